@@ -1,0 +1,231 @@
+#include "liquid/game/Font.h"
+
+#include <GL/gl.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+
+#include <cstdio>
+#include <vector>
+
+std::string formatText(const char* format, va_list args) {
+  if (format == nullptr) return std::string();
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return std::string();
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::vector<std::string> wrapLines(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  size_t lineStart = 0;
+  size_t lastBreak = 0;
+  for (size_t p = 0; p < text.size(); ++p) {
+    if (text[p] != ' ') continue;
+    if (static_cast<long>(p) - static_cast<long>(lastBreak) > width) {
+      lines.push_back(text.substr(lineStart, p - lineStart));
+      lineStart = p + 1;
+      lastBreak = p;
+    }
+  }
+  lines.push_back(text.substr(lineStart));
+  return lines;
+}
+
+int nextPowerOfTwo(int n) {
+  int p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+namespace {
+
+bool makeDisplayList(FT_Face face, unsigned char c, unsigned listBase, unsigned* textures) {
+  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) != 0) {
+    std::printf("FT_Load_Glyph failed\n");
+    return false;
+  }
+  FT_Glyph glyph;
+  if (FT_Get_Glyph(face->glyph, &glyph) != 0) {
+    std::printf("FT_Get_Glyph failed\n");
+    return false;
+  }
+  FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1);
+  FT_BitmapGlyph bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
+  const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
+  const int bw = static_cast<int>(bitmap.width);
+  const int br = static_cast<int>(bitmap.rows);
+  const int w2 = nextPowerOfTwo(bw);
+  const int h2 = nextPowerOfTwo(br);
+  std::vector<GLubyte> texels(static_cast<size_t>(2 * w2 * h2), 0);
+  for (int j = 0; j < br; ++j) {
+    for (int i = 0; i < bw; ++i) {
+      const GLubyte v = bitmap.buffer[i + bitmap.pitch * j];
+      texels[2 * (i + j * w2)] = v;
+      texels[2 * (i + j * w2) + 1] = v;
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, textures[c]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w2, h2, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+               texels.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+  const float tx = static_cast<float>(bw) / static_cast<float>(w2);
+  const float ty = static_cast<float>(br) / static_cast<float>(h2);
+  glNewList(listBase + c, GL_COMPILE);
+  glBindTexture(GL_TEXTURE_2D, textures[c]);
+  glTranslatef(static_cast<float>(bitmapGlyph->left), 0, 0);
+  glPushMatrix();
+  glTranslatef(0, static_cast<float>(bitmapGlyph->top - br), 0);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, static_cast<float>(br));
+  glTexCoord2f(0, ty);
+  glVertex2f(0, 0);
+  glTexCoord2f(tx, ty);
+  glVertex2f(static_cast<float>(bw), 0);
+  glTexCoord2f(tx, 0);
+  glVertex2f(static_cast<float>(bw), static_cast<float>(br));
+  glEnd();
+  glPopMatrix();
+  glTranslatef(static_cast<float>(face->glyph->advance.x >> 6), 0, 0);
+  glEndList();
+  FT_Done_Glyph(glyph);
+  return true;
+}
+
+void pushScreenCoordinateMatrix() {
+  glPushAttrib(GL_TRANSFORM_BIT);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(viewport[0], viewport[2], viewport[1], viewport[3], -1, 1);
+  glPopAttrib();
+}
+
+void popProjectionMatrix() {
+  glPushAttrib(GL_TRANSFORM_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glPopAttrib();
+}
+
+void drawLines(const font_data& font, float x, float y, float scale, float windowWidth,
+               float windowHeight, const std::vector<std::string>& lines, float lineHeight) {
+  if (font.textures == nullptr) return;
+  pushScreenCoordinateMatrix();
+  const float px = x * windowWidth / 1024.0f;
+  const float py = y * windowHeight / 768.0f;
+  glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glListBase(font.list_base);
+  float modelview[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  std::string codes;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    codes.clear();
+    for (char ch : lines[i]) {
+      if (static_cast<unsigned char>(ch) < 128) codes.push_back(ch);
+    }
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(px, py - lineHeight * static_cast<float>(i), 0);
+    glScalef(scale, scale, scale);
+    glMultMatrixf(modelview);
+    glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+    glPopMatrix();
+  }
+  glPopAttrib();
+  popProjectionMatrix();
+}
+
+}  // namespace
+
+bool initFont(font_data& font, const char* fileName, unsigned int height) {
+  font.h = static_cast<float>(height);
+  FT_Library library;
+  if (FT_Init_FreeType(&library) != 0) {
+    std::printf("%s: FT_Init_FreeType failed\n", fileName);
+    return false;
+  }
+  FT_Face face;
+  if (FT_New_Face(library, fileName, 0, &face) != 0) {
+    std::printf("%s: FT_New_Face failed (there is probably a problem with your font file)\n",
+                fileName);
+    FT_Done_FreeType(library);
+    return false;
+  }
+  FT_Set_Char_Size(face, height << 6, height << 6, 96, 96);
+  font.textures = new unsigned[128];
+  font.list_base = glGenLists(128);
+  glGenTextures(128, font.textures);
+  bool ok = true;
+  for (unsigned char c = 0; c < 128 && ok; ++c) {
+    ok = makeDisplayList(face, c, font.list_base, font.textures);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (!ok) {
+    std::printf("%s: the font could not be rendered\n", fileName);
+    cleanFont(font);
+    return false;
+  }
+  return true;
+}
+
+void cleanFont(font_data& font) {
+  if (font.textures == nullptr) return;
+  glDeleteLists(font.list_base, 128);
+  glDeleteTextures(128, font.textures);
+  delete[] font.textures;
+  font.textures = nullptr;
+  font.list_base = 0;
+}
+
+void printText(const font_data& font, float x, float y, float scale, float windowWidth,
+               float windowHeight, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = formatText(format, args);
+  va_end(args);
+  drawLines(font, x, y, scale, windowWidth, windowHeight, splitLines(text), font.h / 0.63f);
+}
+
+void printWrapped(const font_data& font, float x, float y, float scale, float windowWidth,
+                  float windowHeight, int width, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = formatText(format, args);
+  va_end(args);
+  drawLines(font, x, y, scale, windowWidth, windowHeight, wrapLines(text, width),
+            font.h / 0.63f * scale);
+}

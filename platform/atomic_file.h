@@ -1,0 +1,24 @@
+// Writing a file so that a crash or a full disk never leaves it half-written, and setting
+// aside a file that could not be read so that it is not overwritten.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes the bytes to a temporary file beside `path`, flushes it to disk, then renames it over
+// `path`. On failure `path` keeps its old contents, the temporary file is removed, false is
+// returned and `error` (when given) says what failed.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::string* error = nullptr);
+
+// Reads a whole file. Returns false when it does not exist or cannot be read.
+bool readWholeFile(const std::filesystem::path& path, std::string& bytes);
+
+// Renames a file that could not be used to "<name>.corrupt-<YYYYmmdd-HHMMSS>" (with a counter
+// when that exists) beside it. Returns the new path, or an empty path when it could not be moved.
+std::filesystem::path setAside(const std::filesystem::path& path);
+
+}  // namespace platform
