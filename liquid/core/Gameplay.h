@@ -352,6 +352,7 @@ struct Gameplay {
 
   // Ours.
   GameHooks hooks;
+  struct CoreInternals* internals = nullptr;  // deferred world changes, queue membership
   std::filesystem::path resourceDir;
   BuildMenuState buildMenu;
   bool tablesLoaded = false;    // the three tables were read without error

@@ -76,7 +76,8 @@ bool queueStructureRemoval(Gameplay& g, int slot);
 int spawnParticle(Gameplay& g, int kind, int level, cpVect position, cpVect velocity);
 
 // ---- Level flow ----
-void prepareLevelObjects(Gameplay& g);
+// First game frame: kinds, in-game panel, level. False when the level cannot be loaded.
+bool prepareLevelObjects(Gameplay& g);
 int gameStep(Gameplay& g);
 void setParticleCollisions(Gameplay& g, bool off);
 void startLevel(Gameplay& g);
@@ -89,6 +90,8 @@ int levelVerdict(Gameplay& g);
 bool startPlay(Gameplay& g);
 // Advance one frame of 1/60 s of real time (headless driver): sets frameStart and runs gameStep.
 int advanceFrame(Gameplay& g);
+// A click on a message: game time runs again, particles collide again.
+void dismissMessage(Gameplay& g);
 
 // ---- Collision rules ----
 void initWorld(Gameplay* g, cpSpace* space);
@@ -110,7 +113,3 @@ bool structureUsable(Gameplay& g, int slot);
 unsigned decodePNG(std::vector<unsigned char>& out, unsigned long& width, unsigned long& height,
                    const unsigned char* data, size_t size, size_t maxOutputBytes = 256u << 20);
 void loadFile(std::vector<unsigned char>& buffer, const std::string& fileName);
-
-// ---- Text ----
-// Reads the next data line (skipping lines that start with a line feed, '#' or '/').
-bool readDataLine(const char*& cursor, const char* end, char* buffer);

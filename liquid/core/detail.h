@@ -1,0 +1,41 @@
+// Internal helpers of the liquid core (not for the program).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "liquid/core/Gameplay.h"
+
+namespace liquid {
+
+bool readGameFile(Gameplay& g, const char* name, std::string& text);
+
+// World changes asked for inside a physics step, carried out right after it.
+struct PendingParticle {
+  int kind = 0, level = 1;
+  cpVect position{0, 0}, velocity{0, 0}, force{0, 0};
+  float auxBScale = 1;
+  bool setTemperature = false;
+  float temperature = 0;
+};
+struct PendingBond {
+  int a = 0, b = 0, slotA = 0, slotB = 0;
+};
+
+void configureSpace(Gameplay& g);
+void configureSpaceIndex(Gameplay& g);
+void queueParticle(Gameplay& g, const PendingParticle& p);
+void queueBond(Gameplay& g, const PendingBond& b);
+void clearDeferred(Gameplay& g);
+// Applies a kept force to a particle's body on every sub-step from now on.
+void setParticleForce(Particle& p, cpVect force);
+
+}  // namespace liquid
+
+struct CoreInternals {
+  std::vector<liquid::PendingParticle> particles;
+  std::vector<liquid::PendingBond> bonds;
+  bool queuedParticle[kParticleSlots] = {};
+  bool queuedStructure[kStructureSlots] = {};
+};
