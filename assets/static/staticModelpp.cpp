@@ -1,0 +1,361 @@
+#include "assets/static/staticModelpp.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#include "platform/log.h"
+
+const float kStaticLightPos[3] = {0, -5000, 0};
+const float kStaticShadowExtrusion = 6000;
+
+namespace {
+
+// Hands out the model file's lines as a 255-byte line buffer would: at most 254 characters at a
+// time, skipping lines that begin with '/' (comments) or are empty.
+class LineReader {
+ public:
+  LineReader(const char* text, size_t size) : p_(text), end_(text + size) {}
+  bool next(char* buf) {
+    while (p_ < end_) {
+      size_t n = 0;
+      while (p_ + n < end_ && n < 254) {
+        if (p_[n++] == '\n') break;
+      }
+      std::memcpy(buf, p_, n);
+      buf[n] = 0;
+      p_ += n;
+      if (buf[0] == '/' || buf[0] == '\n') continue;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
+bool finite3(VECTOR v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+void staticModelpp::clear() { *this = staticModelpp(); }
+
+bool staticModelpp::loadModel(const std::string& path, int instances, bool shadow) {
+  std::ifstream in(path, std::ios::binary);
+  if (path.empty() || !in) {
+    platform::logLine("Static model \"%s\": cannot open the file", path.c_str());
+    clear();
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return loadModelText(text.data(), text.size(), path, instances, shadow);
+}
+
+bool staticModelpp::loadModelText(const char* text, size_t size, const std::string& name, int instances,
+                                  bool shadow) {
+  clear();
+  auto fail = [&](const char* problem) {
+    platform::logLine("Static model \"%s\": %s", name.c_str(), problem);
+    clear();
+    return false;
+  };
+  if (instances < 0) instances = 0;
+  castShadow = shadow;
+  maxInstances = instances + 2;
+
+  LineReader lines(text, size);
+  char buf[256];
+  if (!lines.next(buf)) return fail("file is empty");
+  int nf = 0, nv = 0, ne = 0, nt = 0;
+  if (std::sscanf(buf, "%d %d %d %d", &nf, &nv, &ne, &nt) != 4) return fail("bad header line");
+  if (nf < 1 || nv < 1 || nt < 0) return fail("header counts out of range");
+  if (nv > 65536) return fail("more than 65536 vertices per frame");
+  if (static_cast<long>(nf) * nv > kMaxVertexLines || nt > kMaxTriangles) return fail("model too large");
+  if (static_cast<long>(nv) * maxInstances > kMaxBatchVertices ||
+      3L * nt * maxInstances > 3 * kMaxBatchVertices)
+    return fail("too many copies for one batch");
+  frames = nf;
+  numVertice = nv;
+  edges = ne;
+  numTriangles = nt;
+
+  vertice.assign(static_cast<size_t>(frames) + 1, std::vector<VERTEXTARNWICK>(static_cast<size_t>(nv), VERTEXTARNWICK{}));
+  triangle.assign(static_cast<size_t>(nt), tagTRIANGLES{});
+  for (int f = 0; f < frames; ++f) {
+    for (int v = 0; v < nv; ++v) {
+      float x, y, z, u, w;
+      if (!lines.next(buf)) return fail("file ends inside the vertex lines");
+      if (std::sscanf(buf, "%f %f %f %f %f", &x, &y, &z, &u, &w) != 5) return fail("bad vertex line");
+      VERTEXTARNWICK& p = vertice[static_cast<size_t>(f)][static_cast<size_t>(v)];
+      p.x = x * 0.8f;
+      p.y = y * 0.8f;
+      p.z = z * 0.8f;
+      p.u = u;
+      p.v = w;
+    }
+  }
+  std::vector<VERTEXTARNWICK>& f0 = vertice[0];
+  for (int i = 0; i < nt; ++i) {
+    int a, b, c, g;
+    if (!lines.next(buf)) return fail("file ends inside the triangle lines");
+    if (std::sscanf(buf, "%d %d %d %d", &a, &b, &c, &g) != 4) return fail("bad triangle line");
+    if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) return fail("vertex number out of range");
+    if (g == 0) return fail("triangle in group 0");
+    tagTRIANGLES& t = triangle[static_cast<size_t>(i)];
+    t.vertex[0] = static_cast<uint16_t>(a);
+    t.vertex[1] = static_cast<uint16_t>(b);
+    t.vertex[2] = static_cast<uint16_t>(c);
+    t.type = g;
+    const VECTOR va = ZvVector(f0[a].x, f0[a].y, f0[a].z);
+    const VECTOR vb = ZvVector(f0[b].x, f0[b].y, f0[b].z);
+    const VECTOR vc = ZvVector(f0[c].x, f0[c].y, f0[c].z);
+    const VECTOR F = ZvGetNormal(va - vb, vc - vb, 1);
+    for (int k : {a, b, c}) {
+      if (finite3(F)) {  // a degenerate triangle adds no direction
+        f0[k].n += F.x;
+        f0[k].m += F.y;
+        f0[k].o += F.z;
+      }
+      f0[k].ncount += 1;
+    }
+    bool known = false;
+    for (int k = 0; k < types; ++k) known = known || tused[k] == g;
+    if (!known) {
+      if (types == kMaxGroups) return fail("more than five triangle groups");
+      tused[types++] = g;
+    }
+  }
+
+  // Triangles sorted by group, in order of first appearance.
+  stria.reserve(3 * static_cast<size_t>(nt));
+  for (int g = 0; g < types; ++g) {
+    for (int i = 0; i < nt; ++i) {
+      if (triangle[static_cast<size_t>(i)].type != tused[g]) continue;
+      for (int k = 0; k < 3; ++k) stria.push_back(triangle[static_cast<size_t>(i)].vertex[k]);
+      tsep[g + 1] = i;
+    }
+  }
+  sortedTriangles = static_cast<int>(stria.size() / 3);
+
+  for (VERTEXTARNWICK& p : f0) {
+    if (p.ncount == 0) continue;
+    const float c = static_cast<float>(p.ncount);
+    const VECTOR nrm = ZvNormalize(ZvVector(-(p.n / c), p.m / c, -(p.o / c)));
+    p.n = nrm.x;
+    p.m = nrm.y;
+    p.o = nrm.z;
+  }
+
+  // Edge neighbours: the neighbour across an edge is the highest-numbered other triangle that
+  // shares the edge (in either order), as a pairwise scan that lets later matches win gives.
+  const int ns = sortedTriangles;
+  neighbourIndices.assign(3 * static_cast<size_t>(ns), -1);
+  struct Top2 {
+    int first = -1, second = -1;
+  };
+  std::unordered_map<uint32_t, Top2> byEdge;
+  byEdge.reserve(3 * static_cast<size_t>(ns));
+  auto key = [&](int tri, int e) {
+    uint32_t p = stria[3 * static_cast<size_t>(tri) + static_cast<size_t>(e)];
+    uint32_t q = stria[3 * static_cast<size_t>(tri) + static_cast<size_t>((e + 1) % 3)];
+    if (p > q) std::swap(p, q);
+    return (p << 16) | q;
+  };
+  for (int i = 0; i < ns; ++i) {
+    for (int e = 0; e < 3; ++e) {
+      Top2& t = byEdge[key(i, e)];
+      if (t.first == i) continue;
+      t.second = t.first;
+      t.first = i;
+    }
+  }
+  for (int i = 0; i < ns; ++i) {
+    for (int e = 0; e < 3; ++e) {
+      const Top2& t = byEdge[key(i, e)];
+      neighbourIndices[3 * static_cast<size_t>(i) + static_cast<size_t>(e)] = t.first != i ? t.first : t.second;
+    }
+  }
+
+  const size_t M = static_cast<size_t>(maxInstances), V = static_cast<size_t>(nv);
+  vert1.assign(V, VECTOR{});
+  vert2.assign(V, tagUV{});
+  vert3.assign(V, VECTOR{});
+  planeEquation.assign(static_cast<size_t>(ns), PLANE{});
+  visible.assign(static_cast<size_t>(ns), 0);
+  batchVert1.assign(V * M, VECTOR{});
+  batchVert2.assign(V * M, tagUV{});
+  batchVert3.assign(V * M, VECTOR{});
+  batchColor.assign(V * M, VECTOR4{});
+  batchStria.assign(3 * static_cast<size_t>(ns) * M, 0);
+  return true;
+}
+
+void staticModelpp::flipNormal() {
+  if (vertice.empty()) return;
+  for (VERTEXTARNWICK& p : vertice[0]) {
+    p.n = -p.n;
+    p.m = -p.m;
+    p.o = -p.o;
+  }
+}
+
+void staticModelpp::interpolate(float dt) {
+  if (numVertice <= 0) return;
+  totalTime += dt;
+  if (totalTime > TIMEFRAME * frames) totalTime -= TIMEFRAME * frames;
+  if (totalTime < 0) totalTime = 0;
+  const int f = static_cast<int>(totalTime / TIMEFRAME);
+  std::vector<VERTEXTARNWICK>& work = vertice[static_cast<size_t>(frames)];
+  const std::vector<VERTEXTARNWICK>& f0 = vertice[0];
+  const bool move = f >= 0 && f < frames;  // f == frames: the work frame keeps its positions
+  for (int v = 0; v < numVertice; ++v) {
+    const size_t i = static_cast<size_t>(v);
+    if (move) {
+      const VERTEXTARNWICK& src = vertice[static_cast<size_t>(f)][i];
+      work[i].x = src.x;
+      work[i].y = src.y;
+      work[i].z = src.z;
+    }
+    work[i].u = f0[i].u;
+    work[i].v = f0[i].v;
+    vert1[i] = ZvVector(work[i].x, -work[i].y, work[i].z);
+    vert2[i] = tagUV{work[i].u, work[i].v};
+    vert3[i] = ZvVector(f0[i].m, f0[i].n, f0[i].o);
+  }
+}
+
+void staticModelpp::computePlanes(int k) {
+  const size_t base = static_cast<size_t>(k) * static_cast<size_t>(numVertice);
+  for (int p = 0; p < sortedTriangles; ++p) {
+    const VECTOR& P1 = batchVert1[base + stria[3 * static_cast<size_t>(p)]];
+    const VECTOR& P2 = batchVert1[base + stria[3 * static_cast<size_t>(p) + 1]];
+    const VECTOR& P3 = batchVert1[base + stria[3 * static_cast<size_t>(p) + 2]];
+    PLANE& pl = planeEquation[static_cast<size_t>(p)];
+    pl.a = P1.y * (P2.z - P3.z) + P2.y * (P3.z - P1.z) + P3.y * (P1.z - P2.z);
+    pl.b = P1.z * (P2.x - P3.x) + P2.z * (P3.x - P1.x) + P3.z * (P1.x - P2.x);
+    pl.c = P1.x * (P2.y - P3.y) + P2.x * (P3.y - P1.y) + P3.x * (P1.y - P2.y);
+    pl.d = -(P1.x * (P2.y * P3.z - P3.y * P2.z) + P2.x * (P3.y * P1.z - P1.y * P3.z) +
+             P3.x * (P1.y * P2.z - P2.y * P1.z));
+  }
+}
+
+bool staticModelpp::render(float x, float y, float z, float, float s, float, VECTOR c) {
+  if (numVertice <= 0 || instance + 1 >= maxInstances) return false;
+  instance += 1;
+  const int k = instance;
+  const size_t base = static_cast<size_t>(k) * static_cast<size_t>(numVertice);
+  for (int v = 0; v < numVertice; ++v) {
+    const size_t j = base + static_cast<size_t>(v);
+    const VECTOR& p = vert1[static_cast<size_t>(v)];
+    batchVert1[j] = ZvVector(x - p.x * s, p.y * s + y, z - p.z * s);
+    batchVert2[j] = vert2[static_cast<size_t>(v)];
+    batchVert3[j] = vert3[static_cast<size_t>(v)];
+    batchColor[j] = ZvVector4(c.x, c.y, c.z, 1);
+  }
+  const size_t ibase = 3 * static_cast<size_t>(k) * static_cast<size_t>(sortedTriangles);
+  for (size_t i = 0; i < 3 * static_cast<size_t>(sortedTriangles); ++i)
+    batchStria[ibase + i] = static_cast<uint32_t>(stria[i]) + static_cast<uint32_t>(base);
+  if (castShadow) computePlanes(k);
+  return true;
+}
+
+void staticModelpp::setColor(VECTOR4 c) {
+  if (instance < 0) return;
+  const size_t base = static_cast<size_t>(instance) * static_cast<size_t>(numVertice);
+  for (int v = 0; v < numVertice; ++v) batchColor[base + static_cast<size_t>(v)] = c;
+}
+
+void staticModelpp::drawRect(int texture, bool colors) {
+  interpolate(0);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glPushMatrix();
+  const GLsizei count = numVertice > 0 ? static_cast<GLsizei>(3 * sortedTriangles * (instance + 1)) : 0;
+  if (count > 0) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    if (colors) glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 12, batchVert1.data());
+    glTexCoordPointer(2, GL_FLOAT, 8, batchVert2.data());
+    glNormalPointer(GL_FLOAT, 12, batchVert3.data());
+    if (colors) glColorPointer(4, GL_FLOAT, 16, batchColor.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    // The batch is laid out copy by copy, so every group of every copy goes out in one draw
+    // with the one texture.
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, batchStria.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    if (colors) glDisableClientState(GL_COLOR_ARRAY);
+  }
+  glPopMatrix();
+  glColor4f(1, 1, 1, 1);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_COLOR_MATERIAL);
+}
+
+bool staticModelpp::renderShadow(float x, float y, float z, float a, float s, float b, VECTOR c) {
+  if (!render(x, y, z, a, s, b, c)) return false;
+  if (!castShadow) return true;
+  glPushMatrix();
+  const float* L = kStaticLightPos;
+  for (int p = 0; p < sortedTriangles; ++p) {
+    const PLANE& pl = planeEquation[static_cast<size_t>(p)];
+    const float side = pl.a * L[0] + pl.b * L[1] + pl.c * L[2] + pl.d;
+    visible[static_cast<size_t>(p)] = side < 0;
+  }
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_STENCIL_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+  glFrontFace(GL_CCW);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  doShadowPass();
+  glFrontFace(GL_CW);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+  doShadowPass();
+  glFrontFace(GL_CCW);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glPopAttrib();
+  glPopMatrix();
+  return true;
+}
+
+void staticModelpp::doShadowPass() {
+  if (instance < 0) return;
+  const size_t base = static_cast<size_t>(instance) * static_cast<size_t>(numVertice);
+  const VECTOR L = ZvVector(kStaticLightPos[0], kStaticLightPos[1], kStaticLightPos[2]);
+  const float k = kStaticShadowExtrusion;
+  glBegin(GL_QUADS);
+  for (int p = 0; p < sortedTriangles; ++p) {
+    if (!visible[static_cast<size_t>(p)]) continue;
+    for (int e = 0; e < 3; ++e) {
+      const int q = neighbourIndices[3 * static_cast<size_t>(p) + static_cast<size_t>(e)];
+      if (q != -1 && visible[static_cast<size_t>(q)]) continue;
+      const VECTOR P = batchVert1[base + stria[3 * static_cast<size_t>(p) + static_cast<size_t>(e)]];
+      const VECTOR Q = batchVert1[base + stria[3 * static_cast<size_t>(p) + static_cast<size_t>((e + 1) % 3)]];
+      const VECTOR Pf = P + (P - L) * k;
+      const VECTOR Qf = Q + (Q - L) * k;
+      glVertex3f(P.x, P.y, P.z);
+      glVertex3f(Pf.x, Pf.y, Pf.z);
+      glVertex3f(Qf.x, Qf.y, Qf.z);
+      glVertex3f(Q.x, Q.y, Q.z);
+    }
+  }
+  glEnd();
+}
