@@ -6,14 +6,7 @@
 #include <string>
 #include <vector>
 
-struct OpenGLESObject;
-
-struct font_data {
-  float h = 0.0f;                     // height in points as requested
-  unsigned* textures = nullptr;       // 128 texture names, one per character code
-  unsigned list_base = 0;             // display list of character 0
-  OpenGLESObject* objects[128] = {};  // unused
-};
+#include "liquid/core/Gameplay.h"  // font_data
 
 // Builds the font from a TrueType file. Returns false (after printing a line naming the file
 // and the problem) when FreeType cannot open or render it; the record is then left empty.

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "math/Zv.h"
+#include "math/ZvScalar.h"
 #include "platform/paths.h"
 
 SoundState soundState;
