@@ -47,7 +47,7 @@ class ZvModelOBJ {
   // Loaders of one key (used by init; public for tests). False on a malformed or missing file.
   bool loadObj(char const* path, int animation, int key);
   bool loadObjCol(char const* path, int animation, int key);
-  void copyObjCol(int animation, int key);
+  bool copyObjCol(int animation, int key);
 
   // Animation.
   void setAnimationTarget(char const* name, bool queue);
@@ -211,6 +211,8 @@ class ZvModelOBJ {
   void buildShadowTables();
   void resolveTextures();
   bool loadKeyFile(char const* path, int animation, int key, bool collisionMesh);
+  void allocateCollisionKey(int animation, int key, VECTOR*& pos, VECTOR*& nrm, VECTOR*& box);
+  void applyPlacement() const;
   // Scratch of the key-0 counting pass.
   bool useNormals = false;
   bool collisionUseNormals = false;
@@ -228,6 +230,9 @@ extern int ZvModelOBJShadowFace2;
 extern bool TexturesScaled;
 
 void ZvModelOBJUnscaleTextures();
+
+// Plane (a, b, c, d) through three points, as the shadow code uses it.
+VECTOR4 ZvPlaneOfTriangle(const VECTOR& p1, const VECTOR& p2, const VECTOR& p3);
 
 // Builds the edge-neighbour table of a triangle list (three entries per triangle: the triangle
 // sharing edge e, or -1), with the same result as comparing every pair of triangles in order

@@ -1,0 +1,35 @@
+// A fresh resource folder per test, with helpers to write model files into it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+class ResourceFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TARNWICK_RESOURCES");
+    saved_ = old ? old : "";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = testsupport::freshDir(std::string(info->test_suite_name()) + "_" + info->name());
+    setenv("TARNWICK_RESOURCES", dir_.c_str(), 1);
+  }
+  void TearDown() override { setenv("TARNWICK_RESOURCES", saved_.c_str(), 1); }
+
+  std::string put(const std::string& name, const std::string& text) {
+    return testsupport::writeFile(dir_ / name, text).string();
+  }
+
+  std::filesystem::path dir_;
+  std::string saved_;
+};
+
+// Captures what a call writes to standard error.
+inline std::string stderrOf(const std::function<void()>& f) {
+  ::testing::internal::CaptureStderr();
+  f();
+  return ::testing::internal::GetCapturedStderr();
+}
