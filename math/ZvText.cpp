@@ -40,6 +40,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 bool ZvReadSignificantLine(FILE* file, char* buffer, int maxEmptyLines) {
+    // A file that failed to open reads as an empty one.
+    if (file == nullptr || buffer == nullptr) return false;
     int emptyLines = 0;
     for (;;) {
         if (std::fgets(buffer, kZvLineBufferSize, file) == nullptr) {

@@ -23,7 +23,8 @@ inline constexpr int kZvSkipAllEmptyLines = -1;
 // accepting a line: the buffer then holds the last line that was read (a
 // skipped comment line, or the caller's previous contents when no line could
 // be read at all), so a caller that ignores the result sees the same buffer
-// as before, and one that loops on the result stops.
+// as before, and one that loops on the result stops. A null file (one that
+// failed to open) reads as an empty file.
 bool ZvReadSignificantLine(FILE* file, char* buffer, int maxEmptyLines);
 
 // The golf game's reader: gives up after five empty lines in a row.

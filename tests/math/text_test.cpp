@@ -85,6 +85,10 @@ TEST(ZvLineReader, GenericReaderTakesTheLimit) {
     EXPECT_FALSE(ZvReadSignificantLine(f, buffer, 2));
     EXPECT_STREQ(buffer, "v\n");
     std::fclose(f);
+    // A file that failed to open reads as an empty one.
+    EXPECT_FALSE(readFrom(nullptr, buffer));
+    EXPECT_FALSE(readFromLiquid(nullptr, buffer));
+    EXPECT_STREQ(buffer, "v\n");
 }
 
 TEST(ZvStrings, Length) {
