@@ -89,9 +89,11 @@ void ZvModelOBJ::animateModel(float step, bool updateMesh, bool updateCollision)
 
   const int a = currentAnimation;
   const int keys = keyCounts[a];
+  // The key at or before the time. (A strict comparison would show the previous key for the
+  // one step that lands exactly on a key's time, a visible jump back.)
   currentKey = 0;
   for (int k = 0; k < keys; ++k) {
-    if (keyTimes[a][k] < animationTime) currentKey = k;
+    if (keyTimes[a][k] <= animationTime) currentKey = k;
   }
   nextKey = currentKey + 1;
   // Past the last key's start: hold the last key, or wrap to the start. The fraction is only

@@ -71,6 +71,18 @@ TEST_F(Animated, StepsInterpolateHoldAndWrap) {
   EXPECT_FLOAT_EQ(x2(), 110.0f);
 }
 
+TEST_F(Animated, AStepOntoAKeyTimeShowsThatKey) {
+  model->animateModel(1.0f);
+  EXPECT_EQ(model->currentKey, 1);
+  EXPECT_FLOAT_EQ(x2(), 10.0f);
+  model->animateModel(1.0f);  // exactly the last key of a non-looping animation
+  EXPECT_FLOAT_EQ(x2(), 20.0f);
+  model->setAnimationTarget("GolferIronFull", false);
+  model->animateModel(2.0f);  // exactly the last key of a looping one: it shows, the clock wraps
+  EXPECT_FLOAT_EQ(x2(), 110.0f);
+  EXPECT_FLOAT_EQ(model->animationTime, 0.0f);
+}
+
 TEST_F(Animated, NegativeSteps) {
   struct Case {
     const char* animation;
