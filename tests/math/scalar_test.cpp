@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "math/Zv.h"
 
@@ -27,22 +28,52 @@ TEST(ZvRandom, EachCallConsumesOneRandValueInOrder) {
 }
 
 TEST(ZvRandom, RangesAndEndPoints) {
-    std::srand(7);
-    for (int i = 0; i < 20000; ++i) {
-        const float p = ZvRandP();
-        ASSERT_GE(p, 0.0f);
-        ASSERT_LE(p, 0.9999f);
+    // Long enough to meet rand() mod 10000 of 0 and of 9999 several times.
+    constexpr int kDraws = 200000;
+    constexpr unsigned kSeed = 7;
+    std::vector<int> raw(kDraws);
+    std::srand(kSeed);
+    for (int& r : raw) r = std::rand() % 10000;
+
+    std::srand(kSeed);
+    int lows = 0, highs = 0;
+    for (int i = 0; i < kDraws; ++i) {
         const float n = ZvRand();
         ASSERT_GE(n, -1.0f);
         ASSERT_LT(n, 1.0f);
+        if (raw[i] == 0) {
+            EXPECT_EQ(n, -1.0f);  // -1 is reached
+            ++lows;
+        }
+        if (raw[i] == 9999) {
+            EXPECT_NEAR(n, 0.9998f, 1e-6);  // the largest value, below 1
+            ++highs;
+        }
+    }
+    ASSERT_GT(lows, 0);
+    ASSERT_GT(highs, 0);
+
+    std::srand(kSeed);
+    for (int i = 0; i < kDraws; ++i) {
+        const float p = ZvRandP();
+        ASSERT_GE(p, 0.0f);
+        ASSERT_LT(p, 1.0f);
+        if (raw[i] == 0) {
+            EXPECT_EQ(p, 0.0f);
+        }
+    }
+
+    std::srand(kSeed);
+    for (int i = 0; i < kDraws; ++i) {
         const int s = ZvRandSign();
         ASSERT_TRUE(s == -1 || s == 1);
+        if (raw[i] == 4999) {
+            EXPECT_EQ(s, -1);
+        }
+        if (raw[i] == 5000) {
+            EXPECT_EQ(s, 1);
+        }
     }
-    // The end points of the mapping (rand() mod 10000 of 0, 4999, 5000 and 9999).
-    EXPECT_EQ(static_cast<float>(2.0 * (0 / 10000.0 - 0.5)), -1.0f);
-    EXPECT_LT(static_cast<float>(2.0 * (9999 / 10000.0 - 0.5)), 1.0f);
-    EXPECT_EQ(static_cast<int>(2.0f * static_cast<float>(4999 / 10000.0)), 0);
-    EXPECT_EQ(static_cast<int>(2.0f * static_cast<float>(5000 / 10000.0)), 1);
 }
 
 TEST(ZvClamp, BoundsAndOrderOfTests) {
