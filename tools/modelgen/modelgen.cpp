@@ -304,11 +304,14 @@ Mesh golferMesh(const Body& b) {
   for (int side = 0; side < 2; ++side) {
     const V3 foot = side == 0 ? b.footL : b.footR;
     const double lift = side == 0 ? 0 : b.heel;
+    // The foot turns out a little; a lifted heel pivots it about the toe.
     const V3 along = norm(rotate(kForward, kUp, side == 0 ? rad(-12) : rad(12)));
-    const V3 tilt = rotate(along, cross(along, up), rad(lift * 40));
-    const V3 upFoot = norm(cross(cross(along, up), tilt)) * -1.0;
-    const V3 centre = foot + along * 0.05 + up * 0.035 + upFoot * (lift * 0.05);
-    box(m, centre, tilt * 0.13, upFoot * 0.035, cross(tilt, upFoot) * 0.05, kShoes);
+    const V3 across = cross(along, up);
+    const V3 tilt = rotate(along, across, rad(-lift * 40));
+    const V3 upFoot = norm(cross(across, tilt));
+    const V3 toe = foot + along * 0.17;
+    const V3 centre = toe - tilt * 0.13 + upFoot * 0.035;
+    box(m, centre, tilt * 0.13, upFoot * 0.035, across * 0.05, kShoes);
   }
   // Hips, belt and trunk.
   box(m, b.pelvis + b.chestY * 0.02, b.hipAxisX * 0.1, b.chestY * 0.09, b.hipAxisZ * 0.17, kTrousers);
