@@ -82,6 +82,7 @@ void level::dealloc() {
   bucketStart_ = {};
   bucketItems_ = {};
   maxXTree_ = {};
+  maxXPrefixMin_ = {};
   indexed_ = false;
   scanLimit_ = 0;
   levelx = levely = 0;

@@ -233,5 +233,6 @@ class level : public DetailTerrain {
   std::vector<uint32_t> bucketStart_;
   std::vector<int> bucketItems_;
   std::vector<float> maxXTree_;
+  std::vector<float> maxXPrefixMin_;  // entry i: smallest largest-x of triangles 0 .. i-1
   int treeLeaves_ = 0;
 };

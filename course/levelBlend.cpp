@@ -65,6 +65,18 @@ bool level::loadMixData(const uint8_t* data, size_t size, const std::string& fil
     if (data[i] > 4 || data[i + 2] > 4) return fail("ground class outside 0-4 in record " + std::to_string(i / 9));
   mm.assign(data, data + need);
 
+  // Room for the most tufts this grass level can place, so the layers grow in one step.
+  const int perPoint[5] = {0, 0, 1, 2, 3};
+  const int perFairway[5] = {0, 0, 1, 2, 2};
+  const int g = (grassLevel >= 0 && grassLevel <= 4) ? grassLevel : 0;
+  int rough = 0, fairway = 0;
+  for (size_t i = 0; i < need; i += 9) {
+    if (mm[i + 1] > 95 && mm[i] == kRough) ++rough;
+    if (mm[i + 1] > 95 && mm[i] == kFairway) ++fairway;
+  }
+  if (grasspp) grasspp->reserve(rough * perPoint[g] + (g > 1 ? 10 * (levelx + levely) : 0));
+  if (fgrasspp) fgrasspp->reserve(fairway * perFairway[g]);
+
   const int W = levelx + 2 * outsideDetail, H = levely + 2 * outsideDetail;
   for (int x = 0; x < levelx; ++x) {
     for (int z = 0; z < levely; ++z) {

@@ -208,12 +208,16 @@ void level::buildLookupIndex() {
   for (int i = 0; i < scanLimit_; ++i) maxXTree_[static_cast<size_t>(treeLeaves_ + i)] = bounds_[static_cast<size_t>(i)].maxX;
   for (int k = treeLeaves_ - 1; k >= 1; --k)
     maxXTree_[static_cast<size_t>(k)] = std::min(maxXTree_[2 * static_cast<size_t>(k)], maxXTree_[2 * static_cast<size_t>(k) + 1]);
+  maxXPrefixMin_.assign(static_cast<size_t>(scanLimit_) + 1, 1e30f);
+  for (int i = 0; i < scanLimit_; ++i)
+    maxXPrefixMin_[static_cast<size_t>(i) + 1] = std::min(maxXPrefixMin_[static_cast<size_t>(i)], bounds_[static_cast<size_t>(i)].maxX);
   indexed_ = true;
 }
 
 // First index j in [from, end) whose bounds' largest x is not above x (the scan jumps there).
 int level::firstJump(int from, int end, float x) const {
   if (from >= end) return -1;
+  if (from == 0 && maxXPrefixMin_[static_cast<size_t>(end)] > x) return -1;  // the usual case: no jump at all
   // Walk up from the leaf range in the usual bottom-up way, collecting candidate subtrees in order.
   struct Span {
     int node, lo, hi;

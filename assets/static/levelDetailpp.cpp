@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -56,6 +57,12 @@ int levelDetailpp::initDetail(int n, float x0, float z0, float w, float d, float
     }
   }
   return n;
+}
+
+void levelDetailpp::reserve(int n) {
+  if (n <= 0) return;
+  const long want = std::min<long>(static_cast<long>(numDetails) + n, kCapacity);
+  detail.reserve(static_cast<size_t>(want));
 }
 
 void levelDetailpp::changeLastDetail(float alpha, float size, float red, float green, float blue) {

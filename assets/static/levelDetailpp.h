@@ -49,6 +49,9 @@ class levelDetailpp {
   // Stops at the capacity; returns how many were added.
   int initDetail(int n, float x0, float z0, float w, float d, float unused);
 
+  // Makes room for about n more records at once (never beyond the capacity).
+  void reserve(int n);
+
   // Colour, opacity and size of the newest record; does nothing on an empty layer.
   void changeLastDetail(float alpha, float size, float red, float green, float blue);
 

@@ -81,6 +81,10 @@ bool staticModelpp::loadModelText(const char* text, size_t size, const std::stri
   if (static_cast<long>(nv) * maxInstances > kMaxBatchVertices ||
       3L * nt * maxInstances > 3 * kMaxBatchVertices)
     return fail("too many copies for one batch");
+  // Every vertex line takes at least 10 bytes and every triangle line 8: refuse counts the text
+  // cannot hold before allocating for them.
+  if ((static_cast<long>(nf) * nv * 10 + static_cast<long>(nt) * 8) > static_cast<long>(size))
+    return fail("file is shorter than its header announces");
   frames = nf;
   numVertice = nv;
   edges = ne;

@@ -17,7 +17,7 @@ class staticModelpp {
   // Limits that keep a hostile file from asking for absurd amounts of memory.
   static constexpr long kMaxVertexLines = 1 << 20;
   static constexpr long kMaxTriangles = 1 << 20;
-  static constexpr long kMaxBatchVertices = 1L << 24;
+  static constexpr long kMaxBatchVertices = 1L << 21;
 
   staticModelpp() = default;
   ~staticModelpp() = default;
