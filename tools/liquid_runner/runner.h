@@ -1,0 +1,41 @@
+// Headless play of one level: load, apply a scripted build plan, step, report.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "liquid/core/Gameplay.h"
+
+namespace runner {
+
+struct PlanStep {
+  float time = 0;      // game seconds; 0 = before Start
+  std::string action;  // place, upgrade, downgrade, sell
+  int kind = 0;
+  float x = 0, y = 0;  // level-image pixels
+  float angle = 0;     // degrees (place)
+};
+
+struct Description {
+  std::vector<PlanStep> plan;
+};
+
+// Reads the plan lines of a level description ("plan <t> <action> ..."); false on a bad line.
+bool readPlan(const std::filesystem::path& description, std::vector<PlanStep>& plan, std::string& error);
+
+struct Result {
+  bool loaded = false;
+  int verdict = 0;      // 1 won, 0 / -1 / -2 lost (level flow's verdicts)
+  bool finished = false;  // the level reached its end
+  int lives = 0, money = 0, liquid = 0, particles = 0;
+  float seconds = 0;
+  int planFailures = 0;  // plan steps that were refused
+  int cues[40] = {};     // sound cues played (6 a drop left the world, 11 a drop reached the exit)
+};
+
+// Plays level zone-level for at most `seconds` of game time. verbose prints one line a second.
+Result play(const std::filesystem::path& resources, int zone, int level, const std::vector<PlanStep>& plan,
+            float seconds, bool verbose, unsigned seed = 1);
+
+}  // namespace runner
