@@ -1,0 +1,59 @@
+// The course catalogue as the generator sees it: which courses and holes exist, their pars,
+// their default seasons and the character each course is generated with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace coursegen {
+
+// How a course looks and plays. Lengths are in yards (one course unit).
+struct CourseStyle {
+  int number = 0;
+  const char* name = "";
+  int season = 0;            // default season: 0 summer, 1 winter, 2 spring, 3 fall
+  float hills = 4.0f;        // relief amplitude away from the fairways
+  float hillScale = 90.0f;   // size of the hills
+  float trees = 0.5f;        // tree density 0..1
+  float pines = 0.3f;        // share of conifers among the trees
+  float bushes = 0.3f;       // share of bushes
+  float water = 0.2f;        // chance that a hole has water
+  int waterKind = 0;         // preferred water: 0 mixed, 1 ponds, 2 creeks, 3 coast, 4 islands, 5 river
+  float bunkers = 1.0f;      // bunkering, 1 = normal
+  bool potBunkers = false;   // many small deep bunkers (links)
+  bool waste = false;        // large sandy waste areas (desert)
+  float fairway = 36.0f;     // fairway width
+  float green = 14.0f;       // green radius
+  float length = 0.5f;       // 0 short .. 1 long within the par's range
+  float dogleg = 0.5f;       // chance and strength of doglegs
+};
+
+// One hole to generate: the course file of (course, fileHole); holes that reuse a file
+// (courses 9 and 50, holes 10-18) are not listed separately.
+struct HoleSpec {
+  int course = 0;
+  int hole = 0;  // file hole number
+  int par = 4;
+};
+
+const CourseStyle& courseStyle(int course);
+
+// Par of a hole, 0 when the catalogue has none.
+int parOf(int course, int hole);
+
+// Courses whose holes 10-18 reuse the files of holes 1-9.
+bool reusesFrontNine(int course);
+
+// Course 27 stores 16-bit values.
+inline bool wideValues(int course) { return course == 27; }
+
+// The driving range is course 99, hole 1.
+constexpr int kRangeCourse = 99;
+
+// Every course file the game opens, in catalogue order: courses 1-34, course 50, the range.
+std::vector<HoleSpec> allHoles();
+
+// The courses and holes of "Yard Markers.txt", in its fixed order (631 lines).
+std::vector<std::pair<int, int>> markerOrder();
+
+}  // namespace coursegen

@@ -1,0 +1,956 @@
+#include "tools/coursegen/hole.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace coursegen {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kYard = 0.2;        // grid cells per yard (one cell is 5 yards)
+constexpr double kStep = 257.0 / 255.0 / 24.0 * 5.0;  // yards of height per file value
+constexpr double kInf = 1e9;
+
+// ---- deterministic random numbers and noise ----
+
+struct Rng {
+  uint64_t state;
+  explicit Rng(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
+  uint64_t next() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+  double range(double a, double b) { return a + (b - a) * unit(); }
+  bool chance(double p) { return unit() < p; }
+  int pick(int n) { return int(next() % uint64_t(n)); }
+  double sign() { return chance(0.5) ? 1.0 : -1.0; }
+};
+
+uint32_t hash3(int32_t x, int32_t z, uint32_t seed) {
+  uint32_t h = uint32_t(x) * 374761393u + uint32_t(z) * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+double lattice(int x, int z, uint32_t seed) { return double(hash3(x, z, seed) & 0xFFFFFF) / double(0xFFFFFF) * 2.0 - 1.0; }
+
+double smooth01(double t) { return t * t * (3.0 - 2.0 * t); }
+
+double valueNoise(double x, double z, uint32_t seed) {
+  const double fx = std::floor(x), fz = std::floor(z);
+  const int ix = int(fx), iz = int(fz);
+  const double tx = smooth01(x - fx), tz = smooth01(z - fz);
+  const double a = lattice(ix, iz, seed), b = lattice(ix + 1, iz, seed);
+  const double c = lattice(ix, iz + 1, seed), d = lattice(ix + 1, iz + 1, seed);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
+}
+
+double fbm(double x, double z, uint32_t seed, int octaves) {
+  double sum = 0, amp = 1, norm = 0;
+  for (int i = 0; i < octaves; ++i) {
+    sum += amp * valueNoise(x, z, seed + uint32_t(i) * 101u);
+    norm += amp;
+    amp *= 0.5;
+    x *= 2.03;
+    z *= 2.03;
+  }
+  return sum / norm;
+}
+
+double smoothstep(double e0, double e1, double x) {
+  if (x <= e0) return 0.0;
+  if (x >= e1) return 1.0;
+  return smooth01((x - e0) / (e1 - e0));
+}
+
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+// ---- plane geometry in grid cells ----
+
+struct V2 {
+  double x = 0, z = 0;
+};
+V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.z + b.z}; }
+V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.z - b.z}; }
+V2 operator*(V2 a, double s) { return {a.x * s, a.z * s}; }
+double dot(V2 a, V2 b) { return a.x * b.x + a.z * b.z; }
+double len(V2 a) { return std::sqrt(dot(a, a)); }
+V2 heading(double angle) { return {std::sin(angle), std::cos(angle)}; }
+V2 perp(V2 a) { return {-a.z, a.x}; }
+
+struct PathHit {
+  double dist = kInf;
+  double s = 0;      // arc length of the closest point
+  double side = 0;   // signed lateral offset (positive to the left of travel)
+};
+
+struct Polyline {
+  std::vector<V2> pts;
+  std::vector<double> cum;
+  void finish() {
+    cum.assign(pts.size(), 0.0);
+    for (size_t i = 1; i < pts.size(); ++i) cum[i] = cum[i - 1] + len(pts[i] - pts[i - 1]);
+  }
+  double length() const { return cum.empty() ? 0.0 : cum.back(); }
+  PathHit closest(V2 p) const {
+    PathHit best;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      const V2 a = pts[i], d = pts[i + 1] - pts[i];
+      const double l2 = dot(d, d);
+      double t = l2 > 0 ? dot(p - a, d) / l2 : 0.0;
+      t = std::clamp(t, 0.0, 1.0);
+      const V2 q = a + d * t;
+      const double dd = len(p - q);
+      if (dd < best.dist) {
+        best.dist = dd;
+        best.s = cum[i] + t * std::sqrt(l2);
+        best.side = l2 > 0 ? dot(p - q, perp(d * (1.0 / std::sqrt(l2)))) : 0.0;
+      }
+    }
+    return best;
+  }
+  V2 at(double s) const {
+    if (pts.size() < 2) return pts.empty() ? V2{} : pts[0];
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+      if (s <= cum[i + 1] || i + 2 == pts.size()) {
+        const double seg = cum[i + 1] - cum[i];
+        const double t = seg > 0 ? std::clamp((s - cum[i]) / seg, -0.5, 1.5) : 0.0;
+        return pts[i] + (pts[i + 1] - pts[i]) * t;
+      }
+    return pts.back();
+  }
+  V2 direction(double s) const {
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+      if (s <= cum[i + 1] || i + 2 == pts.size()) {
+        const V2 d = pts[i + 1] - pts[i];
+        return d * (1.0 / std::max(1e-9, len(d)));
+      }
+    return {0, 1};
+  }
+  void translate(V2 o) {
+    for (V2& p : pts) p = p + o;
+  }
+};
+
+// An ellipse with a wobbly edge; signed distance in cells (negative inside, approximate).
+struct Blob {
+  V2 c;
+  double a = 1, b = 1;  // semi-axes along and across the direction
+  double ang = 0;       // direction of the a axis (heading angle)
+  double wobble = 0.12; // relative edge noise
+  uint32_t seed = 1;
+  double sd(V2 p) const {
+    const V2 d = p - c;
+    const V2 u = heading(ang);
+    const double lu = dot(d, u), lv = dot(d, perp(u));
+    const double r = std::sqrt((lu / a) * (lu / a) + (lv / b) * (lv / b));
+    const double theta = std::atan2(lv, lu);
+    const double w = 1.0 + wobble * (0.6 * std::sin(3 * theta + seed % 7) + 0.4 * std::sin(5 * theta + seed % 11));
+    return (r - w) * std::min(a, b);
+  }
+};
+
+struct Band {
+  Polyline line;
+  double half = 1;
+  uint32_t seed = 1;
+  double sd(V2 p) const {
+    const PathHit h = line.closest(p);
+    return h.dist - half * (1.0 + 0.25 * valueNoise(h.s * 0.15, 0.5, seed));
+  }
+};
+
+struct Box {
+  V2 c;
+  double ang = 0;
+  double hu = 1.5, hv = 1.0;
+  double sd(V2 p) const {
+    const V2 d = p - c, u = heading(ang);
+    const double du = std::abs(dot(d, u)) - hu, dv = std::abs(dot(d, perp(u))) - hv;
+    const double ox = std::max(du, 0.0), oz = std::max(dv, 0.0);
+    return std::sqrt(ox * ox + oz * oz) + std::min(std::max(du, dv), 0.0);
+  }
+};
+
+struct Green {
+  Blob shape;
+  double tilt = 0.12;   // yards of rise per cell towards the back
+  double cross = 0.0;   // yards per cell across
+  double lift = 0.3;
+  double base = 0;      // filled once the terrain is known
+  uint32_t seed = 1;
+};
+
+struct Water {
+  bool isBand = false;
+  Blob blob;
+  Band band;
+  bool flat = true;       // one level for the whole body
+  double level = 0;       // for flat bodies
+  double bank = 2.5;      // cells over which the shore slopes down to the water
+  int islandGreen = -1;   // a green kept dry inside this water
+  double sd(V2 p) const { return isBand ? band.sd(p) : blob.sd(p); }
+};
+
+struct Design {
+  Polyline path;
+  double sTee0 = 0;       // arc length of the regular tee
+  double sGreen = 0;      // arc length of the green centre
+  double fwStart = 0, fwEnd = 0, fwHalf = 3.6;
+  uint32_t fwSeed = 1;
+  bool range = false;
+  std::vector<Green> greens;
+  std::vector<Box> teeBoxes;
+  std::vector<Blob> bunkers;
+  std::vector<double> bunkerDepth;
+  std::vector<Water> waters;
+  std::array<V2, 3> tees;
+  std::array<V2, 4> pins;
+  // terrain
+  double hills = 4, hillScale = 18;  // yards, cells
+  double trend = 0;                  // yards per cell along the hole
+  V2 trendOrigin, trendDir{0, 1};
+  double edgeLevel = 0;              // height the terrain settles to at the board's edges
+  uint32_t seed = 1;
+  // grid
+  int levelx = 0, levely = 0;
+  double activeX1 = 0;               // last column with relief (the normal lookup clamps beyond)
+  double waterX0 = 0, waterX1 = 0, waterZ0 = 0, waterZ1 = 0;
+
+  void translate(V2 o) {
+    path.translate(o);
+    for (Green& g : greens) g.shape.c = g.shape.c + o;
+    for (Box& b : teeBoxes) b.c = b.c + o;
+    for (Blob& b : bunkers) b.c = b.c + o;
+    for (Water& w : waters) {
+      w.blob.c = w.blob.c + o;
+      w.band.line.translate(o);
+    }
+    for (V2& t : tees) t = t + o;
+    for (V2& p : pins) p = p + o;
+    trendOrigin = trendOrigin + o;
+  }
+};
+
+// ---- evaluation ----
+
+double fairwayHalf(const Design& d, double s) {
+  double hw = d.fwHalf * (1.0 + 0.16 * std::sin(s * 0.11 + d.fwSeed % 13));
+  if (!d.greens.empty() && !d.range) {
+    const Green& g = d.greens.front();
+    hw = lerp(hw, std::min(hw, g.shape.b * 0.85), smoothstep(d.sGreen - 9, d.sGreen - 3, s));
+  }
+  return hw;
+}
+
+double waterSd(const Design& d, const Water& w, V2 p) {
+  if (p.x < d.waterX0 || p.x > d.waterX1 || p.z < d.waterZ0 || p.z > d.waterZ1) return kInf;
+  double sd = w.sd(p);
+  if (w.islandGreen >= 0) sd = std::max(sd, 1.4 - d.greens[size_t(w.islandGreen)].shape.sd(p));
+  return sd;
+}
+
+struct Features {
+  double green = kInf, tee = kInf, bunker = kInf, water = kInf;
+  int waterIndex = -1;
+  PathHit path;
+  double fwExcess = kInf;  // lateral distance outside the fairway edge
+};
+
+Features features(const Design& d, V2 p) {
+  Features f;
+  for (const Green& g : d.greens) f.green = std::min(f.green, g.shape.sd(p));
+  for (const Box& b : d.teeBoxes) f.tee = std::min(f.tee, b.sd(p));
+  for (const Blob& b : d.bunkers) f.bunker = std::min(f.bunker, b.sd(p));
+  for (size_t i = 0; i < d.waters.size(); ++i) {
+    const double sd = waterSd(d, d.waters[i], p);
+    if (sd < f.water) {
+      f.water = sd;
+      f.waterIndex = int(i);
+    }
+  }
+  f.path = d.path.closest(p);
+  f.fwExcess = f.path.dist - fairwayHalf(d, f.path.s);
+  return f;
+}
+
+uint8_t classify(const Design& d, const Features& f, V2 p) {
+  if (f.tee <= 0) return kFairway;
+  if (f.green <= 0) return kGreen;
+  if (f.water <= 0) return kWater;
+  if (f.bunker <= 0) return kSand;
+  const double edge = 0.45 * valueNoise(p.x * 0.35, p.z * 0.35, d.fwSeed + 5);
+  if (f.path.s >= d.fwStart && f.path.s <= d.fwEnd && f.fwExcess <= edge) return kFairway;
+  return kRough;
+}
+
+double baseLow(const Design& d, V2 p) {
+  return d.trend * dot(p - d.trendOrigin, d.trendDir) + d.hills * fbm(p.x / d.hillScale, p.z / d.hillScale, d.seed, 2);
+}
+
+double borderFade(const Design& d, V2 p) {
+  const double fx = smoothstep(1.5, 7.0, p.x) * (1.0 - smoothstep(d.activeX1 - 6.0, d.activeX1, p.x));
+  const double fz = smoothstep(2.5, 8.0, p.z) * (1.0 - smoothstep(d.levely - 7.0, d.levely - 1.5, p.z));
+  return fx * fz;
+}
+
+double baseHeight(const Design& d, V2 p, const Features& f) {
+  const double calm = smoothstep(0.0, 7.0, f.fwExcess);  // the corridor keeps only the long swells
+  const double detail = d.hills * 0.3 * fbm(p.x / (d.hillScale * 0.5), p.z / (d.hillScale * 0.5), d.seed + 77, 2);
+  return d.edgeLevel + (baseLow(d, p) + detail * (0.2 + 0.8 * calm) - d.edgeLevel) * borderFade(d, p);
+}
+
+double greenSurface(const Green& g, V2 p) {
+  const V2 dd = p - g.shape.c, u = heading(g.shape.ang);
+  const double lu = dot(dd, u), lv = dot(dd, perp(u));
+  const double roll = 0.12 * std::sin(lu * 0.9 + g.seed % 5) * std::cos(lv * 0.7);
+  return g.base + g.lift + g.tilt * lu + g.cross * lv + roll;
+}
+
+double elevation(const Design& d, V2 p, const Features& f) {
+  double e = baseHeight(d, p, f);
+  for (const Green& g : d.greens) {
+    const double sd = g.shape.sd(p);
+    if (sd < 6.0) e = lerp(greenSurface(g, p), e, smoothstep(0.0, 6.0, sd));
+  }
+  for (const Box& b : d.teeBoxes) {
+    const double sd = b.sd(p);
+    if (sd < 3.0) {
+      const double top = d.edgeLevel + (baseLow(d, b.c) - d.edgeLevel) * borderFade(d, b.c) + 0.6;
+      e = lerp(top, e, smoothstep(0.0, 3.0, sd));
+    }
+  }
+  for (size_t i = 0; i < d.bunkers.size(); ++i) {
+    const double sd = d.bunkers[i].sd(p);
+    if (sd < 0) e -= d.bunkerDepth[i] * smoothstep(0.0, std::max(0.7, 0.45 * std::min(d.bunkers[i].a, d.bunkers[i].b)), -sd);
+  }
+  for (size_t i = 0; i < d.waters.size(); ++i) {
+    const Water& w = d.waters[i];
+    const double sd = waterSd(d, w, p);
+    if (sd >= w.bank) continue;
+    const double level = w.flat ? w.level : baseHeight(d, p, f) - 0.9;
+    if (sd <= 0) return level;
+    // The shore slopes down to the water and never below it.
+    e = std::max(lerp(level + 0.25, e, smoothstep(0.0, w.bank, sd)), level + 0.25);
+  }
+  return e;
+}
+
+// ---- layout ----
+
+double parLength(int par, const CourseStyle& st, Rng& rng) {
+  double lo = 0, hi = 0;
+  switch (par) {
+    case 3: lo = 125; hi = 225; break;
+    case 4: lo = 310; hi = 465; break;
+    case 5: lo = 480; hi = 595; break;
+    case 7: lo = 700; hi = 790; break;
+    default: lo = 820; hi = 920; break;
+  }
+  const double t = std::clamp(st.length + rng.range(-0.35, 0.35), 0.0, 1.0);
+  return lo + (hi - lo) * t;
+}
+
+void addBunker(Design& d, Rng& rng, V2 c, double r, double ang, double depth, double elong = 1.4) {
+  Blob b;
+  b.c = c;
+  b.a = r * elong;
+  b.b = r;
+  b.ang = ang;
+  b.wobble = 0.22;
+  b.seed = uint32_t(rng.next());
+  d.bunkers.push_back(b);
+  d.bunkerDepth.push_back(depth);
+}
+
+// Lays out a hole in cells, origin at the back tee.
+Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
+  Design d;
+  d.seed = uint32_t(rng.next());
+  d.fwSeed = uint32_t(rng.next());
+  d.hills = st.hills * rng.range(0.7, 1.25);
+  d.hillScale = st.hillScale * kYard * rng.range(0.8, 1.25);
+  const int par = spec.par;
+  const double yards = parLength(par, st, rng);
+
+  // The shape: headings and relative segment lengths from the regular tee to the green.
+  const double axis = rng.pick(4) * kPi / 2;
+  const double h0 = axis + rng.range(-0.5, 0.5);
+  std::vector<double> turns, segs;
+  auto bend = [&](double strength) { return rng.sign() * rng.range(0.15, 0.25 + 0.45 * strength); };
+  if (par == 3) {
+    segs = {1.0};
+    turns = {0.0};
+  } else if (par == 4) {
+    if (rng.chance(0.25 + 0.6 * st.dogleg)) {
+      const double landing = std::min(yards - 120, rng.range(220, 265));
+      segs = {landing / yards, (yards - landing) / yards};
+      turns = {0.0, bend(st.dogleg)};
+    } else {
+      segs = {0.6, 0.4};
+      turns = {0.0, rng.range(-0.08, 0.08)};
+    }
+  } else if (par == 5) {
+    const double first = rng.range(230, 270);
+    const double second = rng.range(190, 240);
+    segs = {first, second, std::max(80.0, yards - first - second)};
+    for (double& s : segs) s /= yards;
+    const double t1 = rng.chance(0.3 + 0.6 * st.dogleg) ? bend(st.dogleg) : rng.range(-0.1, 0.1);
+    const double t2 = rng.chance(0.3 + 0.5 * st.dogleg) ? bend(st.dogleg) : rng.range(-0.1, 0.1);
+    turns = {0.0, t1, t2};
+  } else {
+    const int n = par == 7 ? 3 : 4;
+    segs.assign(size_t(n + 1), 1.0 / (n + 1));
+    turns.push_back(0.0);
+    for (int i = 0; i < n; ++i) turns.push_back(bend(0.5) * 0.8);
+  }
+
+  // Tees behind the regular tee, then the path; scale so the straight tee-to-green distance
+  // is the wanted length.
+  const double backGap = (par == 3 ? rng.range(8, 14) : rng.range(14, 24)) * kYard;
+  const double frontGap = (par == 3 ? rng.range(12, 20) : rng.range(25, 45)) * kYard;
+  std::vector<V2> rel{{0, 0}};
+  double hd = h0;
+  for (size_t i = 0; i < segs.size(); ++i) {
+    hd += turns[i];
+    rel.push_back(rel.back() + heading(hd) * segs[i]);
+  }
+  const double chord = len(rel.back());
+  const double scale = yards * kYard / chord;
+  const V2 back{0, 0};
+  const V2 tee0 = back + heading(h0) * backGap;
+  d.path.pts.push_back(back);
+  for (const V2& r : rel) d.path.pts.push_back(tee0 + r * scale);
+  // Extend a little past the green so the distance along the hole stays smooth there.
+  const V2 lastDir = heading(hd);
+  d.path.finish();
+  d.sTee0 = backGap;
+  d.sGreen = d.path.length();
+  const V2 greenC = d.path.pts.back();
+  d.trendOrigin = (tee0 + greenC) * 0.5;
+  d.trendDir = (greenC - tee0) * (1.0 / std::max(1e-6, len(greenC - tee0)));
+  d.trend = rng.range(-1.0, 1.0) * std::min(0.12, 9.0 / std::max(1.0, len(greenC - tee0)));
+
+  d.tees = {tee0, back, tee0 + heading(h0) * frontGap};
+
+  // Fairway.
+  d.fwHalf = st.fairway * 0.5 * kYard * rng.range(0.85, 1.15);
+  if (par == 3) {
+    d.fwStart = d.sGreen - rng.range(5.0, 8.0);
+  } else {
+    d.fwStart = d.sTee0 + rng.range(95, 140) * kYard;
+  }
+  d.fwEnd = d.sGreen - 1.0;
+
+  // Green, turned to face the approach.
+  Green g;
+  const double gr = st.green * kYard * rng.range(0.85, 1.15);
+  g.shape.c = greenC;
+  g.shape.a = gr * rng.range(1.05, 1.35);
+  g.shape.b = gr * rng.range(0.8, 1.0);
+  g.shape.ang = hd + rng.range(-0.35, 0.35);
+  g.shape.wobble = 0.10;
+  g.shape.seed = uint32_t(rng.next());
+  g.seed = uint32_t(rng.next());
+  g.tilt = rng.range(0.09, 0.16) * (rng.chance(0.8) ? 1.0 : -1.0);
+  g.cross = rng.range(-0.08, 0.08);
+  d.greens.push_back(g);
+  (void)lastDir;
+
+  // Tee boxes.
+  for (const V2& t : d.tees) {
+    Box b;
+    b.c = {std::round(t.x), std::round(t.z)};
+    b.ang = h0;
+    b.hu = par == 3 ? 1.6 : 1.9;
+    b.hv = 1.4;
+    d.teeBoxes.push_back(b);
+  }
+
+  // Pins: the regular one near the middle, the others towards the corners.
+  const V2 gu = heading(g.shape.ang), gv = perp(gu);
+  const double pinOff[4][2] = {{-0.12, 0.05}, {0.45, 0.40}, {0.40, -0.42}, {-0.45, -0.35}};
+  for (int i = 0; i < 4; ++i)
+    d.pins[size_t(i)] = g.shape.c + gu * (pinOff[i][0] * g.shape.a) + gv * (pinOff[i][1] * g.shape.b);
+
+  // Bunkers where shots come down: greenside, and at the tee shot's landing area.
+  const double bk = st.bunkers;
+  const int greenside = std::clamp(int(std::lround(rng.range(0.6, 2.6) * bk)), 0, 4);
+  for (int i = 0; i < greenside; ++i) {
+    const double around = rng.range(0.45, 1.9) * (i % 2 ? 1.0 : -1.0) + (i >= 2 ? kPi * rng.range(0.7, 1.0) : 0.0);
+    const V2 dir = heading(g.shape.ang + kPi + around);
+    const double r = (st.potBunkers ? rng.range(3, 5) : rng.range(4, 7.5)) * kYard;
+    const double reach = std::max(g.shape.a, g.shape.b) + r + rng.range(0.5, 1.5);
+    addBunker(d, rng, g.shape.c + dir * reach, r, g.shape.ang + around + kPi / 2, rng.range(0.7, 1.1),
+              st.potBunkers ? 1.1 : rng.range(1.3, 2.0));
+  }
+  if (par >= 4) {
+    std::vector<double> landings{d.sTee0 + rng.range(215, 265) * kYard};
+    if (par >= 5) landings.push_back(d.sTee0 + rng.range(440, 500) * kYard);
+    if (par >= 7)
+      for (double s = landings.back() + 45; s < d.sGreen - 30; s += 45) landings.push_back(s);
+    for (double s : landings) {
+      if (s > d.sGreen - 18) continue;
+      const int n = std::clamp(int(std::lround(rng.range(0.3, 1.8) * bk)), 0, 3);
+      for (int i = 0; i < n; ++i) {
+        const double ss = s + rng.range(-4, 4);
+        const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+        const double side = rng.sign();
+        const double hw = fairwayHalf(d, ss);
+        const double r = (st.potBunkers ? rng.range(2.5, 4.5) : rng.range(5, 9)) * kYard;
+        const double off = st.potBunkers && rng.chance(0.4) ? rng.range(-0.5, 0.5) * hw : side * (hw + r * rng.range(0.0, 0.6));
+        addBunker(d, rng, at + perp(dir) * off, r, std::atan2(dir.x, dir.z), rng.range(0.6, 1.0),
+                  st.potBunkers ? 1.1 : rng.range(1.6, 2.6));
+      }
+    }
+  }
+  if (st.potBunkers) {
+    const int extra = int(rng.range(2, 6) * bk);
+    for (int i = 0; i < extra; ++i) {
+      const double ss = rng.range(d.fwStart, d.sGreen - 10);
+      const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+      addBunker(d, rng, at + perp(dir) * (rng.range(-1.2, 1.2) * fairwayHalf(d, ss)), rng.range(2.0, 3.5) * kYard, 0.0,
+                rng.range(0.8, 1.1), 1.0);
+    }
+  }
+  if (st.waste) {
+    const int n = 1 + rng.pick(3);
+    for (int i = 0; i < n; ++i) {
+      const double ss = rng.range(d.sTee0 + 8, d.sGreen - 8);
+      const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+      const double r = rng.range(12, 22) * kYard;
+      addBunker(d, rng, at + perp(dir) * (rng.sign() * (fairwayHalf(d, ss) + r * 1.2 + 2)), r, std::atan2(dir.x, dir.z),
+                0.4, rng.range(2.0, 3.5));
+    }
+  }
+
+  // Water.
+  if (rng.chance(st.water)) {
+    int kind = st.waterKind;
+    if (kind == 0) kind = 1 + rng.pick(2);
+    if (kind == 4 && par != 3) kind = rng.chance(0.5) ? 1 : 3;
+    if (kind == 5 && par < 5) kind = 2;
+    Water w;
+    switch (kind) {
+      case 1: {  // pond: beside the landing area or in front of the green
+        w.blob.seed = uint32_t(rng.next());
+        w.blob.wobble = 0.18;
+        const double r = rng.range(14, 28) * kYard;
+        if (par == 3 || rng.chance(0.5)) {
+          const double ss = d.sGreen - g.shape.a - r - rng.range(1.5, 4);
+          const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+          w.blob.c = at + perp(dir) * rng.range(-1.0, 1.0) * r * 0.4;
+          w.blob.a = r * 0.8;
+          w.blob.b = r * 1.6;
+          w.blob.ang = std::atan2(dir.x, dir.z);
+        } else {
+          const double ss = d.sTee0 + rng.range(190, 280) * kYard;
+          const V2 at = d.path.at(std::min(ss, d.sGreen - 25)), dir = d.path.direction(ss);
+          w.blob.c = at + perp(dir) * (rng.sign() * (d.fwHalf + r + rng.range(0.0, 2.0)));
+          w.blob.a = r * 2.0;
+          w.blob.b = r;
+          w.blob.ang = std::atan2(dir.x, dir.z);
+        }
+        break;
+      }
+      case 2:
+      case 5: {  // creek or river crossing the hole
+        w.isBand = true;
+        w.flat = false;
+        w.band.seed = uint32_t(rng.next());
+        w.band.half = (kind == 5 ? rng.range(8, 14) : rng.range(4, 6)) * kYard;
+        const double ss = par == 3 ? d.sGreen - g.shape.a - rng.range(5, 9)
+                                   : std::min(d.sGreen - g.shape.a - 6, d.sTee0 + rng.range(150, 330) * kYard);
+        const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+        const double skew = rng.range(-0.5, 0.5);
+        const V2 across = heading(std::atan2(dir.x, dir.z) + kPi / 2 + skew);
+        for (int k = -6; k <= 6; ++k)
+          w.band.line.pts.push_back(at + across * (k * 12.0) + dir * (valueNoise(k * 0.7, 3.3, w.band.seed) * 5.0));
+        w.band.line.finish();
+        w.bank = 2.0;
+        break;
+      }
+      case 3: {  // coast or lake shore along one side of the hole
+        w.isBand = true;
+        w.flat = true;
+        w.band.seed = uint32_t(rng.next());
+        w.band.half = 40.0;
+        const double side = rng.sign();
+        const double off = d.fwHalf + rng.range(11, 17) + w.band.half;
+        for (int k = -4; k <= 24; ++k) {
+          const double ss = d.sGreen * k / 20.0;
+          w.band.line.pts.push_back(d.path.at(ss) + perp(d.path.direction(ss)) * (side * off));
+        }
+        w.band.line.finish();
+        w.bank = 4.0;
+        break;
+      }
+      case 4: {  // island green
+        w.blob.c = g.shape.c;
+        w.blob.a = g.shape.a + rng.range(5, 8);
+        w.blob.b = g.shape.b + rng.range(5, 8);
+        w.blob.ang = g.shape.ang;
+        w.blob.wobble = 0.15;
+        w.blob.seed = uint32_t(rng.next());
+        w.islandGreen = 0;
+        w.bank = 1.3;
+        break;
+      }
+    }
+    d.waters.push_back(w);
+  }
+  return d;
+}
+
+Design layoutRange(Rng& rng) {
+  Design d;
+  d.range = true;
+  d.seed = uint32_t(rng.next());
+  d.fwSeed = uint32_t(rng.next());
+  d.hills = 1.5;
+  d.hillScale = 25;
+  d.path.pts = {{40, 12}, {40, 92}};
+  d.path.finish();
+  d.sTee0 = 6;
+  d.sGreen = 80;
+  d.fwStart = 4;
+  d.fwEnd = 80;
+  d.fwHalf = 26;
+  d.trendOrigin = {40, 50};
+  // Target greens around the range's target flags; the flag stands on the grid point given and
+  // takes its height from the point one row further, so each green covers both.
+  const int flags[10][2] = {{18, 41}, {26, 58}, {38, 75}, {48, 67}, {57, 49}, {66, 31}, {9, 65}, {17, 75}, {29, 73}, {57, 76}};
+  for (const auto& f : flags) {
+    Green g;
+    g.shape.c = {double(f[0]), f[1] + 0.5};
+    g.shape.a = g.shape.b = 3.4;
+    g.shape.wobble = 0.08;
+    g.shape.seed = uint32_t(rng.next());
+    g.tilt = 0;
+    g.cross = 0;
+    g.lift = 0.4;
+    d.greens.push_back(g);
+  }
+  d.tees = {V2{40, 18}, V2{35, 18}, V2{45, 18}};
+  Box box;
+  box.c = {40, 18};
+  box.ang = kPi / 2;
+  box.hu = 8;
+  box.hv = 2;
+  d.teeBoxes.push_back(box);
+  d.pins = {V2{38, 75}, V2{26, 58}, V2{48, 67}, V2{57, 49}};
+  for (int i = 0; i < 6; ++i) {
+    const int gi = rng.pick(10);
+    const V2 c = d.greens[size_t(gi)].shape.c;
+    addBunker(d, rng, c + heading(rng.range(0, 2 * kPi)) * 5.2, 1.2, rng.range(0, kPi), 0.6, 1.4);
+  }
+  return d;
+}
+
+// ---- putting the design on a grid ----
+
+struct Bounds {
+  double x0 = kInf, z0 = kInf, x1 = -kInf, z1 = -kInf;
+  void add(V2 p, double r) {
+    x0 = std::min(x0, p.x - r);
+    z0 = std::min(z0, p.z - r);
+    x1 = std::max(x1, p.x + r);
+    z1 = std::max(z1, p.z + r);
+  }
+};
+
+void placeOnGrid(Design& d, bool wide) {
+  if (d.range) {
+    d.levelx = 100;
+    d.levely = 100;
+  } else {
+    Bounds b;
+    const double margin = d.fwHalf + 7.0;
+    for (double s = 0; s <= d.path.length(); s += 2.0) b.add(d.path.at(s), margin);
+    for (const Green& g : d.greens) b.add(g.shape.c, std::max(g.shape.a, g.shape.b) + 7.0);
+    for (const Blob& k : d.bunkers) b.add(k.c, std::max(k.a, k.b) + 3.0);
+    for (const Water& w : d.waters)
+      if (!w.isBand) b.add(w.blob.c, std::max(w.blob.a, w.blob.b) * 1.3 + 3.0);
+    // Active relief from column 7 to activeX1; rows from 7 to levely - 8.
+    const double w = b.x1 - b.x0, h = b.z1 - b.z0;
+    int lx = int(std::ceil((w + 7 + 8) / 0.8)) + 1;
+    int ly = int(std::ceil(h + 7 + 8)) + 1;
+    // Keep the map's proportions reasonable: pad the narrow side.
+    if (ly > lx * 1.8) lx = int(std::ceil(ly / 1.8));
+    if (lx > ly * 2.0) ly = int(std::ceil(lx / 2.0));
+    const int maxCells = wide ? 420 : 250;
+    lx = std::min(lx, maxCells);
+    ly = std::min(ly, maxCells);
+    d.levelx = lx;
+    d.levely = ly;
+    const double activeW = std::floor(0.8 * lx) - 4.0 - 7.0;
+    const double ox = 7.0 + (activeW - w) * 0.5 - b.x0;
+    const double oz = 7.0 + ((ly - 8.0 - 7.0) - h) * 0.5 - b.z0;
+    d.translate({std::round(ox), std::round(oz)});
+  }
+  d.activeX1 = std::floor(0.8 * d.levelx) - 3.0;
+  d.waterX0 = 2;
+  d.waterX1 = d.levelx - 1;
+  d.waterZ0 = 2.5;
+  d.waterZ1 = d.levely;
+}
+
+// Drops water that would wet a tee, a green or a pin; levels still water.
+void settleWater(Design& d) {
+  std::vector<Water> kept;
+  for (Water& w : d.waters) {
+    bool ok = true;
+    for (const Box& b : d.teeBoxes)
+      for (double dx = -b.hu - 2; dx <= b.hu + 2 && ok; dx += 0.5)
+        for (double dz = -b.hv - 2; dz <= b.hv + 2 && ok; dz += 0.5) {
+          const V2 u = heading(b.ang);
+          if (waterSd(d, w, b.c + u * dx + perp(u) * dz) <= 0) ok = false;
+        }
+    for (size_t gi = 0; gi < d.greens.size() && ok; ++gi) {
+      const Green& g = d.greens[gi];
+      for (double t = 0; t < 2 * kPi && ok; t += 0.2)
+        for (double r = 0; r <= 1.0 && ok; r += 0.25) {
+          const V2 u = heading(g.shape.ang + t);
+          const V2 p = g.shape.c + u * (r * (std::max(g.shape.a, g.shape.b) + 2.0));
+          const double keepDry = w.islandGreen == int(gi) ? 1.2 : 2.0;
+          if (g.shape.sd(p) <= keepDry && waterSd(d, w, p) <= 0) ok = false;
+        }
+    }
+    for (const V2& p : d.pins)
+      if (waterSd(d, w, p) <= 2.0) ok = false;
+    if (!ok) continue;
+    if (w.flat) {
+      // Level a pond or shore at its lowest surroundings.
+      double lo = kInf;
+      Bounds b;
+      if (w.isBand) {
+        for (double s = 0; s <= w.band.line.length(); s += 3) b.add(w.band.line.at(s), w.band.half);
+      } else {
+        b.add(w.blob.c, std::max(w.blob.a, w.blob.b) * 1.3);
+      }
+      for (double x = std::max(b.x0, d.waterX0); x <= std::min(b.x1, d.waterX1); x += 1.5)
+        for (double z = std::max(b.z0, d.waterZ0); z <= std::min(b.z1, d.waterZ1); z += 1.5) {
+          const V2 p{x, z};
+          const double sd = waterSd(d, w, p);
+          if (sd <= w.bank) {
+            const Features f = features(d, p);
+            lo = std::min(lo, baseHeight(d, p, f));
+          }
+        }
+      if (lo == kInf) continue;
+      w.level = lo - 0.6;
+    }
+    kept.push_back(w);
+  }
+  d.waters = kept;
+  // A shore that runs off the board: the edges settle just above the water.
+  for (const Water& w : d.waters)
+    if (w.isBand && w.flat) d.edgeLevel = w.level + 0.3;
+}
+
+double greenBase(const Design& d, const Green& g) {
+  const Features f = features(d, g.shape.c);
+  return baseHeight(d, g.shape.c, f);
+}
+
+GridPoint snapInside(const Design& d, const Green& g, V2 p) {
+  // The nearest grid vertex well inside the green, moving towards the centre if needed.
+  for (double t = 0; t <= 1.0; t += 0.1) {
+    const V2 q = p + (g.shape.c - p) * t;
+    const GridPoint gp{int(std::lround(q.x)), int(std::lround(q.z))};
+    const V2 c{double(gp.x), double(gp.z)};
+    // Both the vertex and the cell of the lookup (one column and one row on) stay on green.
+    if (g.shape.sd(c) < -1.2 && g.shape.sd(c + V2{-1, 0}) < -0.4 && g.shape.sd(c + V2{0, 1}) < -0.4 &&
+        g.shape.sd(c + V2{-1, 1}) < -0.4)
+      return gp;
+  }
+  (void)d;
+  return {int(std::lround(g.shape.c.x)), int(std::lround(g.shape.c.z))};
+}
+
+}  // namespace
+
+double courseHeight(int value) { return (value * 257.0 / 255.0 / 24.0 + 10.5) * 5.0; }
+
+Hole generateHole(const HoleSpec& spec) {
+  const CourseStyle& st = courseStyle(spec.course);
+  Rng rng(uint64_t(spec.course) * 1000u + uint64_t(spec.hole) * 7u + 17u);
+  const bool isRange = spec.course == kRangeCourse;
+  Design d = isRange ? layoutRange(rng) : layoutHole(spec, st, rng);
+  const bool wide = wideValues(spec.course);
+  placeOnGrid(d, wide);
+  for (Green& g : d.greens) g.base = greenBase(d, g);
+  settleWater(d);
+
+  Hole hole;
+  hole.course = spec.course;
+  hole.hole = spec.hole;
+  hole.par = spec.par;
+  hole.wide = wide;
+  hole.levelx = d.levelx;
+  hole.levely = d.levely;
+  const int nx = d.levelx + 1, nz = d.levely + 2;
+  hole.height.assign(size_t(nx * nz), 0);
+  hole.ground.assign(size_t(nx * nz), kRough);
+  std::vector<Features> feat(size_t(nx * nz));
+
+  const int base = wide ? 300 : 150;
+  const int maxValue = wide ? 65535 : 255;
+  for (int gx = 0; gx < nx; ++gx)
+    for (int gz = 0; gz < nz; ++gz) {
+      const V2 p{double(gx), double(gz)};
+      const Features f = features(d, p);
+      const double e = elevation(d, p, f);
+      const size_t i = size_t(hole.vertexIndex(gx, gz));
+      feat[i] = f;
+      hole.height[i] = std::clamp(int(std::lround(base - e / kStep)), 0, maxValue);
+      hole.ground[i] = classify(d, f, p);
+    }
+  // Every vertex the loader uses for the border gets the same height, so the first triangle's
+  // vertex (the level the edges are drawn to) matches the edges.
+  // A shore that runs off the board sets the level of the board's edges.
+  const int border = std::clamp(int(std::lround(base - d.edgeLevel / kStep)), 0, maxValue);
+  for (int gx = 0; gx < nx; ++gx)
+    for (int gz = 0; gz < nz; ++gz) {
+      const size_t i = size_t(hole.vertexIndex(gx, gz));
+      const bool edge = gx <= 1 || gz <= 2 || gz >= nz - 2 || gx >= d.activeX1;
+      if (edge && (hole.ground[i] != kWater || gx == 0)) hole.height[i] = border;
+    }
+
+  // Triangles take the class at their centre.
+  hole.triGround.assign(size_t(hole.triangleCount()), kRough);
+  for (int c = 0; c < d.levelx; ++c)
+    for (int r = 0; r < d.levely; ++r) {
+      const V2 a{c + 1.0 / 3.0, r + 1 + 1.0 / 3.0};   // first half: corner (c, r+1)
+      const V2 b{c + 2.0 / 3.0, r + 1 + 2.0 / 3.0};   // second half: corner (c+1, r+2)
+      const size_t t = size_t(2 * (c * d.levely + r));
+      hole.triGround[t] = classify(d, features(d, a), a);
+      hole.triGround[t + 1] = classify(d, features(d, b), b);
+    }
+
+  // Tees and pins on grid vertices.
+  for (size_t i = 0; i < 3; ++i) hole.tees[i] = {int(std::lround(d.teeBoxes[std::min(i, d.teeBoxes.size() - 1)].c.x)),
+                                                 int(std::lround(d.teeBoxes[std::min(i, d.teeBoxes.size() - 1)].c.z))};
+  if (isRange)
+    for (size_t i = 0; i < 3; ++i) hole.tees[i] = {int(d.tees[i].x), int(d.tees[i].z)};
+  for (size_t i = 0; i < 4; ++i) {
+    const Green* g = &d.greens.front();
+    if (isRange) {
+      for (const Green& gg : d.greens)
+        if (gg.shape.sd(d.pins[i]) < 0) g = &gg;
+      hole.pins[i] = {int(d.pins[i].x), int(d.pins[i].z)};
+    } else {
+      hole.pins[i] = snapInside(d, *g, d.pins[i]);
+    }
+  }
+  const double dx = hole.tees[0].x - hole.pins[0].x, dz = hole.tees[0].z - hole.pins[0].z;
+  hole.yards = int(std::sqrt(dx * dx + dz * dz) * 5.0);
+
+  // Yard markers: 100, 150 and 200 yards short of the green along the hole where it is long
+  // enough, else spread along it; moved along the hole until they stand on fairway or rough.
+  {
+    const double sEnd = d.sGreen;
+    std::array<double, 3> at{};
+    if (isRange) {
+      at = {d.sTee0 + 20, d.sTee0 + 30, d.sTee0 + 40};
+    } else if (sEnd - d.sTee0 > 44) {
+      at = {sEnd - 20, sEnd - 30, sEnd - 40};
+    } else {
+      const double span = sEnd - d.sTee0;
+      at = {d.sTee0 + span * 0.75, d.sTee0 + span * 0.55, d.sTee0 + span * 0.35};
+    }
+    for (size_t k = 0; k < 3; ++k) {
+      // Prefer fairway; rough where the hole has none near that distance.
+      V2 best = d.path.at(at[k]);
+      for (int pass = 0; pass < 2; ++pass) {
+        double s = at[k];
+        bool found = false;
+        for (int tries = 0; tries < 40 && !found; ++tries) {
+          const V2 p = d.path.at(s);
+          const Features f = features(d, p);
+          const uint8_t cls = classify(d, f, p);
+          if ((cls == kFairway || (pass == 1 && cls == kRough)) && f.tee > 1.0 && f.green > 1.5 && f.bunker > 0.5 &&
+              f.water > 0.5 && s > d.sTee0 && s < d.sGreen) {
+            best = p;
+            found = true;
+          }
+          s += (tries % 2 ? 1.0 : -1.0) * (tries + 1) * 0.5;
+        }
+        if (found) break;
+      }
+      hole.markers[k] = {float(best.x), float(best.z)};
+    }
+  }
+
+  // Trees: lining the fairways in the rough, thickening into woods further out; bushes near
+  // the edges and around greens and tees.
+  {
+    const int cap = wide ? 600 : 255;
+    struct Cand {
+      uint32_t key;
+      int x, z, list;
+    };
+    std::vector<Cand> cands;
+    const int xmax = std::min(d.levelx - 5, wide ? 100000 : 215);
+    const int zmax = std::min(d.levely - 4, wide ? 100000 : 215);
+    const double density = std::clamp(double(st.trees), 0.0, 1.0);
+    for (int gx = 3; gx <= xmax; ++gx)
+      for (int gz = 3; gz <= zmax; ++gz) {
+        const size_t i = size_t(hole.vertexIndex(gx, gz));
+        const Features& f = feat[i];
+        if (hole.ground[i] != kRough) continue;
+        // Not on steep banks: the loader settles trees by projecting onto the slope.
+        int steep = 0;
+        bool clear = true;
+        for (int ox = -1; ox <= 1; ++ox)
+          for (int oz = -1; oz <= 1; ++oz) {
+            steep = std::max(steep, std::abs(hole.height[i] - hole.heightAt(gx + ox, gz + oz)));
+            // the lookup finds the tree in the cells around it: keep them off green, sand and water
+            const int cx = gx + std::min(ox, 0), cz = gz + std::min(oz, 0) - 1;
+            for (int half = 0; half < 2; ++half) {
+              const uint8_t t = hole.triGround[size_t(2 * (cx * d.levely + cz) + half)];
+              if (t == kGreen || t == kSand || t == kWater) clear = false;
+            }
+          }
+        if (steep * kStep > 1.2 || !clear) continue;
+        if (f.green < 3.0 || f.tee < 2.0 || f.water < 1.5 || f.bunker < 1.0) continue;
+        const bool nearGreen = f.green < 7.0;
+        const double excess = d.range ? f.path.dist - d.fwHalf : f.fwExcess;
+        if (excess < 2.5 && !(nearGreen && f.path.s > d.sGreen - 2)) continue;
+        // keep the line from the tees open
+        if (f.path.s < d.sTee0 + 2 && f.path.dist < 4) continue;
+        const uint32_t h = hash3(gx, gz, d.seed + 999);
+        const double u = (h & 0xFFFF) / 65535.0;
+        const double patch = 0.5 + 0.5 * fbm(gx * 0.12, gz * 0.12, d.seed + 4242, 2);
+        double p;
+        if (excess < 5.5) p = 0.45 * density + 0.08;
+        else if (excess < 8.0) p = 0.12 * density;
+        else p = density * (0.04 + 0.5 * smoothstep(0.4, 0.7, patch));
+        if (density < 0.1) p = excess < 8.0 ? 0.04 + density : 0.01;
+        if (u >= p) continue;
+        const uint32_t k = hash3(gz, gx, d.seed + 4711);
+        const double v = (k & 0xFFFF) / 65535.0, w = ((k >> 16) & 0xFFFF) / 65535.0;
+        int list;
+        if ((excess < 4.5 || nearGreen) && v < st.bushes) list = 2;
+        else if (v < st.bushes * 0.3) list = 2;
+        else list = w < std::min(0.95, 0.35 + st.pines) ? 0 : 1;
+        // nearer the hole first
+        const uint32_t key = uint32_t(std::min(excess, 200.0) * 100.0) + (hash3(gx, gz, 7) & 0x3FF);
+        cands.push_back({key, gx, gz, list});
+      }
+    std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
+      return a.key != b.key ? a.key < b.key : (a.x != b.x ? a.x < b.x : a.z < b.z);
+    });
+    for (const Cand& c : cands) {
+      auto& list = hole.trees[size_t(c.list)];
+      if (int(list.size()) < cap) list.push_back({c.x, c.z});
+    }
+  }
+  return hole;
+}
+
+}  // namespace coursegen
