@@ -294,6 +294,9 @@ void animatedModel::render(double, float x, float y, float z, float z2, float xr
   updateShadowPlanes(sender.currentClubKind != 3);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_STENCIL_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
+  // The walls face out of the volume; each pass draws one side (the increments must come from
+  // the side facing the viewer), whatever culling the caller left set.
+  glCullFace(GL_FRONT);
   glColor4f(1, 1, 1, 1);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_LIGHTING);

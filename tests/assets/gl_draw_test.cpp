@@ -132,13 +132,20 @@ void drawModels(std::initializer_list<ZvModelOBJ*> models) {
   ZvModelOBJUnscaleTextures();
 }
 
+void darkenShadow();
+
 int drawShadows(std::initializer_list<ZvModelOBJ*> models) {
   glClear(GL_STENCIL_BUFFER_BIT);
   (*models.begin())->shadowPrep();
   for (ZvModelOBJ* m : models) m->renderShadow();
   (*models.begin())->shadowFinish();
   const int marked = countStencil();
-  // Darken what lies in shadow, as the frame drawing does.
+  darkenShadow();
+  return marked;
+}
+
+// Darkens what lies in shadow, as the frame drawing does.
+void darkenShadow() {
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -162,7 +169,6 @@ int drawShadows(std::initializer_list<ZvModelOBJ*> models) {
   glDisable(GL_BLEND);
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_DEPTH_TEST);
-  return marked;
 }
 
 struct GolferSet {
@@ -205,7 +211,9 @@ TEST_F(GlDraw, GolferWithStencilShadowAndPictures) {
       drawModels({s.golfer.get(), s.club.get()});
       EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
       const int marked = drawShadows({s.golfer.get(), s.club.get()});
-      if (view == 0) EXPECT_GT(marked, 2000) << shot.name;
+      if (view == 0) {
+        EXPECT_GT(marked, 2000) << shot.name;
+      }
       savePicture(std::string("golfer_") + shot.name + (view ? "_behind" : "_front") + ".png");
     }
   }
@@ -267,6 +275,7 @@ TEST_F(GlDraw, SwingModelsDrawAndMarkTheirShadow) {
     m.render(0, 0, -0.08f, 0, std::string(name) == "Driver" ? -1.05f : -0.55f, 0, 180, 0, 0.7f, lp, view);
     EXPECT_GT(countStencil(), 100) << name;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    darkenShadow();
     savePicture(std::string("swing_") + name + ".png");
   }
 }
