@@ -41,8 +41,9 @@ bool ZvModelOBJ::loadOwnTexture(char const* imageName, bool mipMapped) {
   if (!texture) return false;
   ownTextures = true;
   textures[textureCount] = texture;
+  if (textureCount == 0) textureName = static_cast<int>(texture->name());
   ++textureCount;
-  texturesUploaded = false;
+  if (texture->uploadPending()) texturesUploaded = false;
   return true;
 }
 
@@ -51,9 +52,10 @@ bool ZvModelOBJ::reloadOwnTexture(char const* imageName, bool mipMapped) {
   if (!texture) return false;
   if (ownTextures && textureCount > 0) delete textures[0];
   textures[0] = texture;
-  if (textureCount == 0) textureCount = 1;
+  textureName = static_cast<int>(texture->name());
+  if (textureCount == 0) textureCount = 1;  // so the destructor releases it
   ownTextures = true;
-  texturesUploaded = false;
+  if (texture->uploadPending()) texturesUploaded = false;
   return true;
 }
 
@@ -63,22 +65,24 @@ bool ZvModelOBJ::loadOwnNormalMap(char const* imageName, bool mipMapped) {
   if (hasNormalMap) delete normalMap;
   hasNormalMap = true;
   normalMap = texture;
-  texturesUploaded = false;
+  normalMapName = static_cast<int>(texture->name());
+  if (texture->uploadPending()) texturesUploaded = false;
   return true;
 }
 
+// Textures loaded while no context was current get their names on the first draw, in order
+// (so a model's textures keep consecutive names where the driver hands them out so).
 void ZvModelOBJ::resolveTextures() {
   if (texturesUploaded) return;
   texturesUploaded = true;
   if (ownTextures) {
     for (int i = 0; i < textureCount; ++i) {
-      if (textures[i]) {
-        const unsigned int n = textures[i]->name();
-        if (i == 0) textureName = static_cast<int>(n);
-      }
+      if (!textures[i] || !textures[i]->uploadPending()) continue;
+      const unsigned int n = textures[i]->name();
+      if (i == 0) textureName = static_cast<int>(n);
     }
   }
-  if (hasNormalMap && normalMap) normalMapName = static_cast<int>(normalMap->name());
+  if (hasNormalMap && normalMap && normalMap->uploadPending()) normalMapName = static_cast<int>(normalMap->name());
 }
 
 unsigned int ZvModelOBJ::ownTextureName(int i) {

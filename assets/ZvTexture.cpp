@@ -12,6 +12,8 @@ int gAnisotropic = 1;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 }  // namespace
 
+bool ZvGLContextCurrent() { return glGetString(GL_VERSION) != nullptr; }
+
 void ZvTexture::setAnisotropicFiltering(int level) { gAnisotropic = level; }
 int ZvTexture::anisotropicFiltering() { return gAnisotropic; }
 
@@ -42,6 +44,7 @@ ZvTexture* ZvTexture::initWithImage(const assets::Image& image) {
   _maxS = _maxT = image.width > 0 ? 1.0f : 0.0f;
   pending = image.width > 0 && image.height > 0 && (image.channels == 3 || image.channels == 4) &&
             image.pixels.size() == static_cast<std::size_t>(image.width) * image.height * image.channels;
+  if (pending && ZvGLContextCurrent()) upload();
   return this;
 }
 
@@ -102,7 +105,7 @@ void ZvTexture::upload() {
 }
 
 unsigned int ZvTexture::name() {
-  if (pending) upload();
+  if (pending && ZvGLContextCurrent()) upload();
   return _name;
 }
 

@@ -1,8 +1,8 @@
 // One OpenGL texture object made from an image or from raw pixels.
 //
-// An image texture keeps its decoded pixels until it is first asked for its name, and is uploaded
-// then, so models can be loaded without a graphics context; raw-pixel textures are uploaded at
-// once. Uploads never assume padded rows: the unpack alignment is set to 1 for every upload.
+// An image texture is uploaded at once when a graphics context is current; otherwise it keeps its
+// decoded pixels and is uploaded the first time it is asked for its name with a context current,
+// so models can be loaded without one. Raw-pixel textures are uploaded at once. Uploads never assume padded rows: the unpack alignment is set to 1 for every upload.
 #pragma once
 
 #include <string>
@@ -18,6 +18,9 @@ struct CGRect {
   double x = 0, y = 0, width = 0, height = 0;
 };
 
+// True when this thread has a current OpenGL context.
+bool ZvGLContextCurrent();
+
 class ZvTexture {
  public:
   ZvTexture() = default;
@@ -28,7 +31,7 @@ class ZvTexture {
   static void setAnisotropicFiltering(int level);
   static int anisotropicFiltering();
 
-  // Image textures (uploaded on the first name()).
+  // Image textures.
   ZvTexture* initWithImage(const assets::Image& image, bool mipMapped);
   ZvTexture* initCubeMapWithImage(const assets::Image& image, int cubeFace);
   ZvTexture* initWithImage(const assets::Image& image);
@@ -45,7 +48,7 @@ class ZvTexture {
   void drawInRect(CGRect rect);
   void drawAtPoint(double px, double py);
 
-  unsigned int name();  // uploads a pending image first
+  unsigned int name();  // uploads a pending image first when a context is current
   CGSize contentSize() const { return _size; }
   int pixelFormat() const { return _format; }
   int pixelsWide() const { return _width; }

@@ -6,6 +6,7 @@
 
 #include "assets/ImageDecode.h"
 #include "assets/ZvModelOBJ.h"
+#include "assets/ZvTexture.h"
 #include "assets/animatedModel.h"
 #include "platform/resources.h"
 
@@ -39,6 +40,9 @@ TEST(GeneratedModels, GolferAndClubsLoadWithTheirSwings) {
   ZvModelOBJ golfer("Golfer", 0, "Golfer.png", false, false);
   ASSERT_TRUE(golfer.isLoaded());
   EXPECT_EQ(golfer.textureCount, 1);
+  // Without a graphics context the texture waits for the first draw.
+  EXPECT_EQ(golfer.textureName, 0);
+  EXPECT_TRUE(golfer.textures[0]->uploadPending());
   EXPECT_EQ(golfer.animationCount, 8);
   EXPECT_STREQ(golfer.animationNames[golfer.currentAnimation], "GolferDriveFull");
   // A person about 1.85 units tall standing on y = 0, clear of the ball at the origin.

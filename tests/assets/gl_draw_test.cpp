@@ -229,6 +229,18 @@ TEST_F(GlDraw, GolferWithStencilShadowAndPictures) {
   ZvModelOBJShadow = true;
 }
 
+TEST_F(GlDraw, TexturesLoadedWithAContextHaveTheirNamesAtOnce) {
+  ZvModelOBJ driver("ClubDriver", 0, "Driver.png", true, false);
+  ASSERT_TRUE(driver.isLoaded());
+  const int driverTexture = driver.textureName;
+  EXPECT_NE(driverTexture, 0);
+  ASSERT_TRUE(driver.loadOwnTexture("Wood.png", true));
+  EXPECT_EQ(driver.textureCount, 2);
+  EXPECT_EQ(static_cast<int>(driver.ownTextureName(1)), driverTexture + 1);  // the wood follows the driver
+  EXPECT_EQ(driver.textureName, driverTexture);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlDraw, AllClubsSwingPicture) {
   const char* names[4][3] = {{"ClubDriver", "Driver.png", "GolferDriveFull"},
                              {"ClubIron", "Iron.png", "GolferIronFull"},
@@ -290,7 +302,7 @@ TEST_F(GlDraw, TexturesUploadWithoutErrors) {
   for (bool mip : {false, true}) {
     ZvTexture t;
     t.initWithImage(rgb, mip);
-    EXPECT_TRUE(t.uploadPending());
+    EXPECT_FALSE(t.uploadPending());  // a context is current: uploaded at once
     EXPECT_NE(t.name(), 0u);
     GLint minFilter = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
