@@ -173,6 +173,53 @@ TEST_F(ObjLoad, ShadowTablesAndNeighbours) {
   EXPECT_FLOAT_EQ(m.shadowPlanes[0].z, 1.0f);
 }
 
+TEST_F(ObjLoad, FixedLimits) {
+  // 65,536 positions do not fit the 16-bit vertex numbers.
+  std::string big;
+  big.reserve(65536 * 8);
+  for (int i = 0; i < 65536; ++i) big += "v 0 0 0\n";
+  put("Big0.obj", big + "f 1 2 3\n");
+  std::unique_ptr<ZvModelOBJ> tooBig;
+  const std::string err = stderrOf([&] { tooBig = std::make_unique<ZvModelOBJ>("Big", 0, 0, false); });
+  EXPECT_FALSE(tooBig->isLoaded());
+  EXPECT_NE(err.find("65535"), std::string::npos) << err;
+
+  // A silhouette of more than 3,000 wall triangles casts no shadow instead of overrunning the volume.
+  ZvModelOBJShadow = true;
+  std::string loose;
+  for (int t = 0; t < 600; ++t) {
+    loose += "v " + std::to_string(t) + " 0 0\nv " + std::to_string(t) + ".5 0 0\nv " + std::to_string(t) + " 0 1\n";
+  }
+  for (int t = 0; t < 600; ++t) {
+    loose += "f " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 3) + " " + std::to_string(3 * t + 2) + "\n";
+  }
+  put("Loose0.obj", loose);
+  ZvModelOBJ m("Loose", 0, 0, false);
+  ASSERT_TRUE(m.isLoaded());
+  for (int t = 0; t < m.triangleCount; ++t) m.shadowLit[t] = true;
+  EXPECT_FALSE(m.buildShadowVolume(ZvVector(0, 100, 0), 0));  // 600 x 3 edges x 2 = 3,600 triangles
+  EXPECT_EQ(m.shadowVolumeTriangles[0], 0);
+  for (int t = 0; t < m.triangleCount; ++t) m.shadowLit[t] = t < 500;
+  EXPECT_TRUE(m.buildShadowVolume(ZvVector(0, 100, 0), 1));  // 3,000 fit exactly
+  EXPECT_EQ(m.shadowVolumeTriangles[1], 3000);
+
+  // At most 50 textures a model.
+  put("Tex0.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                               0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+                               0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08,
+                               0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D,
+                               0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  put("One.png", std::string(reinterpret_cast<const char*>(png), sizeof png));
+  ZvModelOBJ textured("Tex", 0, "One.png", false, false);
+  EXPECT_EQ(textured.textureCount, 1);
+  for (int i = 1; i < ZvModelOBJ::kMaxTextures; ++i) ASSERT_TRUE(textured.loadOwnTexture("One.png", false));
+  const std::string full = stderrOf([&] { EXPECT_FALSE(textured.loadOwnTexture("One.png", false)); });
+  EXPECT_EQ(textured.textureCount, 50);
+  EXPECT_NE(full.find("Tex"), std::string::npos);
+  EXPECT_FALSE(textured.loadOwnTexture("Missing.png", false));
+}
+
 TEST(EdgeNeighbours, FastSearchMatchesThePairwiseOne) {
   std::mt19937 rng(7);
   for (int round = 0; round < 20; ++round) {
