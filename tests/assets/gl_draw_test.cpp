@@ -26,6 +26,7 @@
 #include "assets/animatedModel.h"
 #include "platform/resources.h"
 #include "tests/assets/gl_context.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -290,6 +291,94 @@ TEST_F(GlDraw, SwingModelsDrawAndMarkTheirShadow) {
     darkenShadow();
     savePicture(std::string("swing_") + name + ".png");
   }
+}
+
+// A small two-key box in a folder of its own.
+std::unique_ptr<ZvModelOBJ> loadSmallBox(bool animated) {
+  const auto dir = testsupport::freshDir(animated ? "box-animated" : "box-still");
+  const std::string box =
+      "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+      "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 4 8 7\nf 4 7 3\nf 1 5 8\nf 1 8 4\nf 2 3 7\nf 2 7 6\n";
+  testsupport::writeFile(dir / "Box0.obj", box);
+  testsupport::writeFile(dir / "Box1.obj", box);
+  if (animated) testsupport::writeFile(dir / "Box.txt", "1 1.0\nBox 2 0\n0 0\n1 0\n");
+  const std::string saved = std::getenv("TARNWICK_RESOURCES");
+  setenv("TARNWICK_RESOURCES", dir.c_str(), 1);
+  ZvModelOBJShadow = true;
+  auto m = std::make_unique<ZvModelOBJ>("Box", 0, 0, false);
+  setenv("TARNWICK_RESOURCES", saved.c_str(), 1);
+  return m;
+}
+
+TEST_F(GlDraw, BufferDecisionsAndRenderState) {
+  auto still = loadSmallBox(false);
+  auto moving = loadSmallBox(true);
+  ASSERT_TRUE(still->isLoaded());
+  ASSERT_TRUE(moving->isLoaded());
+  beginScene(0, -3, -8, 0, 0, 0);
+  drawModels({still.get()});
+  EXPECT_TRUE(still->useBuffer);  // no animations: from the buffer at once
+
+  // Moving: drawn from memory; at rest: once more from memory (the buffer is sent), then the buffer.
+  std::vector<bool> fromBuffer;
+  for (int frame = 0; frame < 5; ++frame) {
+    if (frame < 2) moving->animateModel(0.1f);
+    drawModels({moving.get()});
+    fromBuffer.push_back(moving->useBuffer);
+  }
+  EXPECT_EQ(fromBuffer, (std::vector<bool>{false, false, false, true, true}));
+  EXPECT_FALSE(moving->bufferDirty);
+
+  // Tinted drawing leaves the grey colour and no blending behind; untextured models switch
+  // texturing back on.
+  ++ZvModelOBJFrameOn;
+  glEnable(GL_LIGHTING);
+  moving->renderModel(false, true);
+  float colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_FLOAT_EQ(colour[0], 0.75f);
+  EXPECT_FLOAT_EQ(colour[3], 1.0f);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  ZvModelOBJUnscaleTextures();
+
+  // An invisible model draws nothing.
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glColor3f(1, 1, 1);
+  still->visible = false;
+  ++ZvModelOBJFrameOn;
+  still->renderModel(false, false);
+  const auto px = readColour();
+  int lit = 0;
+  for (uint8_t v : px) lit += v != 0;
+  EXPECT_EQ(lit, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlDraw, StillModelsReuseTheirShadowVolume) {
+  auto box = loadSmallBox(false);
+  ASSERT_TRUE(box->isLoaded());
+  ZvModelOBJShadow = true;
+  ZvModelOBJShadowSource = ZvVector(0, -2000, 500);
+  box->translation = ZvVector(0, -3, 0);
+  beginScene(0, -3, -12, 0, -1, 0);
+  drawModels({box.get()});
+  const int first = drawShadows({box.get()});
+  EXPECT_GT(first, 0);
+  EXPECT_TRUE(box->shadowCached[0]);
+  const int walls = box->shadowVolumeTriangles[0];
+  EXPECT_GT(walls, 0);
+  std::vector<float> volume(box->shadowVolume[0], box->shadowVolume[0] + walls * 9);
+  beginScene(0, -3, -12, 0, -1, 0);
+  drawModels({box.get()});
+  EXPECT_EQ(drawShadows({box.get()}), first);
+  EXPECT_EQ(std::vector<float>(box->shadowVolume[0], box->shadowVolume[0] + walls * 9), volume);
+  // The class-wide light is the same after the call.
+  EXPECT_FLOAT_EQ(ZvModelOBJShadowSource.y, -2000.0f);
+  EXPECT_FLOAT_EQ(ZvModelOBJShadowSource.z, 500.0f);
 }
 
 TEST_F(GlDraw, TexturesUploadWithoutErrors) {
