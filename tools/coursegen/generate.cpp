@@ -13,6 +13,7 @@
 #include "tools/coursegen/hole.h"
 #include "tools/coursegen/png_writer.h"
 #include "tools/coursegen/trees.h"
+#include "tools/coursegen/view.h"
 #include "tools/coursegen/writers.h"
 
 namespace coursegen {
@@ -27,6 +28,7 @@ std::string name(const char* fmt, int a, int b) {
 struct Done {
   std::string markers;        // the hole's marker line body (without course and hole numbers)
   std::vector<uint8_t> map;   // 128 x 128 RGBA
+  std::vector<uint8_t> view;  // the tee view, when asked for
   Hole summary;               // tees, pins, markers and yards only
 };
 
@@ -87,6 +89,26 @@ void writeSheets(const std::filesystem::path& dir, const std::map<std::pair<int,
   }
 }
 
+// One picture per course: its holes' tee views, six to a row.
+void writeViews(const std::filesystem::path& dir, const std::map<std::pair<int, int>, Done>& done) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::map<int, std::vector<const Done*>> byCourse;
+  for (const auto& [key, d] : done) byCourse[key.first].push_back(&d);
+  for (auto& [course, list] : byCourse) {
+    std::sort(list.begin(), list.end(), [](const Done* a, const Done* b) { return a->summary.hole < b->summary.hole; });
+    const int cols = 6, rows = int((list.size() + cols - 1) / cols);
+    const int w = cols * (kViewWidth + 2), h = rows * (kViewHeight + 2);
+    std::vector<uint8_t> img(size_t(w) * size_t(h) * 4u, 255);
+    for (size_t i = 0; i < list.size(); ++i) {
+      const int ox = int(i % cols) * (kViewWidth + 2), oy = int(i / cols) * (kViewHeight + 2);
+      for (int y = 0; y < kViewHeight; ++y)
+        std::copy_n(&list[i]->view[size_t(y * kViewWidth * 4)], kViewWidth * 4, &img[size_t(((oy + y) * w + ox) * 4)]);
+    }
+    writePng(dir / ("views_" + std::to_string(course) + ".png"), w, h, img);
+  }
+}
+
 }  // namespace
 
 bool generateAll(const GenerateOptions& options) {
@@ -105,6 +127,7 @@ bool generateAll(const GenerateOptions& options) {
       const Hole hole = generateHole(holes[i]);
       Done d;
       d.map = renderMap(hole);
+      if (!options.views.empty()) d.view = renderTeeView(hole);
       if (!writeHole(options.out, hole, d.map)) ok = false;
       d.summary = hole;
       d.summary.height.clear();
@@ -127,7 +150,7 @@ bool generateAll(const GenerateOptions& options) {
   }
 
   // Yard markers, in the file's fixed order.
-  std::string markers = "/ Yard markers: course, hole, three marker points (grid x + 40, grid z + 40), yards\n";
+  std::string markers;
   for (const auto& [course, hole] : markerOrder()) {
     const int fileHole = reusesFrontNine(course) && hole > 9 ? hole - 9 : hole;
     auto it = done.find({course, fileHole});
@@ -141,6 +164,7 @@ bool generateAll(const GenerateOptions& options) {
   if (!writeBytes(options.out / "Yard Markers.txt", markers.data(), markers.size())) ok = false;
 
   if (!options.sheet.empty()) writeSheets(options.sheet, done);
+  if (!options.views.empty()) writeViews(options.views, done);
   return ok;
 }
 

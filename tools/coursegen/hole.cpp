@@ -181,6 +181,7 @@ struct Green {
   double tilt = 0.12;   // yards of rise per cell towards the back
   double cross = 0.0;   // yards per cell across
   double lift = 0.3;
+  double roll = 0.12;   // yards of gentle undulation
   double base = 0;      // filled once the terrain is known
   uint32_t seed = 1;
 };
@@ -307,7 +308,7 @@ double baseHeight(const Design& d, V2 p, const Features& f) {
 double greenSurface(const Green& g, V2 p) {
   const V2 dd = p - g.shape.c, u = heading(g.shape.ang);
   const double lu = dot(dd, u), lv = dot(dd, perp(u));
-  const double roll = 0.12 * std::sin(lu * 0.9 + g.seed % 5) * std::cos(lv * 0.7);
+  const double roll = g.roll * std::sin(lu * 0.9 + g.seed % 5) * std::cos(lv * 0.7);
   return g.base + g.lift + g.tilt * lu + g.cross * lv + roll;
 }
 
@@ -633,6 +634,7 @@ Design layoutRange(Rng& rng) {
     g.tilt = 0;
     g.cross = 0;
     g.lift = 0.4;
+    g.roll = 0;  // flat: the target flag takes its height from the next row
     d.greens.push_back(g);
   }
   d.tees = {V2{40, 18}, V2{35, 18}, V2{45, 18}};

@@ -1,7 +1,7 @@
 // coursegen: writes every course and hole of the golf game's catalogue, the tree models and
 // their pictures, and the yard-marker file into the game's resource folder.
 //
-//   coursegen <resource folder> [--jobs N] [--sheet <folder for contact sheets>] [--stamp <file>]
+//   coursegen <resource folder> [--jobs N] [--sheet <folder for contact sheets>] [--views <folder>] [--stamp <file>]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
       options.jobs = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--sheet") && i + 1 < argc) {
       options.sheet = argv[++i];
+    } else if (!std::strcmp(argv[i], "--views") && i + 1 < argc) {
+      options.views = argv[++i];
     } else if (!std::strcmp(argv[i], "--stamp") && i + 1 < argc) {
       stamp = argv[++i];
     } else if (argv[i][0] != '-' && options.out.empty()) {
