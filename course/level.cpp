@@ -390,17 +390,23 @@ bool level::loadTrees(const uint8_t*& p, const uint8_t* end, int w, int format, 
   trees2.assign(static_cast<size_t>(treeCount2), tagTREE{});
   if (!loadPair(lowTree9pp, lowTree10pp, lowTreePath5, "Tree New2", treeCount2, 1)) return false;
   trees5.assign(static_cast<size_t>(treeCount2), tagTREE{});
+  // Entries of lists 2 and 3: tint, then placement, then size.
+  auto placeList = [&](int n, std::vector<tagTREE>& even, std::vector<tagTREE>& odd, bool paleOdd, double variance,
+                       double base) {
+    for (int e = 0; e < n; ++e) {
+      int a = 0, b = 0;
+      readEntry(a, b);
+      const bool isEven = e % 2 == 0;
+      tagTREE& t = (isEven ? even : odd)[static_cast<size_t>(e / 2)];
+      for (float* c : {&t.tint.x, &t.tint.y, &t.tint.z})
+        *c = (isEven || !paleOdd) ? static_cast<float>((rand() % 100) / 100.0)
+                                  : static_cast<float>((rand() % 50) / 100.0 + 0.25);
+      placeTree(t, a, b);
+      t.scale = static_cast<float>(((rand() % 200) - 100) / 100.0 * variance + base);
+    }
+  };
   srand(static_cast<unsigned>(levely));
-  for (int e = 0; e < n2; ++e) {
-    int a = 0, b = 0;
-    readEntry(a, b);
-    const bool even = e % 2 == 0;
-    tagTREE& t = (even ? trees2 : trees5)[static_cast<size_t>(e / 2)];
-    for (float* c : {&t.tint.x, &t.tint.y, &t.tint.z})
-      *c = even ? static_cast<float>((rand() % 100) / 100.0) : static_cast<float>((rand() % 50) / 100.0 + 0.25);
-    placeTree(t, a, b);
-    t.scale = static_cast<float>(((rand() % 200) - 100) / 100.0 * 0.345 + 1.33);
-  }
+  placeList(n2, trees2, trees5, true, 0.345, 1.33);
   int n3 = 0;
   if (format >= 3 && !readCount(n3)) return false;
   treeCount6 = n3 / 2;
@@ -409,14 +415,7 @@ bool level::loadTrees(const uint8_t*& p, const uint8_t* end, int w, int format, 
   trees3.assign(static_cast<size_t>(treeCount3), tagTREE{});
   if (!loadPair(lowTree11pp, lowTree12pp, lowTreePath6, "Bush2", treeCount3, 2)) return false;
   trees6.assign(static_cast<size_t>(treeCount3), tagTREE{});
-  for (int e = 0; e < n3; ++e) {
-    int a = 0, b = 0;
-    readEntry(a, b);
-    tagTREE& t = (e % 2 == 0 ? trees3 : trees6)[static_cast<size_t>(e / 2)];
-    for (float* c : {&t.tint.x, &t.tint.y, &t.tint.z}) *c = static_cast<float>((rand() % 100) / 100.0);
-    placeTree(t, a, b);
-    t.scale = static_cast<float>(((rand() % 200) - 100) / 100.0 * 0.375 + 1.28);
-  }
+  placeList(n3, trees3, trees6, false, 0.375, 1.28);
   srand(static_cast<unsigned>(time(nullptr)));
   return true;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/static/LargeBlockAllocator.h"
 #include "assets/static/levelDetailpp.h"
 #include "assets/static/staticModelpp.h"
 #include "assets/static/staticRecords.h"
@@ -157,12 +158,12 @@ class level : public DetailTerrain {
   VECTOR hole[4] = {};
   int startOn = 0, holeOn = 0;
 
-  std::vector<tagTRIANGLE> triangles;
+  std::vector<tagTRIANGLE, LargeBlockAllocator<tagTRIANGLE>> triangles;
   float textureSizes[5] = {};
   float bounce2[5] = {};
   float roll[5] = {};
-  std::vector<int> totalVertex;     // work area of the smoothed normals
-  std::vector<VECTOR> vertexCount;  // smoothed normal per vertex slot (index from whichTria)
+  std::vector<int, LargeBlockAllocator<int>> totalVertex;        // work area of the smoothed normals
+  std::vector<VECTOR, LargeBlockAllocator<VECTOR>> vertexCount;  // smoothed normal per slot (index from whichTria)
 
   std::vector<tagTREE> trees, trees2, trees3, trees4, trees5, trees6;
   int treeCount = 0, treeCount2 = 0, treeCount3 = 0, treeCount4 = 0, treeCount5 = 0, treeCount6 = 0;
@@ -224,15 +225,15 @@ class level : public DetailTerrain {
   struct Bounds {
     float minX, maxX, minZ, maxZ;
   };
-  std::vector<Bounds> bounds_;
+  std::vector<Bounds, LargeBlockAllocator<Bounds>> bounds_;
   int scanLimit_ = 0;
   bool indexed_ = false;
   double bucketOriginX_ = 0, bucketOriginZ_ = 0, bucketSize_ = 5;
   float boundsMinX_ = 0, boundsMaxX_ = 0, boundsMinZ_ = 0, boundsMaxZ_ = 0;
   int bucketsX_ = 0, bucketsZ_ = 0;
   std::vector<uint32_t> bucketStart_;
-  std::vector<int> bucketItems_;
-  std::vector<float> maxXTree_;
+  std::vector<int, LargeBlockAllocator<int>> bucketItems_;
+  std::vector<float, LargeBlockAllocator<float>> maxXTree_;
   std::vector<float> maxXPrefixMin_;  // entry i: smallest largest-x of triangles 0 .. i-1
   int treeLeaves_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "assets/static/LargeBlockAllocator.h"
 #include "math/Zv.h"
 
 typedef struct GLUquadric GLUquadricObj;
@@ -66,7 +67,7 @@ class levelDetailpp {
   static float fadeFactor(float q, float nearQ, float farQ);
 
   int numDetails = 0;
-  std::vector<tagDETAIL> detail;  // grows with use, never beyond kCapacity
+  std::vector<tagDETAIL, LargeBlockAllocator<tagDETAIL>> detail;  // grows with use, never beyond kCapacity
   DetailTerrain* course = nullptr;
   GLUquadricObj* quadric = nullptr;
   unsigned pitchList = 0;

@@ -320,6 +320,7 @@ bool staticModelpp::renderShadow(float x, float y, float z, float a, float s, fl
   }
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_STENCIL_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glDisable(GL_LIGHTING);
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);

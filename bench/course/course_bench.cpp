@@ -77,6 +77,18 @@ std::unique_ptr<level> loadHole(QuietView& view, int cells, int grass, const std
   return c;
 }
 
+// A hole without trees or blend maps, for the query benchmarks.
+std::unique_ptr<level> bareHole(QuietView& view, int cells, bool allFairway) {
+  coursefixture::CourseSpec spec = hole(cells);
+  for (auto& l : spec.lists) l.clear();
+  if (allFairway) spec.ground = [](int, int, int) { return 1; };
+  const std::string course = coursefixture::courseBytes(spec);
+  auto c = std::make_unique<level>();
+  if (!c->loadLevelData(reinterpret_cast<const uint8_t*>(course.data()), course.size(), "bench.bin", request(&view, 1)))
+    std::abort();
+  return c;
+}
+
 long heapBytes() {
   const struct mallinfo2 m = mallinfo2();
   return static_cast<long>(m.uordblks + m.hblkhd);
@@ -130,12 +142,8 @@ BENCHMARK(BM_HoleMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_GroundClassLookup(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));
   QuietView view;
-  coursefixture::CourseSpec spec = hole(cells);
-  for (auto& l : spec.lists) l.clear();
-  const std::string course = coursefixture::courseBytes(spec);
-  level c;
-  if (!c.loadLevelData(reinterpret_cast<const uint8_t*>(course.data()), course.size(), "bench.bin", request(&view, 1)))
-    std::abort();
+  auto owned = bareHole(view, cells, false);
+  level& c = *owned;
   srand(1);
   std::vector<std::pair<float, float>> points(4096);
   for (auto& p : points) {
@@ -154,12 +162,8 @@ BENCHMARK(BM_GroundClassLookup)->Arg(32)->Arg(256);
 void BM_GroundClassScan(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));
   QuietView view;
-  coursefixture::CourseSpec spec = hole(cells);
-  for (auto& l : spec.lists) l.clear();
-  const std::string course = coursefixture::courseBytes(spec);
-  level c;
-  if (!c.loadLevelData(reinterpret_cast<const uint8_t*>(course.data()), course.size(), "bench.bin", request(&view, 1)))
-    std::abort();
+  auto owned = bareHole(view, cells, false);
+  level& c = *owned;
   srand(1);
   size_t i = 0;
   for (auto _ : state) {
@@ -174,13 +178,8 @@ BENCHMARK(BM_GroundClassScan)->Arg(32)->Arg(256);
 // One ball-terrain collision query around the ball's triangle, as the frame step sends it.
 void BM_BallTerrainCollision(benchmark::State& state) {
   QuietView view;
-  coursefixture::CourseSpec spec = hole(200);
-  for (auto& l : spec.lists) l.clear();
-  spec.ground = [](int, int, int) { return 1; };
-  const std::string course = coursefixture::courseBytes(spec);
-  level c;
-  if (!c.loadLevelData(reinterpret_cast<const uint8_t*>(course.data()), course.size(), "bench.bin", request(&view, 1)))
-    std::abort();
+  auto owned = bareHole(view, 200, true);
+  level& c = *owned;
   const int k = c.textureOn(-502.5f, 497.5f);
   const float y = c.getY(ZvVector(-502.5f, 0, 497.5f), k);
   VECTOR normal{};
