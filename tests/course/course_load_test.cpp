@@ -27,6 +27,7 @@ TEST(CourseLoad, HeaderRecordsAndHeights) {
   RecordingView view;
   CourseSpec spec;
   spec.height = [](int gx, int gz) { return gx == 3 && gz == 3 ? 255 : 0; };
+  spec.tees[2][0] = spec.tees[2][1] = 200;  // on no triangle's vertex 0
   auto c = loaded(spec, &view);
   ASSERT_TRUE(c->isLoaded());
   EXPECT_EQ(c->levelx, 12);
@@ -48,6 +49,7 @@ TEST(CourseLoad, HeaderRecordsAndHeights) {
   EXPECT_FLOAT_EQ(c->holey(), 52.5f);  // hole 0 at (5, 5)
   // Tee 3 has no entry: grid (0, 0), whose vertex 0 is in triangle 0.
   EXPECT_FLOAT_EQ(c->start[3].x, 0);
+  EXPECT_FLOAT_EQ(c->start[2].z, 0);
   EXPECT_FLOAT_EQ(c->hheight, 52.5f);
   // Ground-class values from environment `tev`: slots 0, 1, 2, 6, 4 (5 without reflections).
   EXPECT_FLOAT_EQ(c->bounce2[3], 8);
@@ -194,6 +196,18 @@ TEST(CourseLoad, FormatTwoHasNoHeaderAndOneTreeList) {
   EXPECT_EQ(c.treeCount, 1);
   EXPECT_EQ(c.treeCount2 + c.treeCount3 + c.treeCount5 + c.treeCount6, 0);
   EXPECT_TRUE(c.lowTree11pp != nullptr);  // the models of the empty lists are still loaded
+  // Vertex codes: 1 = one more, 2 = one less (x0 = 0 gives grid x -1, course x +5), else the same.
+  EXPECT_FLOAT_EQ(c.triangles[0].vertex[1].x, -5);
+  EXPECT_FLOAT_EQ(c.triangles[1].vertex[1].x, 0);
+  const uint8_t minus[] = {0, 0, 7, 0, 2, 7, 9, 3, 7, 0, 0,  //
+                           0, 0, 7, 0, 0, 7, 1, 0, 7, 2, 0,  //
+                           0};
+  level d;
+  ASSERT_TRUE(d.loadLevelData(minus, sizeof minus, "codes.bin", r));
+  EXPECT_FLOAT_EQ(d.triangles[0].vertex[1].x, 5);
+  EXPECT_FLOAT_EQ(d.triangles[0].vertex[1].z, 0);
+  EXPECT_FLOAT_EQ(d.triangles[0].vertex[2].x, 0);
+  EXPECT_FLOAT_EQ(d.triangles[1].vertex[2].z, -5);
 }
 
 TEST(CourseLoad, LoadsThroughTheResourceFolder) {
