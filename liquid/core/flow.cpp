@@ -34,7 +34,7 @@ void markEnd(Gameplay& g, cpVect pos, cpVect size) {
 
 void win(Gameplay& g) {
   playSound(g, 0);
-  std::printf("Set %d-%d to 2/n", g.zone, g.levelNumber - 1);
+  std::printf("Set %d-%d to 2/n\n", g.zone, g.levelNumber - 1);
   if (g.zone >= 0 && g.zone < 10 && g.levelNumber - 1 >= 0 && g.levelNumber - 1 < 10)
     g.preferences.levels[g.zone][g.levelNumber - 1] = 2;
   if (g.hooks.levelWon) g.hooks.levelWon(g);
