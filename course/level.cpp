@@ -40,6 +40,12 @@ bool readValue(const uint8_t*& p, const uint8_t* end, int w, int& out) {
   return true;
 }
 
+// Empties a container and gives its memory back.
+template <class C>
+void release(C& c) {
+  C().swap(c);
+}
+
 bool readFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (path.empty() || !in) return false;
@@ -64,25 +70,25 @@ void level::dealloc() {
   fgrasspp.reset();
   divot.reset();
   pitchmark.reset();
-  triangles = {};
-  for (auto* t : {&trees, &trees2, &trees3, &trees4, &trees5, &trees6}) *t = {};
+  release(triangles);
+  for (auto* t : {&trees, &trees2, &trees3, &trees4, &trees5, &trees6}) release(*t);
   treeCount = treeCount2 = treeCount3 = treeCount4 = treeCount5 = treeCount6 = 0;
-  mm = {};
-  for (auto& m : mTex) m = {};
-  for (auto& m : mPer) m = {};
-  for (auto& m : mRnd) m = {};
-  for (auto& m : mRndT) m = {};
+  release(mm);
+  for (auto& m : mTex) release(m);
+  for (auto& m : mPer) release(m);
+  for (auto& m : mRnd) release(m);
+  for (auto& m : mRndT) release(m);
   for (unsigned* l : {&list, &list1, &list2, &listS, &listS2, &listS3, &list0, &list00, &listW, &list2W, &list2S}) {
     if (*l) glDeleteLists(*l, 1);
     *l = 0;
   }
-  totalVertex = {};
-  vertexCount = {};
-  bounds_ = {};
-  bucketStart_ = {};
-  bucketItems_ = {};
-  maxXTree_ = {};
-  maxXPrefixMin_ = {};
+  release(totalVertex);
+  release(vertexCount);
+  release(bounds_);
+  release(bucketStart_);
+  release(bucketItems_);
+  release(maxXTree_);
+  release(maxXPrefixMin_);
   indexed_ = false;
   scanLimit_ = 0;
   levelx = levely = 0;

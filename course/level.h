@@ -86,6 +86,8 @@ class level : public DetailTerrain {
   // Blend maps, ripple seeds and grass tufts, after a successful load. On a missing, short or
   // malformed file it prints a line, fills the maps with zeros, adds no tufts and returns false.
   bool loadMix(const std::filesystem::path& path, CourseView* sender);
+  // The same for the hole's blend file in the game's resource folder.
+  bool loadMixResource(int course, int hole, CourseView* sender);
   bool loadMixData(const uint8_t* data, size_t size, const std::string& fileName);
 
   // Releases everything (also done by the destructor); the course is then empty.

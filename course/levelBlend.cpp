@@ -6,6 +6,7 @@
 
 #include "course/level.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 VECTOR level::makeRnd() {
   VECTOR r;
@@ -36,12 +37,23 @@ bool level::loadMix(const std::filesystem::path& path, CourseView* sender) {
   std::vector<uint8_t> bytes;
   std::ifstream in(path, std::ios::binary);
   if (path.empty() || !in) {
-    fillZeroMaps();
+    if (isLoaded()) fillZeroMaps();
     platform::logLine("Blend file \"%s\": cannot be opened", path.c_str());
     return false;
   }
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return loadMixData(bytes.data(), bytes.size(), path.string());
+}
+
+bool level::loadMixResource(int course, int hole, CourseView* sender) {
+  const std::string name = blendFileName(course, hole);
+  const auto path = platform::resourcePath(platform::Game::Tarnwick, name, "bin");
+  if (path.empty()) {
+    if (isLoaded()) fillZeroMaps();
+    platform::logLine("Blend file \"%s.bin\": not found in the resource folder", name.c_str());
+    return false;
+  }
+  return loadMix(path, sender);
 }
 
 bool level::loadMixData(const uint8_t* data, size_t size, const std::string& fileName) {
