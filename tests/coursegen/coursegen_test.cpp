@@ -221,3 +221,46 @@ TEST(CourseGenCatalogue, HoleListAndMarkerOrder) {
   EXPECT_EQ(par27, 94);
   EXPECT_EQ(parOf(50, 14), parOf(50, 5));
 }
+
+TEST(CourseGenFiles, EncodersFollowTheFileLayouts) {
+  // A board of 2 x 1 cells: header, two records per cell, three tree lists; blend records per
+  // drawn point with the point's own class first.
+  Hole h;
+  h.course = 3;
+  h.hole = 1;
+  h.levelx = 2;
+  h.levely = 1;
+  h.height.assign(size_t((h.levelx + 1) * (h.levely + 2)), 100);
+  h.ground.assign(h.height.size(), kRough);
+  h.triGround.assign(size_t(h.triangleCount()), kFairway);
+  h.height[size_t(h.vertexIndex(1, 1))] = 7;
+  h.ground[size_t(h.vertexIndex(1, 1))] = kGreen;
+  h.tees = {GridPoint{1, 2}, GridPoint{2, 2}, GridPoint{0, 1}};
+  h.pins = {GridPoint{1, 1}, GridPoint{2, 1}, GridPoint{0, 2}, GridPoint{2, 2}};
+  h.trees[1] = {TreeSpot{1, 2}};
+  const std::vector<uint8_t> f = encodeCourseFile(h);
+  ASSERT_EQ(f.size(), 16u + 2u * 2u * 11u + 1u + 3u + 1u);
+  const std::vector<uint8_t> header{1, 0, 1, 1, 1, 2, 2, 2, 0, 1, 2, 1, 0, 2, 2, 2};
+  EXPECT_EQ(std::vector<uint8_t>(f.begin(), f.begin() + 16), header);
+  // Cell (1, 0): first half from corner (1, 1) to (2, 1) and (1, 2); second from (2, 2).
+  const std::vector<uint8_t> first{0, 1, 7, 1, 1, 100, 0, 0, 100, 1, kFairway};
+  const std::vector<uint8_t> second{0, 2, 100, 2, 2, 100, 0, 0, 100, 2, kFairway};
+  EXPECT_EQ(std::vector<uint8_t>(f.begin() + 38, f.begin() + 49), first);
+  EXPECT_EQ(std::vector<uint8_t>(f.begin() + 49, f.begin() + 60), second);
+  EXPECT_EQ(std::vector<uint8_t>(f.begin() + 60, f.end()), (std::vector<uint8_t>{0, 1, 41, 42, 0}));
+
+  const std::vector<uint8_t> b = encodeBlendFile(h);
+  ASSERT_EQ(b.size(), 2u * 1u * 9u);
+  // Point (0, 0) is grid vertex (1, 1): green, its cell's other corners rough.
+  const uint32_t precise = uint32_t(std::llround(courseHeight(7) / 5.0 * 1e6));
+  EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 9),
+            (std::vector<uint8_t>{kGreen, 25, kRough, 75, uint8_t(precise >> 24), uint8_t(precise >> 16),
+                                  uint8_t(precise >> 8), uint8_t(precise), kGreen}));
+  EXPECT_EQ(b[9], kRough);
+  EXPECT_EQ(b[10], 100);
+
+  h.tees[0].x = 256;  // does not fit one byte
+  EXPECT_TRUE(encodeCourseFile(h).empty());
+  h.wide = true;      // fits two
+  EXPECT_FALSE(encodeCourseFile(h).empty());
+}

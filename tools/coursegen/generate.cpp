@@ -33,8 +33,8 @@ struct Done {
 };
 
 bool writeHole(const std::filesystem::path& out, const Hole& hole, const std::vector<uint8_t>& map) {
-  bool ok = true;
   const std::vector<uint8_t> course = encodeCourseFile(hole);
+  bool ok = !course.empty();
   const std::vector<uint8_t> blend = encodeBlendFile(hole);
   const std::string text = describeHole(hole);
   ok &= writeBytes(out / name("BLevel%d-%d.bin", hole.course, hole.hole), course.data(), course.size());

@@ -13,6 +13,7 @@ class ValueWriter {
  public:
   ValueWriter(std::vector<uint8_t>& out, bool wide) : out_(out), wide_(wide) {}
   void put(int v) {
+    if (v < 0 || v > (wide_ ? 0xFFFF : 0xFF)) overflow = true;
     if (wide_) {
       out_.push_back(uint8_t((v >> 8) & 0xFF));
       out_.push_back(uint8_t(v & 0xFF));
@@ -20,6 +21,7 @@ class ValueWriter {
       out_.push_back(uint8_t(v & 0xFF));
     }
   }
+  bool overflow = false;
 
  private:
   std::vector<uint8_t>& out_;
@@ -30,14 +32,30 @@ struct Rgb {
   double r, g, b;
 };
 
-Rgb groundColour(uint8_t cls) {
+// The map shows the course in its own season: snow in the rough of winter courses, turning
+// leaves on autumn courses, fresh green in spring.
+Rgb groundColour(uint8_t cls, int season) {
   switch (cls) {
-    case kFairway: return {104, 178, 70};
-    case kGreen: return {156, 228, 122};
+    case kFairway: return season == 1 ? Rgb{112, 164, 92} : Rgb{104, 178, 70};
+    case kGreen: return season == 1 ? Rgb{150, 210, 130} : Rgb{156, 228, 122};
     case kSand: return {234, 222, 172};
-    case kWater: return {48, 100, 190};
-    default: return {50, 102, 38};
+    case kWater: return season == 1 ? Rgb{70, 110, 170} : Rgb{48, 100, 190};
+    default:
+      if (season == 1) return {222, 228, 234};
+      if (season == 2) return {62, 120, 40};
+      if (season == 3) return {76, 104, 40};
+      return {50, 102, 38};
   }
+}
+
+Rgb treeColour(size_t list, int season, uint32_t n) {
+  if (list == 2) return season == 3 ? Rgb{110, 70, 30} : Rgb{40, 78, 30};
+  if (season == 3 && list == 1) {
+    static const Rgb leaves[3] = {{150, 60, 24}, {178, 120, 30}, {120, 40, 24}};
+    return leaves[n % 3];
+  }
+  if (season == 1) return {28, 58, 36};
+  return {16, 46, 16};
 }
 
 }  // namespace
@@ -93,6 +111,10 @@ std::vector<uint8_t> encodeCourseFile(const Hole& h) {
       w.put(t.z + 40);
     }
   }
+  if (w.overflow) {
+    std::fprintf(stderr, "coursegen: hole %d of course %d does not fit the course file's values\n", h.hole, h.course);
+    out.clear();
+  }
   return out;
 }
 
@@ -142,18 +164,18 @@ std::vector<uint8_t> renderMap(const Hole& h) {
     const int z = std::clamp(int(std::lround(gz)), 1, h.levely + 1);
     return courseHeight(h.heightAt(x, z));
   };
-  std::vector<float> shade(size_t(N * N), 0.0f);
+  const int season = courseStyle(h.course).season;
   for (int py = 0; py < N; ++py)
     for (int px = 0; px < N; ++px) {
       const double gx = (px + 0.5) / N * spanX - 15.0;
       const double gz = (py + 0.5) / N * spanZ - 15.0;
       const bool inside = gx >= 0 && gx <= h.levelx && gz >= 1 && gz <= h.levely + 1;
-      Rgb c{40, 88, 34};
+      Rgb c = season == 1 ? Rgb{200, 206, 214} : Rgb{40, 88, 34};
       double light = 1.0;
       if (inside) {
         const int x = std::clamp(int(std::lround(gx)), 0, h.levelx);
         const int z = std::clamp(int(std::lround(gz)), 1, h.levely + 1);
-        c = groundColour(h.groundAt(x, z));
+        c = groundColour(h.groundAt(x, z), season);
         // Course y grows downwards, so a larger value is lower ground: light from the top left.
         const double dzx = value(gx + 1, gz) - value(gx - 1, gz);
         const double dzz = value(gx, gz + 1) - value(gx, gz - 1);
@@ -183,7 +205,10 @@ std::vector<uint8_t> renderMap(const Hole& h) {
       }
   };
   for (size_t l = 0; l < 3; ++l)
-    for (const TreeSpot& t : h.trees[l]) plot(t.x, t.z, l == 2 ? 1.0 : 1.6, l == 2 ? Rgb{40, 78, 30} : Rgb{16, 46, 16}, 0.85);
+    for (size_t i = 0; i < h.trees[l].size(); ++i) {
+      const TreeSpot& t = h.trees[l][i];
+      plot(t.x, t.z, l == 2 ? 1.0 : 1.6, treeColour(l, season, uint32_t(t.x * 7 + t.z * 13)), 0.85);
+    }
   // Tee boxes light, the regular hole position marked.
   for (const GridPoint& t : h.tees) plot(t.x, t.z, 0.8, {170, 220, 150}, 0.6);
   plot(h.pins[0].x, h.pins[0].z, 0.7, {250, 250, 250}, 0.9);

@@ -10,7 +10,8 @@
 
 namespace coursegen {
 
-// "BLevel%d-%d.bin": header, triangle records and the three tree lists.
+// "BLevel%d-%d.bin": header, triangle records and the three tree lists; empty (after a line on
+// stderr) when a value does not fit the file's value width.
 std::vector<uint8_t> encodeCourseFile(const Hole& hole);
 
 // "%d-%d.bin": one 9-byte record per drawn grid point.
