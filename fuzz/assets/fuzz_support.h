@@ -15,6 +15,10 @@ inline const std::filesystem::path& resourceFolder() {
     auto d = std::filesystem::temp_directory_path() / ("tw-assets-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(d);
     setenv("TARNWICK_RESOURCES", d.c_str(), 1);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(resourceFolder(), ec);
+    });
     return d;
   }();
   return dir;
