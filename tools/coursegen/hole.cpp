@@ -284,6 +284,7 @@ uint8_t classify(const Design& d, const Features& f, V2 p) {
   if (f.green <= 0) return kGreen;
   if (f.water <= 0) return kWater;
   if (f.bunker <= 0) return kSand;
+  if (f.green <= 0.8) return kFairway;  // the collar round the green
   const double edge = 0.45 * valueNoise(p.x * 0.35, p.z * 0.35, d.fwSeed + 5);
   if (f.path.s >= d.fwStart && f.path.s <= d.fwEnd && f.fwExcess <= edge) return kFairway;
   return kRough;
