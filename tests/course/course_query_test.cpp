@@ -91,16 +91,17 @@ TEST(CourseQuery, GroundClassOnBothHalvesOfEveryCell) {
         const int t = c->textureOn(x0 + p.dx, z0 + p.dz);
         EXPECT_EQ(t, first + p.half) << col << "," << row << " " << p.dx << "," << p.dz;
         EXPECT_EQ(c->textureOn2(), (col + row + p.half) % 5);
-        // The triangle found holds the point (its plane height is its own height there).
+        // The triangle found holds the point: barycentric coordinates in the ground plane.
         const tagTRIANGLE& tri = c->triangles[static_cast<size_t>(t)];
-        float lo = 1e9f, hi = -1e9f;
-        for (const auto& v : tri.vertex) {
-          lo = std::min(lo, v.y);
-          hi = std::max(hi, v.y);
-        }
-        const float y = c->getY(ZvVector(x0 + p.dx, 0, z0 + p.dz), t);
-        EXPECT_GE(y, lo - 1e-3f);
-        EXPECT_LE(y, hi + 1e-3f);
+        const float px = x0 + p.dx, pz = z0 + p.dz;
+        const float ax = tri.vertex[0].x, az = tri.vertex[0].z, bx = tri.vertex[1].x, bz = tri.vertex[1].z,
+                    cx = tri.vertex[2].x, cz = tri.vertex[2].z;
+        const float det = (bz - cz) * (ax - cx) + (cx - bx) * (az - cz);
+        const float l0 = ((bz - cz) * (px - cx) + (cx - bx) * (pz - cz)) / det;
+        const float l1 = ((cz - az) * (px - cx) + (ax - cx) * (pz - cz)) / det;
+        EXPECT_GE(l0, -1e-4f);
+        EXPECT_GE(l1, -1e-4f);
+        EXPECT_GE(1 - l0 - l1, -1e-4f);
       }
     }
   }
