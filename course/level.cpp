@@ -495,9 +495,15 @@ void level::resetListMade() {
     if (layer) layer->resetLists();
 }
 
+// Every made-flag is cleared, not only those of the terrain, water and first overlay lists:
+// resetListMade has deleted all the lists, and a pass whose flag stayed set would call a list
+// name of 0 and draw nothing after the graphics are rebuilt.
 void level::clearDisplayLists() {
   listMade = false;
   listMadeW = false;
   listMade0 = false;
   listMadeS = false;
+  listMadeS2 = false;
+  listMadeS3 = false;
+  listMade00 = false;
 }

@@ -31,14 +31,20 @@ struct tagTRIANGLE {
   VECTOR4 plane;    // a, b, c, d of a·x + b·y + c·z + d = 0
 };
 
-// One tree or bush.
+// One tree or bush. The drawing passes know `near` as `nearViewer` and `tint` as `color`.
 struct tagTREE {
   float x, y, z;
   float scale;
   bool inView;
-  bool near;
+  union {
+    bool near;
+    bool nearViewer;
+  };
   bool hit;
-  VECTOR tint;
+  union {
+    VECTOR tint;
+    VECTOR color;
+  };
 };
 
 // How a hole is to be loaded, for the entry points that take a file or bytes directly.

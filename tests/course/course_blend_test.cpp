@@ -188,9 +188,10 @@ TEST(CourseBlend, RippleSeedsAndAnimation) {
   EXPECT_EQ(changed[1][0] % 2, 1);
   for (int i : changed[0]) EXPECT_EQ(std::count(changed[1].begin(), changed[1].end(), i), 0);
   (void)targets;
-  // The made-flags of the water lists are cleared, the others are kept.
-  course->listMade = course->listMadeS2 = true;
+  // Every made-flag is cleared, so each pass compiles its lists again.
+  course->listMade = course->listMadeS2 = course->listMade00 = true;
   course->clearDisplayLists();
   EXPECT_FALSE(course->listMade);
-  EXPECT_TRUE(course->listMadeS2);
+  EXPECT_FALSE(course->listMadeS2);
+  EXPECT_FALSE(course->listMade00);
 }
