@@ -314,3 +314,18 @@ TEST(CourseCollision, ReturnBallPositionConvertsInPlace) {
   EXPECT_FLOAT_EQ(second.x, 1);
   EXPECT_FLOAT_EQ(second.y, 2);
 }
+
+// The probe searches the triangles around the one under (-x, -z); near the ends of the array
+// that range is cut at the array's bounds.
+TEST(CourseCollision, DownwardProbeStaysInsideTheArray) {
+  RecordingView view;
+  auto c = flat(view, level::kFairway);
+  const int last = c->triangleCount() - 1;
+  testing::internal::CaptureStdout();
+  for (VECTOR p : {ZvVector(-26, 0, 26), ZvVector(5.0f * c->levelx - 1, 0, -5.0f * c->levely + 1), ZvVector(1, 0, -1)}) {
+    const float h = c->getYNew(p, last);
+    EXPECT_TRUE(std::isfinite(h));
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find('\t'), std::string::npos);
+}

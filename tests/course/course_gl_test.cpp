@@ -7,6 +7,7 @@
 
 #include "assets/static/levelDetailpp.h"
 #include "assets/static/staticModelpp.h"
+#include "course/level.h"
 #include "tests/assets/gl_context.h"
 
 namespace {
@@ -142,4 +143,22 @@ TEST_F(CourseGl, DetailLayersDrawMarksAndTufts) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   layer.resetLists();
   EXPECT_NE(layer.divotList, 0u);
+}
+
+TEST_F(CourseGl, ResetListMadeDeletesTheCourseListsAndRebuildsTheLayers) {
+  level c;
+  c.list = glGenLists(1);
+  c.listS2 = glGenLists(1);
+  c.listMade = true;
+  c.grasspp = std::make_unique<levelDetailpp>();
+  c.divot = std::make_unique<levelDetailpp>();
+  const unsigned deleted = c.list;
+  c.resetListMade();
+  EXPECT_EQ(c.list, 0u);
+  EXPECT_EQ(c.listS2, 0u);
+  EXPECT_FALSE(c.listMade);
+  EXPECT_FALSE(glIsList(deleted));
+  EXPECT_NE(c.grasspp->pitchList, 0u);
+  EXPECT_NE(c.divot->divotList, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
