@@ -3,6 +3,17 @@
 //
 // Loading and every query run without a GL context; only the display-list fields and
 // `resetListMade` touch GL (the rendering passes build the lists).
+//
+// Setting up a hole (the game view, which derives from CourseView):
+//   auto course = std::make_unique<level>();
+//   if (!course->loadLevel(nullptr, 5, grass, view, type, startOn, holeOn, courseNumber, hole)) ...
+//   course->clearTreeCollisions();
+//   course->loadMixResource(courseNumber, hole, view);
+// Checking a course file made elsewhere (a content tool): loadLevelFile(path, request) with
+// request.course = 27 for 16-bit values and request.treeModelPath pointing at the tree models,
+// then loadMix(blendPath, nullptr). Every loader returns false after a console line that names
+// the file and the problem; a failed course load leaves the course empty, a failed blend load
+// leaves zero-filled maps and no tufts.
 #pragma once
 
 #include <cstddef>
