@@ -55,6 +55,8 @@ MeshVec3 cross(const MeshVec3& a, const MeshVec3& b) {
 
 }  // namespace
 
+void recordMesh(const ShadowMesh& mesh, int valueG);
+
 bool parseMesh(ShadowMesh& mesh, std::string_view text, float width, float height, float depth,
                float scale, std::string* error) {
   const Structure* owner = mesh.owner;
@@ -240,23 +242,30 @@ bool loadMesh(ShadowMesh& mesh, const Structure* owner, const std::string& fileN
   return true;
 }
 
-void drawMesh(ShadowMesh& mesh, float px, float py, float angle, unsigned texture, int valueG) {
+void drawMesh(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy, float sz,
+              unsigned texture, int valueG) {
+  if (mesh.faceCount == 0) return;
   glPushMatrix();
   glTranslatef(px, py, 0);
   glTranslatef(std::fmod(py, 0.003f), std::fmod(px, 0.003f), std::fmod(px + py, 0.003f));
   glRotatef(angle * 180.0f / 3.1415926f, 0, 0, 1);
-  if (mesh.listBuilt) {
-    glCallList(mesh.displayList);
-    glPopMatrix();
-    glDisable(GL_CULL_FACE);
-    return;
+  glScalef(sx, sy, sz);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  if (!mesh.listBuilt) {
+    mesh.listBuilt = true;
+    if (mesh.displayList == 0) mesh.displayList = glGenLists(1);
+    glNewList(mesh.displayList, GL_COMPILE);
+    recordMesh(mesh, valueG);
+    glEndList();
   }
-  mesh.listBuilt = true;
-  if (mesh.displayList == 0) mesh.displayList = glGenLists(1);
-  glNewList(mesh.displayList, GL_COMPILE);
+  glCallList(mesh.displayList);
+  glPopMatrix();
+  glDisable(GL_CULL_FACE);
+}
+
+void recordMesh(const ShadowMesh& mesh, int valueG) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glBindTexture(GL_TEXTURE_2D, texture);
   glBegin(GL_TRIANGLES);
   for (int f = 0; f < mesh.faceCount; ++f) {
     if (valueG == 0) {
@@ -275,9 +284,6 @@ void drawMesh(ShadowMesh& mesh, float px, float py, float angle, unsigned textur
     }
   }
   glEnd();
-  glEndList();
-  glPopMatrix();
-  glDisable(GL_CULL_FACE);
 }
 
 void markLitFaces(ShadowMesh& mesh, const MeshVec3& light) {
@@ -309,14 +315,18 @@ void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light) {
   glEnd();
 }
 
-void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle) {
-  if (mesh.faceCount == 0) return;
+void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
+                         float sz) {
+  if (mesh.faceCount == 0 || sx == 0 || sy == 0 || sz == 0) return;
   glEnable(GL_CULL_FACE);
   glPushMatrix();
   glTranslatef(px, py, std::fmod(py, 0.001f));
   glRotatef(angle * 180.0f / 3.1415926f, 0, 0, 1);
+  glScalef(sx, sy, sz);
   mesh.shadowUsed = true;
-  const MeshVec3 light{1000.0f * std::sin(angle), 1000.0f * std::cos(angle), -5.0f};
+  // The light 1000 units straight above the structure and 5 toward the viewer, in the mesh's
+  // own (scaled) coordinates.
+  const MeshVec3 light{1000.0f * std::sin(angle) / sx, 1000.0f * std::cos(angle) / sy, -5.0f / sz};
   markLitFaces(mesh, light);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT |
                GL_STENCIL_BUFFER_BIT);

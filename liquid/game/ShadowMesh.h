@@ -42,13 +42,16 @@ bool parseMesh(ShadowMesh& mesh, std::string_view text, float width, float heigh
 bool loadMesh(ShadowMesh& mesh, const Structure* owner, const std::string& fileName, float width,
               float height, float depth, float scale);
 
-// Draws a structure with the mesh at its body position and angle. The first call compiles the
-// display list and draws nothing.
-void drawMesh(ShadowMesh& mesh, float px, float py, float angle, unsigned texture, int valueG);
+// Draws a structure with the mesh at its body position and angle, the mesh scaled by
+// (sx, sy, sz). The display list is compiled on first use; the texture is bound per draw, so
+// kinds sharing one model keep their own pictures.
+void drawMesh(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy, float sz,
+              unsigned texture, int valueG);
 
 // Marks the triangles facing a light far above the structure and draws its shadow volume into
 // the stencil buffer (two passes).
-void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle);
+void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
+                         float sz);
 void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light);
 
 // Marks the lit triangles for a light in the mesh's own coordinates (no GL).

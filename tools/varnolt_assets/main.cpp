@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   }
   bool ok = writeTerrainTextures(dir);
   ok &= writeInterfacePictures(dir);
-  ok &= writeMenuPictures(dir);
+  // The kind tables may name a picture the menus also use ("exit.png"): the menu's wins.
   ok &= writeObjects(dir, argv[2]);
+  ok &= writeMenuPictures(dir);
   return ok ? 0 : 1;
 }

@@ -1,0 +1,564 @@
+#include "liquid/game/GameMenu.h"
+
+#include <GL/freeglut.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "liquid/core/LiquidCore.h"
+#include "liquid/game/Graphics.h"
+#include "liquid/game/Program.h"
+#include "liquid/game/Sound.h"
+#include "math/ZvScalar.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+std::vector<std::string> dataLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    size_t len = (end == std::string_view::npos ? text.size() : end + 1) - pos;
+    if (len > 999) len = 999;
+    std::string_view line = text.substr(pos, len);
+    pos += len;
+    if (line[0] == '\n' || line[0] == '#' || line[0] == '/' || line[0] == '\r') continue;
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+bool structureFlagged(const Structure& s) { return s.invincible || s.unsellable; }
+
+}  // namespace
+
+GameMenu::GameMenu(Gameplay* g) : game(g) {
+  preview = new Structure(g);
+  std::string text;
+  const std::filesystem::path path = g->resourceFile("Button.txt");
+  if (!platform::readWholeFile(path, text)) {
+    std::printf("\"%s\": cannot be read; the panel has no buttons\n", path.string().c_str());
+    return;
+  }
+  std::string error;
+  tableLoaded = parseButtonTable(*this, text, &error);
+  if (!tableLoaded) std::printf("\"%s\": %s\n", path.string().c_str(), error.c_str());
+  if (windowReady) reloadButtonTextures(*this);
+}
+
+GameMenu::~GameMenu() { delete preview; }
+
+bool parseButtonTable(GameMenu& menu, std::string_view text, std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error != nullptr) *error = why;
+    return false;
+  };
+  menu.buttonCount = 0;
+  const std::vector<std::string> lines = dataLines(text);
+  int count = 0;
+  if (lines.empty() || std::sscanf(lines[0].c_str(), "%d", &count) != 1) return fail("no button count");
+  if (count < 0 || count > kMaxButtons) return fail("the button count is outside 0 to 500");
+  for (int i = 0; i < count; ++i) {
+    if (static_cast<size_t>(i) + 1 >= lines.size()) return fail("fewer button lines than the count");
+    Button b;
+    char name[1000] = "";
+    char image[1000] = "";
+    const int n = std::sscanf(lines[i + 1].c_str(), "%999s\t%d\t%f\t%f\t%f\t%f\t%999s\t%d\t%d\t%d\t%d", name,
+                              &b.id, &b.x, &b.y, &b.width, &b.height, image, &b.textureMode,
+                              &b.textureSize, &b.textureAlpha, &b.frame);
+    if (n < 11) return fail("a button line does not have its eleven fields");
+    if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height)) {
+      return fail("a button rectangle is not a number");
+    }
+    b.name = name;
+    for (char& c : b.name) {
+      if (c == '_') c = ' ';
+    }
+    b.imageFile = image;
+    b.visible = true;
+    menu.buttons[menu.buttonCount++] = b;
+  }
+  // A frame outside the table draws no frame.
+  for (int i = 0; i < menu.buttonCount; ++i) {
+    Button& b = menu.buttons[i];
+    if (b.frame < -1 || b.frame >= menu.buttonCount) b.frame = -1;
+  }
+  return true;
+}
+
+void reloadButtonTextures(GameMenu& menu) {
+  for (int i = 0; i < menu.buttonCount; ++i) {
+    Button& b = menu.buttons[i];
+    glGenTextures(1, &b.texture);
+    loadTexture(b.imageFile, b.texture, b.textureSize, b.textureMode, b.textureAlpha != 0);
+  }
+}
+
+int findButton(const GameMenu& menu, int id) {
+  for (int i = 0; i < menu.buttonCount; ++i) {
+    if (menu.buttons[i].id == id) return i;
+  }
+  return -1;
+}
+
+bool isButtonVisible(const GameMenu& menu, int id) {
+  const int i = findButton(menu, id);
+  return i >= 0 && menu.buttons[i].visible;
+}
+
+void setButtonVisible(GameMenu& menu, int id, bool visible) {
+  const int i = findButton(menu, id);
+  if (i >= 0) menu.buttons[i].visible = visible;
+}
+
+namespace {
+
+void lastPausePair(GameMenu& menu, int& a, int& b) {
+  a = 0;
+  b = 0;
+  for (int i = 0; i < menu.buttonCount; ++i) {
+    if (menu.buttons[i].id == 503) a = i;
+    if (menu.buttons[i].id == 504) b = i;
+  }
+}
+
+}  // namespace
+
+void swapPauseButtons(GameMenu& menu) {
+  if (menu.buttonCount == 0) return;
+  int a, b;
+  lastPausePair(menu, a, b);
+  std::swap(menu.buttons[a].y, menu.buttons[b].y);
+  std::printf("A=%d-%f\t\tb=%d-%f\n", menu.buttons[a].id, menu.buttons[a].y, menu.buttons[b].id,
+              menu.buttons[b].y);
+}
+
+void resetPauseButtons(GameMenu& menu) {
+  if (menu.buttonCount == 0) return;
+  int a, b;
+  lastPausePair(menu, a, b);
+  if (menu.buttons[a].y < 0) std::swap(menu.buttons[a].y, menu.buttons[b].y);
+}
+
+void nextLevelOf(int zone, int level, int& nextZone, int& nextLevel) {
+  if (zone == 5 && level == 5) {
+    nextZone = 5;
+    nextLevel = 5;
+  } else if ((zone <= 1 && level == 4) || (zone >= 2 && level == 5)) {
+    nextZone = zone + 1;
+    nextLevel = 1;
+  } else {
+    nextZone = zone;
+    nextLevel = level + 1;
+  }
+}
+
+void hitTestButtons(GameMenu& menu) {
+  Gameplay& g = *menu.game;
+  const float mx = static_cast<float>(g.mouse.x / g.windowSize.x);
+  const float my = static_cast<float>(g.mouse.y / g.windowSize.y);
+  for (int i = 0; i < menu.buttonCount; ++i) {
+    const Button& b = menu.buttons[i];
+    if (b.x < mx && mx < b.x + b.width && b.y < my && my < b.y + b.height) {
+      menu.pressedId = b.id;
+      menu.pressedIndex = i;
+      return;
+    }
+  }
+  menu.pressedId = -1;
+  menu.pressedIndex = -1;
+}
+
+namespace {
+
+void hideStructureButtons(GameMenu& menu) {
+  setButtonVisible(menu, 510, false);
+  setButtonVisible(menu, 521, false);
+  setButtonVisible(menu, 522, false);
+  setButtonVisible(menu, 520, false);
+}
+
+void chooseKind(GameMenu& menu, int id) {
+  Gameplay& g = *menu.game;
+  AllowedStructure& a = g.entry().allowed[id];
+  if (a.built >= a.limit) return;
+  Structure* kind = findStructureKind(*g.objectTemplates, id, 1);
+  if (kind == nullptr) return;
+  std::printf("Building %d selected \n", id);
+  menu.mode() = 1;
+  menu.selected() = id;
+  copyStructure(*menu.preview, *kind);
+  if (menu.preview->body != nullptr) {
+    buildStructureShapes(g, *menu.preview, -1);
+    cpBodySetAngle(menu.preview->body, 0);
+  }
+  setButtonVisible(menu, 510, true);
+  setButtonVisible(menu, 521, false);
+  setButtonVisible(menu, 522, false);
+  setButtonVisible(menu, 520, false);
+  playSound(g, 15);
+}
+
+void showUpgradeButtons(GameMenu& menu, int slot) {
+  Gameplay& g = *menu.game;
+  if (slot <= 0 || slot >= kStructureSlots) return;
+  Structure& s = *g.structures[slot];
+  setButtonVisible(menu, 522, findStructureKind(*g.objectTemplates, s.kind, s.level - 1) != nullptr);
+  setButtonVisible(menu, 520, findStructureKind(*g.objectTemplates, s.kind, s.level + 1) != nullptr &&
+                                  s.level < g.entry().maxUpgradeLevel);
+}
+
+}  // namespace
+
+int selectBuilding(GameMenu& menu) {
+  Gameplay& g = *menu.game;
+  if (menu.pressedId == 0) {
+    hitTestButtons(menu);
+    if (menu.pressedId == -1) return 1;
+  }
+  if (menu.pressedId == -1 || menu.mode() == 4) return 1;
+  if (!g.leftButton) return 1;
+  const int index = findButton(menu, menu.pressedId);
+  if (index < 0 || !menu.buttons[index].visible) return 1;
+  g.leftButton = false;
+  const int id = menu.pressedId;
+  if (id >= 0 && id <= 255) {
+    if (id >= 1) chooseKind(menu, id);
+    return 1;
+  }
+  if (id == 551) {
+    std::printf("sound change\n");
+    toggleSound();
+    return 1;
+  }
+  if (id == 550) {
+    std::printf("music change\n");
+    toggleMusic();
+    return 1;
+  }
+  if (id < 500 || id > 522) return 1;
+  switch (id) {
+    case 500:
+      g.menuRequested = true;
+      g.leftButton = true;
+      menu.mode() = 0;
+      menu.selected() = 0;
+      playSound(g, 2);
+      break;
+    case 501:
+      std::printf("save\n");
+      menu.mode() = 0;
+      menu.selected() = 0;
+      playSound(g, 32);
+      break;
+    case 502:
+      std::printf("quiting\n");
+      std::fflush(stdout);
+      std::exit(0);
+    case 503:
+    case 504:
+      if (!g.started) break;
+      g.paused = !g.paused;
+      setParticleCollisions(g, g.paused);
+      if (g.paused) {
+        std::printf("paused = %d\n", 1);
+      } else {
+        std::printf("unpaused = %d\n", 0);
+      }
+      setButtonVisible(menu, 503, true);
+      setButtonVisible(menu, 504, true);
+      swapPauseButtons(menu);
+      playSound(g, 18);
+      break;
+    case 505:
+      if (!startPlay(g)) break;
+      setButtonVisible(menu, 501, true);
+      setButtonVisible(menu, 503, true);
+      setButtonVisible(menu, 504, true);
+      setButtonVisible(menu, 507, true);
+      setButtonVisible(menu, 508, true);
+      setButtonVisible(menu, 505, false);
+      if (g.entry().eventCount > 1 && g.entry().events[1].spawnCount >= 1) playSound(g, 17);
+      break;
+    case 507:
+      resetPauseButtons(menu);
+      g.restartRequested = true;
+      std::printf("RESTART FRESH\n");
+      playSound(g, 1);
+      g.tilt.x = g.tiltLimit.x;
+      break;
+    case 508:
+      resetPauseButtons(menu);
+      if (!g.started) break;
+      g.restoreRequested = true;
+      std::printf("RESTART SAVED\n");
+      playSound(g, 1);
+      g.tilt.x = g.tiltLimit.x;
+      break;
+    case 509: {
+      int z, l;
+      nextLevelOf(g.zone, g.levelNumber, z, l);
+      g.tilt.x = g.tiltLimit.x;
+      if (z < 0 || z >= 10 || l < 0 || l >= 10 || g.preferences.levels[z][l] == 0) {
+        playSound(g, 13);
+        break;
+      }
+      playSound(g, 22);
+      resetPauseButtons(menu);
+      g.zone = z;
+      g.levelNumber = l;
+      g.eventIndex = 0;
+      g.restartRequested = true;
+      std::printf("NEXT\n");
+      playSound(g, 1);
+      break;
+    }
+    case 510:
+      std::printf("cancel\n");
+      menu.mode() = 0;
+      menu.selected() = 0;
+      hideStructureButtons(menu);
+      playSound(g, 13);
+      break;
+    case 520:
+    case 521:
+    case 522: {
+      const int slot = menu.selected();
+      if (g.paused || menu.mode() != 2 || slot <= 0 || slot >= kStructureSlots) break;
+      if (!structureUsable(g, slot) || structureFlagged(*g.structures[slot])) break;
+      if (id == 520) {
+        const int n = upgradeStructure(g, slot);
+        if (n < 0) break;
+        setButtonVisible(menu, 522, true);
+        showUpgradeButtons(menu, n);
+      } else if (id == 522) {
+        const int n = downgradeStructure(g, slot);
+        if (n < 0) break;
+        setButtonVisible(menu, 520, true);
+        showUpgradeButtons(menu, n);
+        setButtonVisible(menu, 520, true);
+      } else {
+        if (!sellStructure(g, slot)) break;
+        hideStructureButtons(menu);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
+}
+
+// ---- Game-mode input ----
+
+void updateMouseView(Gameplay& g) {
+  const double x = (g.mouse.x / g.windowSize.x - 0.5) * 2 * 1.035;
+  const double y = (0.5 - g.mouse.y / g.windowSize.y) * 2 * 1.035;
+  g.mouseView = cpv(x, y);
+  if (g.keys['u']) std::printf("Now %f,\t\t%f\n", x, y);
+}
+
+void placeAtMouse(Gameplay& g, float scale) {
+  if (g.gameMenu == nullptr) return;
+  GameMenu& menu = *g.gameMenu;
+  const float angle = menu.preview->body != nullptr ? static_cast<float>(cpBodyGetAngle(menu.preview->body)) : 0;
+  placeStructure(g, menu.selected(), g.mouseView, angle, scale);
+}
+
+void selectStructureAt(Gameplay& g) {
+  if (g.gameMenu == nullptr) return;
+  GameMenu& menu = *g.gameMenu;
+  const double x = g.mouseView.x, y = g.mouseView.y;
+  auto holds = [&](cpShape* shape) {
+    if (shape == nullptr) return false;
+    const cpBB bb = cpShapeGetBB(shape);
+    return bb.l < x && x < bb.r && bb.b < y && y < bb.t;
+  };
+  for (int slot = 0; slot < kStructureSlots; ++slot) {
+    Structure& s = *g.structures[slot];
+    if (!s.active) continue;
+    bool hit = holds(s.shape);
+    for (int i = 0; i < s.extraShapeCount && !hit; ++i) hit = holds(s.extraShapes[i]);
+    if (!hit) continue;
+    menu.selected() = slot;
+    menu.mode() = 2;
+    setButtonVisible(menu, 510, true);
+    setButtonVisible(menu, 521, true);
+    showUpgradeButtons(menu, slot);
+    if (structureFlagged(s)) {
+      setButtonVisible(menu, 521, false);
+      setButtonVisible(menu, 522, false);
+      setButtonVisible(menu, 520, false);
+    }
+    if (s.level == g.entry().maxUpgradeLevel) setButtonVisible(menu, 520, false);
+    std::printf("Found %d\n", slot);
+    playSound(g, 15);
+    return;
+  }
+  hideStructureButtons(menu);
+  menu.selected() = -1;
+  menu.mode() = 0;
+}
+
+void handleMouse(Gameplay& g, int button, bool down, int x, int y) {
+  g.mouse = cpv(x, y);
+  if (g.gameMenu == nullptr) return;
+  GameMenu& menu = *g.gameMenu;
+  if (button == GLUT_RIGHT_BUTTON) {
+    g.rightButton = down;
+  } else if (button == GLUT_MIDDLE_BUTTON) {
+    g.middleButton = down;
+  } else if (button == GLUT_LEFT_BUTTON) {
+    if (!down) {
+      g.leftButton = false;
+      if (menu.mode() == 4) menu.mode() = 0;
+    } else {
+      g.leftButton = true;
+      if (g.messageShown) {
+        dismissMessage(g);
+        g.mouse = cpv(x, y);
+        return;
+      }
+      if (g.messageTimer > 10) g.messageTimer = 2.0f;
+      updateMouseView(g);
+      const bool inPlayArea = x / g.windowSize.x > 0.25;
+      if (menu.mode() == 1) {
+        if (inPlayArea && !g.paused) placeAtMouse(g, 1.22f);
+      } else if (menu.mode() <= 4 && inPlayArea) {
+        selectStructureAt(g);
+      }
+    }
+  }
+  g.mouse = cpv(x, y);
+}
+
+void handleMotion(Gameplay& g, int x, int y) {
+  if (g.gameMenu == nullptr) {
+    g.mouse = cpv(x, y);
+    return;
+  }
+  GameMenu& menu = *g.gameMenu;
+  const int dx = static_cast<int>(x - g.mouse.x), dy = static_cast<int>(y - g.mouse.y);
+  g.mouse = cpv(x, y);
+  if (g.leftButton && (menu.mode() == 0 || menu.mode() == 4) && dx != 0 && dy != 0) {
+    menu.mode() = 4;
+    g.tilt.x += dy * 0.17;
+    g.tilt.y += dx * 0.17;
+  }
+  if (menu.mode() == 1 && x / g.windowSize.x > 0.25 && !g.paused && ZvRandP() > 0.9f &&
+      menu.selected() == 20) {
+    updateMouseView(g);
+    const int slot = placeStructure(g, 20, g.mouseView, 0, 1.22f);
+    if (slot > 0 && g.structures[slot]->body != nullptr) {
+      cpBodySetAngle(g.structures[slot]->body, 2 * 3.14159265 * ZvRandP());
+    }
+  }
+}
+
+void handleKey(Gameplay& g, unsigned char key, bool down, bool alt) {
+  g.keys[key] = down;
+  if (key >= 'A' && key <= 'Z') g.keys[key + 32] = down;
+  if (key == 27) g.keys[308] = down;
+  if (!down || g.gameMenu == nullptr) return;
+  if (key == 'c' || key == 'C') g.tiltFrozen = !g.tiltFrozen;
+  if ((key == 'f' || key == 'F') && alt && graphics != nullptr) toggleFullscreen(*graphics);
+  if (key == 't' || key == 'T') std::printf("FPS = %d\n", g.measuredFps);
+}
+
+void handleSpecialKey(Gameplay& g, int key, bool down) {
+  switch (key) {
+    case GLUT_KEY_LEFT: g.keys[304] = down; break;
+    case GLUT_KEY_UP: g.keys[301] = down; break;
+    case GLUT_KEY_RIGHT: g.keys[303] = down; break;
+    case GLUT_KEY_DOWN: g.keys[302] = down; break;
+    default: break;
+  }
+}
+
+namespace {
+
+void trigger(Gameplay& g, int id) {
+  GameMenu& menu = *g.gameMenu;
+  menu.pressedId = id;
+  g.leftButton = true;
+  selectBuilding(menu);
+}
+
+void refreshBoxes(Structure& s) {
+  if (s.shape != nullptr) cpShapeCacheBB(s.shape);
+  for (int i = 0; i < s.extraShapeCount; ++i) {
+    if (s.extraShapes[i] != nullptr) cpShapeCacheBB(s.extraShapes[i]);
+  }
+}
+
+}  // namespace
+
+void handleGameKeys(Gameplay& g) {
+  updateMouseView(g);
+  if (g.gameMenu == nullptr) return;
+  GameMenu& menu = *g.gameMenu;
+  if (g.keys[301]) g.tilt.x += 1.0;
+  if (g.keys[302]) g.tilt.x -= 1.0;
+  if (menu.mode() != 1 && menu.mode() != 2) {
+    if (g.keys[304]) g.tilt.y += 1.0;
+    if (g.keys[303]) g.tilt.y -= 1.0;
+  }
+  double turn = 0;
+  if (g.keys[303] && !g.keys[304] && !g.middleButton && !g.paused) turn = 0.025;
+  if (g.keys[304] && !g.keys[303] && !g.middleButton && !g.paused) turn = -0.025;
+  if (turn != 0) {
+    if (menu.mode() == 1 && menu.preview->body != nullptr) {
+      cpBodySetAngle(menu.preview->body, cpBodyGetAngle(menu.preview->body) + turn);
+    } else if (menu.mode() == 2 && structureUsable(g, menu.selected())) {
+      Structure& s = *g.structures[menu.selected()];
+      if (!structureFlagged(s) && s.body != nullptr) {
+        g.rotationChanged = 1;
+        g.rotationAngle = static_cast<float>(cpBodyGetAngle(s.body));
+        g.selectedStructure = static_cast<unsigned>(menu.selected());
+        cpBodySetAngle(s.body, cpBodyGetAngle(s.body) + turn);
+        refreshBoxes(s);
+      }
+    }
+  }
+  if (g.keys[308] || g.rightButton) {
+    trigger(g, 510);
+    g.keys[308] = false;
+  }
+  if (menu.mode() == 2) {
+    const struct {
+      unsigned char key;
+      int id;
+    } shortcuts[] = {{'u', 520}, {'d', 522}, {'s', 521}};
+    for (const auto& k : shortcuts) {
+      if (g.keys[k.key]) {
+        trigger(g, k.id);
+        g.keys[k.key] = false;
+      }
+    }
+  }
+}
+
+void gameMouse(int button, int state, int x, int y) {
+  if (gameplay != nullptr) handleMouse(*gameplay, button, state == GLUT_DOWN, x, y);
+}
+void gamePassiveMotion(int x, int y) {
+  if (gameplay != nullptr) gameplay->mouse = cpv(x, y);
+}
+void gameMotion(int x, int y) {
+  if (gameplay != nullptr) handleMotion(*gameplay, x, y);
+}
+void gameKeyDown(unsigned char key, int, int) {
+  if (gameplay != nullptr) handleKey(*gameplay, key, true, (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0);
+}
+void gameKeyUp(unsigned char key, int, int) {
+  if (gameplay != nullptr) handleKey(*gameplay, key, false, false);
+}
+void gameSpecialDown(int key, int, int) {
+  if (gameplay != nullptr) handleSpecialKey(*gameplay, key, true);
+}
+void gameSpecialUp(int key, int, int) {
+  if (gameplay != nullptr) handleSpecialKey(*gameplay, key, false);
+}

@@ -1,0 +1,80 @@
+// The in-game button panel ("Button.txt"), its actions, and the game-mode input: mouse, keys,
+// building at the pointer and selecting a built structure.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "liquid/core/Gameplay.h"
+
+constexpr int kMaxButtons = 500;
+
+struct Button {
+  std::string name;
+  float x = 0, y = 0, width = 0, height = 0;
+  bool visible = true;
+  int id = 0;
+  int frame = -1;
+  unsigned texture = 0;
+  std::string imageFile;
+  int textureMode = 0, textureSize = 0, textureAlpha = 0;
+};
+
+struct GameMenu {
+  // Reads "Button.txt" from the game's resource folder; loads the button pictures when a
+  // window exists.
+  explicit GameMenu(Gameplay* game);
+  ~GameMenu();
+  GameMenu(const GameMenu&) = delete;
+  GameMenu& operator=(const GameMenu&) = delete;
+
+  Gameplay* game = nullptr;
+  // Mode and selection are shared with the core: game->buildMenu.mode / .selection.
+  int& mode() { return game->buildMenu.mode; }
+  int& selected() { return game->buildMenu.selection; }
+  Button buttons[kMaxButtons];
+  int buttonCount = 0;
+  bool tableLoaded = false;
+  Structure* preview = nullptr;
+  int pressedId = 0;
+  int pressedIndex = 0;
+};
+
+// Parses the text of "Button.txt" into the table (names get blanks for "_"). False, with the
+// problem in `error`, when the text is not a usable table; the table then holds the buttons read.
+bool parseButtonTable(GameMenu& menu, std::string_view text, std::string* error);
+void reloadButtonTextures(GameMenu& menu);
+
+// Once per game frame (and directly for the keyboard shortcuts): hit test, then the clicked
+// button's action. Always 1.
+int selectBuilding(GameMenu& menu);
+void hitTestButtons(GameMenu& menu);
+int findButton(const GameMenu& menu, int id);
+bool isButtonVisible(const GameMenu& menu, int id);
+void setButtonVisible(GameMenu& menu, int id, bool visible);
+void swapPauseButtons(GameMenu& menu);
+void resetPauseButtons(GameMenu& menu);
+// The next (zone, level) after the given one.
+void nextLevelOf(int zone, int level, int& nextZone, int& nextLevel);
+
+// The display over the world: panel, buttons, status texts, information panel.
+void drawHUD(GameMenu& menu, int hoveredId);
+
+// ---- Game-mode input ----
+void gameMouse(int button, int state, int x, int y);
+void gamePassiveMotion(int x, int y);
+void gameMotion(int x, int y);
+void gameKeyDown(unsigned char key, int x, int y);
+void gameKeyUp(unsigned char key, int x, int y);
+void gameSpecialDown(int key, int x, int y);
+void gameSpecialUp(int key, int x, int y);
+// The same handlers on an explicit game state (tests); `alt` is the Alt modifier.
+void handleMouse(Gameplay& g, int button, bool down, int x, int y);
+void handleMotion(Gameplay& g, int x, int y);
+void handleKey(Gameplay& g, unsigned char key, bool down, bool alt);
+void handleSpecialKey(Gameplay& g, int key, bool down);
+
+void updateMouseView(Gameplay& g);
+void handleGameKeys(Gameplay& g);
+void placeAtMouse(Gameplay& g, float scale);
+void selectStructureAt(Gameplay& g);

@@ -1,0 +1,1012 @@
+#include "liquid/game/Graphics.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "liquid/core/LiquidCore.h"
+#include "liquid/game/Font.h"
+#include "liquid/game/GameMenu.h"
+#include "liquid/game/MeshBuffer.h"
+#include "liquid/game/Program.h"
+#include "liquid/game/ShadowMesh.h"
+#include "platform/paths.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+
+namespace {
+
+constexpr double kZeroGravityBand = 0.01;
+
+bool zeroGravity(const Gameplay& g) { return g.gravityFactor > -kZeroGravityBand && g.gravityFactor < kZeroGravityBand; }
+
+const float kLightAmbient[4] = {0.82f, 0.82f, 0.82f, 0.0f};
+const float kLightDiffuse[4] = {0.47f, 0.47f, 0.47f, 0.82f};
+
+void setMaterial(float diffuse, float ambient) {
+  const float d[4] = {diffuse, diffuse, diffuse, 1};
+  const float a[4] = {ambient, ambient, ambient, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, d);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, a);
+}
+
+void setMaterialColour(float r, float g, float b, float ar, float ag, float ab) {
+  const float d[4] = {r, g, b, 1};
+  const float a[4] = {ar, ag, ab, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, d);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, a);
+}
+
+// The state the shadow passes change (pushed and popped around them).
+constexpr GLbitfield kShadowAttribs = GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                                      GL_STENCIL_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT;
+
+bool isPowerOfTwo(unsigned long n) { return n != 0 && (n & (n - 1)) == 0; }
+
+}  // namespace
+
+Graphics::Graphics() = default;
+
+// ---- Textures ----
+
+bool loadTexture(const std::string& fileName, unsigned texture, int size, int mode, bool alpha) {
+  if (mode == 0 || fileName.empty()) return false;
+  const std::filesystem::path path =
+      gameplay != nullptr ? gameplay->resourceFile(fileName)
+                          : platform::resourceDir(platform::Game::Varnolt) / fileName;
+  std::vector<unsigned char> bytes;
+  loadFile(bytes, path.string());
+  if (bytes.empty()) {
+    std::printf("Texture \"%s\": cannot be read\n", path.string().c_str());
+    return false;
+  }
+  std::vector<unsigned char> pixels;
+  unsigned long w = 0, h = 0;
+  const unsigned error = decodePNG(pixels, w, h, bytes.data(), bytes.size());
+  if (error != 0) {
+    std::printf("error: %u\n", error);
+    std::printf("Texture \"%s\": not a PNG the game can read (error %u)\n", path.string().c_str(), error);
+    return false;
+  }
+  if (!isPowerOfTwo(w) || (mode != 11 && w != h) || (mode == 11 && h * 2 != w) || w > 4096) {
+    std::printf("Texture \"%s\": %lux%lu is not a square power of two\n", path.string().c_str(), w, h);
+    return false;
+  }
+  if (static_cast<int>(w) != size) {
+    std::printf("Texture \"%s\": %lux%lu, the table says %d; using the picture's size\n",
+                path.string().c_str(), w, h, size);
+  }
+  // The decoder gives RGBA; without the alpha flag the alpha channel is dropped on upload.
+  std::vector<unsigned char> upload;
+  const unsigned char* data = pixels.data();
+  GLenum format = GL_RGBA;
+  if (!alpha) {
+    upload.resize(w * h * 3);
+    for (size_t i = 0; i < w * h; ++i) {
+      upload[3 * i] = pixels[4 * i];
+      upload[3 * i + 1] = pixels[4 * i + 1];
+      upload[3 * i + 2] = pixels[4 * i + 2];
+    }
+    data = upload.data();
+    format = GL_RGB;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const GLint internal = alpha ? GL_RGBA : GL_RGB;
+  const GLsizei gw = static_cast<GLsizei>(w), gh = static_cast<GLsizei>(h);
+  switch (mode) {
+    case 1:
+    case 3:
+    case 11: {
+      const GLint filter = mode == 3 ? GL_NEAREST : GL_LINEAR;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+      glTexImage2D(GL_TEXTURE_2D, 0, internal, gw, gh, 0, format, GL_UNSIGNED_BYTE, data);
+      break;
+    }
+    case 2:
+    case 4:
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode == 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
+      gluBuild2DMipmaps(GL_TEXTURE_2D, internal, gw, gh, format, GL_UNSIGNED_BYTE, data);
+      break;
+    case 10:
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      break;
+    default:
+      break;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return true;
+}
+
+std::string backgroundName(int zone, float gravityFactor) {
+  if (gravityFactor > -kZeroGravityBand && gravityFactor < kZeroGravityBand) return "BackgroundSpace.png";
+  return "Background" + std::to_string(zone + 1) + ".png";
+}
+
+void loadTextures(Gameplay& g) {
+  static const char* const kTerrain[40] = {
+      "00Rock.png", "01Mud.png", "02Water.png", "03Sand.png", "04Metal.png", "05Brick.png", "06Mud2.png",
+      "07Rock.png", "08Rock.png", "09Tree.png", "10Grass.png", "11Grass.png", "12Ice.png", "13Sand.png",
+      "14Metal.png", "15Tile.png", "16Straw.png", "17Grass.png", "18ForestGround.png", "19Tree.png",
+      "20LightmapG.png", "22Lightmap.png", "21Lightmap.png", "23LightmapG.png", "21Lightmap.png",
+      "21Lightmap.png", "23LightmapG.png", "22Lightmap.png", "21Lightmap.png", "22Lightmap.png",
+      "30Lightmap.png", "30Lightmap.png", "31AlmostBlank.png", "32Lightmap.png", "30Lightmap.png",
+      "30Lightmap.png", "32Lightmap.png", "32Lightmap.png", "32Lightmap.png", "30Lightmap.png"};
+  for (int i = 0; i < 40; ++i) {
+    g.terrainTextureNames[i] = kTerrain[i];
+    g.terrainTextureSizes[i] = i < 20 ? 256 : 128;
+  }
+  glGenTextures(40, g.terrainTextures);
+  for (int i = 0; i < 40; ++i) {
+    loadTexture(g.terrainTextureNames[i], g.terrainTextures[i], g.terrainTextureSizes[i], 2, true);
+  }
+  const struct {
+    int slot;
+    const char* file;
+    int size, mode;
+  } images[] = {{0, "Background1.png", 512, 1}, {1, "Message.png", 256, 1}, {2, "Locked.png", 128, 1},
+                {4, "NotFinished.png", 128, 1},  {6, "UIBackground.png", 512, 1}, {7, "Boarder.png", 128, 2}};
+  for (int i = 0; i < 8; ++i) {
+    g.imageTextureNames[i].clear();
+    g.imageTextureSizes[i] = 0;
+    g.imageTextureModes[i] = 0;
+    g.imageTextureAlpha[i] = 0;
+  }
+  for (const auto& image : images) {
+    g.imageTextureNames[image.slot] = image.file;
+    g.imageTextureSizes[image.slot] = image.size;
+    g.imageTextureModes[image.slot] = image.mode;
+    g.imageTextureAlpha[image.slot] = 1;
+  }
+  glGenTextures(8, g.imageTextures);
+  for (int i = 0; i < 8; ++i) {
+    loadTexture(g.imageTextureNames[i], g.imageTextures[i], g.imageTextureSizes[i], g.imageTextureModes[i],
+                g.imageTextureAlpha[i] != 0);
+  }
+}
+
+void loadBackground(Gameplay& g, int zone) {
+  g.imageTextureNames[0] = backgroundName(zone, g.gravityFactor);
+  g.imageTextureSizes[0] = 512;
+  g.imageTextureModes[0] = 1;
+  g.imageTextureAlpha[0] = 1;
+  if (windowReady) loadTexture(g.imageTextureNames[0], g.imageTextures[0], 512, 1, true);
+}
+
+// ---- Models ----
+
+namespace {
+std::map<std::pair<std::string, float>, std::unique_ptr<ShadowMesh>>& modelCache() {
+  static std::map<std::pair<std::string, float>, std::unique_ptr<ShadowMesh>> cache;
+  return cache;
+}
+}  // namespace
+
+ShadowMesh* structureModel(const std::string& fileName, float scale) {
+  auto key = std::make_pair(fileName, scale);
+  auto& cache = modelCache();
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+  auto mesh = std::make_unique<ShadowMesh>();
+  const std::filesystem::path path =
+      gameplay != nullptr ? gameplay->resourceFile(fileName) : platform::resourceDir(platform::Game::Varnolt) / fileName;
+  loadMesh(*mesh, nullptr, path.string(), 1.0f, 1.0f, 1.0f, scale);
+  ShadowMesh* result = mesh.get();
+  cache.emplace(key, std::move(mesh));
+  return result;
+}
+
+void reloadStructureModels() {
+  for (auto& entry : modelCache()) {
+    entry.second->listBuilt = false;
+    entry.second->displayList = 0;
+  }
+}
+
+namespace {
+
+// Extents a structure's mesh is drawn at: its kind's, whatever growth did to the record (the
+// grown look is the large model).
+void kindExtents(Gameplay& g, const Structure& s, float& w, float& h, float& d) {
+  const Structure* k = findStructureKind(*g.objectTemplates, s.kind, s.level);
+  const Structure& src = k != nullptr ? *k : s;
+  w = src.width;
+  h = src.height;
+  d = src.depth;
+}
+
+}  // namespace
+
+void drawStructure(Graphics& graphics, Structure& s, float alpha, float grow) {
+  if (s.model == nullptr || s.body == nullptr) return;
+  float w, h, d;
+  kindExtents(*graphics.game, s, w, h, d);
+  const cpVect p = cpBodyGetPosition(s.body);
+  float colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  glColor4f(colour[0], colour[1], colour[2], alpha);
+  drawMesh(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
+           static_cast<float>(cpBodyGetAngle(s.body)), w * grow, h * grow, d + (grow != 1.0f ? 0.001f : 0.0f),
+           s.texture, s.valueG);
+}
+
+// ---- Set-up ----
+
+void buildDisplayLists(Graphics& gr) {
+  gr.ballQuadric = gluNewQuadric();
+  gr.ballQuadric2 = gluNewQuadric();
+  for (GLUquadric* q : {gr.ballQuadric, gr.ballQuadric2}) {
+    gluQuadricNormals(q, GLU_SMOOTH);
+    gluQuadricTexture(q, GL_TRUE);
+  }
+  gr.ballList = glGenLists(1);
+  glNewList(gr.ballList, GL_COMPILE);
+  gluSphere(gr.ballQuadric, 1.0, 7, 5);
+  glEndList();
+  gr.ballList2 = glGenLists(1);
+  glNewList(gr.ballList2, GL_COMPILE);
+  gluSphere(gr.ballQuadric2, 1.0, 7, 5);
+  glEndList();
+  gr.quadList = glGenLists(1);
+  glNewList(gr.quadList, GL_COMPILE);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex2f(0, -1);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, 0);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, 0);
+  glEnd();
+  glEndList();
+  gr.shapeQuadric = gluNewQuadric();
+  gr.cubeList = glGenLists(1);
+  glNewList(gr.cubeList, GL_COMPILE);
+  glBegin(GL_QUADS);
+  const float faces[6][3] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+  for (const auto& n : faces) {
+    // Two axes spanning the face, chosen so the corners run counter-clockwise seen from outside.
+    float u[3] = {n[1] != 0 ? 1.0f : 0.0f, 0, 0};
+    if (n[0] != 0) u[1] = n[0] > 0 ? 1.0f : -1.0f;
+    if (n[2] != 0) u[0] = n[2] > 0 ? 1.0f : -1.0f;
+    if (n[1] != 0) {
+      u[0] = 0;
+      u[2] = n[1] > 0 ? 1.0f : -1.0f;
+    }
+    const float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const float tex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    glNormal3fv(n);
+    for (int c = 0; c < 4; ++c) {
+      glTexCoord2fv(tex[c]);
+      glVertex3f(n[0] + corners[c][0] * u[0] + corners[c][1] * v[0], n[1] + corners[c][0] * u[1] + corners[c][1] * v[1],
+                 n[2] + corners[c][0] * u[2] + corners[c][1] * v[2]);
+    }
+  }
+  glEnd();
+  glEndList();
+  for (int i = 0; i < kPieceMeshes; ++i) {
+    gr.pieceSideMeshes[i] = nullptr;
+    gr.pieceFaceMeshes[i] = nullptr;
+  }
+}
+
+void setupGraphics(Graphics& gr, Gameplay* game, const char* argument) {
+  gr.game = game;
+  gr.argument = argument != nullptr ? argument : "";
+}
+
+void forgetTerrainMeshes(Graphics& gr) {
+  for (int i = 0; i < kPieceMeshes; ++i) {
+    delete gr.pieceSideMeshes[i];
+    delete gr.pieceFaceMeshes[i];
+    gr.pieceSideMeshes[i] = nullptr;
+    gr.pieceFaceMeshes[i] = nullptr;
+  }
+}
+
+void setOrthoView() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void setPerspectiveView() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, 1.0, 0.01, 20.0);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void drawQuad(Graphics& gr, float x, float y, float sx, float sy) {
+  glPushMatrix();
+  glTranslatef(x, y, 0);
+  glScalef(sx, sy, 1);
+  glCallList(gr.quadList);
+  glPopMatrix();
+}
+
+void drawCircle(Graphics& gr, float x, float y, float size, unsigned list, int index, bool plainColour) {
+  const Particle& p = *gr.game->particles[index];
+  float r = p.colour[0], g = p.colour[1], b = p.colour[2], a = p.auxC;
+  const float t = p.temperature, boil = p.boilPoint != 0 ? p.boilPoint : 100.0f;
+  switch (p.kind) {
+    case 230:
+      a = p.auxB;
+      size *= 1.0f / std::max(0.2f, p.auxB);
+      break;
+    case 0:
+      r += (t - 20) / boil * 0.02f * 23;
+      b += (t - 20) / boil * -0.01f * 23;
+      size *= 1.17f;
+      break;
+    case 10: {
+      const float grey = b + ((t - 20) / boil) / -255.0f * 23;
+      r = g = b = grey;
+      break;
+    }
+    case 20:
+      a += std::max(0.0f, (t - 20) / boil * 0.28f) + 0.13f;
+      break;
+    case 100:
+      size *= 2.7f;
+      break;
+    default:
+      break;
+  }
+  if (p.freezePoint > t) {
+    const float lift = std::min(0.0672f, (p.freezePoint - t) * 0.00084f) * 23;
+    r += lift;
+    g += lift;
+    b += lift;
+  }
+  glColor4f(std::min(1.0f, r), std::min(1.0f, g), std::min(1.0f, b), std::min(1.0f, a));
+  (void)plainColour;
+  glPushMatrix();
+  glTranslatef(x, y, static_cast<float>((7 * index) % 10 - 5) / 125.0f);
+  glScalef(size * 2.05f, size * 2.05f, size * 2.05f);
+  glCallList(list);
+  glPopMatrix();
+}
+
+void drawShadowQuad(Graphics&, float alpha) {
+  glPushAttrib(kShadowAttribs);
+  setMaterial(0.15f, 0.45f);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_NOTEQUAL, 0, 0xFFFFFFFFu);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0, 0, 0, alpha);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glNormal3f(0, 1, 0);
+  glBegin(GL_TRIANGLE_STRIP);
+  glVertex3f(-1, 1, -0.1f);
+  glVertex3f(-1, -1, -0.1f);
+  glVertex3f(1, 1, -0.1f);
+  glVertex3f(1, -1, -0.1f);
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+}
+
+// ---- Triangulation of a terrain piece's front face ----
+
+std::vector<int> triangulatePolygon(const std::vector<float>& xy) {
+  const int n = static_cast<int>(xy.size() / 2);
+  std::vector<int> out;
+  if (n < 3) return out;
+  auto X = [&](int i) { return xy[2 * i]; };
+  auto Y = [&](int i) { return xy[2 * i + 1]; };
+  double area = 0;
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    area += static_cast<double>(X(i)) * Y(j) - static_cast<double>(X(j)) * Y(i);
+  }
+  std::vector<int> idx(n);
+  for (int i = 0; i < n; ++i) idx[i] = area >= 0 ? i : n - 1 - i;
+  auto cross = [&](int a, int b, int c) {
+    return (static_cast<double>(X(b)) - X(a)) * (static_cast<double>(Y(c)) - Y(a)) -
+           (static_cast<double>(Y(b)) - Y(a)) * (static_cast<double>(X(c)) - X(a));
+  };
+  auto inside = [&](int p, int a, int b, int c) {
+    return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+  };
+  int guard = 0;
+  while (idx.size() > 3 && guard < 4 * n * n + 16) {
+    bool clipped = false;
+    const int m = static_cast<int>(idx.size());
+    for (int i = 0; i < m; ++i) {
+      const int a = idx[(i + m - 1) % m], b = idx[i], c = idx[(i + 1) % m];
+      ++guard;
+      if (cross(a, b, c) <= 1e-12) continue;
+      bool blocked = false;
+      for (int k = 0; k < m && !blocked; ++k) {
+        const int p = idx[k];
+        if (p == a || p == b || p == c) continue;
+        if ((X(p) == X(a) && Y(p) == Y(a)) || (X(p) == X(b) && Y(p) == Y(b)) || (X(p) == X(c) && Y(p) == Y(c))) continue;
+        blocked = inside(p, a, b, c);
+      }
+      if (blocked) continue;
+      out.insert(out.end(), {a, b, c});
+      idx.erase(idx.begin() + i);
+      clipped = true;
+      break;
+    }
+    if (!clipped) {
+      // Degenerate rest (collinear points): drop the flattest corner.
+      int flattest = 0;
+      double best = 1e300;
+      for (int i = 0; i < m; ++i) {
+        const double c = std::fabs(cross(idx[(i + m - 1) % m], idx[i], idx[(i + 1) % m]));
+        if (c < best) {
+          best = c;
+          flattest = i;
+        }
+      }
+      idx.erase(idx.begin() + flattest);
+    }
+  }
+  if (idx.size() == 3 && cross(idx[0], idx[1], idx[2]) > 0) out.insert(out.end(), {idx[0], idx[1], idx[2]});
+  return out;
+}
+
+// ---- Full screen ----
+
+void toggleFullscreen(Graphics& gr) { setFullscreen(gr, !gr.fullscreen); }
+
+void setFullscreen(Graphics& gr, bool on) {
+  Gameplay* g = gr.game;
+  if (on) {
+    const int w = g != nullptr ? g->preferences.windowSize[0] : 1280;
+    const int h = g != nullptr ? g->preferences.windowSize[1] : 800;
+    // Full screen on the same window and context; a refused request keeps the window.
+    glutFullScreen();
+    glutMainLoopEvent();
+    const int sw = glutGet(GLUT_WINDOW_WIDTH), sh = glutGet(GLUT_WINDOW_HEIGHT);
+    if (sw <= 0 || sh <= 0) {
+      std::printf("The select mode is not available\n");
+      glutReshapeWindow(w, h);
+      return;
+    }
+    std::printf("Entering fullscreen mode\n");
+    gr.fullscreen = true;
+  } else {
+    std::printf("Exiting fullscreen mode!!!\n");
+    if (gr.fullscreen) glutLeaveFullScreen();
+    gr.fullscreen = false;
+    if (g != nullptr) glutReshapeWindow(g->preferences.windowSize[0], g->preferences.windowSize[1]);
+  }
+  if (g != nullptr && g->gameMenu != nullptr) {
+    g->buildMenu.mode = 0;
+    g->buildMenu.selection = 0;
+  }
+}
+
+// ---- The scene ----
+
+namespace {
+
+void drawBackground(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  glDisable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE1);
+  glDisable(GL_TEXTURE_2D);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glDepthMask(GL_FALSE);
+  glBindTexture(GL_TEXTURE_2D, g.imageTextures[0]);
+  glColor4f(1, 1, 1, 1);
+  glPushMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const float shift = zeroGravity(g) ? g.wallClock / 150.0f : 0.0f;
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1 + shift);
+  glVertex3f(-0.495f, -1, -1);
+  glTexCoord2f(1, 1 + shift);
+  glVertex3f(1, -1, -1);
+  glTexCoord2f(1, shift);
+  glVertex3f(1, 1, -1);
+  glTexCoord2f(0, shift);
+  glVertex3f(-0.495f, 1, -1);
+  glEnd();
+  setPerspectiveView();
+  glPopMatrix();
+  glDepthMask(GL_TRUE);
+}
+
+void pointNormal(const Region& r, int k, float& nx, float& ny) {
+  const int n = r.pointCount;
+  const cpVect p = r.points[k];
+  const cpVect prev = r.points[(k + n - 1) % n], next = r.points[(k + 1) % n];
+  // Outward normals of the two edges of a counter-clockwise outline, averaged.
+  double ax = p.y - prev.y, ay = -(p.x - prev.x);
+  double bx = next.y - p.y, by = -(next.x - p.x);
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  if (la > 0) ax /= la, ay /= la;
+  if (lb > 0) bx /= lb, by /= lb;
+  double x = ax + bx, y = ay + by;
+  const double l = std::hypot(x, y);
+  if (l > 0) x /= l, y /= l;
+  nx = static_cast<float>(x);
+  ny = static_cast<float>(y);
+}
+
+void bindPair(Gameplay& g, int material, int lightmap) {
+  glActiveTexture(GL_TEXTURE1);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, g.terrainTextures[lightmap]);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, g.terrainTextures[material]);
+}
+
+// Records and draws the side wall of a piece (a mesh records until its first draw, so the two
+// meshes of a piece are recorded one after the other).
+void buildSideMesh(MeshBuffer& side, const Region& r, int i) {
+  const float z = 0.08f + 0.001f * i / 255.0f;
+  side.begin(GL_TRIANGLE_STRIP);
+  for (int k = 0; k < r.pointCount; ++k) {
+    float nx, ny;
+    pointNormal(r, k, nx, ny);
+    const float x = static_cast<float>(r.points[k].x), y = static_cast<float>(r.points[k].y);
+    const float u = r.lengths[k];
+    side.normal(nx, ny, 0);
+    side.multiTexCoord(0, 6 * u, 0);
+    side.multiTexCoord(1, 2 * u, 0);
+    side.vertex(x, y - 0.012f, z);
+    side.multiTexCoord(0, 6 * u, 1);
+    side.multiTexCoord(1, 2 * u, 0.5f);
+    side.vertex(x, y + 0.012f, -z);
+  }
+}
+
+void buildFaceMesh(MeshBuffer& face, const Region& r, int i) {
+  const float z = 0.08f + 0.001f * i / 255.0f;
+  // The face: triangles of the outline (without its closing point).
+  int count = r.pointCount;
+  if (count > 1 && r.points[count - 1].x == r.points[0].x && r.points[count - 1].y == r.points[0].y) --count;
+  std::vector<float> xy;
+  for (int k = 0; k < count; ++k) {
+    xy.push_back(static_cast<float>(r.points[k].x));
+    xy.push_back(static_cast<float>(r.points[k].y));
+  }
+  const std::vector<int> tris = triangulatePolygon(xy);
+  face.begin(GL_TRIANGLES);
+  for (int v : tris) {
+    const float x = xy[2 * v], y = xy[2 * v + 1];
+    face.normal(0, 0.7071f, 0.7071f);
+    face.multiTexCoord(0, 3 * x, 3 * (0.5f - 0.5f * y));
+    face.multiTexCoord(1, x, 0.5f - 0.5f * y);
+    face.vertex(x, y - 0.012f, z);
+  }
+}
+
+void drawTerrainPieces(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  if (g.level->regions == nullptr) return;
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  setMaterial(1.0f, 0.24f);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_NORMALIZE);
+  for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
+    const Region& r = g.level->regions[i];
+    if (!r.present || r.pointCount < 3) continue;
+    glColor4f(0.86f, 0.86f, 0.86f, 1);
+    const int pair = std::min(i / 10, 9);
+    const bool fresh = gr.pieceSideMeshes[i] == nullptr;
+    if (fresh) {
+      gr.pieceSideMeshes[i] = new MeshBuffer();
+      gr.pieceFaceMeshes[i] = new MeshBuffer();
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    bindPair(g, 10 + pair, 30 + pair);
+    if (fresh) buildSideMesh(*gr.pieceSideMeshes[i], r, i);
+    gr.pieceSideMeshes[i]->draw();
+    glDisable(GL_CULL_FACE);
+    bindPair(g, pair, 20 + pair);
+    if (fresh) buildFaceMesh(*gr.pieceFaceMeshes[i], r, i);
+    gr.pieceFaceMeshes[i]->draw();
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glDisable(GL_TEXTURE_2D);
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_COLOR_MATERIAL);
+}
+
+void drawStructures(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  glEnable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  setMaterial(0.95f, 0.65f);
+  glDisable(GL_BLEND);
+  const GameMenu* menu = g.gameMenu;
+  for (int i = 0; i < kStructureSlots; ++i) {
+    Structure& s = *g.structures[i];
+    if (!s.active) continue;
+    if (menu != nullptr && g.buildMenu.mode != 1 && g.buildMenu.selection == i) {
+      glColor4f(0.32f, 0.32f, 0.75f, 1);
+      setMaterialColour(0.32f, 0.32f, 0.75f, 0.25f, 0.25f, 0.6f);
+      drawStructure(gr, s, 1.0f);
+      setMaterial(0.95f, 0.65f);
+    } else {
+      glColor4f(1, 1, 1, 1);
+      drawStructure(gr, s, 1.0f);
+    }
+  }
+}
+
+void drawPreview(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  GameMenu* menu = g.gameMenu;
+  if (menu == nullptr || g.buildMenu.mode != 1 || menu->preview->body == nullptr) return;
+  Structure& p = *menu->preview;
+  cpBodySetPosition(p.body, g.mouseView);
+  p.position = g.mouseView;
+  bool poor = false, blocked = false;
+  const Structure* kind = findStructureKind(*g.objectTemplates, g.buildMenu.selection, 1);
+  if (kind != nullptr && g.money < kind->price) poor = true;
+  const float x = static_cast<float>(g.mouseView.x), y = static_cast<float>(g.mouseView.y);
+  const float probes[5][2] = {{0, 0}, {0.003f, 0}, {-0.003f, 0}, {0, 0.003f}, {0, -0.003f}};
+  for (const auto& d : probes) {
+    if (pointInTerrain(*g.level, x + d[0], y + d[1])) blocked = true;
+  }
+  if (p.shape != nullptr) cpShapeCacheBB(p.shape);
+  for (int i = 0; i < p.extraShapeCount; ++i) cpShapeCacheBB(p.extraShapes[i]);
+  if (shapeInTerrain(*g.level, p) || structureOverlaps(g, p)) blocked = true;
+  glEnable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (blocked) {
+    setMaterialColour(1.0f, 0.01f, 0.01f, 1.0f, 0.01f, 0.01f);
+  } else if (poor) {
+    setMaterialColour(0.01f, 1.0f, 0.01f, 0.01f, 1.0f, 0.01f);
+  } else {
+    setMaterial(0.95f, 0.65f);
+  }
+  glColor4f(1, 1, 1, 0.3f);
+  drawStructure(gr, p, 0.55f, 1.1f);
+  setMaterial(0.95f, 0.65f);
+}
+
+void drawParticles(Graphics& gr, bool special) {
+  Gameplay& g = *gr.game;
+  glEnable(GL_LIGHTING);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  const float specular[4] = {0.7f, 0.7f, 0.75f, 1};
+  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+  glMaterialf(GL_FRONT, GL_SHININESS, 40);
+  const float ambient[4] = {0.33f, 0.33f, 0.33f, 1}, diffuse[4] = {1, 1, 1, 1}, spec[4] = {1, 1, 1, 1};
+  glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+  glLightfv(GL_LIGHT1, GL_SPECULAR, spec);
+  gr.shadowPassDrawn = true;
+  for (int i = 0; i < kParticleSlots; ++i) {
+    Particle& p = *g.particles[i];
+    if (!p.alive || p.body == nullptr || p.shape == nullptr) continue;
+    const bool isSpecial = p.kind == 100 || p.kind == 200 || p.kind == 210 || p.kind == 230;
+    if (isSpecial != special) continue;
+    const cpVect pos = cpBodyGetPosition(p.body);
+    const float radius = static_cast<float>(cpCircleShapeGetRadius(p.shape));
+    if (p.kind == 210) {
+      glDisable(GL_LIGHTING);
+      glColor4f(1, 0, 0, 0.8f);
+      const cpVect v = cpBodyGetVelocity(p.body);
+      glPushMatrix();
+      glTranslatef(static_cast<float>(pos.x), static_cast<float>(pos.y), 0);
+      glRotatef(static_cast<float>(std::atan2(v.y, v.x) * 180 / 3.1415926), 0, 0, 1);
+      glScalef(14 * radius, 1.5f * radius, 1.5f * radius);
+      glCallList(gr.ballList2);
+      glPopMatrix();
+      glEnable(GL_LIGHTING);
+      continue;
+    }
+    drawCircle(gr, static_cast<float>(pos.x), static_cast<float>(pos.y), radius, gr.ballList2, i, false);
+    if (p.kind == 200) {
+      for (int s = 0; s < 8; ++s) {
+        float* o = p.sparkOffsets[s];
+        o[0] = (o[0] + (static_cast<float>(std::rand() % 10000) / 10000 - 0.5f) * 2 * 0.01f) * 0.82f;
+        o[1] = (o[1] + (static_cast<float>(std::rand() % 10000) / 10000 - 0.5f) * 2 * 0.01f) * 0.82f;
+        glColor4f(1.0f, 0.45f + 0.4f * (s % 3) / 2.0f, 0.1f, 0.7f);
+        glPushMatrix();
+        glTranslatef(static_cast<float>(pos.x) + o[0], static_cast<float>(pos.y) + o[1], 0.01f);
+        glScalef(1.1f * radius * 2.05f, 1.1f * radius * 2.05f, 1.1f * radius * 2.05f);
+        glCallList(gr.ballList2);
+        glPopMatrix();
+      }
+    }
+  }
+  const float black[4] = {0, 0, 0, 1};
+  glMaterialfv(GL_FRONT, GL_SPECULAR, black);
+  glLightfv(GL_LIGHT1, GL_SPECULAR, black);
+  glLightfv(GL_LIGHT1, GL_AMBIENT, kLightAmbient);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, kLightDiffuse);
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+}
+
+void drawStructureShadows(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
+  auto shadowOf = [&](Structure& s) {
+    if (s.model == nullptr || s.body == nullptr) return;
+    float w, h, d;
+    kindExtents(g, s, w, h, d);
+    const cpVect p = cpBodyGetPosition(s.body);
+    drawStructureShadow(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
+                        static_cast<float>(cpBodyGetAngle(s.body)), w * 1.02f, h * 1.02f, d * 1.02f);
+  };
+  if (g.buildMenu.mode == 1 && g.gameMenu != nullptr && g.gameMenu->preview->body != nullptr) {
+    shadowOf(*g.gameMenu->preview);
+    if (any) drawShadowQuad(gr, 0.45f);
+    glClear(GL_STENCIL_BUFFER_BIT);
+  }
+  for (int i = 0; i < kStructureSlots; ++i) {
+    Structure& s = *g.structures[i];
+    if (s.active) shadowOf(s);
+  }
+  if (any) drawShadowQuad(gr, 0.28f);
+}
+
+void drawTerrainShadows(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  if (g.level->regions == nullptr) return;
+  glPushAttrib(kShadowAttribs);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(gr.shadowOffsetFactor, gr.shadowOffsetUnits);
+  glFrontFace(GL_CW);
+  for (int pass = 0; pass < 2; ++pass) {
+    glStencilOp(GL_KEEP, GL_KEEP, pass == 0 ? GL_INCR : GL_DECR);
+    for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
+      const Region& r = g.level->regions[i];
+      if (!r.present || r.pointCount < 2) continue;
+      const float zs = (0.0795f + 0.001f * i / 255.0f) * (pass == 0 ? 1 : -1);
+      const float lip = pass == 0 ? -0.012f : 0.012f;
+      glBegin(GL_QUAD_STRIP);
+      for (int k = 0; k < r.pointCount; ++k) {
+        if (!r.pointFlags[k]) continue;
+        const float x = static_cast<float>(r.points[k].x), y = static_cast<float>(r.points[k].y);
+        if (pass == 0) {
+          glVertex3f(x, -100, zs);
+          glVertex3f(x, y + lip, zs);
+        } else {
+          glVertex3f(x, y + lip, zs);
+          glVertex3f(x, -100, zs);
+        }
+      }
+      glEnd();
+      glBegin(GL_QUADS);
+      for (int k = 0; k < r.pointCount; ++k) {
+        const int prev = k == 0 ? r.pointCount - 1 : k - 1;
+        const bool flagged = r.pointFlags[k] != 0, prevFlagged = r.pointFlags[prev] != 0;
+        if (flagged == prevFlagged) continue;
+        const float x = static_cast<float>(r.points[k].x), y = static_cast<float>(r.points[k].y);
+        const float v[4][3] = {{x, y + 0.012f, -std::fabs(zs)}, {x, -100, -std::fabs(zs)}, {x, -100, std::fabs(zs)}, {x, y - 0.012f, std::fabs(zs)}};
+        const bool forward = (!flagged && prevFlagged) == (pass == 0);
+        for (int c = 0; c < 4; ++c) glVertex3fv(v[forward ? c : 3 - c]);
+      }
+      glEnd();
+    }
+  }
+  glPopAttrib();
+  if (g.structureShadows || g.particleShadows || g.terrainShadows) drawShadowQuad(gr, 0.28f);
+}
+
+void drawRings(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  if (!(g.messageTimer > 0) || (g.zone != 0 && g.zone != 1)) return;
+  const LevelEntry& e = g.entry();
+  const cpVect* pos = nullptr;
+  const cpVect* size = nullptr;
+  int count = 0;
+  if (g.levelOver) {
+    count = g.endHighlightCount;
+    pos = &g.endHighlightPos;
+    size = &g.endHighlightSize;
+  } else if (g.eventIndex >= 0 && g.eventIndex < e.eventCount && g.eventIndex < kMaxEvents) {
+    const LevelEvent& ev = e.events[g.eventIndex];
+    count = std::min(ev.highlightCount, kMaxHighlights);
+    pos = ev.highlightPos;
+    size = ev.highlightSize;
+  }
+  if (count <= 0) return;
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const float a = std::min(1.0f, g.messageTimer);
+  for (int m = 0; m < count; ++m) {
+    const float x = static_cast<float>(pos[m].x), y = static_cast<float>(pos[m].y);
+    const float w = static_cast<float>(size[m].x), h = static_cast<float>(size[m].y);
+    glPushMatrix();
+    if (x < -0.5f) {
+      glMatrixMode(GL_PROJECTION);
+      glPushMatrix();
+      glLoadIdentity();
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      glColor4f(0.5f, 0, 0, 0.4f * a);
+    } else {
+      glColor4f(0, 0, 0, a);
+      glEnable(GL_CULL_FACE);
+    }
+    glTranslatef(x, y, -0.03f);
+    glScalef(w, h, 0.06f);
+    glScalef(1 + 0.1f * std::cos(2 * g.wallClock), 1 + 0.1f * std::sin(2 * g.wallClock), 1);
+    gluCylinder(gr.shapeQuadric, 1.0, 1.0, 1.0, 32, 1);
+    gluCylinder(gr.shapeQuadric, 0.7, 0.7, 1.0, 32, 1);
+    glTranslatef(0, 0, 1);
+    gluPartialDisk(gr.shapeQuadric, 0.7, 1.0, 32, 2, 0, 360);
+    glTranslatef(0, 0, -1);
+    gluPartialDisk(gr.shapeQuadric, 0.7, 1.0, 32, 2, 0, 360);
+    if (x < -0.5f) {
+      glMatrixMode(GL_PROJECTION);
+      glPopMatrix();
+      glMatrixMode(GL_MODELVIEW);
+    }
+    glPopMatrix();
+    glDisable(GL_CULL_FACE);
+  }
+  glDisable(GL_BLEND);
+  glColor4f(1, 1, 1, 1);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void drawMessage(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  if (!g.messageShown) return;
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 0.9f);
+  glBindTexture(GL_TEXTURE_2D, g.imageTextures[1]);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex3f(-0.45f, -0.33f, -1);
+  glTexCoord2f(1, 1);
+  glVertex3f(0.45f, -0.33f, -1);
+  glTexCoord2f(1, 0);
+  glVertex3f(0.45f, 0.33f, -1);
+  glTexCoord2f(0, 0);
+  glVertex3f(-0.45f, 0.33f, -1);
+  glEnd();
+  glColor4f(1, 1, 1, 1);
+  const float scale = static_cast<float>(g.windowSize.y) * 0.93f / 768.0f;
+  const int width = static_cast<int>(0.9f / 2 * g.windowSize.x * 0.92f / (g.font.h * 0.9f * scale));
+  printWrapped(g.font, 302, 468, scale, static_cast<float>(g.windowSize.x), static_cast<float>(g.windowSize.y),
+               std::max(10, width), "%s", g.message.c_str());
+  glPopMatrix();
+  setPerspectiveView();
+  glEnable(GL_DEPTH_TEST);
+}
+
+void drawFade(Graphics& gr) {
+  if (!(gr.fadeAlpha > 0)) return;
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0, 0, 0, std::min(1.0f, gr.fadeAlpha));
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glBegin(GL_QUADS);
+  glVertex3f(-2, -2, 0);
+  glVertex3f(2, -2, 0);
+  glVertex3f(2, 2, 0);
+  glVertex3f(-2, 2, 0);
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+}
+
+}  // namespace
+
+void drawScene(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  gr.fadeAlpha -= g.frameTime;
+  if (gr.needToReload > 0) {
+    std::printf("Need To Reload=%d\t\tneedToReload=%d\n", gr.fullscreen ? 1 : 0, gr.needToReload);
+    gr.needToReload -= 1;
+    if (!gr.fullscreen && gr.needToReload != 0) {
+      reinitWindow();
+      gr.needToReload = -1;
+      glutReshapeWindow(g.preferences.windowSize[0], g.preferences.windowSize[1]);
+    }
+    return;
+  }
+  drawBackground(gr);
+  if (g.drawTerrain) drawTerrainPieces(gr);
+  glColor4f(1, 1, 1, 1);
+  if (g.gameMenu != nullptr) {
+    glPushMatrix();
+    drawHUD(*g.gameMenu, g.gameMenu->pressedId);
+    glPopMatrix();
+  }
+  if (g.drawStructures) {
+    drawStructures(gr);
+    drawPreview(gr);
+  }
+  if (g.drawParticles) drawParticles(gr, false);
+  if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr);
+  if (g.terrainShadows && !zeroGravity(g)) drawTerrainShadows(gr);
+  if (g.drawParticles) drawParticles(gr, true);
+  drawRings(gr);
+  drawMessage(gr);
+  drawFade(gr);
+}

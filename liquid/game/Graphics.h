@@ -1,0 +1,70 @@
+// Drawing of the liquid game: the Graphics record, textures, the scene of a level, and the
+// switch between the window and full screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "liquid/core/Gameplay.h"
+
+class MeshBuffer;
+struct GLUquadric;
+struct ShadowMesh;
+
+constexpr int kPieceMeshes = 256;
+
+struct Graphics {
+  Graphics();
+  Gameplay* game = nullptr;
+  std::string argument;
+  GLUquadric* ballQuadric = nullptr;
+  GLUquadric* ballQuadric2 = nullptr;
+  GLUquadric* shapeQuadric = nullptr;
+  unsigned ballList = 0, quadList = 0, ballList2 = 0, cubeList = 0;
+  MeshBuffer* pieceSideMeshes[kPieceMeshes] = {};
+  MeshBuffer* pieceFaceMeshes[kPieceMeshes] = {};
+  float fadeAlpha = 0;
+  float shadowOffsetFactor = 0.34f;
+  float shadowOffsetUnits = 0.588f;
+  bool fullscreen = false;
+  int needToReload = 0;
+  bool shadowPassDrawn = false;
+};
+
+// Needs a current GL context.
+void buildDisplayLists(Graphics& graphics);
+void setupGraphics(Graphics& graphics, Gameplay* game, const char* argument);
+void drawScene(Graphics& graphics);
+void setOrthoView();
+void setPerspectiveView();
+void drawCircle(Graphics& graphics, float x, float y, float size, unsigned list, int index,
+                bool plainColour);
+void drawShadowQuad(Graphics& graphics, float alpha);
+void drawQuad(Graphics& graphics, float x, float y, float sx, float sy);
+// Drops the cached terrain meshes (a new level was loaded).
+void forgetTerrainMeshes(Graphics& graphics);
+
+// Decodes a PNG of the resource folder and uploads it to `texture` by the mode (0 loads
+// nothing). The decoded size is used, whatever the table says; a size that is not a power of two
+// or not square is reported and the texture left as it was. Returns false on any failure.
+bool loadTexture(const std::string& fileName, unsigned texture, int size, int mode, bool alpha);
+
+// The terrain and image texture tables of the game state, and the level background.
+void loadTextures(Gameplay& game);
+void loadBackground(Gameplay& game, int zone);
+// File name of a zone's background (space when the gravity factor is within +-0.01).
+std::string backgroundName(int zone, float gravityFactor);
+
+// Structure models, shared by kinds that name the same file: unit-sized meshes, scaled to the
+// kind's extents when drawn.
+ShadowMesh* structureModel(const std::string& fileName, float scale);
+void reloadStructureModels();
+void drawStructure(Graphics& graphics, Structure& s, float alpha, float grow = 1.0f);
+
+// Full screen through the toolkit's game mode; a refused mode keeps the window.
+void toggleFullscreen(Graphics& graphics);
+void setFullscreen(Graphics& graphics, bool on);
+
+// Ear-clipping triangulation of a simple polygon (counter-clockwise or clockwise); indices into
+// the points, three per triangle.
+std::vector<int> triangulatePolygon(const std::vector<float>& xy);

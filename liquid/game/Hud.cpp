@@ -1,0 +1,226 @@
+// The display over the world: side panel, buttons with build counters, status texts, the
+// hovered button's name and the building information panel.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "liquid/core/LiquidCore.h"
+#include "liquid/game/Font.h"
+#include "liquid/game/GameMenu.h"
+#include "liquid/game/Graphics.h"
+#include "liquid/game/Program.h"
+
+namespace {
+
+struct Printer {
+  Gameplay& g;
+  float scale;
+  int wrap;
+  float y = 210;
+  void colour(bool red) { glColor4f(1, red ? 0.0f : 1.0f, red ? 0.0f : 1.0f, 1); }
+  void line(bool red, const std::string& text) {
+    colour(red);
+    printText(g.font, 14, y, scale, static_cast<float>(g.windowSize.x), static_cast<float>(g.windowSize.y), "%s",
+              text.c_str());
+    colour(false);
+    y -= 18;
+  }
+  void description(const std::string& text) {
+    y -= 27 - 18;
+    colour(false);
+    printWrapped(g.font, 14, y, scale, static_cast<float>(g.windowSize.x), static_cast<float>(g.windowSize.y), wrap,
+                 "%s", text.c_str());
+  }
+};
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = formatText(fmt, args);
+  va_end(args);
+  return text;
+}
+
+int breakX(Structure& s) { return static_cast<int>(s.breakLimitA * 10000); }
+int breakY(Structure& s) { return static_cast<int>(s.breakLimitB * 10000); }
+int speed(const Structure& s) { return s.energyPerUse > 0 ? static_cast<int>(10 / s.energyPerUse) : 0; }
+
+void withAngleOf(Structure& k, Structure& s) {
+  if (k.body != nullptr && s.body != nullptr) cpBodySetAngle(k.body, cpBodyGetAngle(s.body));
+  if (k.body != nullptr) computeBreakLimits(k);
+}
+
+void flags(Printer& p, Structure& s) {
+  if (s.invincible) p.line(true, "Invincible");
+  if (s.unsellable) p.line(true, "Can't Sell");
+}
+
+void infoPanel(GameMenu& menu, int hovered, Printer& p) {
+  Gameplay& g = *menu.game;
+  ObjectTemplate& t = *g.objectTemplates;
+  const int mode = menu.mode();
+  if (mode == 2 && structureUsable(g, menu.selected())) {
+    Structure& s = *g.structures[menu.selected()];
+    Structure* P = findStructureKind(t, s.kind, s.level);
+    if (P == nullptr) return;
+    Structure* N = findStructureKind(t, s.kind, s.level + 1);
+    Structure* L = findStructureKind(t, s.kind, s.level - 1);
+    const int sx = static_cast<int>(s.pressure.x * 10000), sy = static_cast<int>(std::fabs(s.pressure.y) * 10000);
+    if ((hovered == 520 && N != nullptr) || (hovered == 522 && L != nullptr)) {
+      const bool up = hovered == 520;
+      Structure& O = up ? *N : *L;
+      flags(p, s);
+      p.line(false, format("%s, Lv %d", P->name.c_str(), P->level));
+      if ((up ? O.heatPerContact : P->heatPerContact) > 0) {
+        p.line(false, format("Attack Damage: %d / %d", static_cast<int>(P->heatPerContact), static_cast<int>(O.heatPerContact)));
+        p.line(false, format("Attack Speed: %d / %d", speed(*P), speed(O)));
+      }
+      withAngleOf(*P, s);
+      withAngleOf(O, s);
+      p.line(false, format("Strength X:%d/%d", breakX(*P), breakX(O)));
+      p.line(false, format("Strength Y:%d/%d", breakY(*P), breakY(O)));
+      p.line(false, format("Stress X:%d Y:%d", sx, sy));
+      p.line(false, format("Sell: -$%d", up ? O.saleValue : P->saleValue));
+      if (up) {
+        p.line(false, format("Upgrade: $%d", O.price));
+      } else {
+        p.line(false, format("Downgrade: $%d", P->price / -3));
+      }
+      p.description(P->description);
+      return;
+    }
+    flags(p, s);
+    p.line(false, format("%s, Lv %d", P->name.c_str(), P->level));
+    if (P->heatPerContact > 0) {
+      p.line(false, format("Attack Damage: %d", static_cast<int>(P->heatPerContact)));
+      p.line(false, format("Attack Speed: %d", speed(*P)));
+    }
+    withAngleOf(*P, s);
+    if (s.body != nullptr) computeBreakLimits(s);
+    p.line(false, format("Strength X:%d", breakX(s)));
+    p.line(false, format("Strength Y:%d", breakY(s)));
+    p.line(false, format("Stress X:%d Y:%d", sx, sy));
+    p.line(false, format("Sell: -$%d", P->saleValue));
+    if (L != nullptr) p.line(false, format("Downgrade: $%d", P->price / -3));
+    if (N != nullptr) p.line(false, format("Upgrade: $%d", N->price));
+    p.description(P->description);
+    return;
+  }
+  const bool hoverKind = hovered >= 1 && hovered <= 255;
+  if (mode == 1 || (mode == 0 && hoverKind)) {
+    Structure* T = findStructureKind(t, hoverKind ? hovered : menu.selected(), 1);
+    if (T == nullptr) return;
+    p.line(false, format("%s, Lv %d", T->name.c_str(), T->level));
+    if (T->heatPerContact > 0) {
+      p.line(false, format("Attack Damage: %d", static_cast<int>(T->heatPerContact)));
+      p.line(false, format("Attack Speed: %d", speed(*T)));
+    }
+    if (g.entry().mode != 1) {
+      p.line(false, format("Strength: %d", static_cast<int>(T->factorB * 10000)));
+    } else {
+      p.line(true, format("Strength: %d", 300));
+    }
+    p.line(g.money < T->price, format("Cost: %d", T->price));
+    p.description(T->description);
+  }
+}
+
+}  // namespace
+
+void drawHUD(GameMenu& menu, int hovered) {
+  Gameplay& g = *menu.game;
+  Graphics& gr = *g.graphics;
+  const float ww = static_cast<float>(g.windowSize.x), wh = static_cast<float>(g.windowSize.y);
+  const float s = wh * 0.93f / 768.0f;
+  glPushMatrix();
+  setOrthoView();
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+  glBindTexture(GL_TEXTURE_2D, g.imageTextures[6]);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex3f(-1, -1, -1);
+  glTexCoord2f(1, 1);
+  glVertex3f(-0.495f, -1, -1);
+  glTexCoord2f(1, 0);
+  glVertex3f(-0.495f, 1, -1);
+  glTexCoord2f(0, 0);
+  glVertex3f(-1, 1, -1);
+  glEnd();
+
+  LevelEntry& e = g.entry();
+  for (int i = 0; i < menu.buttonCount; ++i) {
+    const Button& b = menu.buttons[i];
+    const int k = b.id;
+    const bool kind = k >= 1 && k <= 255;
+    const AllowedStructure* A = kind ? &e.allowed[k] : nullptr;
+    float w = 2 * b.width, h = 2 * b.height, left = 2 * b.x - 1, top = 1 - 2 * b.y;
+    float c[4] = {1, 1, 1, 1};
+    auto setc = [&](float r, float gg, float bb, float a) { c[0] = r, c[1] = gg, c[2] = bb, c[3] = a; };
+    if (kind && A->limit == 0) setc(0.7f, 0.7f, 0.7f, 0.25f);
+    if (!b.visible) setc(0.7f, 0.7f, 0.7f, 0.25f);
+    if (kind && A->built >= A->limit && A->limit >= 1) setc(1, 0.63f, 0.63f, 1);
+    if (i == menu.pressedIndex) setc(0.55f, 1, 0.55f, 1);
+    glColor4fv(c);
+    if (b.frame >= 0 && b.frame < menu.buttonCount) {
+      const float w2 = 1.16f * w, h2 = 1.16f * h, left2 = left - 0.08f * w2, top2 = top + 0.08f * h2;
+      glBindTexture(GL_TEXTURE_2D, menu.buttons[b.frame].texture);
+      drawQuad(gr, left2, top2, w2, h2);
+      left = left2 + 0.08f * w2;
+      top = top2 - 0.08f * h2;
+      w = 0.862f * w2;
+      h = 0.862f * h2;
+    }
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    drawQuad(gr, left, top, w, h);
+    if (kind && A->limit > 0) {
+      if (A->built >= A->limit) {
+        glColor4f(1, 0.2f, 0.2f, 1);
+      } else {
+        glColor4f(1, 1, 1, 1);
+      }
+      printText(g.font, (b.x + 0.002f) * 1024, ((1 - b.y) - 0.038f) * 768, s, ww, wh,
+                "%d/%d", A->built, A->limit);
+    }
+  }
+  glColor4f(1, 1, 1, 1);
+  char title[128];
+  const bool running = g.eventIndex != e.eventCount && !g.levelOver;
+  if (running) {
+    std::snprintf(title, sizeof title, "Level %d-%d   Phase %d/%d", g.zone, g.levelNumber, g.eventIndex + 1,
+                  e.eventCount - 1);
+  } else {
+    std::snprintf(title, sizeof title, "Level %d-%d Complete", g.zone, g.levelNumber);
+  }
+  if (windowReady) glutSetWindowTitle(title);
+  const int m = static_cast<int>(g.waveClock / 60), sec = static_cast<int>(g.waveClock - 60 * m);
+  printText(g.font, 14, 739, s, ww, wh, running ? (sec < 10 ? "Total Time %d:0%d" : "Total Time %d:%d")
+                                                 : (sec < 10 ? "Total %d:0%d" : "Total %d:%d"),
+            m, sec);
+  const Structure* chosen = menu.mode() == 1 ? findStructureKind(*g.objectTemplates, menu.selected(), 1) : nullptr;
+  glColor4f(1, chosen != nullptr && g.money < chosen->price ? 0.0f : 1.0f,
+            chosen != nullptr && g.money < chosen->price ? 0.0f : 1.0f, 1);
+  printText(g.font, 14, 715, s, ww, wh, "Money : %d", g.money);
+  glColor4f(1, g.lives < 0 ? 0.0f : 1.0f, g.lives < 0 ? 0.0f : 1.0f, 1);
+  printText(g.font, 14, 691, s, ww, wh, "Lives Left: %d", g.lives);
+  glColor4f(1, g.liquidCount > g.maxParticles ? 0.0f : 1.0f, g.liquidCount > g.maxParticles ? 0.0f : 1.0f, 1);
+  printText(g.font, 14, 667, s, ww, wh, "Particles : %d (Max:%d)", g.liquidCount, g.maxParticles);
+  glColor4f(1, 1, 1, 1);
+  if (hovered >= 0 && menu.pressedIndex >= 0 && menu.pressedIndex < menu.buttonCount) {
+    printText(g.font, 14, 235, s, ww, wh, "%s", menu.buttons[menu.pressedIndex].name.c_str());
+  }
+  Printer p{g, s, static_cast<int>(14 * ww / (1024 * s))};
+  infoPanel(menu, hovered, p);
+  glColor4f(1, 1, 1, 1);
+  glDepthMask(GL_TRUE);
+  setPerspectiveView();
+  glPopMatrix();
+}

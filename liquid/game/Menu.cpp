@@ -1,0 +1,716 @@
+#include "liquid/game/Menu.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "liquid/game/Font.h"
+#include "liquid/game/Graphics.h"
+#include "liquid/game/PreferencesFile.h"
+#include "liquid/game/Program.h"
+#include "liquid/game/Sound.h"
+
+void (*menuQuit)(int status) = std::exit;
+
+Menu::Menu() = default;
+
+namespace {
+
+const char* const kDifficulty[6] = {"Tutorial", "Easy", "Medium", "Hard", "Expert", "Insane"};
+
+void cue(Menu& menu, int n) {
+  if (menu.game != nullptr) playSound(*menu.game, n);
+}
+
+bool isLevelRow(int item) { return item >= 18 && item <= 24; }
+
+void setButton(Menu& m, int k, int item, float x, float y, float w, float h, bool visible = true) {
+  m.buttons[k] = {x, y, w, h};
+  m.buttonItems[k] = item;
+  m.buttonVisible[k] = visible;
+  m.buttonOptions[k] = MenuButtonOptions();
+}
+
+// Centre of value j of button k, in window units.
+void valueCentre(const Menu& m, int k, int j, float& cx, float& cy) {
+  const MenuRect& r = m.buttons[k];
+  const int item = m.buttonItems[k];
+  cy = r.y;
+  if (m.itemModes[item] != 5) {
+    cx = r.x + 2 * r.w * j;
+    return;
+  }
+  int c = 30;
+  const std::vector<std::string>& labels = m.itemTexts[item];
+  for (int i = 0; i < j && i < static_cast<int>(labels.size()); ++i) c += static_cast<int>(labels[i].size()) + 3;
+  cx = r.x + 2 * (c * 10.0f / 1024.0f) + r.w / 2;
+}
+
+int levelOf(const Menu& m, int k) { return m.buttonOptions[k].value + 1; }
+
+}  // namespace
+
+bool levelOpen(const Preferences& prefs, int zone, int level) {
+  if (zone < 0 || zone >= 10 || level < 0 || level >= 10) return false;
+  return prefs.levels[zone][level] != 0;
+}
+
+void setupMenuImages(Menu& m) {
+  for (int i = 0; i < kMenuItems; ++i) {
+    m.itemImages[i].clear();
+    m.itemSizes[i] = 0;
+    m.itemModes[i] = 0;
+    m.itemAlpha[i] = true;
+    m.itemTexts[i].clear();
+    m.itemValueCounts[i] = 0;
+  }
+  const struct {
+    int item;
+    const char* image;
+    int size, mode;
+  } images[] = {{0, "BGMainMenu.png", 512, 1}, {2, "newgame.png", 128, 1},   {3, "about.png", 128, 1},
+                {4, "exit.png", 128, 1},       {5, "options.png", 128, 1},   {6, "BGHelp.png", 512, 1},
+                {7, "mainmenu.png", 128, 1},   {11, "new.png", 128, 1},      {12, "load.png", 128, 1},
+                {13, "loadlast.png", 128, 1},  {14, "na.png", 512, 0},       {15, "BGNewGame.png", 512, 1},
+                {16, "play.png", 128, 1},      {17, "Preview1-1.png", 128, 1}, {18, "store.png", 128, 1},
+                {19, "store.png", 128, 1},     {20, "store.png", 128, 1},    {21, "store.png", 128, 1},
+                {22, "store.png", 128, 1},     {23, "store.png", 128, 1},    {24, "store.png", 128, 1},
+                {25, "saveprefs.png", 128, 1}, {27, "BGPreferences.png", 512, 1}};
+  for (const auto& im : images) {
+    m.itemImages[im.item] = im.image;
+    m.itemSizes[im.item] = im.size;
+    m.itemModes[im.item] = im.mode;
+  }
+  const struct {
+    int item;
+    const char* caption;
+    std::vector<std::string> labels;
+  } options[] = {{28, "Fullscreen:", {"No", "Yes"}},
+                 {29, "Resolution:", {"1024x768", "1280x800", "1440x900", "1600x1200", "1920x1200"}},
+                 {31, "Music Volume:", {"Off", "1", "2", "3", "4", "Max"}},
+                 {32, "Sound Volume:", {"Off", "1", "2", "3", "4", "Max"}},
+                 {33, "FSAA:", {"None", "2x", "4x", "8x"}},
+                 {34, "VBL Sync:", {"No", "Yes"}},
+                 {35, "Shadows:", {"Yes", "No"}}};
+  for (int item = 28; item <= 35; ++item) m.itemModes[item] = 5;
+  m.itemModes[30] = 0;
+  for (const auto& o : options) {
+    m.itemTexts[o.item] = o.labels;
+    m.itemTexts[o.item].push_back(o.caption);
+    m.itemValueCounts[o.item] = static_cast<int>(o.labels.size());
+  }
+  if (!windowReady) return;
+  glGenTextures(kMenuItems, m.itemTextures);
+  for (int k = 0; k < kMenuItems; ++k) {
+    if (m.itemModes[k] != 5) loadTexture(m.itemImages[k], m.itemTextures[k], m.itemSizes[k], m.itemModes[k], m.itemAlpha[k]);
+  }
+  for (int z = 0; z < 6; ++z) {
+    for (int l = 1; l <= 5; ++l) {
+      if (z < 2 && l == 5) continue;
+      glGenTextures(1, &m.previewTextures[z][l - 1]);
+      loadTexture("Preview" + std::to_string(z) + "-" + std::to_string(l) + ".png", m.previewTextures[z][l - 1], 128,
+                  1, true);
+    }
+  }
+}
+
+void initMenu(Menu& m, Gameplay* game) {
+  m.game = game;
+  m.previewCode = 101;
+  setupMenuImages(m);
+  m.selectedButton = 2;
+  readPreferences(m);
+  m.buttonItems[m.selectedButton] = 7;
+  activateButton(m);
+  m.transitionActive = false;
+  m.transitionToLevelPage = false;
+  m.transitionAlpha = 1.0f;
+  m.transitionTimer = 0;
+  m.menuResult = 1;
+}
+
+void buildMainPage(Menu& m) {
+  m.background = 0;
+  m.buttonCount = 4;
+  setButton(m, 0, 3, -0.8f, -0.7f, 0.15f, 0.15f);
+  setButton(m, 1, 2, 0.0f, -0.5f, 0.15f, 0.15f);
+  setButton(m, 2, 5, 0.4f, -0.6f, 0.15f, 0.15f);
+  setButton(m, 3, 4, 0.8f, -0.7f, 0.15f, 0.15f);
+  m.selectedButton = 1;
+}
+
+void buildAboutPage(Menu& m) {
+  m.background = 6;
+  m.buttonCount = 2;
+  setButton(m, 0, 7, -0.8f, -0.7f, 0.15f, 0.15f);
+  setButton(m, 1, 4, 0.8f, -0.7f, 0.15f, 0.15f);
+  m.selectedButton = 0;
+}
+
+void buildLevelPage(Menu& m) {
+  m.background = 15;
+  m.buttonCount = 8;
+  setButton(m, 0, 7, -0.8f, -0.8f, 0.15f, 0.15f);
+  setButton(m, 1, 17, 0.59f, 0.58f, 0.34f, 0.34f, false);
+  const float ys[6] = {0.78f, 0.53f, 0.28f, 0.03f, -0.22f, -0.47f};
+  for (int z = 0; z < 6; ++z) {
+    setButton(m, 2 + z, 18 + z, -0.723f, ys[z], 0.09f, 0.09f);
+    m.buttonOptions[2 + z].isOption = 1;
+    m.buttonOptions[2 + z].value = 0;
+    m.buttonOptions[2 + z].valueCount = z < 2 ? 4 : 5;
+  }
+  m.selectedButton = 2;
+}
+
+void buildOptionsPage(Menu& m) {
+  m.background = 27;
+  m.buttonCount = 9;
+  setButton(m, 0, 7, -0.8f, -0.8f, 0.15f, 0.15f);
+  setButton(m, 1, 25, 0.8f, -0.8f, 0.15f, 0.15f);
+  const int items[7] = {28, 29, 33, 34, 31, 32, 35};
+  const float ys[7] = {0.8f, 0.69f, 0.58f, 0.47f, 0.36f, 0.25f, 0.14f};
+  if (m.game != nullptr) {
+    const Preferences& p = m.game->preferences;
+    const int values[7] = {p.fullScreen, p.resolution, p.fsaa, p.vbl, p.music, p.soundEffects, p.shadows};
+    for (int r = 0; r < 7; ++r) {
+      setButton(m, 2 + r, items[r], -0.85f, ys[r], 0.1f, 0.05f);
+      m.buttonOptions[2 + r].isOption = 1;
+      m.buttonOptions[2 + r].valueCount = m.itemValueCounts[items[r]];
+      m.buttonOptions[2 + r].value = std::clamp(values[r], 0, m.itemValueCounts[items[r]] - 1);
+      m.buttonOptions[2 + r].shownValue = m.buttonOptions[2 + r].value;
+    }
+  }
+  m.selectedButton = 0;
+}
+
+void activateButton(Menu& m) {
+  if (m.selectedButton < 0 || m.selectedButton >= kMenuButtons) return;
+  const int item = m.buttonItems[m.selectedButton];
+  switch (item) {
+    case 25:
+      applyPreferences(m);
+      buildMainPage(m);
+      break;
+    case 7:
+      buildMainPage(m);
+      break;
+    case 2:
+      buildLevelPage(m);
+      break;
+    case 3:
+      buildAboutPage(m);
+      break;
+    case 5:
+      readPreferences(m);
+      buildOptionsPage(m);
+      break;
+    case 4:
+      std::fflush(stdout);
+      menuQuit(0);
+      break;
+    default:
+      if (item >= 18 && item <= 23 && m.game != nullptr) {
+        const int z = item - 18, l = levelOf(m, m.selectedButton);
+        if (levelOpen(m.game->preferences, z, l)) {
+          std::printf("Starting\n");
+          m.menuResult = -1;
+          m.game->zone = z;
+          m.game->levelNumber = l;
+          m.game->restartRequested = true;
+        } else {
+          std::printf("Not Starting\n");
+        }
+      }
+      break;
+  }
+}
+
+void pressButton(Menu& m, float t) {
+  const int item = m.selectedButton >= 0 && m.selectedButton < kMenuButtons ? m.buttonItems[m.selectedButton] : -1;
+  if (t < 0) {
+    m.transitionTimer += t;
+    if (m.transitionTimer < 1.0f) activateButton(m);
+  } else {
+    m.transitionActive = true;
+    m.transitionTimer = t;
+    if (isLevelRow(item)) m.transitionToLevelPage = true;
+  }
+  if (item == 2 || item == 3 || item == 5) {
+    cue(m, 14);
+  } else if (item == 7) {
+    cue(m, 2);
+  } else if (item == 25) {
+    cue(m, 16);
+  } else if (item >= 18 && item <= 23 && m.game != nullptr) {
+    cue(m, levelOpen(m.game->preferences, item - 18, levelOf(m, m.selectedButton)) ? 22 : 13);
+  }
+}
+
+void loadPreview(Menu& m, int zoneArg, int level) {
+  const int code = level + 100 * zoneArg - 200;
+  if (code == m.previewCode) return;
+  if (windowReady) {
+    loadTexture("Preview" + std::to_string(zoneArg - 1) + "-" + std::to_string(level) + ".png", m.itemTextures[17],
+                m.itemSizes[17], m.itemModes[17], m.itemAlpha[17]);
+  }
+  m.previewCode = code;
+}
+
+// ---- Input ----
+
+namespace {
+
+void moveFocus(Menu& m, int direction) {
+  int k = m.selectedButton + direction;
+  while (k >= 0 && k < m.buttonCount && !m.buttonVisible[k]) k += direction;
+  if (k < 0 || k >= m.buttonCount) return;
+  m.selectedButton = k;
+  if (isLevelRow(m.buttonItems[k])) m.buttonOptions[k].value = 0;
+  m.buttonOptions[k].shownValue = m.buttonOptions[k].value;
+}
+
+void changeValue(Menu& m, int delta) {
+  const int k = m.selectedButton;
+  if (k < 0 || k >= m.buttonCount) return;
+  MenuButtonOptions& o = m.buttonOptions[k];
+  if (o.isOption) {
+    o.value = std::clamp(o.value + delta, 0, std::max(0, o.valueCount - 1));
+    if (isLevelRow(m.buttonItems[k])) loadPreview(m, m.buttonItems[k] - 17, o.value + 1);
+    cue(m, 4);
+  }
+  o.shownValue = o.value;
+}
+
+}  // namespace
+
+void menuKeyOn(Menu& m, unsigned char key) {
+  if (m.transitionActive) return;
+  switch (key) {
+    case 'w':
+    case 'W':
+      moveFocus(m, -1);
+      break;
+    case 's':
+    case 'S':
+      moveFocus(m, 1);
+      break;
+    case 'a':
+    case 'A':
+      changeValue(m, -1);
+      break;
+    case 'd':
+    case 'D':
+      changeValue(m, 1);
+      break;
+    case 13:
+    case 10:
+    case 32:
+      pressButton(m, 1.4f);
+      break;
+    case 27:
+      if (m.background == 0) {
+        std::fflush(stdout);
+        menuQuit(0);
+      } else {
+        buildMainPage(m);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void menuSpecialKeyOn(Menu& m, int key) {
+  if (m.transitionActive) return;
+  switch (key) {
+    case GLUT_KEY_LEFT: menuKeyOn(m, 'a'); break;
+    case GLUT_KEY_UP: menuKeyOn(m, 'w'); break;
+    case GLUT_KEY_RIGHT: menuKeyOn(m, 'd'); break;
+    case GLUT_KEY_DOWN: menuKeyOn(m, 's'); break;
+    default: break;
+  }
+}
+
+namespace {
+
+// The button and value under a window pixel; false when none.
+bool hitValue(Menu& m, int x, int y, int& button, int& value) {
+  if (m.game == nullptr) return false;
+  const float nx = static_cast<float>((x / m.game->windowSize.x - 0.5) * 2);
+  const float ny = static_cast<float>((y / m.game->windowSize.y - 0.5) * -2);
+  for (int k = 0; k < m.buttonCount; ++k) {
+    const int count = std::max(1, m.buttonOptions[k].valueCount);
+    for (int j = 0; j < count; ++j) {
+      float cx, cy;
+      valueCentre(m, k, j, cx, cy);
+      float w = m.buttons[k].w;
+      if (m.itemModes[m.buttonItems[k]] == 5) {
+        const std::vector<std::string>& labels = m.itemTexts[m.buttonItems[k]];
+        w = j < static_cast<int>(labels.size()) ? std::max(0.02f, labels[j].size() * 10.0f / 1024.0f) : w;
+      }
+      if (std::fabs(nx - cx) < w && std::fabs(ny - cy) < m.buttons[k].h && m.buttonVisible[k]) {
+        button = k;
+        value = j;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void menuMotionOn(Menu& m, int x, int y) {
+  if (m.transitionActive || m.buttonCount == 0) return;
+  int k, j;
+  if (!hitValue(m, x, y, k, j)) return;
+  const int focus = m.selectedButton;
+  const MenuButtonOptions before = m.buttonOptions[k];
+  m.selectedButton = k;
+  const int item = m.buttonItems[k];
+  MenuButtonOptions& o = m.buttonOptions[k];
+  if (m.itemModes[item] != 5) {
+    if (o.isOption) o.value = j;
+  } else {
+    o.shownValue = j;
+  }
+  if (isLevelRow(item)) {
+    loadPreview(m, item - 17, o.value + 1);
+    m.selectedZone = item - 17;
+    m.selectedLevel = o.value + 1;
+  }
+  if (focus != k || before.value != o.value || before.shownValue != o.shownValue) cue(m, 3);
+}
+
+void menuClickOn(Menu& m, int x, int y) {
+  menuMotionOn(m, x, y);
+  if (m.transitionActive) return;
+  int k, j;
+  if (!hitValue(m, x, y, k, j)) return;
+  m.selectedButton = k;
+  const int item = m.buttonItems[k];
+  if (m.itemModes[item] != 5) {
+    pressButton(m, 1.4f);
+  } else {
+    MenuButtonOptions& o = m.buttonOptions[k];
+    const int before = o.value;
+    o.value = j;
+    if (before != o.value) cue(m, 4);
+  }
+}
+
+void menuKey(unsigned char key, int, int) {
+  if (menu != nullptr) menuKeyOn(*menu, key);
+}
+void menuSpecialKey(int key, int, int) {
+  if (menu != nullptr) menuSpecialKeyOn(*menu, key);
+}
+void menuMotion(int x, int y) {
+  if (menu != nullptr) menuMotionOn(*menu, x, y);
+}
+void menuClick(int button, int state, int x, int y) {
+  if (menu != nullptr && button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) menuClickOn(*menu, x, y);
+}
+
+// ---- The menu frame ----
+
+namespace {
+
+void quad(float x0, float y0, float x1, float y1) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex2f(x0, y0);
+  glTexCoord2f(1, 1);
+  glVertex2f(x1, y0);
+  glTexCoord2f(1, 0);
+  glVertex2f(x1, y1);
+  glTexCoord2f(0, 0);
+  glVertex2f(x0, y1);
+  glEnd();
+}
+
+void drawMenu(Menu& m) {
+  Gameplay& g = *m.game;
+  const float ww = static_cast<float>(g.windowSize.x), wh = static_cast<float>(g.windowSize.y);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, m.itemTextures[m.background]);
+  quad(-1, -1, 1, 1);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (int k = 0; k < m.buttonCount; ++k) {
+    const int item = m.buttonItems[k];
+    if (m.itemModes[item] == 5) continue;
+    const MenuButtonOptions& o = m.buttonOptions[k];
+    const bool row = item >= 18 && item <= 23;
+    for (int j = 0; j < std::max(1, o.valueCount); ++j) {
+      float cx, cy;
+      valueCentre(m, k, j, cx, cy);
+      float w = m.buttons[k].w, h = m.buttons[k].h;
+      float alpha = 1;
+      if (k == m.selectedButton && j == o.value) {
+        float bw = std::sin(m.menuClock / 0.35f) / 33, bh = std::cos(m.menuClock / 0.35f) / 33;
+        if (m.transitionActive) {
+          const float t3 = m.transitionAlpha * m.transitionAlpha * m.transitionAlpha;
+          bw *= t3;
+          bh *= t3;
+          alpha = 1 - (m.transitionAlpha - 1) / 0.4f;
+        }
+        w += bw;
+        h += bh;
+      }
+      if (!m.buttonVisible[k] && item != 17) {
+        glColor4f(0.5f, 0.5f, 0.5f, 0.8f);
+      } else {
+        glColor4f(1, 1, 1, alpha);
+      }
+      const unsigned texture = row ? m.previewTextures[item - 18][j] : m.itemTextures[item];
+      glBindTexture(GL_TEXTURE_2D, texture);
+      quad(cx - w, cy - h, cx + w, cy + h);
+      if (row || item == 17) {
+        glColor4f(1, 1, 1, 1);
+        glBindTexture(GL_TEXTURE_2D, g.imageTextures[7]);
+        quad(cx - w * 1.08f, cy - h * 1.08f, cx + w * 1.08f, cy + h * 1.08f);
+        if (row) {
+          const int z = item - 18;
+          if (!levelOpen(g.preferences, z, j + 1)) {
+            glBindTexture(GL_TEXTURE_2D, g.imageTextures[2]);
+            quad(cx - w, cy - h, cx + w, cy + h);
+          } else if (g.preferences.levels[z][j] == 1) {
+            glBindTexture(GL_TEXTURE_2D, g.imageTextures[4]);
+            quad(cx - w, cy - h, cx + w, cy + h);
+          }
+        }
+      }
+    }
+  }
+  const float scale = wh / 768.0f * 1.2f;
+  for (int k = 0; k < m.buttonCount; ++k) {
+    const int item = m.buttonItems[k];
+    if (m.itemModes[item] != 5) continue;
+    const MenuButtonOptions& o = m.buttonOptions[k];
+    const std::vector<std::string>& labels = m.itemTexts[item];
+    const float grey = m.buttonVisible[k] ? 1.0f : 0.5f;
+    const float tx = (m.buttons[k].x + 1) / 2 * 1024, ty = (m.buttons[k].y + 1) / 2 * 768 - 6;
+    glColor4f(grey, grey, grey, m.buttonVisible[k] ? 1.0f : 0.8f);
+    if (!labels.empty()) printText(g.font, tx, ty, scale, ww, wh, "%s", labels.back().c_str());
+    for (int j = 0; j < o.valueCount && j + 1 < static_cast<int>(labels.size()); ++j) {
+      float cx, cy;
+      valueCentre(m, k, j, cx, cy);
+      const bool chosen = j == o.value, shown = k == m.selectedButton && j == o.shownValue;
+      if (chosen && shown) {
+        glColor4f(0.3f, 0.5f, 1, 1);
+      } else if (chosen) {
+        glColor4f(1, 0.2f, 0.2f, 1);
+      } else if (shown) {
+        glColor4f(0.3f, 1, 0.3f, 1);
+      } else {
+        glColor4f(grey, grey, grey, 1);
+      }
+      printText(g.font, (cx - m.buttons[k].w / 2 + 1) / 2 * 1024 + 90, ty, scale, ww, wh, "%s", labels[j].c_str());
+    }
+  }
+  if (m.background == 15 && m.selectedButton >= 0 && isLevelRow(m.buttonItems[m.selectedButton])) {
+    const int z = m.buttonItems[m.selectedButton] - 18, v = m.buttonOptions[m.selectedButton].value;
+    glColor4f(1, 1, 1, 1);
+    printText(g.font, 630, 400, 1.35f * wh / 768, ww, wh, "Zone: %d, Level: %d", z, v + 1);
+    if (z >= 0 && z < 10 && v + 1 < 10) {
+      const LevelEntry& e = g.level->entries[z][v + 1];
+      printText(g.font, 630, 374, wh / 768, ww, wh, "Difficulty: %s", kDifficulty[std::clamp(e.difficulty, 0, 5)]);
+      const int wrap = static_cast<int>(ww / 1024 * 360 / (g.font.h * 0.75f * wh / 768));
+      printWrapped(g.font, 630, 335, wh / 768, ww, wh, std::max(10, wrap), "Description: %s", e.description.c_str());
+    }
+  }
+  if (m.transitionToLevelPage) {
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0, 0, 0, std::clamp((m.transitionAlpha - 1) / 0.4f, 0.0f, 1.0f));
+    quad(-1, -1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+  }
+  glColor4f(1, 1, 1, 1);
+}
+
+}  // namespace
+
+int menuStep(Menu& m, float dt) {
+  if (windowReady) glutSetWindowTitle("Varnolt");
+  if (graphics != nullptr && graphics->needToReload >= 1) {
+    std::printf("Need To Reload=%d\t\tneedToReload=%d\n", graphics->fullscreen ? 1 : 0, graphics->needToReload);
+    graphics->needToReload -= 1;
+    if (!graphics->fullscreen && graphics->needToReload > 0) {
+      reinitWindow();
+      if (m.game != nullptr) glutReshapeWindow(m.game->preferences.windowSize[0], m.game->preferences.windowSize[1]);
+      graphics->needToReload = -1;
+    }
+    return 1;
+  }
+  m.menuClock += dt;
+  if (m.transitionActive) {
+    m.transitionAlpha += dt * 1.1f;
+    if (m.transitionAlpha > 1.5f || m.transitionAlpha < 0) {
+      m.transitionActive = false;
+      m.transitionToLevelPage = false;
+      m.transitionAlpha = 1.0f;
+    }
+  }
+  if (m.transitionTimer > 1.0f) {
+    if (dt > 0) {
+      m.transitionTimer -= dt;
+      if (m.transitionTimer < 1.0f) activateButton(m);
+    } else {
+      pressButton(m, -dt);
+    }
+  }
+  if (windowReady && m.game != nullptr) drawMenu(m);
+  glEnable(GL_DEPTH_TEST);
+  if (m.menuResult == -1) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return m.menuResult;
+}
+
+// ---- Preferences, applied ----
+
+namespace {
+
+bool writing = false;
+
+void copyOptionsToButtons(Menu& m) {
+  const Preferences& p = m.game->preferences;
+  const int values[7] = {p.fullScreen, p.resolution, p.fsaa, p.vbl, p.music, p.soundEffects, p.shadows};
+  for (int r = 0; r < 7; ++r) m.buttonOptions[2 + r].value = values[r];
+}
+
+void setMultisample(int fsaa) {
+  if (!windowReady) return;
+  if (fsaa != 0) {
+    glEnable(GL_MULTISAMPLE);
+  } else {
+    glDisable(GL_MULTISAMPLE);
+  }
+}
+
+void resizeWindow(int w, int h) {
+  if (windowReady && (graphics == nullptr || !graphics->fullscreen)) glutReshapeWindow(w, h);
+}
+
+unsigned long long cpuSpeed() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    double mhz = 0;
+    if (std::sscanf(line.c_str(), "cpu MHz : %lf", &mhz) == 1 || std::sscanf(line.c_str(), "cpu MHz\t: %lf", &mhz) == 1) {
+      return static_cast<unsigned long long>(mhz * 1e6);
+    }
+  }
+  std::ifstream sys("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+  unsigned long long khz = 0;
+  if (sys >> khz) return khz * 1000;
+  return 0;
+}
+
+}  // namespace
+
+void readPreferences(Menu& m) {
+  if (m.game == nullptr) return;
+  Preferences& p = m.game->preferences;
+  loadPreferencesFile(p, preferencesPath());
+  if (graphics == nullptr || !graphics->fullscreen) p.fullScreen = 0;
+  resizeWindow(resolutionWidth(p.resolution), resolutionHeight(p.resolution));
+  if (p.defaultsSet == 0) {
+    applyPreferenceDefaults(p);
+    std::printf("Setting defaults...\n");
+    std::printf("CPU Speed = %llu\n", cpuSpeed());
+    const char* renderer = windowReady ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+    const std::string name = renderer != nullptr ? renderer : "";
+    const int a = name.compare("Intel GMA 950 OpenGL Engine"), b = name.compare("Intel GMA X3100 OpenGL Engine"),
+              c = name.compare("NVIDIA GeForce 8600M GT OpenGL Engine");
+    std::printf("Renderer = %s\t\t%d,%d,%d\n", name.c_str(), a, b, c);
+    if (a == 0 || b == 0) p.shadows = 1;
+    copyOptionsToButtons(m);
+    applyPreferences(m);
+  }
+  p.windowSize[0] = resolutionWidth(p.resolution);
+  p.windowSize[1] = resolutionHeight(p.resolution);
+  setMultisample(p.fsaa);
+  setVolumes(volumeFromLevel(p.music), volumeFromLevel(p.soundEffects));
+  m.game->structureShadows = m.game->terrainShadows = p.shadows == 0;
+  copyOptionsToButtons(m);
+}
+
+void writePreferences() {
+  if (gameplay == nullptr || writing) return;
+  writing = true;
+  Preferences& p = gameplay->preferences;
+  if (windowReady) {
+    std::printf("Sync=%d\n", p.vbl != 0 ? 1 : 0);
+    setSwapInterval(p.vbl);
+  }
+  setMultisample(p.fsaa);
+  applyUnlockRule(p.levels);
+  savePreferencesFile(p, preferencesPath());
+  setVolumes(volumeFromLevel(p.music), volumeFromLevel(p.soundEffects));
+  writing = false;
+}
+
+void applyPreferences(Menu& m) {
+  if (m.game == nullptr || writing) return;
+  writing = true;
+  Preferences& g = m.game->preferences;
+  Preferences chosen = g;
+  int* fields[7] = {&chosen.fullScreen, &chosen.resolution, &chosen.fsaa, &chosen.vbl, &chosen.music,
+                    &chosen.soundEffects, &chosen.shadows};
+  for (int r = 0; r < 7; ++r) *fields[r] = m.buttonOptions[2 + r].value;
+  const int w = resolutionWidth(chosen.resolution), h = resolutionHeight(chosen.resolution);
+  chosen.windowSize[0] = w;
+  chosen.windowSize[1] = h;
+  resizeWindow(w, h);
+  if (chosen.fullScreen == g.fullScreen) {
+    if (chosen.resolution != g.resolution || chosen.fsaa != g.fsaa) {
+      std::printf(chosen.fullScreen ? "Change res/fsaa in fullscreen\n" : "Change res/fsaa out of fullscreen\n");
+    }
+  } else if (chosen.fullScreen == 0) {
+    g.windowSize[0] = w;
+    g.windowSize[1] = h;
+    std::printf("Go out of Fullscreen\n");
+    if (graphics != nullptr && windowReady) setFullscreen(*graphics, false);
+  } else {
+    g.windowSize[0] = w;
+    g.windowSize[1] = h;
+    std::printf("Go into Fullscreen\n");
+    if (graphics != nullptr && windowReady) setFullscreen(*graphics, true);
+  }
+  if (windowReady) {
+    std::printf("Sync=%d\n", chosen.vbl != 0 ? 1 : 0);
+    setSwapInterval(chosen.vbl);
+  }
+  setMultisample(chosen.fsaa);
+  chosen.version = 1;
+  chosen.defaultsSet = 1;
+  applyUnlockRule(chosen.levels);
+  if (savePreferencesFile(chosen, preferencesPath())) {
+    const int keepFullScreen = g.fullScreen;
+    g = chosen;
+    if (graphics == nullptr || !graphics->fullscreen) g.fullScreen = keepFullScreen && chosen.fullScreen;
+    g.fullScreen = chosen.fullScreen;
+  }
+  setVolumes(volumeFromLevel(chosen.music), volumeFromLevel(chosen.soundEffects));
+  m.game->structureShadows = m.game->terrainShadows = chosen.shadows == 0;
+  writing = false;
+}
+
+void unlockZones() {
+  if (gameplay == nullptr) return;
+  int levels[10][10];
+  std::copy(&gameplay->preferences.levels[0][0], &gameplay->preferences.levels[0][0] + 100, &levels[0][0]);
+  if (!applyUnlockRule(levels)) return;
+  std::copy(&levels[0][0], &levels[0][0] + 100, &gameplay->preferences.levels[0][0]);
+  std::printf("writing from somewhere else\n");
+  writePreferences();
+}

@@ -1,0 +1,86 @@
+// The title menus: the Menu record, its pictures, the pages and their buttons, menu input and
+// the menu frame; and the preferences page's link to the preferences file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "liquid/core/Gameplay.h"
+
+constexpr int kMenuItems = 36;
+constexpr int kMenuButtons = 100;
+
+struct MenuRect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+struct MenuButtonOptions {
+  int isOption = 0;
+  int value = 0;
+  int spare = 0;
+  int valueCount = 1;
+  int shownValue = 0;
+};
+
+struct Menu {
+  Menu();
+  Gameplay* game = nullptr;
+  unsigned itemTextures[kMenuItems] = {};
+  std::string itemImages[kMenuItems];
+  int itemSizes[kMenuItems] = {};
+  int itemModes[kMenuItems] = {};
+  bool itemAlpha[kMenuItems] = {};
+  std::vector<std::string> itemTexts[kMenuItems];  // value labels, then the caption
+  int itemValueCounts[kMenuItems] = {};
+  unsigned previewTextures[6][10] = {};
+  float menuClock = 0;
+  MenuRect buttons[kMenuButtons];
+  bool buttonVisible[kMenuButtons] = {};
+  MenuButtonOptions buttonOptions[kMenuButtons];
+  int buttonCount = 0;
+  int background = 0;
+  int buttonItems[kMenuButtons] = {};
+  int selectedButton = 0;
+  bool transitionActive = false;
+  bool transitionToLevelPage = false;
+  float transitionAlpha = 1.0f;
+  float transitionTimer = 0;
+  int menuResult = 1;
+  int previewCode = 101;
+  int selectedZone = 1;
+  int selectedLevel = 1;
+};
+
+// Fills the item table; loads the pictures when a window exists.
+void setupMenuImages(Menu& menu);
+void initMenu(Menu& menu, Gameplay* game);
+
+int menuStep(Menu& menu, float dt);
+void activateButton(Menu& menu);
+void pressButton(Menu& menu, float t);
+void buildMainPage(Menu& menu);
+void buildAboutPage(Menu& menu);
+void buildLevelPage(Menu& menu);
+void buildOptionsPage(Menu& menu);
+void loadPreview(Menu& menu, int zoneArg, int level);
+// Whether level l (1-based) of zone z can be started.
+bool levelOpen(const Preferences& prefs, int zone, int level);
+
+// Input on an explicit menu (tests) and the toolkit callbacks on the global one.
+void menuKeyOn(Menu& menu, unsigned char key);
+void menuSpecialKeyOn(Menu& menu, int key);
+void menuMotionOn(Menu& menu, int x, int y);
+void menuClickOn(Menu& menu, int x, int y);
+void menuKey(unsigned char key, int x, int y);
+void menuSpecialKey(int key, int x, int y);
+void menuMotion(int x, int y);
+void menuClick(int button, int state, int x, int y);
+
+// How the process ends from the menus (tests replace it).
+extern void (*menuQuit)(int status);
+
+// ---- Preferences file, applied ----
+void readPreferences(Menu& menu);
+void writePreferences();
+void applyPreferences(Menu& menu);
+void unlockZones();

@@ -1,0 +1,328 @@
+#include "liquid/game/Program.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "liquid/core/LiquidCore.h"
+#include "liquid/game/Font.h"
+#include "liquid/game/GameMenu.h"
+#include "liquid/game/Graphics.h"
+#include "liquid/game/Menu.h"
+#include "liquid/game/ShadowMesh.h"
+#include "liquid/game/Sound.h"
+#include "platform/paths.h"
+#include "platform/resources.h"
+
+Gameplay* gameplay = nullptr;
+Menu* menu = nullptr;
+Graphics* graphics = nullptr;
+bool inMenu = true;
+bool running = false;
+float framesPerSecond = 60.0f;
+bool windowReady = false;
+double lastFrameWorkMs = 0;
+
+namespace {
+
+const float kLightAmbient[4] = {0.82f, 0.82f, 0.82f, 0.0f};
+const float kLightDiffuse[4] = {0.47f, 0.47f, 0.47f, 0.82f};
+const float kLightPosition[4] = {0.0f, 1.0f, 0.1f, 0.0f};
+
+FILE* frameLog = nullptr;
+
+double nowSeconds() {
+  using clock = std::chrono::steady_clock;
+  static const clock::time_point start = clock::now();
+  return std::chrono::duration<double>(clock::now() - start).count();
+}
+
+}  // namespace
+
+double elapsedSeconds() { return nowSeconds(); }
+
+WindowSize reshapeSize(int width, int height) {
+  const int w = std::max(width, 800);
+  float ratio = static_cast<float>(w) / static_cast<float>(std::max(height, 600));
+  if (ratio > 2.0f) ratio = 2.0f;
+  const int h = static_cast<int>(static_cast<float>(w) / std::max(ratio, 1.2f));
+  return {w, h};
+}
+
+void waitSeconds(float seconds) {
+  if (seconds <= 0) return;
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void initOpenGL() {
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_LINE_SMOOTH);
+  glEnable(GL_POINT_SMOOTH);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glHint(GL_LINE_SMOOTH_HINT, GL_DONT_CARE);
+  glHint(GL_POINT_SMOOTH_HINT, GL_DONT_CARE);
+  glLineWidth(1.0f);
+  glClearDepth(1.0);
+  glDepthRange(0.01, 1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glShadeModel(GL_SMOOTH);
+  int w = 1024, h = 768;
+  if (gameplay != nullptr && gameplay->preferences.windowSize[0] >= 1) {
+    w = static_cast<int>(gameplay->windowSize.x);
+    h = static_cast<int>(gameplay->windowSize.y);
+  }
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, 1.0, 0.01, 20.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glLightfv(GL_LIGHT1, GL_AMBIENT, kLightAmbient);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, kLightDiffuse);
+  glLightfv(GL_LIGHT1, GL_POSITION, kLightPosition);
+  glEnable(GL_LIGHT1);
+  glEnable(GL_LIGHTING);
+  glutReshapeFunc(reshape);
+  setInputCallbacks();
+}
+
+void reshape(int width, int height) {
+  if (graphics != nullptr && graphics->fullscreen) {
+    // Full screen takes the screen's size as it is.
+    if (gameplay != nullptr) gameplay->windowSize = cpv(width, height);
+    glViewport(0, 0, width, std::max(1, height));
+    return;
+  }
+  const WindowSize s = reshapeSize(width, height);
+  if (s.h != height || s.w != width) glutReshapeWindow(s.w, s.h);
+  std::printf("Changing Window\t%d\t%d\n", s.w, s.h);
+  if (gameplay != nullptr) {
+    gameplay->windowSize = cpv(s.w, s.h);
+    gameplay->preferences.windowSize[0] = s.w;
+    gameplay->preferences.windowSize[1] = s.h;
+  }
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glViewport(0, 0, s.w, s.h == 0 ? 1 : s.h);
+}
+
+void setInputCallbacks() {
+  if (inMenu) {
+    glutMouseFunc(menuClick);
+    glutPassiveMotionFunc(menuMotion);
+    glutMotionFunc(menuMotion);
+    glutKeyboardFunc(menuKey);
+    glutSpecialFunc(menuSpecialKey);
+  } else {
+    glutMouseFunc(gameMouse);
+    glutPassiveMotionFunc(gamePassiveMotion);
+    glutMotionFunc(gameMotion);
+    glutKeyboardFunc(gameKeyDown);
+    glutKeyboardUpFunc(gameKeyUp);
+    glutSpecialFunc(gameSpecialDown);
+    glutSpecialUpFunc(gameSpecialUp);
+  }
+}
+
+void reinitWindow() {
+  glutIgnoreKeyRepeat(1);
+  std::printf("initagain\n");
+  setInputCallbacks();
+  glutDisplayFunc(display);
+  glutReshapeFunc(reshape);
+  if (graphics != nullptr) buildDisplayLists(*graphics);
+  if (gameplay != nullptr) {
+    loadTextures(*gameplay);
+    reloadStructureModels();
+    reloadStructureGraphics(*gameplay->objectTemplates);
+    if (gameplay->gameMenu != nullptr) reloadButtonTextures(*gameplay->gameMenu);
+    refreshStructureKinds(*gameplay);
+    if (menu != nullptr) setupMenuImages(*menu);
+    reshape(gameplay->preferences.windowSize[0], gameplay->preferences.windowSize[1]);
+  }
+  initOpenGL();
+}
+
+void timer(int) {
+  glutTimerFunc(0, timer, 0);
+  glutPostRedisplay();
+}
+
+void display() {
+  if (!running) return;
+  Gameplay& g = *gameplay;
+  pumpSound();
+  g.frameStart = elapsedSeconds();
+  glColor4f(0, 0, 0, 1);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glLoadIdentity();
+  if (inMenu) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    setOrthoView();
+    const int r = menuStep(*menu, 0.01f);
+    if (r == -1 && inMenu) {
+      inMenu = false;
+      graphics->fadeAlpha = 1.0f;
+      g.tilt.x = g.tiltLimit.x;
+      std::printf("Set\n");
+      setInputCallbacks();
+      menu->menuResult = 1;
+      enterGameMusic();
+    }
+    setPerspectiveView();
+  } else {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glTranslatef(0, 0, -2.5f);
+    glRotatef(static_cast<float>(g.tilt.x) + 2.4f, 1, 0, 0);
+    glRotatef(static_cast<float>(g.tilt.y) + 1.0f, 0, 1, 0);
+    glLightfv(GL_LIGHT1, GL_POSITION, kLightPosition);
+    prepareLevelObjects(g);
+    const int r = gameStep(g);
+    if (r == -1 && !inMenu) {
+      inMenu = true;
+      setInputCallbacks();
+      g.stepResult = 1;
+      returnToMenuMusic();
+    }
+  }
+  g.frameEnd = elapsedSeconds();
+  const double elapsed = g.frameEnd - g.frameStart;
+  lastFrameWorkMs = elapsed * 1000.0;
+  if (frameLog != nullptr && !inMenu) {
+    std::fprintf(frameLog, "%d\t%d\t%d\t%.3f\n", g.zone, g.levelNumber, g.particleCount, lastFrameWorkMs);
+  }
+  const double budget = 1.0 / framesPerSecond;
+  if (budget > elapsed) waitSeconds(static_cast<float>(budget - elapsed));
+  if (graphics->needToReload == 0) glutSwapBuffers();
+  if (graphics->needToReload == -1) graphics->needToReload = 0;
+}
+
+void initWindow(int argc, char** argv) {
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL | GLUT_MULTISAMPLE | GLUT_RGBA);
+  glutInitDisplayString("rgba double depth>=16 stencil=2 samples=4");
+  glutInitWindowSize(1280, 800);
+  glutCreateWindow("Varnolt");
+  windowReady = true;
+  if (std::getenv("VARNOLT_GLDEBUG")) {
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback([](GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
+      if (type == GL_DEBUG_TYPE_ERROR) std::printf("GLDEBUG %s\n", message);
+    }, nullptr);
+  }
+  glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
+  initOpenGL();
+  glutDisplayFunc(display);
+  glutTimerFunc(0, timer, 0);
+}
+
+namespace {
+
+void hookPlaySound(Gameplay&, int cue) { playSound(cue); }
+
+unsigned hookLoadTexture(Gameplay&, const std::string& file, int size, int mode, int alpha) {
+  if (!windowReady) return 0;
+  unsigned name = 0;
+  glGenTextures(1, &name);
+  loadTexture(file, name, size, mode, alpha != 0);
+  return name;
+}
+
+void* hookLoadModel(Gameplay&, const std::string& file, float scale) { return structureModel(file, scale); }
+
+void hookDrawScene(Gameplay&) {
+  if (windowReady && graphics != nullptr) drawScene(*graphics);
+}
+
+void hookSetButtonVisible(Gameplay& g, int id, bool visible) {
+  if (g.gameMenu != nullptr) setButtonVisible(*g.gameMenu, id, visible);
+}
+
+void hookCreateGameMenu(Gameplay& g) {
+  if (g.gameMenu == nullptr) g.gameMenu = new GameMenu(&g);
+}
+
+void hookSelectBuilding(Gameplay& g) {
+  if (g.gameMenu == nullptr) return;
+  g.gameMenu->pressedId = 0;
+  selectBuilding(*g.gameMenu);
+}
+
+void hookLevelWon(Gameplay&) {
+  unlockZones();
+  writePreferences();
+}
+
+void hookLevelLoaded(Gameplay& g) {
+  if (graphics != nullptr) forgetTerrainMeshes(*graphics);
+  loadBackground(g, g.zone);
+}
+
+std::filesystem::path fontPath() {
+  std::filesystem::path p = platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf");
+  if (p.empty() && std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")) {
+    p = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  }
+  return p;
+}
+
+}  // namespace
+
+GameHooks programHooks() {
+  GameHooks h;
+  h.playSound = hookPlaySound;
+  h.loadTexture = hookLoadTexture;
+  h.loadModel = hookLoadModel;
+  h.drawScene = hookDrawScene;
+  h.setButtonVisible = hookSetButtonVisible;
+  h.createGameMenu = hookCreateGameMenu;
+  h.selectBuilding = hookSelectBuilding;
+  h.handleGameKeys = handleGameKeys;
+  h.levelWon = hookLevelWon;
+  h.levelLoaded = hookLevelLoaded;
+  h.elapsedSeconds = elapsedSeconds;
+  return h;
+}
+
+int varnoltMain(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (const char* log = std::getenv("VARNOLT_FRAME_LOG")) frameLog = std::fopen(log, "w");
+  initWindow(argc, argv);
+  graphics = new Graphics();
+  buildDisplayLists(*graphics);
+  menu = new Menu();
+  gameplay = new Gameplay({}, programHooks());
+  if (!gameplay->tablesLoaded) {
+    std::printf("The game's tables in \"%s\" could not be read; stopping\n", gameplay->resourceDir.string().c_str());
+    return 1;
+  }
+  gameplay->graphics = graphics;
+  gameplay->windowSize = cpv(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+  loadTextures(*gameplay);
+  const std::filesystem::path font = fontPath();
+  if (font.empty() || !initFont(gameplay->font, font.string().c_str(), 12)) {
+    std::printf("The game font (DejaVuSans-Bold.ttf) could not be loaded; stopping\n");
+    return 1;
+  }
+  initMenu(*menu, gameplay);
+  loadPreview(*menu, 1, 1);
+  setupGraphics(*graphics, gameplay, argc >= 2 ? argv[1] : "");
+  gameplay->menu = menu;
+  initSound();
+  running = true;
+  glutMainLoop();
+  return 0;
+}

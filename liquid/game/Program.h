@@ -1,0 +1,43 @@
+// The liquid game's process: its one-of-a-kind records, the window, the frame and the hooks
+// through which the simulation core calls back into the program.
+#pragma once
+
+#include "liquid/core/Gameplay.h"
+
+struct Menu;
+struct Graphics;
+
+extern Gameplay* gameplay;
+extern Menu* menu;
+extern Graphics* graphics;
+extern bool inMenu;
+extern bool running;
+extern float framesPerSecond;
+// True once the window and its GL context exist (headless tests leave it false).
+extern bool windowReady;
+
+// Window size after the limits (at least 800 wide, aspect between 1.2 and 2.0).
+struct WindowSize {
+  int w, h;
+};
+WindowSize reshapeSize(int width, int height);
+
+void initWindow(int argc, char** argv);
+void initOpenGL();
+void display();
+void timer(int value);
+void reshape(int width, int height);
+void setInputCallbacks();
+void reinitWindow();
+// Sleeps (no busy wait) until `seconds` have passed.
+void waitSeconds(float seconds);
+double elapsedSeconds();
+// Vertical sync through the GLX swap-interval extension, when the display has it.
+void setSwapInterval(int interval);
+// Milliseconds of work (step and drawing, without the wait) of the last game frame.
+extern double lastFrameWorkMs;
+
+// The hooks the core calls: sound, textures, models, drawing, panel and preferences.
+GameHooks programHooks();
+
+int varnoltMain(int argc, char** argv);
