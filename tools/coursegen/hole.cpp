@@ -383,7 +383,11 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
   const double axis = rng.pick(4) * kPi / 2;
   const double h0 = axis + rng.range(-0.5, 0.5);
   std::vector<double> turns, segs;
-  auto bend = [&](double strength) { return rng.sign() * rng.range(0.15, 0.25 + 0.45 * strength); };
+  // Every draw is its own statement: the order of the draws must not depend on the compiler.
+  auto bend = [&](double strength) {
+    const double sign = rng.sign();
+    return sign * rng.range(0.15, 0.25 + 0.45 * strength);
+  };
   if (par == 3) {
     segs = {1.0};
     turns = {0.0};
@@ -458,7 +462,8 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
   g.shape.wobble = 0.10;
   g.shape.seed = uint32_t(rng.next());
   g.seed = uint32_t(rng.next());
-  g.tilt = rng.range(0.09, 0.16) * (rng.chance(0.8) ? 1.0 : -1.0);
+  g.tilt = rng.range(0.09, 0.16);
+  if (!rng.chance(0.8)) g.tilt = -g.tilt;
   g.cross = rng.range(-0.08, 0.08);
   d.greens.push_back(g);
   (void)lastDir;
@@ -483,12 +488,14 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
   const double bk = st.bunkers;
   const int greenside = std::clamp(int(std::lround(rng.range(0.6, 2.6) * bk)), 0, 4);
   for (int i = 0; i < greenside; ++i) {
-    const double around = rng.range(0.45, 1.9) * (i % 2 ? 1.0 : -1.0) + (i >= 2 ? kPi * rng.range(0.7, 1.0) : 0.0);
+    double around = rng.range(0.45, 1.9) * (i % 2 ? 1.0 : -1.0);
+    if (i >= 2) around += kPi * rng.range(0.7, 1.0);
     const V2 dir = heading(g.shape.ang + kPi + around);
     const double r = (st.potBunkers ? rng.range(3, 5) : rng.range(4, 7.5)) * kYard;
     const double reach = std::max(g.shape.a, g.shape.b) + r + rng.range(0.5, 1.5);
-    addBunker(d, rng, g.shape.c + dir * reach, r, g.shape.ang + around + kPi / 2, rng.range(0.7, 1.1),
-              st.potBunkers ? 1.1 : rng.range(1.3, 2.0));
+    const double depth = rng.range(0.7, 1.1);
+    const double elong = st.potBunkers ? 1.1 : rng.range(1.3, 2.0);
+    addBunker(d, rng, g.shape.c + dir * reach, r, g.shape.ang + around + kPi / 2, depth, elong);
   }
   if (par >= 4) {
     std::vector<double> landings{d.sTee0 + rng.range(215, 265) * kYard};
@@ -505,8 +512,9 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
         const double hw = fairwayHalf(d, ss);
         const double r = (st.potBunkers ? rng.range(2.5, 4.5) : rng.range(5, 9)) * kYard;
         const double off = st.potBunkers && rng.chance(0.4) ? rng.range(-0.5, 0.5) * hw : side * (hw + r * rng.range(0.0, 0.6));
-        addBunker(d, rng, at + perp(dir) * off, r, std::atan2(dir.x, dir.z), rng.range(0.6, 1.0),
-                  st.potBunkers ? 1.1 : rng.range(1.6, 2.6));
+        const double depth = rng.range(0.6, 1.0);
+        const double elong = st.potBunkers ? 1.1 : rng.range(1.6, 2.6);
+        addBunker(d, rng, at + perp(dir) * off, r, std::atan2(dir.x, dir.z), depth, elong);
       }
     }
   }
@@ -515,8 +523,10 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
     for (int i = 0; i < extra; ++i) {
       const double ss = rng.range(d.fwStart, d.sGreen - 10);
       const V2 at = d.path.at(ss), dir = d.path.direction(ss);
-      addBunker(d, rng, at + perp(dir) * (rng.range(-1.2, 1.2) * fairwayHalf(d, ss)), rng.range(2.0, 3.5) * kYard, 0.0,
-                rng.range(0.8, 1.1), 1.0);
+      const double across = rng.range(-1.2, 1.2) * fairwayHalf(d, ss);
+      const double r = rng.range(2.0, 3.5) * kYard;
+      const double depth = rng.range(0.8, 1.1);
+      addBunker(d, rng, at + perp(dir) * across, r, 0.0, depth, 1.0);
     }
   }
   if (st.waste) {
@@ -525,8 +535,10 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
       const double ss = rng.range(d.sTee0 + 8, d.sGreen - 8);
       const V2 at = d.path.at(ss), dir = d.path.direction(ss);
       const double r = rng.range(12, 22) * kYard;
-      addBunker(d, rng, at + perp(dir) * (rng.sign() * (fairwayHalf(d, ss) + r * 1.2 + 2)), r, std::atan2(dir.x, dir.z),
-                0.4, rng.range(2.0, 3.5));
+      const double side = rng.sign();
+      const double elong = rng.range(2.0, 3.5);
+      addBunker(d, rng, at + perp(dir) * (side * (fairwayHalf(d, ss) + r * 1.2 + 2)), r, std::atan2(dir.x, dir.z), 0.4,
+                elong);
     }
   }
 
@@ -552,7 +564,8 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
         } else {
           const double ss = d.sTee0 + rng.range(190, 280) * kYard;
           const V2 at = d.path.at(std::min(ss, d.sGreen - 25)), dir = d.path.direction(ss);
-          w.blob.c = at + perp(dir) * (rng.sign() * (d.fwHalf + r + rng.range(0.0, 2.0)));
+          const double side = rng.sign();
+          w.blob.c = at + perp(dir) * (side * (d.fwHalf + r + rng.range(0.0, 2.0)));
           w.blob.a = r * 2.0;
           w.blob.b = r;
           w.blob.ang = std::atan2(dir.x, dir.z);
@@ -649,7 +662,9 @@ Design layoutRange(Rng& rng) {
   for (int i = 0; i < 6; ++i) {
     const int gi = rng.pick(10);
     const V2 c = d.greens[size_t(gi)].shape.c;
-    addBunker(d, rng, c + heading(rng.range(0, 2 * kPi)) * 5.2, 1.2, rng.range(0, kPi), 0.6, 1.4);
+    const double around = rng.range(0, 2 * kPi);
+    const double turn = rng.range(0, kPi);
+    addBunker(d, rng, c + heading(around) * 5.2, 1.2, turn, 0.6, 1.4);
   }
   return d;
 }
