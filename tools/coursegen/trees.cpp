@@ -94,7 +94,7 @@ std::vector<uint8_t> paint(int size, const std::vector<Circle>& canopy, const St
         if (v > top && v < bottom) {
           const double t = (v - top) / (bottom - top);
           const double tier = std::fmod(t * 6.0, 1.0);
-          const double half = 0.06 + 0.38 * t * (0.75 + 0.25 * tier);
+          const double half = (0.005 + 0.42 * t) * (0.62 + 0.38 * tier);
           cover = 1.0 - std::abs(u - 0.5) / half;
           lightSide = (0.5 - u) / half;
         }
