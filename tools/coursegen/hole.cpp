@@ -369,6 +369,17 @@ void addBunker(Design& d, Rng& rng, V2 c, double r, double ang, double depth, do
   d.bunkerDepth.push_back(depth);
 }
 
+// The course's share of water holes, spread over its holes by a fixed shuffle.
+bool hasWater(const HoleSpec& spec, const CourseStyle& st) {
+  const int holes = reusesFrontNine(spec.course) ? 9 : 18;
+  const int wet = int(std::lround(st.water * holes));
+  const uint32_t mine = hash3(spec.course, spec.hole, 0xC0FFEEu);
+  int rank = 0;
+  for (int h = 1; h <= holes; ++h)
+    if (h != spec.hole && hash3(spec.course, h, 0xC0FFEEu) < mine) ++rank;
+  return rank < wet;
+}
+
 // Lays out a hole in cells, origin at the back tee.
 Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
   Design d;
@@ -431,8 +442,6 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
   const V2 tee0 = back + heading(h0) * backGap;
   d.path.pts.push_back(back);
   for (const V2& r : rel) d.path.pts.push_back(tee0 + r * scale);
-  // Extend a little past the green so the distance along the hole stays smooth there.
-  const V2 lastDir = heading(hd);
   d.path.finish();
   d.sTee0 = backGap;
   d.sGreen = d.path.length();
@@ -466,7 +475,6 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
   if (!rng.chance(0.8)) g.tilt = -g.tilt;
   g.cross = rng.range(-0.08, 0.08);
   d.greens.push_back(g);
-  (void)lastDir;
 
   // Tee boxes.
   for (const V2& t : d.tees) {
@@ -543,7 +551,7 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
   }
 
   // Water.
-  if (rng.chance(st.water)) {
+  if (hasWater(spec, st)) {
     int kind = st.waterKind;
     if (kind == 0) kind = 1 + rng.pick(2);
     if (kind == 4 && par != 3) kind = rng.chance(0.5) ? 1 : 3;
@@ -775,7 +783,7 @@ double greenBase(const Design& d, const Green& g) {
   return baseHeight(d, g.shape.c, f);
 }
 
-GridPoint snapInside(const Design& d, const Green& g, V2 p) {
+GridPoint snapInside(const Green& g, V2 p) {
   // The nearest grid vertex well inside the green, moving towards the centre if needed.
   for (double t = 0; t <= 1.0; t += 0.1) {
     const V2 q = p + (g.shape.c - p) * t;
@@ -786,7 +794,6 @@ GridPoint snapInside(const Design& d, const Green& g, V2 p) {
         g.shape.sd(c + V2{-1, 1}) < -0.4)
       return gp;
   }
-  (void)d;
   return {int(std::lround(g.shape.c.x)), int(std::lround(g.shape.c.z))};
 }
 
@@ -862,7 +869,7 @@ Hole generateHole(const HoleSpec& spec) {
         if (gg.shape.sd(d.pins[i]) < 0) g = &gg;
       hole.pins[i] = {int(d.pins[i].x), int(d.pins[i].z)};
     } else {
-      hole.pins[i] = snapInside(d, *g, d.pins[i]);
+      hole.pins[i] = snapInside(*g, d.pins[i]);
     }
   }
   const double dx = hole.tees[0].x - hole.pins[0].x, dz = hole.tees[0].z - hole.pins[0].z;
