@@ -948,6 +948,8 @@ Hole generateHole(const HoleSpec& spec) {
         if (excess < 2.5 && !(nearGreen && f.path.s > d.sGreen - 2)) continue;
         // keep the line from the tees open
         if (f.path.s < d.sTee0 + 2 && f.path.dist < 4) continue;
+        // and the ground behind the tees, where the camera stands
+        if (f.path.s <= 0.01 && f.path.dist < 9) continue;
         const uint32_t h = hash3(gx, gz, d.seed + 999);
         const double u = (h & 0xFFFF) / 65535.0;
         const double patch = 0.5 + 0.5 * fbm(gx * 0.12, gz * 0.12, d.seed + 4242, 2);
