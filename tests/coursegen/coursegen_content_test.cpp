@@ -62,11 +62,11 @@ bool isRgbaPng(const std::vector<uint8_t>& b, int size) {
   return be32(16) == uint32_t(size) && be32(20) == uint32_t(size) && b[24] == 8 && b[25] == 6;
 }
 
-class CourseContent : public ::testing::TestWithParam<int> {};
+class GeneratedCourse : public ::testing::TestWithParam<int> {};
 
 }  // namespace
 
-TEST(CourseContentFiles, YardMarkerFileHasEveryHoleInOrder) {
+TEST(GeneratedContentFiles, YardMarkerFileHasEveryHoleInOrder) {
   int lines = 0;
   const auto markers = readMarkers(&lines);
   EXPECT_EQ(lines, 631);
@@ -80,7 +80,7 @@ TEST(CourseContentFiles, YardMarkerFileHasEveryHoleInOrder) {
     }
 }
 
-TEST(CourseContentFiles, TreeModelsAndPictures) {
+TEST(GeneratedContentFiles, TreeModelsAndPictures) {
   for (const char* name : {"Tree Old Rotated", "NewPine", "Tree New", "Tree New2", "Bush", "Bush2"}) {
     staticModelpp m;
     EXPECT_TRUE(m.loadModel(res(std::string(name) + ".txt").string(), 255, false)) << name;
@@ -93,7 +93,7 @@ TEST(CourseContentFiles, TreeModelsAndPictures) {
   for (const char* name : {"Low Tree", "Low Tree2"}) EXPECT_FALSE(readBytes(res(std::string(name) + ".tif")).empty()) << name;
 }
 
-TEST(CourseContentFiles, GenerationIsReproducible) {
+TEST(GeneratedContentFiles, GenerationIsReproducible) {
   // The build's files are what a fresh generation gives, whatever thread made them.
   for (const auto& [c, h] : std::vector<std::pair<int, int>>{{3, 14}, {27, 18}, {50, 2}}) {
     const Hole hole = generateHole({c, h, parOf(c, h)});
@@ -102,7 +102,7 @@ TEST(CourseContentFiles, GenerationIsReproducible) {
   }
 }
 
-TEST_P(CourseContent, EveryHoleLoadsAndPassesTheValidator) {
+TEST_P(GeneratedCourse, EveryHoleLoadsAndPassesTheValidator) {
   const int course = GetParam();
   int lines = 0;
   static const auto markers = readMarkers(&lines);
@@ -132,6 +132,6 @@ TEST_P(CourseContent, EveryHoleLoadsAndPassesTheValidator) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCourses, CourseContent,
+INSTANTIATE_TEST_SUITE_P(Catalogue, GeneratedCourse,
                          ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                            23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 50, 99));
