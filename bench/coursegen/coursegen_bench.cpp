@@ -9,8 +9,8 @@
 using namespace coursegen;
 
 static void BM_GenerateHole(benchmark::State& state, int course, int hole) {
-  const HoleSpec spec{course, hole, parOf(course, hole)};
-  for (auto _ : state) benchmark::DoNotOptimize(generateHole(spec));
+  const CatalogueHole entry{course, hole, parOf(course, hole)};
+  for (auto _ : state) benchmark::DoNotOptimize(generateHole(entry));
 }
 BENCHMARK_CAPTURE(BM_GenerateHole, par3, 9, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateHole, par4_water, 22, 6)->Unit(benchmark::kMillisecond);

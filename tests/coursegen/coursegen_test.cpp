@@ -196,7 +196,7 @@ TEST(CourseGenHoles, SampleHolesPassTheValidator) {
 
 TEST(CourseGenHoles, LengthsFitThePars) {
   const std::map<int, std::pair<int, int>> range = {{3, {110, 235}}, {4, {290, 475}}, {5, {460, 610}}, {7, {680, 800}}, {8, {800, 930}}};
-  for (const HoleSpec& s : allHoles()) {
+  for (const CatalogueHole& s : allHoles()) {
     if (s.course == kRangeCourse || (s.course != 27 && s.course % 5 != 1)) continue;  // a spread of courses
     const Hole h = generateHole(s);
     const auto [lo, hi] = range.at(s.par);
@@ -206,7 +206,7 @@ TEST(CourseGenHoles, LengthsFitThePars) {
 }
 
 TEST(CourseGenHoles, GenerationIsDeterministic) {
-  const HoleSpec s{22, 7, parOf(22, 7)};
+  const CatalogueHole s{22, 7, parOf(22, 7)};
   EXPECT_EQ(encodeCourseFile(generateHole(s)), encodeCourseFile(generateHole(s)));
   EXPECT_EQ(encodeBlendFile(generateHole(s)), encodeBlendFile(generateHole(s)));
 }

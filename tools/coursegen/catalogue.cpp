@@ -118,8 +118,8 @@ int parOf(int course, int hole) {
 
 bool reusesFrontNine(int course) { return course == 9 || course == 50; }
 
-std::vector<HoleSpec> allHoles() {
-  std::vector<HoleSpec> holes;
+std::vector<CatalogueHole> allHoles() {
+  std::vector<CatalogueHole> holes;
   auto addCourse = [&](int course) {
     const int last = reusesFrontNine(course) ? 9 : 18;
     for (int h = 1; h <= last; ++h) holes.push_back({course, h, parOf(course, h)});

@@ -30,7 +30,7 @@ struct CourseStyle {
 
 // One hole to generate: the course file of (course, fileHole); holes that reuse a file
 // (courses 9 and 50, holes 10-18) are not listed separately.
-struct HoleSpec {
+struct CatalogueHole {
   int course = 0;
   int hole = 0;  // file hole number
   int par = 4;
@@ -51,7 +51,7 @@ inline bool wideValues(int course) { return course == 27; }
 constexpr int kRangeCourse = 99;
 
 // Every course file the game opens, in catalogue order: courses 1-34, course 50, the range.
-std::vector<HoleSpec> allHoles();
+std::vector<CatalogueHole> allHoles();
 
 // The courses and holes of "Yard Markers.txt", in its fixed order (631 lines).
 std::vector<std::pair<int, int>> markerOrder();

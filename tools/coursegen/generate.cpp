@@ -114,7 +114,7 @@ void writeViews(const std::filesystem::path& dir, const std::map<std::pair<int, 
 bool generateAll(const GenerateOptions& options) {
   std::error_code ec;
   std::filesystem::create_directories(options.out, ec);
-  const std::vector<HoleSpec> holes = allHoles();
+  const std::vector<CatalogueHole> holes = allHoles();
   int jobs = options.jobs > 0 ? options.jobs : int(std::thread::hardware_concurrency());
   jobs = std::clamp(jobs, 1, 16);
 

@@ -370,24 +370,24 @@ void addBunker(Design& d, Rng& rng, V2 c, double r, double ang, double depth, do
 }
 
 // The course's share of water holes, spread over its holes by a fixed shuffle.
-bool hasWater(const HoleSpec& spec, const CourseStyle& st) {
-  const int holes = reusesFrontNine(spec.course) ? 9 : 18;
+bool hasWater(const CatalogueHole& entry, const CourseStyle& st) {
+  const int holes = reusesFrontNine(entry.course) ? 9 : 18;
   const int wet = int(std::lround(st.water * holes));
-  const uint32_t mine = hash3(spec.course, spec.hole, 0xC0FFEEu);
+  const uint32_t mine = hash3(entry.course, entry.hole, 0xC0FFEEu);
   int rank = 0;
   for (int h = 1; h <= holes; ++h)
-    if (h != spec.hole && hash3(spec.course, h, 0xC0FFEEu) < mine) ++rank;
+    if (h != entry.hole && hash3(entry.course, h, 0xC0FFEEu) < mine) ++rank;
   return rank < wet;
 }
 
 // Lays out a hole in cells, origin at the back tee.
-Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
+Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
   Design d;
   d.seed = uint32_t(rng.next());
   d.fwSeed = uint32_t(rng.next());
   d.hills = st.hills * rng.range(0.7, 1.25);
   d.hillScale = st.hillScale * kYard * rng.range(0.8, 1.25);
-  const int par = spec.par;
+  const int par = entry.par;
   const double yards = parLength(par, st, rng);
 
   // The shape: headings and relative segment lengths from the regular tee to the green.
@@ -551,7 +551,7 @@ Design layoutHole(const HoleSpec& spec, const CourseStyle& st, Rng& rng) {
   }
 
   // Water.
-  if (hasWater(spec, st)) {
+  if (hasWater(entry, st)) {
     int kind = st.waterKind;
     if (kind == 0) kind = 1 + rng.pick(2);
     if (kind == 4 && par != 3) kind = rng.chance(0.5) ? 1 : 3;
@@ -801,20 +801,20 @@ GridPoint snapInside(const Green& g, V2 p) {
 
 double courseHeight(int value) { return (value * 257.0 / 255.0 / 24.0 + 10.5) * 5.0; }
 
-Hole generateHole(const HoleSpec& spec) {
-  const CourseStyle& st = courseStyle(spec.course);
-  Rng rng(uint64_t(spec.course) * 1000u + uint64_t(spec.hole) * 7u + 17u);
-  const bool isRange = spec.course == kRangeCourse;
-  Design d = isRange ? layoutRange(rng) : layoutHole(spec, st, rng);
-  const bool wide = wideValues(spec.course);
+Hole generateHole(const CatalogueHole& entry) {
+  const CourseStyle& st = courseStyle(entry.course);
+  Rng rng(uint64_t(entry.course) * 1000u + uint64_t(entry.hole) * 7u + 17u);
+  const bool isRange = entry.course == kRangeCourse;
+  Design d = isRange ? layoutRange(rng) : layoutHole(entry, st, rng);
+  const bool wide = wideValues(entry.course);
   placeOnGrid(d, wide);
   for (Green& g : d.greens) g.base = greenBase(d, g);
   settleWater(d);
 
   Hole hole;
-  hole.course = spec.course;
-  hole.hole = spec.hole;
-  hole.par = spec.par;
+  hole.course = entry.course;
+  hole.hole = entry.hole;
+  hole.par = entry.par;
   hole.wide = wide;
   hole.levelx = d.levelx;
   hole.levely = d.levely;

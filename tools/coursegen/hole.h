@@ -64,6 +64,6 @@ struct Hole {
 double courseHeight(int value);
 
 // Builds the hole deterministically from its course, number and par.
-Hole generateHole(const HoleSpec& spec);
+Hole generateHole(const CatalogueHole& entry);
 
 }  // namespace coursegen
