@@ -1,0 +1,173 @@
+// The game step against a bare Chipmunk step of the same bodies and settings, and level loading.
+//
+//   BM_GameStep/N      one game step (three sub-steps, collision rules, updates) with N water drops
+//                      settled in a bowl and 40 structures standing in the pool
+//   BM_BareStep/N      three sub-steps of the same bodies, shapes and space settings, no game rules
+//   BM_LoadLevel       structure table, level book, image tracing, bodies of a generated level
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "liquid/core/LiquidCore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A resource folder with the game's tables and a deep bowl level (zone 2, level 1).
+fs::path benchResources() {
+  static fs::path dir;
+  if (!dir.empty()) return dir;
+  dir = fs::temp_directory_path() / "liquid-bench";
+  fs::create_directories(dir);
+  for (const char* name : {"Particle.txt", "Structure.txt"})
+    std::ofstream(dir / name, std::ios::binary) << slurp(fs::path(LIQUID_DATA_DIR) / name);
+  std::ofstream(dir / "Level.txt") << "1\n2\t1\nBench\n3000\t1000\t-1\t20\t3000\t1.0\t2\t1.0\t0\t0\n"
+                                      "2\n\t0\t0\n\t100000\t0\n";
+  std::vector<unsigned char> img(kImageBytes, 255);
+  auto set = [&](int x, int y, int c, int v) { img[3 * (kImageSide * y + x) + c] = static_cast<unsigned char>(v); };
+  // Bowl: side walls up to row 10, floor from row 232.
+  for (int y = 10; y < 240; ++y)
+    for (int x = 0; x < 240; ++x)
+      if (x < 8 || x >= 232 || y >= 232) set(x, y, 1, 0);
+  // 40 girders standing in the pool, on a grid.
+  for (int k = 0; k < 40; ++k) set(30 + (k % 8) * 25, 120 + (k / 8) * 22, 0, 30);
+  std::ofstream(dir / "Level2-1.raw", std::ios::binary).write(reinterpret_cast<const char*>(img.data()), img.size());
+  return dir;
+}
+
+// A started level with n drops, settled for a while.
+std::unique_ptr<Gameplay> settledWorld(int n) {
+  std::srand(1);
+  auto g = std::make_unique<Gameplay>(benchResources());
+  g->zone = 2;
+  g->levelNumber = 1;
+  if (!prepareLevelObjects(*g)) return nullptr;
+  int placed = 0;
+  n = std::min(n, kParticleSlots - 1);  // slot 0 is never used
+  for (int row = 0; placed < n && row < 200; ++row)
+    for (int col = 0; col < 60 && placed < n; ++col) {
+      double x = 10 + col * 3.7 + (row % 2) * 1.2, y = 230 - row * 3.7;
+      cpVect at = cpv(x * g->pixelSize.x + g->worldOrigin.x, y * g->pixelSize.y + g->worldOrigin.y);
+      if (spawnParticle(*g, 0, 1, at, cpvzero) > 0) ++placed;
+    }
+  startPlay(*g);
+  for (int i = 0; i < 90; ++i) advanceFrame(*g);
+  return g;
+}
+
+void BM_GameStep(benchmark::State& state) {
+  auto g = settledWorld(static_cast<int>(state.range(0)));
+  if (!g) {
+    state.SkipWithError("world did not load");
+    return;
+  }
+  for (auto _ : state) advanceFrame(*g);
+  state.counters["drops"] = g->particleCount - 1;
+}
+
+// The same bodies in a space of their own, with the same settings and no rules.
+struct BareSpace {
+  cpSpace* space = nullptr;
+  std::vector<cpBody*> bodies;
+  std::vector<cpShape*> shapes;
+  explicit BareSpace(Gameplay& g) {
+    space = cpSpaceNew();
+    cpSpaceSetGravity(space, cpSpaceGetGravity(g.space));
+    cpSpaceSetIterations(space, cpSpaceGetIterations(g.space));
+    cpSpaceSetCollisionSlop(space, cpSpaceGetCollisionSlop(g.space));
+    cpSpaceSetCollisionBias(space, cpSpaceGetCollisionBias(g.space));
+    cpSpaceSetCollisionPersistence(space, cpSpaceGetCollisionPersistence(g.space));
+    cpSpaceUseSpatialHash(space, 3.1 * g.pixelSize.x, 6000);
+    for (int i = 0; i < kParticleSlots; ++i) {
+      Particle& p = *g.particles[i];
+      if (!p.alive || !p.body) continue;
+      cpBody* b = cpSpaceAddBody(space, cpBodyNew(cpBodyGetMass(p.body), cpBodyGetMoment(p.body)));
+      cpBodySetPosition(b, cpBodyGetPosition(p.body));
+      cpBodySetVelocity(b, cpBodyGetVelocity(p.body));
+      cpShape* s = cpSpaceAddShape(space, cpCircleShapeNew(b, cpCircleShapeGetRadius(p.shape), cpvzero));
+      cpShapeSetElasticity(s, cpShapeGetElasticity(p.shape));
+      cpShapeSetFriction(s, cpShapeGetFriction(p.shape));
+      bodies.push_back(b);
+      shapes.push_back(s);
+    }
+    for (int i = 0; i < kStructureSlots; ++i) {
+      Structure& st = *g.structures[i];
+      if (!st.active || !st.body) continue;
+      cpBody* b = cpSpaceAddBody(space, cpBodyNewKinematic());
+      cpBodySetPosition(b, cpBodyGetPosition(st.body));
+      cpBodySetAngle(b, cpBodyGetAngle(st.body));
+      bodies.push_back(b);
+      cpShape* list[1 + kMaxExtraShapes] = {st.shape};
+      for (int k = 0; k < st.extraShapeCount; ++k) list[k + 1] = st.extraShapes[k];
+      for (int k = 0; k <= st.extraShapeCount; ++k) {
+        std::vector<cpVect> v(cpPolyShapeGetCount(list[k]));
+        for (size_t j = 0; j < v.size(); ++j) v[j] = cpPolyShapeGetVert(list[k], static_cast<int>(j));
+        shapes.push_back(cpSpaceAddShape(space, cpPolyShapeNewRaw(b, static_cast<int>(v.size()), v.data(), 0)));
+      }
+    }
+    cpBody* ground = cpSpaceAddBody(space, cpBodyNewStatic());
+    bodies.push_back(ground);
+    for (int r = 0; r < kMaxRegions; ++r) {
+      Region& reg = g.level->regions[r];
+      for (int k = 0; k < reg.edgeCount; ++k) {
+        cpShape* s = cpSpaceAddShape(space, cpSegmentShapeNew(ground, cpSegmentShapeGetA(reg.edges[k]),
+                                                              cpSegmentShapeGetB(reg.edges[k]), 0));
+        cpShapeSetElasticity(s, 0.3);
+        cpShapeSetFriction(s, 0.4);
+        shapes.push_back(s);
+      }
+    }
+  }
+  ~BareSpace() {
+    for (cpShape* s : shapes) cpSpaceRemoveShape(space, s), cpShapeFree(s);
+    for (cpBody* b : bodies) cpSpaceRemoveBody(space, b), cpBodyFree(b);
+    cpSpaceFree(space);
+  }
+};
+
+void BM_BareStep(benchmark::State& state) {
+  auto g = settledWorld(static_cast<int>(state.range(0)));
+  if (!g) {
+    state.SkipWithError("world did not load");
+    return;
+  }
+  BareSpace bare(*g);
+  for (int i = 0; i < 30 * 3; ++i) cpSpaceStep(bare.space, (1.0 / 60) / 3);  // warm the contact caches
+  for (auto _ : state)
+    for (int i = 0; i < 3; ++i) cpSpaceStep(bare.space, (1.0 / 60) / 3);
+}
+
+void BM_LoadLevel(benchmark::State& state) {
+  fs::path dir = TW_VARNOLT_RESOURCES;
+  int zone = 3, level = 4;  // a slide, two regions, several structures
+  if (!fs::exists(dir / "Level3-4.raw")) dir = benchResources(), zone = 2, level = 1;
+  std::srand(1);
+  Gameplay g(dir);
+  if (!g.tablesLoaded) {
+    state.SkipWithError("tables did not load");
+    return;
+  }
+  for (auto _ : state) {
+    loadStructureTable(*g.objectTemplates);
+    if (!loadLevel(*g.level, zone, level)) state.SkipWithError("level did not load");
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
