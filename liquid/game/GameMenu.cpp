@@ -217,10 +217,15 @@ int selectBuilding(GameMenu& menu) {
   Gameplay& g = *menu.game;
   if (menu.pressedId == 0) {
     hitTestButtons(menu);
-    if (menu.pressedId == -1) return 1;
+    if (menu.pressedId == -1) {
+      menu.clickLatched = false;
+      return 1;
+    }
   }
+  const bool clicked = g.leftButton || menu.clickLatched;
+  menu.clickLatched = false;
   if (menu.pressedId == -1 || menu.mode() == 4) return 1;
-  if (!g.leftButton) return 1;
+  if (!clicked) return 1;
   const int index = findButton(menu, menu.pressedId);
   if (index < 0 || !menu.buttons[index].visible) return 1;
   g.leftButton = false;
@@ -312,6 +317,9 @@ int selectBuilding(GameMenu& menu) {
       g.levelNumber = l;
       g.eventIndex = 0;
       g.restartRequested = true;
+      // The next step still runs the events before the rebuild: with the new level's table and
+      // the old clock it would win the new level at once. Nothing runs until the rebuild.
+      g.started = false;
       std::printf("NEXT\n");
       playSound(g, 1);
       break;
@@ -417,6 +425,7 @@ void handleMouse(Gameplay& g, int button, bool down, int x, int y) {
       if (menu.mode() == 4) menu.mode() = 0;
     } else {
       g.leftButton = true;
+      menu.clickLatched = true;
       if (g.messageShown) {
         dismissMessage(g);
         g.mouse = cpv(x, y);

@@ -38,6 +38,9 @@ struct GameMenu {
   Structure* preview = nullptr;
   int pressedId = 0;
   int pressedIndex = 0;
+  // A press of the left button since the last panel step: a click shorter than a frame still
+  // counts.
+  bool clickLatched = false;
 };
 
 // Parses the text of "Button.txt" into the table (names get blanks for "_"). False, with the

@@ -523,19 +523,27 @@ namespace {
 
 void drawBackground(Graphics& gr) {
   Gameplay& g = *gr.game;
+  // Everything behind the world: no depth test, no stencil, plain texturing on unit 0.
   glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glActiveTexture(GL_TEXTURE1);
   glDisable(GL_TEXTURE_2D);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glDepthMask(GL_FALSE);
   glBindTexture(GL_TEXTURE_2D, g.imageTextures[0]);
   glColor4f(1, 1, 1, 1);
-  glPushMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   const float shift = zeroGravity(g) ? g.wallClock / 150.0f : 0.0f;
   glBegin(GL_QUADS);
@@ -551,6 +559,8 @@ void drawBackground(Graphics& gr) {
   setPerspectiveView();
   glPopMatrix();
   glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
 }
 
 void pointNormal(const Region& r, int k, float& nx, float& ny) {

@@ -3,7 +3,9 @@
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -45,9 +47,12 @@ std::string format(const char* fmt, ...) {
   return text;
 }
 
-int breakX(Structure& s) { return static_cast<int>(s.breakLimitA * 10000); }
-int breakY(Structure& s) { return static_cast<int>(s.breakLimitB * 10000); }
-int speed(const Structure& s) { return s.energyPerUse > 0 ? static_cast<int>(10 / s.energyPerUse) : 0; }
+// A figure shown as an integer (x 10000 for strengths); kinds that never break have huge
+// strengths, kept within what the text can show.
+int shown(double v) { return static_cast<int>(std::clamp(v, -999999999.0, 999999999.0)); }
+int breakX(Structure& s) { return shown(s.breakLimitA * 10000.0); }
+int breakY(Structure& s) { return shown(s.breakLimitB * 10000.0); }
+int speed(const Structure& s) { return s.energyPerUse > 0 ? shown(10.0 / s.energyPerUse) : 0; }
 
 void withAngleOf(Structure& k, Structure& s) {
   if (k.body != nullptr && s.body != nullptr) cpBodySetAngle(k.body, cpBodyGetAngle(s.body));
@@ -69,14 +74,14 @@ void infoPanel(GameMenu& menu, int hovered, Printer& p) {
     if (P == nullptr) return;
     Structure* N = findStructureKind(t, s.kind, s.level + 1);
     Structure* L = findStructureKind(t, s.kind, s.level - 1);
-    const int sx = static_cast<int>(s.pressure.x * 10000), sy = static_cast<int>(std::fabs(s.pressure.y) * 10000);
+    const int sx = shown(s.pressure.x * 10000), sy = shown(std::fabs(s.pressure.y) * 10000);
     if ((hovered == 520 && N != nullptr) || (hovered == 522 && L != nullptr)) {
       const bool up = hovered == 520;
       Structure& O = up ? *N : *L;
       flags(p, s);
       p.line(false, format("%s, Lv %d", P->name.c_str(), P->level));
       if ((up ? O.heatPerContact : P->heatPerContact) > 0) {
-        p.line(false, format("Attack Damage: %d / %d", static_cast<int>(P->heatPerContact), static_cast<int>(O.heatPerContact)));
+        p.line(false, format("Attack Damage: %d / %d", shown(P->heatPerContact), shown(O.heatPerContact)));
         p.line(false, format("Attack Speed: %d / %d", speed(*P), speed(O)));
       }
       withAngleOf(*P, s);
@@ -96,7 +101,7 @@ void infoPanel(GameMenu& menu, int hovered, Printer& p) {
     flags(p, s);
     p.line(false, format("%s, Lv %d", P->name.c_str(), P->level));
     if (P->heatPerContact > 0) {
-      p.line(false, format("Attack Damage: %d", static_cast<int>(P->heatPerContact)));
+      p.line(false, format("Attack Damage: %d", shown(P->heatPerContact)));
       p.line(false, format("Attack Speed: %d", speed(*P)));
     }
     withAngleOf(*P, s);
@@ -116,11 +121,11 @@ void infoPanel(GameMenu& menu, int hovered, Printer& p) {
     if (T == nullptr) return;
     p.line(false, format("%s, Lv %d", T->name.c_str(), T->level));
     if (T->heatPerContact > 0) {
-      p.line(false, format("Attack Damage: %d", static_cast<int>(T->heatPerContact)));
+      p.line(false, format("Attack Damage: %d", shown(T->heatPerContact)));
       p.line(false, format("Attack Speed: %d", speed(*T)));
     }
     if (g.entry().mode != 1) {
-      p.line(false, format("Strength: %d", static_cast<int>(T->factorB * 10000)));
+      p.line(false, format("Strength: %d", shown(T->factorB * 10000.0)));
     } else {
       p.line(true, format("Strength: %d", 300));
     }

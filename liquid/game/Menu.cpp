@@ -587,13 +587,10 @@ void copyOptionsToButtons(Menu& m) {
   for (int r = 0; r < 7; ++r) m.buttonOptions[2 + r].value = values[r];
 }
 
+// Multisampling stays on whenever the window has samples (its pixel format follows the option
+// at start-up); it is never switched off on a multisampled window.
 void setMultisample(int fsaa) {
-  if (!windowReady) return;
-  if (fsaa != 0) {
-    glEnable(GL_MULTISAMPLE);
-  } else {
-    glDisable(GL_MULTISAMPLE);
-  }
+  if (windowReady && fsaa != 0) glEnable(GL_MULTISAMPLE);
 }
 
 void resizeWindow(int w, int h) {

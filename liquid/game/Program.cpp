@@ -15,6 +15,7 @@
 #include "liquid/game/GameMenu.h"
 #include "liquid/game/Graphics.h"
 #include "liquid/game/Menu.h"
+#include "liquid/game/PreferencesFile.h"
 #include "liquid/game/ShadowMesh.h"
 #include "liquid/game/Sound.h"
 #include "platform/paths.h"
@@ -202,6 +203,7 @@ void display() {
   lastFrameWorkMs = elapsed * 1000.0;
   if (frameLog != nullptr && !inMenu) {
     std::fprintf(frameLog, "%d\t%d\t%d\t%.3f\n", g.zone, g.levelNumber, g.particleCount, lastFrameWorkMs);
+    std::fflush(frameLog);
   }
   const double budget = 1.0 / framesPerSecond;
   if (budget > elapsed) waitSeconds(static_cast<float>(budget - elapsed));
@@ -209,20 +211,33 @@ void display() {
   if (graphics->needToReload == -1) graphics->needToReload = 0;
 }
 
+namespace {
+
+// The anti-aliasing option of the preferences file, read before the window exists.
+int storedAntialiasing() {
+  Preferences prefs;
+  if (loadPreferencesFile(prefs, preferencesPath()) != PrefsLoad::Loaded) return 0;
+  return prefs.fsaa;
+}
+
+}  // namespace
+
 void initWindow(int argc, char** argv) {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL | GLUT_MULTISAMPLE | GLUT_RGBA);
-  glutInitDisplayString("rgba double depth>=16 stencil=2 samples=4");
+  // Multisampling is chosen with the window's pixel format, from the stored anti-aliasing
+  // option (it takes effect at the next start). Mesa's software renderer loses draws when
+  // GL_MULTISAMPLE is switched off on a multisampled window, so "None" asks for no samples.
+  const int fsaa = storedAntialiasing();
+  if (fsaa > 0) {
+    const int samples[4] = {0, 2, 4, 8};
+    glutInitDisplayString(("rgba double depth>=16 stencil=2 samples=" + std::to_string(samples[fsaa])).c_str());
+  } else {
+    glutInitDisplayString("rgba double depth>=16 stencil=2");
+  }
   glutInitWindowSize(1280, 800);
   glutCreateWindow("Varnolt");
   windowReady = true;
-  if (std::getenv("VARNOLT_GLDEBUG")) {
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback([](GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
-      if (type == GL_DEBUG_TYPE_ERROR) std::printf("GLDEBUG %s\n", message);
-    }, nullptr);
-  }
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
   initOpenGL();
   glutDisplayFunc(display);
