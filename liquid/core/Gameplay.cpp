@@ -93,6 +93,8 @@ LevelEntry& Gameplay::entry() {
 
 std::filesystem::path Gameplay::resourceFile(const std::string& name) const { return resourceDir / name; }
 
+void setMenu(Gameplay& g, Menu* menu) { g.menu = menu; }
+
 void playSound(Gameplay& g, int cue) {
   if (g.hooks.playSound) g.hooks.playSound(g, cue);
 }

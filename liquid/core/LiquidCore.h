@@ -7,6 +7,9 @@
 
 #include "liquid/core/Gameplay.h"
 
+// ---- The record ----
+void setMenu(Gameplay& g, Menu* menu);
+
 // ---- Tables ("Level.txt", "Particle.txt", "Structure.txt") ----
 // Each returns true on success; on failure it prints one line naming the file and the problem
 // to standard output and leaves the records as they were constructed.

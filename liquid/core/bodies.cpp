@@ -31,6 +31,13 @@ void dropShape(cpShape*& shape) {
   shape = nullptr;
 }
 
+void dropBody(cpBody*& body) {
+  if (!body) return;
+  if (cpSpace* sp = cpBodyGetSpace(body)) cpSpaceRemoveBody(sp, body);
+  cpBodyFree(body);
+  body = nullptr;
+}
+
 }  // namespace
 
 namespace liquid {
@@ -66,22 +73,14 @@ void setShapeLayers(cpShape* shape, unsigned layers, unsigned group) {
 
 void releaseParticlePhysics(Particle& p) {
   dropShape(p.shape);
-  if (p.body) {
-    if (cpSpace* sp = cpBodyGetSpace(p.body)) cpSpaceRemoveBody(sp, p.body);
-    cpBodyFree(p.body);
-    p.body = nullptr;
-  }
+  dropBody(p.body);
   p.inSpace = false;
 }
 
 void releaseStructurePhysics(Structure& s) {
   for (int i = 0; i < kMaxExtraShapes; ++i) dropShape(s.extraShapes[i]);
   dropShape(s.shape);
-  if (s.body) {
-    if (cpSpace* sp = cpBodyGetSpace(s.body)) cpSpaceRemoveBody(sp, s.body);
-    cpBodyFree(s.body);
-    s.body = nullptr;
-  }
+  dropBody(s.body);
   s.addedToSpace = false;
 }
 
