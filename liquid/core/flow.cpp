@@ -68,6 +68,7 @@ void clearQueues(Gameplay& g) {
 void runEvents(Gameplay& g) {
   LevelEntry& e = g.entry();
   for (int k = g.eventIndex; k < e.eventCount; ++k) {
+    if (g.eventIndex >= e.eventCount) break;  // the level has ended: no second verdict
     if (g.waveClock > e.events[k].time) {
       if (g.eventIndex != k && g.zone <= 1) {
         g.messageTimer = 10000;

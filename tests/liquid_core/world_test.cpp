@@ -369,6 +369,17 @@ TEST_F(World, ASingleEventEndsTheLevelAtOnce) {
   EXPECT_EQ(g->preferences.levels[2][0], 2);  // the progress cell of the level before
 }
 
+TEST_F(World, LastEventsAtTheSameTimeGiveOneVerdict) {
+  load(Image(), levelBook({record(2, 1, 5, 100, 10, "", "4\n\t0\t0\n\t1\t0\n\t3\t0\n\t3\t0\n")}));
+  startPlay(*g);
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 300; ++i) advanceFrame(*g);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(g->levelOver);
+  EXPECT_EQ(cueCount(0), 1);
+  EXPECT_EQ(out.find("You Win/Lose"), out.rfind("You Win/Lose"));
+}
+
 TEST_F(World, LostDropsCostLivesOnlyForTheLiquidsThatCount) {
   load(Image(), levelBook({record(2, 1, 0, 100, 10, "", simpleEvents())}));
   startPlay(*g);
