@@ -51,12 +51,12 @@ GameMenu::GameMenu(Gameplay* g) : game(g) {
 
 GameMenu::~GameMenu() { delete preview; }
 
-bool parseButtonTable(GameMenu& menu, std::string_view text, std::string* error) {
+bool parseButtons(std::string_view text, std::vector<Button>& buttons, std::string* error) {
   auto fail = [&](const char* why) {
     if (error != nullptr) *error = why;
     return false;
   };
-  menu.buttonCount = 0;
+  buttons.clear();
   const std::vector<std::string> lines = dataLines(text);
   int count = 0;
   if (lines.empty() || std::sscanf(lines[0].c_str(), "%d", &count) != 1) return fail("no button count");
@@ -79,14 +79,21 @@ bool parseButtonTable(GameMenu& menu, std::string_view text, std::string* error)
     }
     b.imageFile = image;
     b.visible = true;
-    menu.buttons[menu.buttonCount++] = b;
+    buttons.push_back(b);
   }
   // A frame outside the table draws no frame.
-  for (int i = 0; i < menu.buttonCount; ++i) {
-    Button& b = menu.buttons[i];
-    if (b.frame < -1 || b.frame >= menu.buttonCount) b.frame = -1;
+  for (Button& b : buttons) {
+    if (b.frame < -1 || b.frame >= static_cast<int>(buttons.size())) b.frame = -1;
   }
   return true;
+}
+
+bool parseButtonTable(GameMenu& menu, std::string_view text, std::string* error) {
+  std::vector<Button> buttons;
+  const bool ok = parseButtons(text, buttons, error);
+  menu.buttonCount = static_cast<int>(buttons.size());
+  for (int i = 0; i < menu.buttonCount; ++i) menu.buttons[i] = buttons[i];
+  return ok;
 }
 
 void reloadButtonTextures(GameMenu& menu) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "liquid/core/Gameplay.h"
 
@@ -43,7 +44,10 @@ struct GameMenu {
   bool clickLatched = false;
 };
 
-// Parses the text of "Button.txt" into the table (names get blanks for "_"). False, with the
+// Parses the text of "Button.txt" (names get blanks for "_"). False, with the problem in
+// `error`, when the text is not a usable table; `buttons` then holds the buttons read before it.
+bool parseButtons(std::string_view text, std::vector<Button>& buttons, std::string* error);
+// The same into the panel's table (names get blanks for "_"). False, with the
 // problem in `error`, when the text is not a usable table; the table then holds the buttons read.
 bool parseButtonTable(GameMenu& menu, std::string_view text, std::string* error);
 void reloadButtonTextures(GameMenu& menu);

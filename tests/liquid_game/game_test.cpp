@@ -1,0 +1,316 @@
+// The liquid game's program on its generated content, without a window: the in-game panel and
+// its money rules, game-mode input, the title menus and level gating, the preferences file on a
+// first run, and the sound rules under SDL's dummy audio driver.
+#include <gtest/gtest.h>
+
+#include <GL/freeglut.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "liquid/core/LiquidCore.h"
+#include "liquid/game/GameMenu.h"
+#include "liquid/game/Menu.h"
+#include "liquid/game/PreferencesFile.h"
+#include "liquid/game/Program.h"
+#include "liquid/game/Sound.h"
+#include "platform/atomic_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class LiquidGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove(preferencesPath());
+    game = std::make_unique<Gameplay>(std::filesystem::path{}, programHooks());
+    ASSERT_TRUE(game->tablesLoaded);
+    gameplay = game.get();
+    game->windowSize = cpv(1280, 800);
+    applyPreferenceDefaults(game->preferences);
+    game->zone = 0;
+    game->levelNumber = 1;
+    ASSERT_TRUE(prepareLevelObjects(*game));
+    ASSERT_NE(game->gameMenu, nullptr);
+    ASSERT_TRUE(game->gameMenu->tableLoaded);
+    game->messageShown = false;
+    game->paused = false;
+    game->tilt = cpvzero;
+  }
+  void TearDown() override {
+    delete game->gameMenu;
+    game->gameMenu = nullptr;
+    gameplay = nullptr;
+  }
+  GameMenu& panel() { return *game->gameMenu; }
+  // Window pixel of the centre of the first button with this id.
+  cpVect buttonCentre(int id) {
+    const int i = findButton(panel(), id);
+    EXPECT_GE(i, 0) << "no button " << id;
+    const Button& b = panel().buttons[i < 0 ? 0 : i];
+    return cpv((b.x + b.width / 2) * 1280, (b.y + b.height / 2) * 800);
+  }
+  void clickButton(int id) {
+    const cpVect p = buttonCentre(id);
+    handleMouse(*game, GLUT_LEFT_BUTTON, true, static_cast<int>(p.x), static_cast<int>(p.y));
+    panel().pressedId = 0;
+    selectBuilding(panel());
+    handleMouse(*game, GLUT_LEFT_BUTTON, false, static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  // Window pixel of a level-image pixel (the view is not tilted).
+  static cpVect imagePixel(float x, float y) {
+    const float wx = -0.5f + x / 160, wy = 1.0f - y / 120;
+    return cpv((wx / (2 * 1.035) + 0.5) * 1280, (0.5 - wy / (2 * 1.035)) * 800);
+  }
+  void clickWorld(cpVect p) {
+    handleMouse(*game, GLUT_LEFT_BUTTON, true, static_cast<int>(p.x), static_cast<int>(p.y));
+    handleMouse(*game, GLUT_LEFT_BUTTON, false, static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+  std::unique_ptr<Gameplay> game;
+};
+
+TEST_F(LiquidGame, BuildingSellingAndTheMoneyRules) {
+  const int start = game->money;
+  clickButton(50);
+  EXPECT_EQ(panel().mode(), 1);
+  EXPECT_EQ(panel().selected(), 50);
+  EXPECT_TRUE(isButtonVisible(panel(), 510));
+  const Structure* heater = findStructureKind(*game->objectTemplates, 50, 1);
+  ASSERT_NE(heater, nullptr);
+  clickWorld(imagePixel(96, 208));
+  EXPECT_EQ(game->money, start - heater->price);
+  EXPECT_EQ(game->entry().allowed[50].built, 1);
+  const int slot = static_cast<int>(game->selectedStructure);
+  ASSERT_TRUE(game->structures[slot]->active);
+  // Placing on terrain costs nothing.
+  const int before = game->money;
+  clickWorld(imagePixel(100, 230));
+  EXPECT_EQ(game->money, before);
+
+  // Select it (cancel placing first), then sell before Start: the whole price comes back.
+  clickButton(510);
+  EXPECT_EQ(panel().mode(), 0);
+  clickWorld(imagePixel(96, 208));
+  EXPECT_EQ(panel().mode(), 2);
+  EXPECT_EQ(panel().selected(), slot);
+  EXPECT_TRUE(isButtonVisible(panel(), 521));
+  game->keys['s'] = true;
+  handleGameKeys(*game);
+  EXPECT_FALSE(game->keys['s']);
+  EXPECT_EQ(game->money, start);
+  EXPECT_EQ(panel().mode(), 0);
+  EXPECT_FALSE(isButtonVisible(panel(), 521));
+  advanceFrame(*game);
+  EXPECT_FALSE(game->structures[slot]->active);
+  EXPECT_EQ(game->entry().allowed[50].built, 0);
+}
+
+TEST_F(LiquidGame, PlacingStopsAtTheLimitAndWithoutMoney) {
+  clickButton(50);
+  const int limit = game->entry().allowed[50].limit;
+  ASSERT_GT(limit, 0);
+  game->money = 100000;
+  for (int i = 0; i < limit; ++i) clickWorld(imagePixel(60.0f + 25 * i, 208));
+  EXPECT_EQ(game->entry().allowed[50].built, limit);
+  EXPECT_EQ(panel().mode(), 0) << "the last allowed structure leaves placing";
+  // A kind button whose limit is reached does nothing, and its click is consumed.
+  clickButton(50);
+  EXPECT_EQ(panel().mode(), 0);
+  EXPECT_FALSE(game->leftButton);
+}
+
+TEST_F(LiquidGame, StartPauseAndHiddenButtons) {
+  // Hidden before Start: the pause button; a click on it does nothing and stays unconsumed.
+  ASSERT_FALSE(isButtonVisible(panel(), 503));
+  const cpVect p = buttonCentre(503);
+  handleMouse(*game, GLUT_LEFT_BUTTON, true, static_cast<int>(p.x), static_cast<int>(p.y));
+  panel().pressedId = 0;
+  selectBuilding(panel());
+  EXPECT_TRUE(game->leftButton);
+  EXPECT_FALSE(game->paused);
+  handleMouse(*game, GLUT_LEFT_BUTTON, false, static_cast<int>(p.x), static_cast<int>(p.y));
+
+  clickButton(505);
+  EXPECT_TRUE(game->started);
+  EXPECT_FALSE(isButtonVisible(panel(), 505));
+  EXPECT_TRUE(isButtonVisible(panel(), 503));
+  const float pauseY = panel().buttons[findButton(panel(), 503)].y;
+  clickButton(503);
+  EXPECT_TRUE(game->paused);
+  EXPECT_FLOAT_EQ(panel().buttons[findButton(panel(), 504)].y, pauseY) << "the pair exchanged places";
+  clickButton(504);
+  EXPECT_FALSE(game->paused);
+  // Restart fresh brings the pause button back into view.
+  clickButton(503);
+  clickButton(507);
+  EXPECT_TRUE(game->restartRequested);
+  EXPECT_FLOAT_EQ(panel().buttons[findButton(panel(), 503)].y, pauseY);
+}
+
+TEST_F(LiquidGame, NextLevelNeedsItUnlockedAndDoesNotWinIt) {
+  game->preferences.levels[0][2] = 0;
+  clickButton(509);
+  EXPECT_EQ(game->levelNumber, 1) << "level 2 of zone 0 is locked";
+  game->preferences.levels[0][2] = 1;
+  clickButton(505);
+  clickButton(509);
+  EXPECT_EQ(game->levelNumber, 2);
+  EXPECT_FALSE(game->started);
+  advanceFrame(*game);
+  EXPECT_EQ(game->preferences.levels[0][1], 1) << "switching levels marks nothing completed";
+  EXPECT_EQ(game->level->level, 2);
+}
+
+TEST_F(LiquidGame, DragTiltsOnlyWithBothAxesAndMessagesEatClicks) {
+  handleMouse(*game, GLUT_LEFT_BUTTON, true, 700, 300);
+  handleMotion(*game, 740, 300);
+  EXPECT_EQ(game->tilt.y, 0) << "a purely horizontal drag does not tilt";
+  handleMotion(*game, 760, 320);
+  EXPECT_EQ(panel().mode(), 4);
+  EXPECT_NEAR(game->tilt.x, 20 * 0.17, 1e-9);
+  EXPECT_NEAR(game->tilt.y, 20 * 0.17, 1e-9);
+  handleMouse(*game, GLUT_LEFT_BUTTON, false, 760, 320);
+  EXPECT_EQ(panel().mode(), 0);
+
+  game->messageShown = true;
+  game->paused = true;
+  clickButton(50);
+  EXPECT_FALSE(game->messageShown);
+  EXPECT_FALSE(game->paused);
+}
+
+TEST_F(LiquidGame, ArrowsTurnThePreviewInsteadOfTilting) {
+  clickButton(50);
+  game->keys[303] = true;  // right arrow
+  handleGameKeys(*game);
+  EXPECT_EQ(game->tilt.y, 0);
+  EXPECT_NEAR(cpBodyGetAngle(panel().preview->body), 0.025, 1e-6);
+  game->keys[303] = false;
+  game->keys[301] = true;  // up still tilts
+  handleGameKeys(*game);
+  EXPECT_EQ(game->tilt.x, 1.0);
+  game->keys[301] = false;
+  game->keys[304] = true;  // left arrow, idle: tilts
+  clickButton(510);
+  handleGameKeys(*game);
+  EXPECT_EQ(game->tilt.y, 1.0);
+}
+
+int quitStatus = -1;
+
+TEST_F(LiquidGame, MenusNavigateAndGateLevels) {
+  menuQuit = [](int status) { quitStatus = status; };
+  Menu m;
+  initMenu(m, game.get());
+  // First run: defaults applied and written.
+  EXPECT_TRUE(std::filesystem::exists(preferencesPath()));
+  EXPECT_EQ(game->preferences.levels[1][1], 0);
+  EXPECT_EQ(m.background, 0);
+  EXPECT_EQ(m.buttonItems[m.selectedButton], 2) << "the focus starts on New Game";
+  menuKeyOn(m, 13);
+  for (int i = 0; i < 200 && (m.background == 0 || m.transitionActive); ++i) menuStep(m, 0.01f);
+  EXPECT_FALSE(m.transitionActive);
+  ASSERT_EQ(m.background, 15) << "the level page";
+  EXPECT_EQ(m.buttonItems[m.selectedButton], 18);
+  // Zone 1 is locked: refused.
+  menuKeyOn(m, 's');
+  EXPECT_EQ(m.buttonItems[m.selectedButton], 19);
+  activateButton(m);
+  EXPECT_EQ(m.menuResult, 1);
+  // Zone 0, level 3.
+  menuKeyOn(m, 'w');
+  menuKeyOn(m, 'd');
+  menuKeyOn(m, 'd');
+  EXPECT_EQ(m.buttonOptions[m.selectedButton].value, 2);
+  activateButton(m);
+  EXPECT_EQ(m.menuResult, -1);
+  EXPECT_EQ(game->zone, 0);
+  EXPECT_EQ(game->levelNumber, 3);
+
+  // Options: "d" on the last resolution keeps it; Escape returns to the main page, and on the
+  // main page ends the game.
+  m.menuResult = 1;
+  m.buttonItems[m.selectedButton] = 5;
+  activateButton(m);
+  ASSERT_EQ(m.background, 27);
+  m.selectedButton = 3;
+  m.buttonOptions[3].value = 4;
+  menuKeyOn(m, 'd');
+  EXPECT_EQ(m.buttonOptions[3].value, 4);
+  menuKeyOn(m, 27);
+  EXPECT_EQ(m.background, 0);
+  EXPECT_EQ(quitStatus, -1);
+  menuKeyOn(m, 27);
+  EXPECT_EQ(quitStatus, 0);
+  menuQuit = std::exit;
+}
+
+TEST_F(LiquidGame, WinningWritesProgressAndOpensZones) {
+  Menu m;
+  initMenu(m, game.get());
+  for (int l = 0; l < 3; ++l) game->preferences.levels[2][l] = 2;
+  unlockZones();
+  std::string text;
+  ASSERT_TRUE(platform::readWholeFile(preferencesPath(), text));
+  Preferences stored;
+  ASSERT_TRUE(parsePreferences(stored, text, nullptr));
+  EXPECT_EQ(stored.levels[2][0], 2);
+  EXPECT_EQ(stored.levels[3][4], 1) << "zone 3 opened";
+  EXPECT_EQ(stored.levels[4][0], 0);
+}
+
+TEST(LiquidSound, CuesPlayOnceAtATimeAndTracksFollowEachOther) {
+  initSound();
+  ASSERT_TRUE(soundState.audioOpen) << "the dummy audio driver opens";
+  ASSERT_NE(soundState.rows[14].chunk, nullptr);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_TRUE(soundState.rows[i].chunk != nullptr || soundState.rows[i].music != nullptr) << soundFileName(i);
+  }
+  soundState.soundOn = true;
+  playSound(14);
+  const int channel = soundState.rows[14].channel;
+  ASSERT_GE(channel, 0);
+  playSound(14);
+  EXPECT_EQ(soundState.rows[14].channel, channel);
+  EXPECT_EQ(Mix_Playing(-1), 1) << "a cue still playing is not started again";
+  for (int i = 0; i < 100 && soundState.rows[14].channel >= 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pumpSound();
+  }
+  EXPECT_EQ(soundState.rows[14].channel, -1) << "the row is free once the cue ended";
+  toggleSound();
+  playSound(15);
+  EXPECT_EQ(soundState.rows[15].channel, -1);
+  toggleSound();
+
+  // Music: the button in a game entered with music off starts a game track; then pauses it.
+  soundState.musicOn = false;
+  enterGameMusic();
+  EXPECT_FALSE(soundState.gameMusicStarted);
+  toggleMusic();
+  EXPECT_TRUE(soundState.musicOn);
+  EXPECT_TRUE(soundState.currentTrack == 1 || soundState.currentTrack == 2);
+  toggleMusic();
+  EXPECT_FALSE(soundState.musicOn);
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  toggleMusic();
+  EXPECT_TRUE(soundState.musicOn);
+  // Track 2 ends: track 1 follows, started on this thread.
+  soundState.currentTrack = 2;
+  musicFinished();
+  pumpSound();
+  EXPECT_EQ(soundState.currentTrack, 1);
+  returnToMenuMusic();
+  EXPECT_EQ(soundState.currentTrack, 0);
+  musicFinished();
+  pumpSound();
+  EXPECT_EQ(soundState.currentTrack, 0) << "the menu track repeats";
+  EXPECT_EQ(volumeFromLevel(4), 102);
+  EXPECT_EQ(volumeFromLevel(5), 128);
+  shutdownSound();
+}
+
+}  // namespace

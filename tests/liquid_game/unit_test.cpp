@@ -1,0 +1,302 @@
+// Headless tests of the liquid game's program: window limits, text layout, the preferences file,
+// the button table, structure models and the face triangulation.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+
+#include "liquid/game/Font.h"
+#include "liquid/game/GameMenu.h"
+#include "liquid/game/Graphics.h"
+#include "liquid/game/PreferencesFile.h"
+#include "liquid/game/Program.h"
+#include "liquid/game/ShadowMesh.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(LiquidWindow, ReshapeKeepsWidthAndAspectLimits) {
+  const struct {
+    int w, h, expectW, expectH;
+  } cases[] = {
+      {640, 480, 800, 600}, {2000, 500, 2000, 1000}, {1000, 1000, 1000, 833}, {1280, 800, 1280, 800}, {800, 0, 800, 600},
+  };
+  for (const auto& c : cases) {
+    const WindowSize s = reshapeSize(c.w, c.h);
+    EXPECT_EQ(s.w, c.expectW) << c.w << "x" << c.h;
+    EXPECT_EQ(s.h, c.expectH) << c.w << "x" << c.h;
+  }
+}
+
+std::string fmt(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string s = formatText(format, args);
+  va_end(args);
+  return s;
+}
+
+TEST(LiquidText, LinesAndWrapping) {
+  EXPECT_EQ(splitLines("abc\n"), (std::vector<std::string>{"abc", ""}));
+  EXPECT_EQ(splitLines("a\nb"), (std::vector<std::string>{"a", "b"}));
+  // Blanks at 3, 10 and 13: only the one at 10 is more than 5 past the last break.
+  EXPECT_EQ(wrapLines("abc defghi jk lm", 5), (std::vector<std::string>{"abc defghi", "jk lm"}));
+  EXPECT_EQ(wrapLines("", 5), (std::vector<std::string>{""}));
+  EXPECT_EQ(nextPowerOfTwo(0), 1);
+  EXPECT_EQ(nextPowerOfTwo(13), 16);
+  EXPECT_EQ(nextPowerOfTwo(18), 32);
+}
+
+TEST(LiquidText, LongTextsAreNotCutAndDataIsNotAFormat) {
+  const std::string description(999, 'x');
+  EXPECT_EQ(fmt("Description: %s", description.c_str()).size(), 13u + 999u);
+  // Text from the data files is printed through "%s": its percent signs stay as they are.
+  EXPECT_EQ(fmt("%s", "100% %s %n"), "100% %s %n");
+  EXPECT_EQ(formatText(nullptr, nullptr), "");
+}
+
+Preferences sample() {
+  Preferences p;
+  applyPreferenceDefaults(p);
+  p.fullScreen = 1;
+  p.resolution = 3;
+  p.fsaa = 2;
+  p.vbl = 1;
+  p.music = 5;
+  p.soundEffects = 0;
+  p.shadows = 1;
+  p.levels[0][0] = 2;
+  p.levels[3][4] = 1;
+  return p;
+}
+
+bool samePrefs(const Preferences& a, const Preferences& b) {
+  if (a.fullScreen != b.fullScreen || a.resolution != b.resolution || a.fsaa != b.fsaa || a.vbl != b.vbl ||
+      a.music != b.music || a.soundEffects != b.soundEffects || a.shadows != b.shadows) {
+    return false;
+  }
+  for (int z = 0; z < 10; ++z) {
+    for (int l = 0; l < 10; ++l) {
+      if (a.levels[z][l] != b.levels[z][l]) return false;
+    }
+  }
+  return true;
+}
+
+TEST(LiquidPreferences, FormatAndParseRoundTrip) {
+  const Preferences p = sample();
+  const std::string text = formatPreferences(p);
+  EXPECT_NE(text.find("//resolution\n3 1600 1200\n"), std::string::npos);
+  EXPECT_NE(text.find("//sound effects\n0\n"), std::string::npos);
+  Preferences q;
+  std::string error;
+  ASSERT_TRUE(parsePreferences(q, text, &error)) << error;
+  EXPECT_TRUE(samePrefs(p, q));
+  // Comment lines anywhere change nothing.
+  std::string commented = "# mine\n" + text;
+  commented.insert(commented.find("//music"), "#another\n\n");
+  Preferences r;
+  ASSERT_TRUE(parsePreferences(r, commented, &error)) << error;
+  EXPECT_TRUE(samePrefs(p, r));
+}
+
+TEST(LiquidPreferences, ResolutionTableAndUnknownIndex) {
+  EXPECT_EQ(resolutionWidth(1), 1280);
+  EXPECT_EQ(resolutionHeight(1), 800);
+  EXPECT_EQ(resolutionWidth(7), 1280);
+  EXPECT_EQ(resolutionHeight(7), 768);
+  Preferences p = sample();
+  p.resolution = 7;
+  EXPECT_NE(formatPreferences(p).find("//resolution\n7 1280 768\n"), std::string::npos);
+}
+
+TEST(LiquidPreferences, DamagedFilesAreRefused) {
+  const std::string good = formatPreferences(sample());
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"level state 7", good.substr(0, good.rfind("0\t0")) + "0\t7\n"},
+      {"words", "//version\nhello\n"},
+      {"volume out of range", [&] {
+         std::string t = good;
+         t.replace(t.find("//music\n5"), 9, "//music\n9");
+         return t;
+       }()},
+  };
+  for (const auto& c : cases) {
+    Preferences p;
+    p.music = 3;
+    std::string error;
+    EXPECT_FALSE(parsePreferences(p, c.text, &error)) << c.what;
+    EXPECT_EQ(p.music, 3) << c.what << ": a refused file changes nothing";
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+TEST(LiquidPreferences, MissingAndCorruptFilesOnDisk) {
+  const auto dir = testsupport::freshDir("prefs");
+  Preferences p;
+  p.defaultsSet = 1;
+  EXPECT_EQ(loadPreferencesFile(p, dir / "Varnolt.txt"), PrefsLoad::Missing);
+  EXPECT_EQ(p.defaultsSet, 0);
+
+  testsupport::writeFile(dir / "Varnolt.txt", "//version\n1\n//defaults\ngarbage");
+  p.defaultsSet = 1;
+  EXPECT_EQ(loadPreferencesFile(p, dir / "Varnolt.txt"), PrefsLoad::SetAside);
+  EXPECT_EQ(p.defaultsSet, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Varnolt.txt"));
+  int aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) aside += e.path().filename().string().rfind("Varnolt.txt.corrupt", 0) == 0;
+  EXPECT_EQ(aside, 1) << "the damaged file is kept beside, not deleted";
+
+  const Preferences s = sample();
+  ASSERT_TRUE(savePreferencesFile(s, dir / "Varnolt.txt"));
+  Preferences q;
+  EXPECT_EQ(loadPreferencesFile(q, dir / "Varnolt.txt"), PrefsLoad::Loaded);
+  EXPECT_TRUE(samePrefs(s, q));
+  // A write that cannot replace the file reports it; what was saved stays.
+  std::filesystem::create_directories(dir / "blocked" / "Varnolt.txt");
+  EXPECT_FALSE(savePreferencesFile(s, dir / "blocked" / "Varnolt.txt"));
+  Preferences again;
+  EXPECT_EQ(loadPreferencesFile(again, dir / "Varnolt.txt"), PrefsLoad::Loaded);
+  EXPECT_TRUE(samePrefs(s, again));
+}
+
+TEST(LiquidPreferences, FirstRunDefaults) {
+  Preferences p;
+  applyPreferenceDefaults(p);
+  EXPECT_EQ(p.resolution, 1);
+  EXPECT_EQ(p.fullScreen, 0);
+  EXPECT_EQ(p.music, 4);
+  EXPECT_EQ(p.soundEffects, 4);
+  EXPECT_EQ(p.shadows, 0);
+  for (int l = 0; l < 10; ++l) {
+    EXPECT_EQ(p.levels[0][l], 1);
+    EXPECT_EQ(p.levels[1][l], 0);
+  }
+}
+
+TEST(LiquidPreferences, ThreeCompletedLevelsOpenTheNextZone) {
+  Preferences p;
+  applyPreferenceDefaults(p);
+  p.levels[3][0] = p.levels[3][1] = 2;
+  EXPECT_FALSE(applyUnlockRule(p.levels));
+  p.levels[3][2] = 2;
+  p.levels[4][3] = 2;  // a completed cell stays completed
+  EXPECT_TRUE(applyUnlockRule(p.levels));
+  for (int l = 0; l < 10; ++l) EXPECT_EQ(p.levels[4][l], l == 3 ? 2 : 1);
+  EXPECT_FALSE(applyUnlockRule(p.levels)) << "a second pass finds nothing more";
+}
+
+TEST(LiquidButtons, TableParsing) {
+  std::vector<Button> buttons;
+  std::string error;
+  EXPECT_TRUE(parseButtons("# panel\n3\nStart_the_level\t505\t0.01\t0.15\t0.04\t0.06\tB.png\t1\t128\t1\t-1\n"
+                           "/ comment\nWall\t10\t0.01\t0.4\t0.04\t0.06\tW.png\t1\t128\t1\t0\n"
+                           "Far\t11\t0.1\t0.4\t0.04\t0.06\tW.png\t1\t128\t1\t42\n",
+                           buttons, &error))
+      << error;
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0].name, "Start the level");
+  EXPECT_EQ(buttons[0].id, 505);
+  EXPECT_FLOAT_EQ(buttons[1].y, 0.4f);
+  EXPECT_EQ(buttons[1].frame, 0);
+  EXPECT_EQ(buttons[2].frame, -1) << "a frame outside the table draws none";
+  EXPECT_TRUE(buttons[1].visible);
+  const char* bad[] = {"", "600\n", "2\nA\t1\t0\t0\t1\t1\tx.png\t1\t128\t1\t-1\n", "1\nA\t1\t0\n",
+                       "1\nA\t1\tnan\t0\t1\t1\tx.png\t1\t128\t1\t-1\n"};
+  for (const char* text : bad) {
+    EXPECT_FALSE(parseButtons(text, buttons, &error)) << text;
+    EXPECT_LE(buttons.size(), static_cast<size_t>(kMaxButtons));
+  }
+}
+
+TEST(LiquidButtons, NextLevelOrder) {
+  const struct {
+    int z, l, nz, nl;
+  } cases[] = {{0, 1, 0, 2}, {0, 4, 1, 1}, {1, 4, 2, 1}, {2, 4, 2, 5}, {2, 5, 3, 1}, {4, 5, 5, 1}, {5, 5, 5, 5}};
+  for (const auto& c : cases) {
+    int z, l;
+    nextLevelOf(c.z, c.l, z, l);
+    EXPECT_EQ(z, c.nz) << c.z << "-" << c.l;
+    EXPECT_EQ(l, c.nl) << c.z << "-" << c.l;
+  }
+}
+
+TEST(LiquidModels, ObjFacesTextureCoordinatesAndNeighbours) {
+  // A closed cube: every edge has a neighbour; quads become two triangles (1,2,3) and (1,3,4).
+  const char* cube =
+      "# cube\nvt 0.25 0.75 0\nvt 1 0 0\nvt 1 1 0\nvt 0 1 0\n"
+      "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+      "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
+      "g box\nf 5/1 6/2 7/3 8/4\nf 2/1 1/2 4/3 3/4\nf 2/1 3/2 7/3 6/4\nf 1/1 5/2 8/3 4/4\n"
+      "f 4/1 8/2 7/3 3/4\nf 1/1 2/2 6/3 5/4\nx\nf 1/1 2/2 3/3\n";
+  ShadowMesh mesh;
+  std::string error;
+  ASSERT_TRUE(parseMesh(mesh, cube, 2.0f, 4.0f, 1.0f, 1.0f, &error)) << error;
+  EXPECT_EQ(mesh.faceCount, 12) << "the face after the x line is not read";
+  EXPECT_EQ(mesh.faceVertices[0], 5);
+  EXPECT_EQ(mesh.faceVertices[1], 6);
+  EXPECT_EQ(mesh.faceVertices[2], 7);
+  EXPECT_EQ(mesh.faceVertices[3], 5);
+  EXPECT_EQ(mesh.faceVertices[4], 7);
+  EXPECT_EQ(mesh.faceVertices[5], 8);
+  EXPECT_FLOAT_EQ(mesh.texCoords[2], 0.25f);
+  EXPECT_FLOAT_EQ(mesh.texCoords[3], 0.25f);
+  // Positions are 2.2 x half the extents: x of vertex 2 = 2.2 * 0.5 * 0.5 * 2.
+  EXPECT_FLOAT_EQ(mesh.vertices[2].x, 1.1f);
+  EXPECT_FLOAT_EQ(mesh.vertices[3].y, 2.2f);
+  for (int f = 0; f < mesh.faceCount; ++f) {
+    for (int k = 0; k < 3; ++k) EXPECT_GE(mesh.neighbours[3 * f + k], 0) << f << "," << k;
+  }
+  // Light far above: the top faces are lit, the bottom ones are not.
+  markLitFaces(mesh, {0, 1000, -5});
+  EXPECT_TRUE(mesh.lit[8] && mesh.lit[9]);
+  EXPECT_FALSE(mesh.lit[10] || mesh.lit[11]);
+}
+
+TEST(LiquidModels, BadModelsAreRefused) {
+  const char* bad[] = {
+      "",
+      "v 0 0 0\nx\n",
+      "v 0 0 0\nvt 0 0 0\nf 1/1 2/1 3/1\nx\n",
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0 0\nf 1/1 2/1\n",
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0 0\nf -1/1 2/1 3/1\n",
+  };
+  for (const char* text : bad) {
+    ShadowMesh mesh;
+    std::string error;
+    EXPECT_FALSE(parseMesh(mesh, text, 1, 1, 1, 1, &error)) << text;
+    EXPECT_EQ(mesh.faceCount, 0);
+  }
+  ShadowMesh open;
+  std::string error;
+  ASSERT_TRUE(parseMesh(open, "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0 0\nf 1/1 2/1 3/1\n", 1, 1, 1, 1, &error)) << error;
+  EXPECT_EQ(open.neighbours[0], -1) << "an open edge has no neighbour";
+}
+
+TEST(LiquidTerrain, FaceTriangulationCoversTheOutline) {
+  // An x-monotone U shape (counter-clockwise), the kind of outline the level images give.
+  const std::vector<float> u = {0, 0, 3, 0, 3, 3, 2, 3, 2, 1, 1, 1, 1, 3, 0, 3};
+  const std::vector<int> tris = triangulatePolygon(u);
+  ASSERT_EQ(tris.size(), 3u * 6u);
+  double area = 0;
+  for (size_t t = 0; t < tris.size(); t += 3) {
+    const float* a = &u[2 * tris[t]];
+    const float* b = &u[2 * tris[t + 1]];
+    const float* c = &u[2 * tris[t + 2]];
+    const double cross = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    EXPECT_GT(cross, 0) << "every triangle keeps the outline's winding";
+    area += cross / 2;
+  }
+  EXPECT_DOUBLE_EQ(area, 9 - 2);
+  std::vector<float> clockwise;
+  for (size_t i = u.size(); i >= 2; i -= 2) clockwise.insert(clockwise.end(), {u[i - 2], u[i - 1]});
+  EXPECT_EQ(triangulatePolygon(clockwise).size(), 18u);
+  EXPECT_TRUE(triangulatePolygon({0, 0, 1, 1}).empty());
+}
+
+}  // namespace
