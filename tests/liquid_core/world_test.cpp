@@ -234,6 +234,46 @@ TEST_F(World, EqualDropsMixSevenPointTwoPercentTowardTheirMean) {
   EXPECT_NEAR(b.temperature, 80 - 0.072 * 30, 1e-3);
 }
 
+TEST_F(World, HotWaterBoilsIntoRisingSteamAndPays) {
+  load();
+  int money = g->money;
+  Particle& cold = drop(0, 120, 120, 20);
+  Particle& hot = drop(0, 120.4, 120, 200);
+  substep();
+  EXPECT_TRUE(hot.vanished);
+  EXPECT_FALSE(cold.vanished);
+  EXPECT_EQ(g->particleRemovalCount, 1);
+  EXPECT_EQ(g->money, money + 1);
+  Particle* steam = nullptr;
+  for (int i = 1; i < kParticleSlots; ++i)
+    if (g->particles[i]->alive && g->particles[i]->kind == 100) steam = g->particles[i];
+  ASSERT_NE(steam, nullptr);
+  EXPECT_GT(steam->force.y, 0);  // kept acting on every sub-step
+  cpVect v = cpBodyGetVelocity(steam->body);
+  substep();
+  EXPECT_GT(cpBodyGetVelocity(steam->body).y, v.y);
+}
+
+TEST_F(World, HotOilBurstsIntoFlamesWhenAFlameTouchesIt) {
+  load();
+  int money = g->money;
+  Particle& oil = drop(10, 120, 120, 150);
+  drop(200, 120.3, 120, 700);
+  substep();
+  EXPECT_TRUE(oil.vanished);
+  EXPECT_EQ(g->money, money + 2);  // oil pays twice
+  int flames = 0;
+  for (int i = 1; i < kParticleSlots; ++i) {
+    Particle& p = *g->particles[i];
+    if (p.alive && p.kind == 200 && p.level == 2) {
+      ++flames;
+      EXPECT_NEAR(p.auxB, 0.8f * 2.5f, 1e-5);
+    }
+  }
+  EXPECT_GE(flames, 3);
+  EXPECT_LE(flames, 4);
+}
+
 TEST_F(World, ColdDropsFreezeTogetherButNeverTakeAFifthLink) {
   load();
   Particle& a = drop(0, 120, 120, -10);
@@ -539,6 +579,28 @@ TEST_F(World, UpgradeSellAndDowngradeRules) {
   EXPECT_TRUE(sellStructure(*g, current));
   EXPECT_EQ(g->money, money + 40);  // before Start: the price
   EXPECT_FALSE(sellStructure(*g, current));  // already sold
+  // After Start: a sale pays the sale value, a downgrade half the price.
+  startPlay(*g);
+  g->paused = false;
+  int placed = placeStructure(*g, 50, pixel(*g, 200, 60), 0);
+  ASSERT_GT(placed, 0);
+  for (int i = 0; i < 5; ++i) advanceFrame(*g);
+  for (int i = 1; i < kStructureSlots; ++i)
+    if (g->structures[i]->active) current = i;
+  g->money = 1000;
+  ASSERT_GT(upgradeStructure(*g, current), 0);
+  for (int i = 0; i < 5; ++i) advanceFrame(*g);
+  for (int i = 1; i < kStructureSlots; ++i)
+    if (g->structures[i]->active) current = i;
+  money = g->money;
+  ASSERT_GT(downgradeStructure(*g, current), 0);
+  EXPECT_EQ(g->money, money + 60 / 2);
+  for (int i = 0; i < 5; ++i) advanceFrame(*g);
+  for (int i = 1; i < kStructureSlots; ++i)
+    if (g->structures[i]->active) current = i;
+  money = g->money;
+  EXPECT_TRUE(sellStructure(*g, current));
+  EXPECT_EQ(g->money, money + 20);  // the heater's sale value
   g->money = 0;
   int poor = placeStructure(*g, 50, pixel(*g, 60, 60), 0);
   EXPECT_EQ(poor, -1);
