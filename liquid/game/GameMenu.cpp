@@ -52,8 +52,15 @@ GameMenu::GameMenu(Gameplay* g) : game(g) {
 GameMenu::~GameMenu() { delete preview; }
 
 bool parseButtons(std::string_view text, std::vector<Button>& buttons, std::string* error) {
+  // A frame outside the table draws no frame (also in what a damaged table leaves).
+  auto checkFrames = [&] {
+    for (Button& b : buttons) {
+      if (b.frame < -1 || b.frame >= static_cast<int>(buttons.size())) b.frame = -1;
+    }
+  };
   auto fail = [&](const char* why) {
     if (error != nullptr) *error = why;
+    checkFrames();
     return false;
   };
   buttons.clear();
@@ -81,10 +88,7 @@ bool parseButtons(std::string_view text, std::vector<Button>& buttons, std::stri
     b.visible = true;
     buttons.push_back(b);
   }
-  // A frame outside the table draws no frame.
-  for (Button& b : buttons) {
-    if (b.frame < -1 || b.frame >= static_cast<int>(buttons.size())) b.frame = -1;
-  }
+  checkFrames();
   return true;
 }
 
@@ -373,7 +377,7 @@ void updateMouseView(Gameplay& g) {
   const double x = (g.mouse.x / g.windowSize.x - 0.5) * 2 * 1.035;
   const double y = (0.5 - g.mouse.y / g.windowSize.y) * 2 * 1.035;
   g.mouseView = cpv(x, y);
-  if (g.keys['u']) std::printf("Now %f,\t\t%f\n", x, y);
+  if (g.keys[static_cast<unsigned char>('u')]) std::printf("Now %f,\t\t%f\n", x, y);
 }
 
 void placeAtMouse(Gameplay& g, float scale) {

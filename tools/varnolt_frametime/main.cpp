@@ -1,0 +1,167 @@
+// Frame-time measurement of the liquid game: plays every level with its scripted defence in a
+// real 1280 x 800 window (shadows on) and reports the work of a frame (game step plus drawing,
+// finished on the GPU, without the wait), median and 99th percentile, over the level and over
+// its busiest moments (frames with at least 90 % of the level's largest particle count).
+//   varnolt_frametime [--seconds S] [--levels Z-L,Z-L...] [--descriptions DIR] [--csv FILE]
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "liquid/core/LiquidCore.h"
+#include "liquid/game/Font.h"
+#include "liquid/game/Graphics.h"
+#include "liquid/game/Program.h"
+#include "platform/resources.h"
+#include "tools/liquid_runner/runner.h"
+
+namespace {
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * v.size())) - (p > 0 ? 1 : 0));
+  return v[i];
+}
+
+cpVect world(const Gameplay& g, float x, float y) {
+  return cpv(x * g.pixelSize.x + g.worldOrigin.x, y * g.pixelSize.y + g.worldOrigin.y);
+}
+
+int structureNear(Gameplay& g, cpVect at) {
+  int best = -1;
+  double bestD = 8 * std::fabs(g.pixelSize.x);
+  for (int i = 1; i < kStructureSlots; ++i) {
+    if (!structureUsable(g, i)) continue;
+    const double d = cpvlength(cpvsub(cpBodyGetPosition(g.structures[i]->body), at));
+    if (d < bestD) bestD = d, best = i;
+  }
+  return best;
+}
+
+void apply(Gameplay& g, const runner::PlanStep& p) {
+  const cpVect at = world(g, p.x, p.y);
+  if (p.action == "place") {
+    placeStructure(g, p.kind, at, static_cast<float>(p.angle * M_PI / 180));
+    return;
+  }
+  const int slot = structureNear(g, at);
+  if (slot < 0) return;
+  if (p.action == "upgrade") upgradeStructure(g, slot);
+  if (p.action == "downgrade") downgradeStructure(g, slot);
+  if (p.action == "sell") sellStructure(g, slot);
+}
+
+struct Sample {
+  double ms;
+  int particles;
+};
+
+// One frame as the display callback runs it in a level, timed to the end of the drawing.
+Sample frame(Gameplay& g) {
+  if (g.messageShown && (g.paused || !g.started)) dismissMessage(g);
+  const double t0 = now();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(0, 0, -2.5f);
+  glRotatef(static_cast<float>(g.tilt.x) + 2.4f, 1, 0, 0);
+  glRotatef(static_cast<float>(g.tilt.y) + 1.0f, 0, 1, 0);
+  const float light[4] = {0.0f, 1.0f, 0.1f, 0.0f};
+  glLightfv(GL_LIGHT1, GL_POSITION, light);
+  advanceFrame(g);
+  glFinish();
+  const double t1 = now();
+  glutSwapBuffers();
+  glutMainLoopEvent();
+  return {(t1 - t0) * 1000.0, g.particleCount};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  float seconds = 60;
+  std::string only;
+  std::string descriptions = "data/Varnolt/levels";
+  std::string csv;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
+    else if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) only = argv[++i];
+    else if (!std::strcmp(argv[i], "--descriptions") && i + 1 < argc) descriptions = argv[++i];
+    else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc) csv = argv[++i];
+  }
+  initWindow(argc, argv);
+  graphics = new Graphics();
+  buildDisplayLists(*graphics);
+  gameplay = new Gameplay({}, programHooks());
+  Gameplay& g = *gameplay;
+  if (!g.tablesLoaded) {
+    std::fprintf(stderr, "varnolt_frametime: the game's tables could not be read\n");
+    return 1;
+  }
+  g.graphics = graphics;
+  g.windowSize = cpv(1280, 800);
+  loadTextures(g);
+  const std::filesystem::path font = platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf");
+  if (font.empty() || !initFont(g.font, font.string().c_str(), 12)) return 1;
+  setupGraphics(*graphics, gameplay, "");
+  g.structureShadows = g.terrainShadows = true;
+  FILE* out = csv.empty() ? nullptr : std::fopen(csv.c_str(), "w");
+  std::printf("level  frames  peak  median_ms  p99_ms  busy_median_ms  busy_p99_ms  verdict\n");
+  for (int z = 0; z < 6; ++z) {
+    for (int l = 1; l <= (z < 2 ? 4 : 5); ++l) {
+      const std::string name = std::to_string(z) + "-" + std::to_string(l);
+      if (!only.empty() && ("," + only + ",").find("," + name + ",") == std::string::npos) continue;
+      std::vector<runner::PlanStep> plan;
+      std::string error;
+      if (!runner::readPlan(descriptions + "/L" + name + ".txt", plan, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+      }
+      g.zone = z;
+      g.levelNumber = l;
+      if (!g.gameMenuReady) {
+        if (!prepareLevelObjects(g)) continue;
+      } else {
+        restartLevel(g);
+      }
+      g.money += 0;
+      size_t next = 0;
+      while (next < plan.size() && plan[next].time <= 0) {
+        apply(g, plan[next++]);
+        frame(g);
+      }
+      startPlay(g);
+      std::vector<Sample> samples;
+      while (g.gameTime < seconds && !g.levelOver) {
+        if (next < plan.size() && plan[next].time <= g.gameTime) apply(g, plan[next++]);
+        samples.push_back(frame(g));
+      }
+      for (int i = 0; i < 30; ++i) samples.push_back(frame(g));  // the end message and fade
+      int peak = 0;
+      for (const Sample& s : samples) peak = std::max(peak, s.particles);
+      std::vector<double> all, busy;
+      for (const Sample& s : samples) {
+        all.push_back(s.ms);
+        if (s.particles >= 0.9 * peak) busy.push_back(s.ms);
+        if (out != nullptr) std::fprintf(out, "%s,%d,%.3f\n", name.c_str(), s.particles, s.ms);
+      }
+      std::printf("%-5s  %6zu  %4d  %9.2f  %6.2f  %14.2f  %11.2f  %d\n", name.c_str(), samples.size(), peak,
+                  percentile(all, 0.5), percentile(all, 0.99), percentile(busy, 0.5), percentile(busy, 0.99),
+                  g.levelOver ? g.lastVerdict : 0);
+      std::fflush(stdout);
+    }
+  }
+  if (out != nullptr) std::fclose(out);
+  return 0;
+}
