@@ -10,7 +10,9 @@ namespace {
 // ---- inflate (RFC 1950/1951) ----
 // Error numbers of the deflate stream: 50 bad block type, 51 stored length mismatch,
 // 52 input ran out, 54 bad code lengths, 55 bad Huffman code, 56 distance too far back,
-// 57 output over the allocation cap.
+// 57 output over the allocation cap. Our own numbers past the image checks: 91 image data
+// shorter than the image, 92 empty or absurd size, 93 over the allocation cap, 94 image data
+// longer than the image.
 
 struct BitReader {
   const unsigned char* data;
@@ -327,7 +329,7 @@ unsigned decodePNG(std::vector<unsigned char>& out, unsigned long& width, unsign
   if (expected > maxOutputBytes) return 93;
   std::vector<unsigned char> raw;
   raw.reserve(static_cast<size_t>(expected));
-  if (unsigned e = zlibDecompress(idat, raw, static_cast<size_t>(expected) + 1)) return e == 57 ? 91 : e;
+  if (unsigned e = zlibDecompress(idat, raw, static_cast<size_t>(expected) + 1)) return e == 57 ? 94 : e;
   if (raw.size() < expected) return 91;  // our own: image data shorter than the image
 
   unsigned bpp = (bitsPerPixel + 7) / 8;

@@ -173,14 +173,26 @@ bool loadLevelTable(Level& level) {
   return parseLevelTable(level, text, "Level.txt");
 }
 
-bool parseParticleTable(ObjectTemplate& t, const std::string& text, const char* fileName) {
-  Gameplay* g = t.game;
+namespace {
+
+void clearParticleKinds(ObjectTemplate& t) {
   for (int i = 0; i < t.particleKindCount; ++i) {
-    releaseParticlePhysics(t.particleKinds[i]);
     t.particleKinds[i].~Particle();
-    new (&t.particleKinds[i]) Particle(g);
+    new (&t.particleKinds[i]) Particle(t.game);
   }
   t.particleKindCount = 0;
+}
+
+void clearStructureKinds(ObjectTemplate& t) {
+  for (int i = 0; i < t.structureKindCount; ++i) {
+    t.structureKinds[i].~Structure();
+    new (&t.structureKinds[i]) Structure(t.game);
+  }
+  t.structureKindCount = 0;
+}
+
+bool readParticleKinds(ObjectTemplate& t, const std::string& text, const char* fileName) {
+  Gameplay* g = t.game;
   Lines lines(text, fileName);
   char buf[1000];
   int n = 0;
@@ -217,6 +229,15 @@ bool parseParticleTable(ObjectTemplate& t, const std::string& text, const char* 
   return true;
 }
 
+}  // namespace
+
+bool parseParticleTable(ObjectTemplate& t, const std::string& text, const char* fileName) {
+  clearParticleKinds(t);
+  if (readParticleKinds(t, text, fileName)) return true;
+  clearParticleKinds(t);  // a table read half is no table
+  return false;
+}
+
 bool loadParticleTable(ObjectTemplate& t, Gameplay* game) {
   t.game = game;
   std::string text;
@@ -224,13 +245,10 @@ bool loadParticleTable(ObjectTemplate& t, Gameplay* game) {
   return parseParticleTable(t, text, "Particle.txt");
 }
 
-bool parseStructureTable(ObjectTemplate& t, const std::string& text, const char* fileName) {
+namespace {
+
+bool readStructureKinds(ObjectTemplate& t, const std::string& text, const char* fileName) {
   Gameplay* g = t.game;
-  for (int i = 0; i < t.structureKindCount; ++i) {
-    t.structureKinds[i].~Structure();
-    new (&t.structureKinds[i]) Structure(g);
-  }
-  t.structureKindCount = 0;
   Lines lines(text, fileName);
   char buf[1000];
   int n = 0;
@@ -282,6 +300,15 @@ bool parseStructureTable(ObjectTemplate& t, const std::string& text, const char*
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool parseStructureTable(ObjectTemplate& t, const std::string& text, const char* fileName) {
+  clearStructureKinds(t);
+  if (readStructureKinds(t, text, fileName)) return true;
+  clearStructureKinds(t);
+  return false;
 }
 
 bool loadStructureTable(ObjectTemplate& t) {

@@ -95,6 +95,11 @@ TEST_F(Tables, MalformedTablesAreRefusedWholesale) {
   EXPECT_FALSE(parseParticleTable(t,  // zero radius would give a massless body
       "1\nW\t0\t1\t1\t0\t0\t20\t0\t100\t5\t\t1000\t0\t0.4\t0\tw.png\t1\t64\t1\t0\t1\t2\t3\t1\n", "Particle.txt"));
   EXPECT_FALSE(parseStructureTable(t, "1\nWall\t10\t1\n", "Structure.txt"));
+  // A table that fails half way keeps none of its kinds.
+  EXPECT_FALSE(parseParticleTable(t,
+      "2\nW\t0\t1\t1\t0\t0\t20\t0\t100\t5\t\t1000\t1.6\t0.4\t0\tw.png\t1\t64\t1\t0\t1\t2\t3\t1\n", "Particle.txt"));
+  EXPECT_EQ(t.particleKindCount, 0);
+  EXPECT_EQ(findParticleKind(t, 0, 1), nullptr);
   EXPECT_FALSE(parseStructureTable(t,  // description line missing
       "1\nW\t10\t1\t1\t0\t0\t24\t6\t8\t0\t1\t1\t0\t0\t0\t1\t1\tw.png\t1\t1\t0\tw.obj\t0\t0\n", "Structure.txt"));
 }
