@@ -313,7 +313,7 @@ int gameStep(Gameplay& g) {
   double dt = g.frameStart - g.clockBase - g.wallClock;
   g.frameTime = static_cast<float>(dt);
   g.wallClock += static_cast<float>(dt);
-  g.measuredFps = dt > 0 ? static_cast<int>(1 / dt) : 0;
+  g.measuredFps = dt > 1e-6 ? static_cast<int>(1 / dt) : 0;
   double h = 0;
   if (g.paused || !g.started) {
     g.stepTime = 0;

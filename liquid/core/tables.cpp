@@ -1,5 +1,6 @@
 // "Level.txt", "Particle.txt" and "Structure.txt": the level book and the kind tables.
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -104,8 +105,11 @@ bool parseLevelTable(Level& level, const std::string& text, const char* fileName
       return failAndClear("level values line needs 10 fields");
     if (e.maxUpgradeLevel == 0) e.maxUpgradeLevel = 100;
     if (e.difficulty < 0 || e.difficulty > 5) return failAndClear("difficulty outside 0-5");
-    if (!std::isfinite(e.rewardFactor) || !std::isfinite(e.gravityFactor) || std::fabs(e.gravityFactor) > 100)
+    if (!std::isfinite(e.rewardFactor) || std::fabs(e.rewardFactor) > 1e4 || !std::isfinite(e.gravityFactor) ||
+        std::fabs(e.gravityFactor) > 100)
       return failAndClear("reward or gravity factor out of range");
+    if (std::abs(e.lives) > 1000000 || std::abs(e.money) > 10000000 || std::abs(e.ambientTemperature) > 100000)
+      return failAndClear("lives, money or temperature out of range");
     if (e.allowedCount == -1) {
       e.allowedCount = 255;
       for (int k = 0; k < 255; ++k) e.allowed[k] = {k, 0, 100};
@@ -212,6 +216,9 @@ bool readParticleKinds(ObjectTemplate& t, const std::string& text, const char* f
     }
     t.particleKindCount = i + 1;
     if (p.kind < 0 || p.kind > 255) return lines.fail("particle kind outside 0-255");
+    if (!std::isfinite(p.temperature) || !std::isfinite(p.freezePoint) || !std::isfinite(p.boilPoint) ||
+        !std::isfinite(p.boilMargin) || !std::isfinite(p.burstPoint) || !std::isfinite(p.auxB))
+      return lines.fail("particle temperatures must be finite");
     if (!(p.density > 0) || !std::isfinite(p.density) || !(p.radius > 0) || !(p.radius < 100) ||
         !(p.radiusSpread >= 0) || !(p.radiusSpread < 100) || !std::isfinite(p.elasticity) ||
         !std::isfinite(p.friction) || p.friction < 0)
@@ -277,6 +284,7 @@ bool readStructureKinds(ObjectTemplate& t, const std::string& text, const char* 
         !std::isfinite(s.factorB))
       return lines.fail("structure size or value out of range");
     if (s.rocks < 0 || s.rocks > 100) return lines.fail("rocks outside 0-100");
+    if (std::abs(s.price) > 1000000 || std::abs(s.saleValue) > 1000000) return lines.fail("price or sale value out of range");
     if (s.firedKind < 0 || s.firedKind > 255) return lines.fail("fired kind outside 0-255");
     if (std::fabs(s.factorA - 1.0f) < 0.01f) s.factorA = 0.15f;
     if (std::fabs(s.factorB - 1.0f) < 0.01f) s.factorB = 0.15f;
