@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "liquid/core/LiquidCore.h"
+#include "liquid/game/DataLines.h"
 #include "liquid/game/Graphics.h"
 #include "liquid/game/Program.h"
 #include "liquid/game/Sound.h"
@@ -15,21 +16,6 @@
 #include "platform/atomic_file.h"
 
 namespace {
-
-std::vector<std::string> dataLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    size_t len = (end == std::string_view::npos ? text.size() : end + 1) - pos;
-    if (len > 999) len = 999;
-    std::string_view line = text.substr(pos, len);
-    pos += len;
-    if (line[0] == '\n' || line[0] == '#' || line[0] == '/' || line[0] == '\r') continue;
-    lines.emplace_back(line);
-  }
-  return lines;
-}
 
 bool structureFlagged(const Structure& s) { return s.invincible || s.unsellable; }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "liquid/game/DataLines.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 
@@ -10,21 +11,6 @@ namespace {
 
 const int kWidths[5] = {1024, 1280, 1440, 1600, 1920};
 const int kHeights[5] = {768, 800, 900, 1200, 1200};
-
-std::vector<std::string> valueLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    size_t len = (end == std::string_view::npos ? text.size() : end + 1) - pos;
-    if (len > 999) len = 999;
-    std::string_view line = text.substr(pos, len);
-    pos += len;
-    if (line[0] == '\n' || line[0] == '#' || line[0] == '/' || line[0] == '\r') continue;
-    lines.emplace_back(line);
-  }
-  return lines;
-}
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -42,7 +28,7 @@ bool parsePreferences(Preferences& prefs, std::string_view text, std::string* er
     if (error != nullptr) *error = why;
     return false;
   };
-  const std::vector<std::string> lines = valueLines(text);
+  const std::vector<std::string> lines = dataLines(text);
   if (lines.size() < 19) return fail("the file is incomplete");
   Preferences p = prefs;
   int* singles[] = {&p.version, &p.defaultsSet, &p.fullScreen};

@@ -8,28 +8,12 @@
 #include <map>
 #include <utility>
 
+#include "liquid/game/DataLines.h"
 #include "platform/atomic_file.h"
 
 namespace {
 
 constexpr int kMaxIndex = 65535;
-
-// The data-line rule: lines starting with a line feed, "#" or "/" are skipped; a line holds at
-// most 999 characters (the rest continues as the next line).
-std::vector<std::string_view> dataLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    size_t len = (end == std::string_view::npos ? text.size() : end + 1) - pos;
-    if (len > 999) len = 999;
-    std::string_view line = text.substr(pos, len);
-    pos += len;
-    if (line.empty() || line[0] == '\n' || line[0] == '#' || line[0] == '/') continue;
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 struct FaceLine {
   int v[4] = {0, 0, 0, -1};
@@ -70,8 +54,8 @@ bool parseMesh(ShadowMesh& mesh, std::string_view text, float width, float heigh
     return false;
   };
 
-  std::vector<std::string_view> lines;
-  for (std::string_view line : dataLines(text)) {
+  std::vector<std::string> lines;
+  for (const std::string& line : dataLines(text)) {
     if (line[0] == 'x') break;
     if (line[0] == 'g') continue;
     if (line[0] == 'v' || line[0] == 'f') lines.push_back(line);
@@ -80,7 +64,7 @@ bool parseMesh(ShadowMesh& mesh, std::string_view text, float width, float heigh
   // First pass: counts.
   int positions = 0, coords = 0, triangles = 0;
   std::vector<FaceLine> faces;
-  for (std::string_view line : lines) {
+  for (const std::string& line : lines) {
     if (line[0] == 'v') {
       if (line.size() > 1 && line[1] == 't') {
         ++coords;
@@ -136,7 +120,7 @@ bool parseMesh(ShadowMesh& mesh, std::string_view text, float width, float heigh
     for (int k = 0; k < 3; ++k) mesh.vertexFaceCounts[v[k]] += 1;
     ++fi;
   };
-  for (std::string_view line : lines) {
+  for (const std::string& line : lines) {
     if (line[0] == 'v') {
       std::string copy(line);
       char word[1000];

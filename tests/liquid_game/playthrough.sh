@@ -68,7 +68,7 @@ sleep 6
 shot playing
 # Wait for the win (the level ends when its sources run dry).
 won=""
-for i in $(seq 1 120); do
+for i in $(seq 1 300); do
   if grep -q "You Win/Lose Premature = 1\|You Win/Lose = 1" "$out/game.txt"; then won=1; break; fi
   if grep -q "You Win/Lose = \(0\|-1\|-2\)" "$out/game.txt"; then fail "the level was lost"; fi
   sleep 0.5

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <memory>
 #include <string>
 
 #include "liquid/game/Font.h"
@@ -11,6 +12,7 @@
 #include "liquid/game/PreferencesFile.h"
 #include "liquid/game/Program.h"
 #include "liquid/game/ShadowMesh.h"
+#include "liquid/game/Threads.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -297,6 +299,43 @@ TEST(LiquidTerrain, FaceTriangulationCoversTheOutline) {
   for (size_t i = u.size(); i >= 2; i -= 2) clockwise.insert(clockwise.end(), {u[i - 2], u[i - 1]});
   EXPECT_EQ(triangulatePolygon(clockwise).size(), 18u);
   EXPECT_TRUE(triangulatePolygon({0, 0, 1, 1}).empty());
+}
+
+struct SubstepLog {
+  std::vector<bool> last;
+};
+
+TEST(LiquidThreads, PhysicsWorkerStepsTheFrameAndSignalsTheEnd) {
+  // A game record without tables: the worker only needs the space, the sub-steps and the flags.
+  auto game = std::make_unique<Gameplay>(testsupport::freshDir("no-tables"));
+  Gameplay* g = game.get();
+  cpSpaceSetGravity(g->space, cpvzero);
+  cpBody* body = cpSpaceAddBody(g->space, cpBodyNew(1, 1));
+  static SubstepLog log;
+  static Gameplay* current = nullptr;
+  current = g;
+  log.last.clear();
+  cpBodySetVelocityUpdateFunc(body, [](cpBody* b, cpVect gravity, cpFloat damping, cpFloat dt) {
+    log.last.push_back(current->lastSubstep);
+    cpBodyUpdateVelocity(b, gravity, damping, dt);
+  });
+  cpBodySetVelocity(body, cpv(1, 0));
+  g->substeps = 3;
+  startPhysicsThread(g);
+  Thread::join();
+  EXPECT_FALSE(physicsBusy(*g));
+  EXPECT_EQ(log.last, (std::vector<bool>{false, false, true}));
+  EXPECT_NEAR(cpBodyGetPosition(body).x, 1.0 / 60, 1e-6);
+  g->substeps = 0;
+  log.last.clear();
+  startPhysicsThread(g);
+  Thread::join();
+  EXPECT_TRUE(log.last.empty());
+  EXPECT_FALSE(physicsBusy(*g));
+  startGraphicsThread(g);
+  Thread::join();
+  cpSpaceRemoveBody(g->space, body);
+  cpBodyFree(body);
 }
 
 }  // namespace
