@@ -190,7 +190,7 @@ void computeBreakLimits(Structure& s) {
 void updateStructure(Structure& s, float dt) {
   Gameplay& g = *s.game;
   s.energy += dt;
-  if (s.body) cpBodySetPosition(s.body, s.anchor);
+  if (s.body && !cpveql(cpBodyGetPosition(s.body), s.anchor)) cpBodySetPosition(s.body, s.anchor);
   if (s.energy > s.energyPerUse && s.energyPerUse > 0.01f && s.buildCountdown == 0 && g.started) {
     int k = s.kind;
     if ((k >= 200 && k <= 202) || (k >= 210 && k <= 212)) {

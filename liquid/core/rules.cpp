@@ -101,8 +101,14 @@ RULE(mixParticles) {
   Particle* p = particleOf(g, a);
   Particle* q = particleOf(g, b);
   if (!p || !q) return cpTrue;
-  float rate = 0.072f;
   bool hot = q->kind == 200 || q->kind == 210;
+  // Drops at one temperature, neither boiling nor both freezing, have nothing to exchange
+  // (the usual case in a settled pool).
+  if (!hot && p->temperature == q->temperature && p->temperature <= p->boilPoint + p->boilMargin &&
+      q->temperature <= q->boilPoint + q->boilMargin &&
+      !(p->freezePoint > p->temperature && q->freezePoint > q->temperature))
+    return cpTrue;
+  float rate = 0.072f;
   if (hot) {
     q->temperature *= 0.82f;
     rate = 0.65f;
