@@ -525,7 +525,10 @@ void drawMenu(Menu& m) {
     if (z >= 0 && z < 10 && v + 1 < 10) {
       const LevelEntry& e = g.level->entries[z][v + 1];
       printText(g.font, 630, 374, wh / 768, ww, wh, "Difficulty: %s", kDifficulty[std::clamp(e.difficulty, 0, 5)]);
-      const int wrap = static_cast<int>(ww / 1024 * 360 / (g.font.h * 0.75f * wh / 768));
+      // Characters that fit right of x = 630 (about 0.8 em a character), less a word's room:
+      // a line ends at the first blank past the width.
+      const float em = g.font.h * 96.0f / 72.0f * wh / 768;
+      const int wrap = static_cast<int>((ww * (1 - 630.0f / 1024) - 30) / (0.8f * em)) - 8;
       printWrapped(g.font, 630, 335, wh / 768, ww, wh, std::max(10, wrap), "Description: %s", e.description.c_str());
     }
   }
@@ -691,12 +694,10 @@ void applyPreferences(Menu& m) {
   chosen.version = 1;
   chosen.defaultsSet = 1;
   applyUnlockRule(chosen.levels);
-  if (savePreferencesFile(chosen, preferencesPath())) {
-    const int keepFullScreen = g.fullScreen;
-    g = chosen;
-    if (graphics == nullptr || !graphics->fullscreen) g.fullScreen = keepFullScreen && chosen.fullScreen;
-    g.fullScreen = chosen.fullScreen;
-  }
+  // The choices hold in the game from now on; the file keeps them unless the write failed
+  // (which is reported and leaves the file as it was).
+  g = chosen;
+  savePreferencesFile(chosen, preferencesPath());
   setVolumes(volumeFromLevel(chosen.music), volumeFromLevel(chosen.soundEffects));
   m.game->structureShadows = m.game->terrainShadows = chosen.shadows == 0;
   writing = false;

@@ -92,7 +92,7 @@ bool writeMenuPictures(const std::string& dir) {
   }
   {
     Image img = pageBackground(rgb(20, 36, 70), rgb(50, 110, 170), 7);
-    drawText(img, "Choose a level", 380, 250, 40, rgb(255, 255, 255), true, kNarrow);
+    drawText(img, "Choose a level", 380, 445, 40, rgb(255, 255, 255), true, kNarrow);
     const char* zones[] = {"Zone 0", "Zone 1", "Zone 2", "Zone 3", "Zone 4", "Zone 5"};
     for (int z = 0; z < 6; ++z) {
       const float ny = 0.78f - 0.25f * z;  // row centre in window units
