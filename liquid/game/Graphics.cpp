@@ -492,18 +492,14 @@ void toggleFullscreen(Graphics& gr) { setFullscreen(gr, !gr.fullscreen); }
 void setFullscreen(Graphics& gr, bool on) {
   Gameplay* g = gr.game;
   if (on) {
-    const int w = g != nullptr ? g->preferences.windowSize[0] : 1280;
-    const int h = g != nullptr ? g->preferences.windowSize[1] : 800;
-    // Full screen on the same window and context; a refused request keeps the window.
-    glutFullScreen();
-    glutMainLoopEvent();
-    const int sw = glutGet(GLUT_WINDOW_WIDTH), sh = glutGet(GLUT_WINDOW_HEIGHT);
-    if (sw <= 0 || sh <= 0) {
+    // Full screen on the same window and context (no new context, nothing to rebuild); without
+    // a screen size to fill, the window stays as it is.
+    if (glutGet(GLUT_SCREEN_WIDTH) <= 0 || glutGet(GLUT_SCREEN_HEIGHT) <= 0) {
       std::printf("The select mode is not available\n");
-      glutReshapeWindow(w, h);
       return;
     }
     std::printf("Entering fullscreen mode\n");
+    glutFullScreen();
     gr.fullscreen = true;
   } else {
     std::printf("Exiting fullscreen mode!!!\n");
