@@ -3,6 +3,7 @@
 // finished on the GPU, without the wait), median and 99th percentile, over the level and over
 // its busiest moments (frames with at least 90 % of the level's largest particle count).
 //   varnolt_frametime [--seconds S] [--levels Z-L,Z-L...] [--descriptions DIR] [--csv FILE]
+//                     [--shots DIR]   (a picture of each level at its busiest, as PPM)
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
@@ -63,13 +64,25 @@ void apply(Gameplay& g, const runner::PlanStep& p) {
   if (p.action == "sell") sellStructure(g, slot);
 }
 
+// The frame just drawn (before it is shown) as a PPM picture.
+void savePicture(const std::string& path) {
+  std::vector<unsigned char> rgb(1280 * 800 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 1280, 800, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fprintf(f, "P6 1280 800 255\n");
+  for (int y = 799; y >= 0; --y) std::fwrite(&rgb[static_cast<size_t>(y) * 1280 * 3], 1, 1280 * 3, f);
+  std::fclose(f);
+}
+
 struct Sample {
   double ms;
   int particles;
 };
 
 // One frame as the display callback runs it in a level, timed to the end of the drawing.
-Sample frame(Gameplay& g) {
+Sample frame(Gameplay& g, const std::string& picture = {}) {
   if (g.messageShown && (g.paused || !g.started)) dismissMessage(g);
   const double t0 = now();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -83,6 +96,7 @@ Sample frame(Gameplay& g) {
   advanceFrame(g);
   glFinish();
   const double t1 = now();
+  if (!picture.empty()) savePicture(picture);
   glutSwapBuffers();
   glutMainLoopEvent();
   return {(t1 - t0) * 1000.0, g.particleCount};
@@ -95,11 +109,13 @@ int main(int argc, char** argv) {
   std::string only;
   std::string descriptions = "data/Varnolt/levels";
   std::string csv;
+  std::string shots;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
     else if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--descriptions") && i + 1 < argc) descriptions = argv[++i];
     else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc) csv = argv[++i];
+    else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) shots = argv[++i];
   }
   initWindow(argc, argv);
   graphics = new Graphics();
@@ -143,9 +159,12 @@ int main(int argc, char** argv) {
       }
       startPlay(g);
       std::vector<Sample> samples;
+      int shotAt = 0;
       while (g.gameTime < seconds && !g.levelOver) {
         if (next < plan.size() && plan[next].time <= g.gameTime) apply(g, plan[next++]);
-        samples.push_back(frame(g));
+        const bool busier = !shots.empty() && g.particleCount >= shotAt + 20;
+        if (busier) shotAt = g.particleCount;
+        samples.push_back(frame(g, busier ? shots + "/L" + name + ".ppm" : std::string()));
       }
       for (int i = 0; i < 30; ++i) samples.push_back(frame(g));  // the end message and fade
       int peak = 0;
