@@ -38,28 +38,36 @@ sleep 3
 shot menu
 kill -0 "$pid" 2>/dev/null || fail "the game ended at start"
 
-# New game: the level page.
-click 640 600
-sleep 2
-shot levels
-# Level 1 of zone 0 (the first preview of the first row).
-click 177 88
-sleep 3
+# New game, then level 1 of zone 0 (the first preview of the first row). Page changes run a
+# short transition that ignores input: try again until the level has started.
+for attempt in 1 2 3 4 5 6; do
+  click 640 600
+  sleep 2
+  [ "$attempt" -eq 1 ] && shot levels
+  click 177 88
+  sleep 2
+  grep -q "Other Stuff Loaded	0	1" "$out/game.txt" && break
+done
 grep -q "Other Stuff Loaded	0	1" "$out/game.txt" || fail "level 0-1 did not start"
-# The tutorial message waits for a click.
-click 800 200
-sleep 2.5
-# Three heaters on the floor under the source.
+# Let the view's start-up tilt settle (it decays with game frames).
+sleep 5
+# The tutorial message waits for a click; then three heaters on the floor under the source.
 set -- $(button 50)
 [ $# -eq 2 ] || fail "no heater button in Button.txt"
-for x in 702 795 887; do
-  click "$1" "$2"
-  click "$x" 683
+for attempt in 1 2 3; do
+  click 800 200
+  sleep 0.5
+  for x in 702 795 887; do
+    click "$1" "$2"
+    click "$x" 683
+  done
+  sleep 1
+  [ "$(grep -c '^grow' "$out/game.txt")" -ge 3 ] && break
+  xdotool key --window "$wid" Escape
+  sleep 2
 done
-sleep 0.5
 shot building
-built=$(grep -c "Building 50 selected" "$out/game.txt")
-[ "$built" -ge 1 ] || fail "the heater button did not select heaters"
+[ "$(grep -c '^grow' "$out/game.txt")" -ge 3 ] || fail "the heaters were not built"
 # Start.
 set -- $(button 505)
 click "$1" "$2"
