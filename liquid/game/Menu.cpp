@@ -53,6 +53,16 @@ void valueCentre(const Menu& m, int k, int j, float& cx, float& cy) {
 
 int levelOf(const Menu& m, int k) { return m.buttonOptions[k].value + 1; }
 
+// Text of the option rows: the font at 1.2 x the window's height over 768.
+float textScale(const Menu& m) { return m.game != nullptr ? static_cast<float>(m.game->windowSize.y) / 768.0f * 1.2f : 1.2f; }
+
+// Width of one character of the option rows in window units (-1 to 1), about 0.62 em.
+float textCharWidth(const Menu& m) {
+  const float h = m.game != nullptr && m.game->font.h > 0 ? m.game->font.h : 12.0f;
+  const float ww = m.game != nullptr ? static_cast<float>(m.game->windowSize.x) : 1024.0f;
+  return 2.0f * 0.62f * h * 96.0f / 72.0f * textScale(m) / ww;
+}
+
 }  // namespace
 
 bool levelOpen(const Preferences& prefs, int zone, int level) {
@@ -345,13 +355,17 @@ bool hitValue(Menu& m, int x, int y, int& button, int& value) {
   const float ny = static_cast<float>((y / m.game->windowSize.y - 0.5) * -2);
   for (int k = 0; k < m.buttonCount; ++k) {
     const int count = std::max(1, m.buttonOptions[k].valueCount);
+    const int item = m.buttonItems[k];
     for (int j = 0; j < count; ++j) {
       float cx, cy;
       valueCentre(m, k, j, cx, cy);
       float w = m.buttons[k].w;
-      if (m.itemModes[m.buttonItems[k]] == 5) {
-        const std::vector<std::string>& labels = m.itemTexts[m.buttonItems[k]];
-        w = j < static_cast<int>(labels.size()) ? std::max(0.02f, labels[j].size() * 10.0f / 1024.0f) : w;
+      if (m.itemModes[item] == 5) {
+        // A text value starts at its position and runs for its label's width.
+        const std::vector<std::string>& labels = m.itemTexts[item];
+        const float width = j < static_cast<int>(labels.size()) ? labels[j].size() * textCharWidth(m) : 0.02f;
+        cx += width / 2;
+        w = width / 2;
       }
       if (std::fabs(nx - cx) < w && std::fabs(ny - cy) < m.buttons[k].h && m.buttonVisible[k]) {
         button = k;
@@ -492,7 +506,7 @@ void drawMenu(Menu& m) {
       }
     }
   }
-  const float scale = wh / 768.0f * 1.2f;
+  const float scale = textScale(m);
   for (int k = 0; k < m.buttonCount; ++k) {
     const int item = m.buttonItems[k];
     if (m.itemModes[item] != 5) continue;
@@ -515,7 +529,7 @@ void drawMenu(Menu& m) {
       } else {
         glColor4f(grey, grey, grey, 1);
       }
-      printText(g.font, (cx - m.buttons[k].w / 2 + 1) / 2 * 1024 + 90, ty, scale, ww, wh, "%s", labels[j].c_str());
+      printText(g.font, (cx + 1) / 2 * 1024, ty, scale, ww, wh, "%s", labels[j].c_str());
     }
   }
   if (m.background == 15 && m.selectedButton >= 0 && isLevelRow(m.buttonItems[m.selectedButton])) {

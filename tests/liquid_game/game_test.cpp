@@ -236,8 +236,11 @@ TEST_F(LiquidGame, MenusNavigateAndGateLevels) {
   m.buttonItems[m.selectedButton] = 5;
   activateButton(m);
   ASSERT_EQ(m.background, 27);
-  m.selectedButton = 3;
-  m.buttonOptions[3].value = 4;
+  // A click on the drawn "1920x1200" (the row's fifth value, from x = 0.665 in window units)
+  // chooses it; "d" on the last value keeps it.
+  menuClickOn(m, 1080, 124);
+  EXPECT_EQ(m.selectedButton, 3);
+  EXPECT_EQ(m.buttonOptions[3].value, 4);
   menuKeyOn(m, 'd');
   EXPECT_EQ(m.buttonOptions[3].value, 4);
   menuKeyOn(m, 27);

@@ -83,10 +83,10 @@ bool writeMenuPictures(const std::string& dir) {
         "Win with lives left and few particles remaining.",
         "Alt+F: full screen   T: frames a second",
     };
-    float y = 110;
+    float y = 100;
     for (const char* line : lines) {
       drawText(img, line, 40, y, 24, rgb(230, 240, 255), false, kNarrow);
-      y += 30;
+      y += 28;
     }
     ok &= img.writePng(dir + "/BGHelp.png");
   }
@@ -103,8 +103,8 @@ bool writeMenuPictures(const std::string& dir) {
   }
   {
     Image img = pageBackground(rgb(30, 30, 50), rgb(70, 80, 120), 9);
-    drawText(img, "Options", 380, 60, 50, rgb(255, 255, 255), true, kNarrow);
-    drawText(img, "Click a value to choose it, then Save.", 380, 110, 22, rgb(200, 215, 240), true, kNarrow);
+    drawText(img, "Options", 256, 330, 50, rgb(255, 255, 255), true, kNarrow);
+    drawText(img, "Click a value to choose it, then Save.", 256, 372, 22, rgb(200, 215, 240), true, kNarrow);
     ok &= img.writePng(dir + "/BGPreferences.png");
   }
   struct Button {
