@@ -26,8 +26,7 @@ std::string name(const char* fmt, int a, int b) {
 }
 
 struct Done {
-  std::string markers;        // the hole's marker line body (without course and hole numbers)
-  std::vector<uint8_t> map;   // 128 x 128 RGBA
+  std::vector<uint8_t> map;   // 128 x 128 RGBA, when contact sheets are asked for
   std::vector<uint8_t> view;  // the tee view, when asked for
   Hole summary;               // tees, pins, markers and yards only
 };
@@ -126,9 +125,10 @@ bool generateAll(const GenerateOptions& options) {
     for (size_t i = next++; i < holes.size(); i = next++) {
       const Hole hole = generateHole(holes[i]);
       Done d;
-      d.map = renderMap(hole);
+      std::vector<uint8_t> map = renderMap(hole);
+      if (!writeHole(options.out, hole, map)) ok = false;
+      if (!options.sheet.empty()) d.map = std::move(map);  // kept only for the contact sheets
       if (!options.views.empty()) d.view = renderTeeView(hole);
-      if (!writeHole(options.out, hole, d.map)) ok = false;
       d.summary = hole;
       d.summary.height.clear();
       d.summary.ground.clear();

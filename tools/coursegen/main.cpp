@@ -10,6 +10,15 @@
 
 #include "tools/coursegen/generate.h"
 
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: coursegen <resource folder> [--jobs N] [--sheet folder] [--views folder] [--stamp file]\n");
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   coursegen::GenerateOptions options;
   std::string stamp;
@@ -25,14 +34,10 @@ int main(int argc, char** argv) {
     } else if (argv[i][0] != '-' && options.out.empty()) {
       options.out = argv[i];
     } else {
-      std::fprintf(stderr, "usage: coursegen <resource folder> [--jobs N] [--sheet folder] [--stamp file]\n");
-      return 2;
+      return usage();
     }
   }
-  if (options.out.empty()) {
-    std::fprintf(stderr, "usage: coursegen <resource folder> [--jobs N] [--sheet folder] [--stamp file]\n");
-    return 2;
-  }
+  if (options.out.empty()) return usage();
   const auto start = std::chrono::steady_clock::now();
   const bool ok = coursegen::generateAll(options);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
