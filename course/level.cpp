@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -44,13 +43,6 @@ bool readValue(const uint8_t*& p, const uint8_t* end, int w, int& out) {
 template <class C>
 void release(C& c) {
   C().swap(c);
-}
-
-bool readFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -128,13 +120,13 @@ bool level::loadLevel(const char*, int format, int grass, CourseView* sender, in
 }
 
 bool level::loadLevelFile(const std::filesystem::path& courseFile, const LevelLoadRequest& request) {
-  std::vector<uint8_t> bytes;
-  if (!readFileBytes(courseFile, bytes)) {
+  std::string bytes;
+  if (!platform::readWholeFile(courseFile, bytes)) {
     dealloc();
     platform::logLine("Course file \"%s\": cannot be read", courseFile.c_str());
     return false;
   }
-  return loadLevelData(bytes.data(), bytes.size(), courseFile.string(), request);
+  return loadLevelData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), courseFile.string(), request);
 }
 
 bool level::loadLevelData(const uint8_t* data, size_t size, const std::string& fileName,

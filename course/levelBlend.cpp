@@ -1,10 +1,9 @@
 // Blend maps, grass tufts, ripple seeds, the green-shading colour and the water animation.
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "course/level.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -34,15 +33,13 @@ void level::addTufts(levelDetailpp* layer, int gx, int gz, int n, float last) {
 
 bool level::loadMix(const std::filesystem::path& path, CourseView* sender) {
   (void)sender;
-  std::vector<uint8_t> bytes;
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) {
+  std::string bytes;
+  if (!platform::readWholeFile(path, bytes)) {
     if (isLoaded()) fillZeroMaps();
     platform::logLine("Blend file \"%s\": cannot be opened", path.c_str());
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return loadMixData(bytes.data(), bytes.size(), path.string());
+  return loadMixData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path.string());
 }
 
 bool level::loadMixResource(int course, int hole, CourseView* sender) {

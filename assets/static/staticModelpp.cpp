@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 
 const float kStaticLightPos[3] = {0, -5000, 0};
@@ -48,13 +47,12 @@ bool finite3(VECTOR v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 void staticModelpp::clear() { *this = staticModelpp(); }
 
 bool staticModelpp::loadModel(const std::string& path, int instances, bool shadow) {
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) {
+  std::string text;
+  if (!platform::readWholeFile(path, text)) {
     platform::logLine("Static model \"%s\": cannot open the file", path.c_str());
     clear();
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return loadModelText(text.data(), text.size(), path, instances, shadow);
 }
 
