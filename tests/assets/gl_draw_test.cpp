@@ -25,7 +25,7 @@
 #include "assets/ZvTexture.h"
 #include "assets/animatedModel.h"
 #include "platform/resources.h"
-#include "tests/assets/gl_context.h"
+#include "tests/support/gl_context.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -35,7 +35,7 @@ constexpr int kWidth = 640, kHeight = 480;
 class GlDraw : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    context = new GlContext;
+    context = new testsupport::GlContext;
     ready = context->open(kWidth, kHeight);
   }
   static void TearDownTestSuite() {
@@ -47,10 +47,10 @@ class GlDraw : public ::testing::Test {
     while (glGetError() != GL_NO_ERROR) {
     }
   }
-  static GlContext* context;
+  static testsupport::GlContext* context;
   static bool ready;
 };
-GlContext* GlDraw::context = nullptr;
+testsupport::GlContext* GlDraw::context = nullptr;
 bool GlDraw::ready = false;
 
 std::vector<uint8_t> readColour() {

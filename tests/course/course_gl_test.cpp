@@ -8,7 +8,7 @@
 #include "assets/static/levelDetailpp.h"
 #include "assets/static/staticModelpp.h"
 #include "course/level.h"
-#include "tests/assets/gl_context.h"
+#include "tests/support/gl_context.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr int kSize = 64;
 class CourseGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gl_.open(kSize, kSize)) GTEST_SKIP() << "no GL context: " << SDL_GetError();
+    if (!gl_.open(kSize, kSize)) GTEST_SKIP() << "no GL context: " << testsupport::GlContext::error();
     glViewport(0, 0, kSize, kSize);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -43,7 +43,7 @@ class CourseGl : public ::testing::Test {
     for (unsigned char v : s) n += v != 0;
     return n;
   }
-  GlContext gl_;
+  testsupport::GlContext gl_;
 };
 
 // A square of side 2.5 (file units), two triangles of group 1.
