@@ -10,6 +10,7 @@
 
 #include "assets/TextLines.h"
 #include "assets/ZvModelOBJ.h"
+#include "assets/ZvShadowVolume.h"
 #include "platform/log.h"
 
 const float alightp[4] = {0, -1000, 0, 0};
@@ -292,52 +293,16 @@ void animatedModel::render(double, float x, float y, float z, float z2, float xr
   place();
   glPushMatrix();
   updateShadowPlanes(sender.currentClubKind != 3);
-  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_STENCIL_BUFFER_BIT);
-  glEnable(GL_CULL_FACE);
-  // The walls face out of the volume; each pass draws one side (the increments must come from
-  // the side facing the viewer), whatever culling the caller left set.
-  glCullFace(GL_FRONT);
-  glColor4f(1, 1, 1, 1);
+  glPushAttrib(GL_ENABLE_BIT);
   glDisable(GL_TEXTURE_2D);
-  glDisable(GL_LIGHTING);
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_STENCIL_TEST);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
-  glFrontFace(GL_CW);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-  doShadowPass();
-  glFrontFace(GL_CCW);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-  doShadowPass();
-  glFrontFace(GL_CCW);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDisable(GL_CULL_FACE);
+  // The walls face out of the volume; the increments come from the side facing the viewer.
+  ZvMarkShadowVolume([this] { doShadowPass(); });
   glPopAttrib();
   glPopMatrix();
   glPopMatrix();
 }
 
 void animatedModel::doShadowPass() {
-  const VECTOR light = ZvVector(alightp[0], alightp[1], alightp[2]);
-  glPushMatrix();
-  glBegin(GL_QUADS);
-  for (int i = 0; i < numTriangles; ++i) {
-    if (!visible[i]) continue;
-    for (int e = 0; e < 3; ++e) {
-      const int j = neighbourIndices[3 * i + e];
-      if (j != -1 && visible[j]) continue;
-      const VECTOR a = vert1[stria[3 * i + e]];
-      const VECTOR b = vert1[stria[3 * i + (e + 1) % 3]];
-      const VECTOR a2 = a + (a - light) * aINF;
-      const VECTOR b2 = b + (b - light) * aINF;
-      glVertex3f(a.x, a.y, a.z);
-      glVertex3f(a2.x, a2.y, a2.z);
-      glVertex3f(b2.x, b2.y, b2.z);
-      glVertex3f(b.x, b.y, b.z);
-    }
-  }
-  glEnd();
-  glPopMatrix();
+  ZvDrawShadowVolumeSides(stria, numTriangles, neighbourIndices, visible, vert1,
+                          ZvVector(alightp[0], alightp[1], alightp[2]), aINF);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "assets/ZvShadowVolume.h"
 #include "platform/atomic_file.h"
 #include "platform/log.h"
 
@@ -316,25 +317,7 @@ bool staticModelpp::renderShadow(float x, float y, float z, float a, float s, fl
     const float side = pl.a * L[0] + pl.b * L[1] + pl.c * L[2] + pl.d;
     visible[static_cast<size_t>(p)] = side < 0;
   }
-  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_STENCIL_BUFFER_BIT);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glDisable(GL_LIGHTING);
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_STENCIL_TEST);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
-  glFrontFace(GL_CCW);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-  doShadowPass();
-  glFrontFace(GL_CW);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-  doShadowPass();
-  glFrontFace(GL_CCW);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDisable(GL_CULL_FACE);
-  glPopAttrib();
+  ZvMarkShadowVolume([this] { doShadowPass(); });
   glPopMatrix();
   return true;
 }
@@ -342,23 +325,6 @@ bool staticModelpp::renderShadow(float x, float y, float z, float a, float s, fl
 void staticModelpp::doShadowPass() {
   if (instance < 0) return;
   const size_t base = static_cast<size_t>(instance) * static_cast<size_t>(numVertice);
-  const VECTOR L = ZvVector(kStaticLightPos[0], kStaticLightPos[1], kStaticLightPos[2]);
-  const float k = kStaticShadowExtrusion;
-  glBegin(GL_QUADS);
-  for (int p = 0; p < sortedTriangles; ++p) {
-    if (!visible[static_cast<size_t>(p)]) continue;
-    for (int e = 0; e < 3; ++e) {
-      const int q = neighbourIndices[3 * static_cast<size_t>(p) + static_cast<size_t>(e)];
-      if (q != -1 && visible[static_cast<size_t>(q)]) continue;
-      const VECTOR P = batchVert1[base + stria[3 * static_cast<size_t>(p) + static_cast<size_t>(e)]];
-      const VECTOR Q = batchVert1[base + stria[3 * static_cast<size_t>(p) + static_cast<size_t>((e + 1) % 3)]];
-      const VECTOR Pf = P + (P - L) * k;
-      const VECTOR Qf = Q + (Q - L) * k;
-      glVertex3f(P.x, P.y, P.z);
-      glVertex3f(Pf.x, Pf.y, Pf.z);
-      glVertex3f(Qf.x, Qf.y, Qf.z);
-      glVertex3f(Q.x, Q.y, Q.z);
-    }
-  }
-  glEnd();
+  ZvDrawShadowVolumeSides(stria.data(), sortedTriangles, neighbourIndices.data(), visible.data(), batchVert1.data() + base,
+                          ZvVector(kStaticLightPos[0], kStaticLightPos[1], kStaticLightPos[2]), kStaticShadowExtrusion);
 }
