@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 
+#include "assets/ZvModelOBJ.h"
 #include "assets/ZvShadowVolume.h"
 #include "platform/atomic_file.h"
 #include "platform/log.h"
@@ -156,35 +156,10 @@ bool staticModelpp::loadModelText(const char* text, size_t size, const std::stri
     p.o = nrm.z;
   }
 
-  // Edge neighbours: the neighbour across an edge is the highest-numbered other triangle that
-  // shares the edge (in either order), as a pairwise scan that lets later matches win gives.
+  // Edge neighbours: the highest-numbered other triangle sharing the edge (in either order).
   const int ns = sortedTriangles;
   neighbourIndices.assign(3 * static_cast<size_t>(ns), -1);
-  struct Top2 {
-    int first = -1, second = -1;
-  };
-  std::unordered_map<uint32_t, Top2> byEdge;
-  byEdge.reserve(3 * static_cast<size_t>(ns));
-  auto key = [&](int tri, int e) {
-    uint32_t p = stria[3 * static_cast<size_t>(tri) + static_cast<size_t>(e)];
-    uint32_t q = stria[3 * static_cast<size_t>(tri) + static_cast<size_t>((e + 1) % 3)];
-    if (p > q) std::swap(p, q);
-    return (p << 16) | q;
-  };
-  for (int i = 0; i < ns; ++i) {
-    for (int e = 0; e < 3; ++e) {
-      Top2& t = byEdge[key(i, e)];
-      if (t.first == i) continue;
-      t.second = t.first;
-      t.first = i;
-    }
-  }
-  for (int i = 0; i < ns; ++i) {
-    for (int e = 0; e < 3; ++e) {
-      const Top2& t = byEdge[key(i, e)];
-      neighbourIndices[3 * static_cast<size_t>(i) + static_cast<size_t>(e)] = t.first != i ? t.first : t.second;
-    }
-  }
+  ZvBuildEdgeNeighbours(stria.data(), ns, neighbourIndices.data());
 
   const size_t M = static_cast<size_t>(maxInstances), V = static_cast<size_t>(nv);
   vert1.assign(V, VECTOR{});
