@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -11,20 +12,18 @@
 class ResourceFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("TARNWICK_RESOURCES");
-    saved_ = old ? old : "";
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = testsupport::freshDir(std::string(info->test_suite_name()) + "_" + info->name());
-    setenv("TARNWICK_RESOURCES", dir_.c_str(), 1);
+    resources_.emplace("TARNWICK_RESOURCES", dir_.string());
   }
-  void TearDown() override { setenv("TARNWICK_RESOURCES", saved_.c_str(), 1); }
+  void TearDown() override { resources_.reset(); }
 
   std::string put(const std::string& name, const std::string& text) {
     return testsupport::writeFile(dir_ / name, text).string();
   }
 
   std::filesystem::path dir_;
-  std::string saved_;
+  std::optional<testsupport::ScopedEnv> resources_;
 };
 
 // Captures what a call writes to standard error.

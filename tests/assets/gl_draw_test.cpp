@@ -302,12 +302,9 @@ std::unique_ptr<ZvModelOBJ> loadSmallBox(bool animated) {
   testsupport::writeFile(dir / "Box0.obj", box);
   testsupport::writeFile(dir / "Box1.obj", box);
   if (animated) testsupport::writeFile(dir / "Box.txt", "1 1.0\nBox 2 0\n0 0\n1 0\n");
-  const std::string saved = std::getenv("TARNWICK_RESOURCES");
-  setenv("TARNWICK_RESOURCES", dir.c_str(), 1);
+  testsupport::ScopedEnv resources("TARNWICK_RESOURCES", dir.string());
   ZvModelOBJShadow = true;
-  auto m = std::make_unique<ZvModelOBJ>("Box", 0, 0, false);
-  setenv("TARNWICK_RESOURCES", saved.c_str(), 1);
-  return m;
+  return std::make_unique<ZvModelOBJ>("Box", 0, 0, false);
 }
 
 TEST_F(GlDraw, BufferDecisionsAndRenderState) {

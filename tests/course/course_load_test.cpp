@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "tests/course/course_helpers.h"
 
@@ -216,9 +215,7 @@ TEST(CourseLoad, LoadsThroughTheResourceFolder) {
   coursefixture::writeTreeModels(dir);
   testsupport::writeFile(dir / "BLevel9-5.bin", coursefixture::courseBytes(CourseSpec{}));
   testsupport::writeFile(dir / "9-5.bin", coursefixture::blendBytes(12, 10, [](int, int) { return coursefixture::BlendPoint{}; }));
-  const char* old = std::getenv("TARNWICK_RESOURCES");
-  const std::string saved = old ? old : "";
-  setenv("TARNWICK_RESOURCES", dir.c_str(), 1);
+  testsupport::ScopedEnv resources("TARNWICK_RESOURCES", dir.string());
   level c;
   EXPECT_TRUE(c.loadLevel(nullptr, 5, 1, &view, 0, 0, 0, 9, 14));
   EXPECT_TRUE(c.loadMixResource(9, 14, &view));
@@ -229,7 +226,6 @@ TEST(CourseLoad, LoadsThroughTheResourceFolder) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("BLevel9-3.bin"), std::string::npos);
   EXPECT_NE(err.find("9-3.bin"), std::string::npos);
-  setenv("TARNWICK_RESOURCES", saved.c_str(), 1);
   EXPECT_TRUE(c.isLoaded());
   EXPECT_FALSE(missing.isLoaded());
 }

@@ -45,6 +45,18 @@ std::string readFile(const std::filesystem::path& path) {
   return s.str();
 }
 
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (old_)
+    setenv(name_.c_str(), old_->c_str(), 1);
+  else
+    unsetenv(name_.c_str());
+}
+
 std::filesystem::path sourceDir() { return TW_SOURCE_DIR; }
 
 std::filesystem::path tarnwickResources() {

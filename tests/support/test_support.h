@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -18,6 +19,20 @@ std::filesystem::path writeFile(const std::filesystem::path& path, const std::st
 
 // Reads a whole file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
+
+// Sets an environment variable (TARNWICK_RESOURCES, say) for the life of the object, then puts
+// back the old value, or unsets it when it had none.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
 
 // The source tree (for committed fixtures) and the build's resource folders.
 std::filesystem::path sourceDir();
