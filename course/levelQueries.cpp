@@ -61,17 +61,18 @@ bool level::edge(int t) const {
   return false;
 }
 
-float level::dot(VECTOR a, VECTOR b) const { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
+float level::dot(VECTOR a, VECTOR b) const { return ZvDot(a, b); }
 
+// Unlike ZvNormalize, a vector without a usable length becomes (0, 0, 0).
 VECTOR level::normalize(VECTOR v) const {
-  const float len = static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+  const float len = ZvMagnitude(v);
   if (!(len > 0)) return ZvVector(0, 0, 0);
   return ZvVector(v.x / len, v.y / len, v.z / len);
 }
 
 VECTOR level::getNormalplus(VECTOR a, VECTOR b) const {
-  const VECTOR c = ZvVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-  const float len = static_cast<float>(std::sqrt(static_cast<double>(c.x * c.x + c.y * c.y + c.z * c.z)));
+  const VECTOR c = ZvCross(a, b);
+  const float len = ZvMagnitude(c);
   if (!(len > 0)) return ZvVector(0, 0, 0);
   return ZvVector(-c.x / len, -c.y / len, -c.z / len);
 }
