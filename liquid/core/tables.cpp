@@ -3,12 +3,11 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "liquid/core/LiquidCore.h"
 #include "liquid/core/detail.h"
 #include "math/ZvText.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -43,15 +42,6 @@ void blankLineFeeds(char* buf) {
     if (*c == '\n' || *c == '\r') *c = ' ';
 }
 
-bool readFileText(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
-}
-
 void resetEntry(LevelEntry& e) { e = LevelEntry(); }
 
 }  // namespace
@@ -59,7 +49,7 @@ void resetEntry(LevelEntry& e) { e = LevelEntry(); }
 namespace liquid {
 
 bool readGameFile(Gameplay& g, const char* name, std::string& text) {
-  if (!readFileText(g.resourceFile(name), text)) {
+  if (!platform::readWholeFile(g.resourceFile(name), text)) {
     std::printf("%s: cannot open the file\n", name);
     return false;
   }
