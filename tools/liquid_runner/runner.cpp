@@ -64,8 +64,9 @@ int structureNear(Gameplay& g, cpVect at) {
   return best;
 }
 
-// Applies one step; returns the slot placed (place) or 0, -1 when refused.
-int apply(Gameplay& g, const PlanStep& p) {
+}  // namespace
+
+int applyStep(Gameplay& g, const PlanStep& p) {
   cpVect at = world(g, p.x, p.y);
   if (p.action == "place") return placeStructure(g, p.kind, at, static_cast<float>(p.angle * M_PI / 180));
   int slot = structureNear(g, at);
@@ -74,8 +75,6 @@ int apply(Gameplay& g, const PlanStep& p) {
   if (p.action == "downgrade") return downgradeStructure(g, slot) < 0 ? -1 : 0;
   return sellStructure(g, slot) ? 0 : -1;
 }
-
-}  // namespace
 
 Result play(const std::filesystem::path& resources, int zone, int level, const std::vector<PlanStep>& plan,
             float seconds, bool verbose, unsigned seed) {
@@ -102,7 +101,7 @@ Result play(const std::filesystem::path& resources, int zone, int level, const s
     placed = 0;
   };
   while (next < plan.size() && plan[next].time <= 0) {
-    int s = apply(g, plan[next++]);
+    int s = applyStep(g, plan[next++]);
     if (s < 0) r.planFailures++;
     placed = s;
     frame();
@@ -111,7 +110,7 @@ Result play(const std::filesystem::path& resources, int zone, int level, const s
   int frames = 0;
   while (g.gameTime < seconds && !g.levelOver) {
     if (next < plan.size() && plan[next].time <= g.gameTime) {
-      int s = apply(g, plan[next++]);
+      int s = applyStep(g, plan[next++]);
       if (s < 0) r.planFailures++;
       placed = s;
     }

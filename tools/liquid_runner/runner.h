@@ -24,6 +24,11 @@ struct Description {
 // Reads the plan lines of a level description ("plan <t> <action> ..."); false on a bad line.
 bool readPlan(const std::filesystem::path& description, std::vector<PlanStep>& plan, std::string& error);
 
+// Applies one plan step at once: "place" builds the kind at the point; the others act on the
+// building nearest to it (within 8 pixels). Returns the slot placed (place), 0 for the other
+// actions, -1 when the step was refused.
+int applyStep(Gameplay& g, const PlanStep& step);
+
 struct Result {
   bool loaded = false;
   int verdict = 0;      // 1 won, 0 / -1 / -2 lost (level flow's verdicts)

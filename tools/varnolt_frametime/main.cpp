@@ -36,34 +36,6 @@ double percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-cpVect world(const Gameplay& g, float x, float y) {
-  return cpv(x * g.pixelSize.x + g.worldOrigin.x, y * g.pixelSize.y + g.worldOrigin.y);
-}
-
-int structureNear(Gameplay& g, cpVect at) {
-  int best = -1;
-  double bestD = 8 * std::fabs(g.pixelSize.x);
-  for (int i = 1; i < kStructureSlots; ++i) {
-    if (!structureUsable(g, i)) continue;
-    const double d = cpvlength(cpvsub(cpBodyGetPosition(g.structures[i]->body), at));
-    if (d < bestD) bestD = d, best = i;
-  }
-  return best;
-}
-
-void apply(Gameplay& g, const runner::PlanStep& p) {
-  const cpVect at = world(g, p.x, p.y);
-  if (p.action == "place") {
-    placeStructure(g, p.kind, at, static_cast<float>(p.angle * M_PI / 180));
-    return;
-  }
-  const int slot = structureNear(g, at);
-  if (slot < 0) return;
-  if (p.action == "upgrade") upgradeStructure(g, slot);
-  if (p.action == "downgrade") downgradeStructure(g, slot);
-  if (p.action == "sell") sellStructure(g, slot);
-}
-
 // The frame just drawn (before it is shown) as a PPM picture.
 void savePicture(const std::string& path) {
   std::vector<unsigned char> rgb(1280 * 800 * 3);
@@ -151,17 +123,16 @@ int main(int argc, char** argv) {
       } else {
         restartLevel(g);
       }
-      g.money += 0;
       size_t next = 0;
       while (next < plan.size() && plan[next].time <= 0) {
-        apply(g, plan[next++]);
+        runner::applyStep(g, plan[next++]);
         frame(g);
       }
       startPlay(g);
       std::vector<Sample> samples;
       int shotAt = 0;
       while (g.gameTime < seconds && !g.levelOver) {
-        if (next < plan.size() && plan[next].time <= g.gameTime) apply(g, plan[next++]);
+        if (next < plan.size() && plan[next].time <= g.gameTime) runner::applyStep(g, plan[next++]);
         const bool busier = !shots.empty() && g.particleCount >= shotAt + 20;
         if (busier) shotAt = g.particleCount;
         samples.push_back(frame(g, busier ? shots + "/L" + name + ".ppm" : std::string()));
