@@ -8,6 +8,7 @@
 #include "assets/static/levelDetailpp.h"
 #include "assets/static/staticModelpp.h"
 #include "course/level.h"
+#include "tests/course/fake_view.h"
 #include "tests/support/gl_context.h"
 
 namespace {
@@ -52,15 +53,6 @@ const char* kQuad = "1 4 0 2\n-1.5 -1.5 0 0 0\n1.5 -1.5 0 1 0\n1.5 1.5 0 1 1\n-1
 // The same square lying flat, with both windings, so one pair faces the light below it.
 const char* kFlat = "1 4 0 4\n-1.5 0 -1.5 0 0\n1.5 0 -1.5 1 0\n1.5 0 1.5 1 1\n-1.5 0 1.5 0 1\n"
                     "0 1 2 1\n0 2 3 1\n2 1 0 1\n3 2 0 1\n";
-
-class Terrain : public DetailTerrain {
- public:
-  int textureOn(float, float) override { return 0; }
-  float findHeight(VECTOR, VECTOR, float, int, int, float) override { return 0; }
-  bool divotsHidden() const override { return hidden; }
-  bool pitchMarksHidden() const override { return hidden; }
-  bool hidden = false;
-};
 
 }  // namespace
 
@@ -113,7 +105,7 @@ TEST_F(CourseGl, ShadowVolumeMarksTheStencilOnly) {
 }
 
 TEST_F(CourseGl, DetailLayersDrawMarksAndTufts) {
-  Terrain terrain;
+  FlatTerrain terrain;
   levelDetailpp layer;
   layer.init(0, 150, 0, 0, &terrain);
   layer.initDetail(1, -4, 0, 0, 0, 1);

@@ -2,22 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "assets/static/levelDetailpp.h"
-
-namespace {
-
-// Flat terrain at height 3 under every point.
-class FlatTerrain : public DetailTerrain {
- public:
-  int textureOn(float, float) override { return 0; }
-  float findHeight(VECTOR, VECTOR, float, int, int, float) override { return 3; }
-  bool divotsHidden() const override { return false; }
-  bool pitchMarksHidden() const override { return false; }
-};
-
-}  // namespace
+#include "tests/course/fake_view.h"
 
 TEST(DetailLayer, PlacesRecordsOnTheTerrain) {
-  FlatTerrain terrain;
+  FlatTerrain terrain(3);
   levelDetailpp layer;
   layer.init(0, 50, 0, 0, &terrain);
   EXPECT_EQ(layer.initDetail(3, -10, 20, 0, 0, 1), 3);
@@ -35,7 +23,7 @@ TEST(DetailLayer, PlacesRecordsOnTheTerrain) {
 }
 
 TEST(DetailLayer, EmptyLayerAndCapacity) {
-  FlatTerrain terrain;
+  FlatTerrain terrain(3);
   levelDetailpp layer;
   layer.init(0, 50, 0, 0, &terrain);
   layer.changeLastDetail(1, 1, 1, 1, 1);  // nothing to change

@@ -1,8 +1,10 @@
-// A game view for the course tests: settings to fill in, and a record of the call-backs.
+// A game view for the course tests: settings to fill in, and a record of the call-backs; and
+// flat ground for the detail layers.
 #pragma once
 
 #include <vector>
 
+#include "assets/static/levelDetailpp.h"
 #include "course/ViewServices.h"
 
 class RecordingView : public CourseView {
@@ -22,4 +24,17 @@ class RecordingView : public CourseView {
 
   std::vector<CourseSound> sounds;
   int autolooks = 0;
+};
+
+// Flat ground at one height under every point; divots and pitch marks can be hidden.
+class FlatTerrain : public DetailTerrain {
+ public:
+  explicit FlatTerrain(float height = 0) : height(height) {}
+  int textureOn(float, float) override { return 0; }
+  float findHeight(VECTOR, VECTOR, float, int, int, float) override { return height; }
+  bool divotsHidden() const override { return hidden; }
+  bool pitchMarksHidden() const override { return hidden; }
+
+  float height;
+  bool hidden = false;
 };
