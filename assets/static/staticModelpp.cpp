@@ -215,12 +215,8 @@ void staticModelpp::computePlanes(int k) {
     const VECTOR& P1 = batchVert1[base + stria[3 * static_cast<size_t>(p)]];
     const VECTOR& P2 = batchVert1[base + stria[3 * static_cast<size_t>(p) + 1]];
     const VECTOR& P3 = batchVert1[base + stria[3 * static_cast<size_t>(p) + 2]];
-    PLANE& pl = planeEquation[static_cast<size_t>(p)];
-    pl.a = P1.y * (P2.z - P3.z) + P2.y * (P3.z - P1.z) + P3.y * (P1.z - P2.z);
-    pl.b = P1.z * (P2.x - P3.x) + P2.z * (P3.x - P1.x) + P3.z * (P1.x - P2.x);
-    pl.c = P1.x * (P2.y - P3.y) + P2.x * (P3.y - P1.y) + P3.x * (P1.y - P2.y);
-    pl.d = -(P1.x * (P2.y * P3.z - P3.y * P2.z) + P2.x * (P3.y * P1.z - P1.y * P3.z) +
-             P3.x * (P1.y * P2.z - P2.y * P1.z));
+    const VECTOR4 plane = ZvPlaneOfTriangle(P1, P2, P3);
+    planeEquation[static_cast<size_t>(p)] = PLANE{plane.x, plane.y, plane.z, plane.w};
   }
 }
 
