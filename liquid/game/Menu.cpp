@@ -717,12 +717,13 @@ void applyPreferences(Menu& m) {
   writing = false;
 }
 
-void unlockZones() {
-  if (gameplay == nullptr) return;
+bool unlockZones() {
+  if (gameplay == nullptr) return false;
   int levels[10][10];
   std::copy(&gameplay->preferences.levels[0][0], &gameplay->preferences.levels[0][0] + 100, &levels[0][0]);
-  if (!applyUnlockRule(levels)) return;
+  if (!applyUnlockRule(levels)) return false;
   std::copy(&levels[0][0], &levels[0][0] + 100, &gameplay->preferences.levels[0][0]);
   std::printf("writing from somewhere else\n");
   writePreferences();
+  return true;
 }

@@ -83,4 +83,6 @@ extern void (*menuQuit)(int status);
 void readPreferences(Menu& menu);
 void writePreferences();
 void applyPreferences(Menu& menu);
-void unlockZones();
+// Opens the zones the completed levels earn and writes the file; false (nothing written) when
+// no zone opened.
+bool unlockZones();

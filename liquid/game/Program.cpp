@@ -277,8 +277,8 @@ void hookSelectBuilding(Gameplay& g) {
 }
 
 void hookLevelWon(Gameplay&) {
-  unlockZones();
-  writePreferences();
+  // Opening a zone writes the file already; one write a win is enough.
+  if (!unlockZones()) writePreferences();
 }
 
 void hookLevelLoaded(Gameplay& g) {
