@@ -7,6 +7,19 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 
+namespace {
+
+// Chances (percent) of tufts on a pure rough or fairway point by grass level: level 2 one tuft,
+// level 3 one and perhaps a second, level 4 one to `most` tufts.
+struct TuftChances {
+  int level2, level3, level3Second, level4, most;
+  float last;
+};
+constexpr TuftChances kRoughTufts{50, 87, 50, 94, 3, 1};
+constexpr TuftChances kFairwayTufts{40, 73, 43, 82, 2, 0.7f};
+
+}  // namespace
+
 VECTOR level::makeRnd() {
   VECTOR r;
   r.x = static_cast<float>(((rand() % 100) - 50) / 800.0);
@@ -86,6 +99,18 @@ bool level::loadMixData(const uint8_t* data, size_t size, const std::string& fil
   if (grasspp) grasspp->reserve(rough * perPoint[g] + (g > 1 ? 10 * (levelx + levely) : 0));
   if (fgrasspp) fgrasspp->reserve(fairway * perFairway[g]);
 
+  auto sowTufts = [&](levelDetailpp* layer, int x, int z, const TuftChances& c) {
+    if (grassLevel == 2) {
+      if (rand() % 100 < c.level2) addTufts(layer, x, z, 1, c.last);
+    } else if (grassLevel == 3) {
+      if (rand() % 100 < c.level3) {
+        addTufts(layer, x, z, 1, c.last);
+        if (rand() % 100 < c.level3Second) addTufts(layer, x, z, 1, c.last);
+      }
+    } else if (grassLevel == 4) {
+      if (rand() % 100 < c.level4) addTufts(layer, x, z, rand() % c.most + 1, c.last);
+    }
+  };
   const int W = levelx + 2 * outsideDetail, H = levely + 2 * outsideDetail;
   for (int x = 0; x < levelx; ++x) {
     for (int z = 0; z < levely; ++z) {
@@ -98,30 +123,8 @@ bool level::loadMixData(const uint8_t* data, size_t size, const std::string& fil
       mPer[2][x][z] = static_cast<float>(precise / 1000000.0);
       mPer[3][x][z] = static_cast<float>(r[8]);
       const bool pure = static_cast<double>(mPer[0][x][z]) > 0.95;
-      if (mTex[0][x][z] == kRough && pure) {
-        if (grassLevel == 2) {
-          if (rand() % 100 < 50) addTufts(grasspp.get(), x, z, 1, 1);
-        } else if (grassLevel == 3) {
-          if (rand() % 100 < 87) {
-            addTufts(grasspp.get(), x, z, 1, 1);
-            if (rand() % 100 < 50) addTufts(grasspp.get(), x, z, 1, 1);
-          }
-        } else if (grassLevel == 4) {
-          if (rand() % 100 < 94) addTufts(grasspp.get(), x, z, rand() % 3 + 1, 1);
-        }
-      }
-      if (mTex[0][x][z] == kFairway && pure) {
-        if (grassLevel == 2) {
-          if (rand() % 100 < 40) addTufts(fgrasspp.get(), x, z, 1, 0.7f);
-        } else if (grassLevel == 3) {
-          if (rand() % 100 < 73) {
-            addTufts(fgrasspp.get(), x, z, 1, 0.7f);
-            if (rand() % 100 < 43) addTufts(fgrasspp.get(), x, z, 1, 0.7f);
-          }
-        } else if (grassLevel == 4) {
-          if (rand() % 100 < 82) addTufts(fgrasspp.get(), x, z, rand() % 2 + 1, 0.7f);
-        }
-      }
+      if (mTex[0][x][z] == kRough && pure) sowTufts(grasspp.get(), x, z, kRoughTufts);
+      if (mTex[0][x][z] == kFairway && pure) sowTufts(fgrasspp.get(), x, z, kFairwayTufts);
     }
   }
 
