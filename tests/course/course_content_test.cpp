@@ -10,7 +10,7 @@
 
 #include "course/level.h"
 #include "platform/resources.h"
-#include "tests/course/fake_view.h"
+#include "tests/course/course_helpers.h"
 
 namespace {
 
@@ -67,15 +67,12 @@ TEST(CourseContent, IndexedLookupEqualsTheScanOnGeneratedHoles) {
     level c;
     ASSERT_TRUE(c.loadLevel(nullptr, 5, 1, &view, 0, 0, 0, f.course, f.hole));
     for (const tagTRIANGLE& t : c.triangles) {
-      const float xs[1] = {(t.vertex[0].x + t.vertex[1].x + t.vertex[2].x) / 3};
-      const float zs[1] = {(t.vertex[0].z + t.vertex[1].z + t.vertex[2].z) / 3};
-      for (int p = 0; p < 1; ++p) {
-        const int a = c.textureOnNew(xs[p], zs[p]);
-        const int ca = c.textureOn2();
-        const int b = c.textureOnScan(xs[p], zs[p]);
-        ASSERT_EQ(a, b) << "course " << f.course << " hole " << f.hole << " at " << xs[p] << ", " << zs[p];
-        ASSERT_EQ(ca, c.textureOn2());
-      }
+      const VECTOR m = coursetest::centroid(t);
+      const int a = c.textureOnNew(m.x, m.z);
+      const int ca = c.textureOn2();
+      const int b = c.textureOnScan(m.x, m.z);
+      ASSERT_EQ(a, b) << "course " << f.course << " hole " << f.hole << " at " << m.x << ", " << m.z;
+      ASSERT_EQ(ca, c.textureOn2());
     }
     ++sampled;
   }
