@@ -120,6 +120,7 @@ inline void writeTreeModels(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   for (const char* name : kTreeModels) {
     std::FILE* f = std::fopen((dir / (std::string(name) + ".txt")).c_str(), "wb");
+    if (!f) continue;
     const std::string text = treeModelText();
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
