@@ -943,6 +943,10 @@ void drawMessage(Graphics& gr) {
   glVertex3f(-0.45f, 0.33f, -1);
   glEnd();
   glColor4f(1, 1, 1, 1);
+  // Hand the scene so far to the renderer before the text: a software renderer otherwise bins a
+  // run of glyph quads, each with its own texture, on top of the whole world, and the frames
+  // showing the message cost three times a normal one.
+  glFlush();
   const float scale = static_cast<float>(g.windowSize.y) * 0.93f / 768.0f;
   const int width = static_cast<int>(0.9f / 2 * g.windowSize.x * 0.92f / (g.font.h * 0.9f * scale));
   printWrapped(g.font, 302, 468, scale, static_cast<float>(g.windowSize.x), static_cast<float>(g.windowSize.y),
