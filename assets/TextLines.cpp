@@ -57,7 +57,7 @@ bool LineReader::next(char* buf) {
     if (first == '\n') ++empty;
     const bool comment = first != '\0' && comments_.find(first) != std::string_view::npos;
     if (!comment && first != '\n') return true;
-    if (first == '\n' && empty >= 5) return true;
+    if (first == '\n' && maxEmptyLines_ >= 0 && empty >= maxEmptyLines_) return true;
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
+#include "assets/TextLines.h"
 #include "assets/ZvModelOBJ.h"
 #include "assets/ZvShadowVolume.h"
 #include "platform/atomic_file.h"
@@ -15,31 +15,6 @@ const float kStaticLightPos[3] = {0, -5000, 0};
 const float kStaticShadowExtrusion = 6000;
 
 namespace {
-
-// Hands out the model file's lines as a 255-byte line buffer would: at most 254 characters at a
-// time, skipping lines that begin with '/' (comments) or are empty.
-class LineReader {
- public:
-  LineReader(const char* text, size_t size) : p_(text), end_(text + size) {}
-  bool next(char* buf) {
-    while (p_ < end_) {
-      size_t n = 0;
-      while (p_ + n < end_ && n < 254) {
-        if (p_[n++] == '\n') break;
-      }
-      std::memcpy(buf, p_, n);
-      buf[n] = 0;
-      p_ += n;
-      if (buf[0] == '/' || buf[0] == '\n') continue;
-      return true;
-    }
-    return false;
-  }
-
- private:
-  const char* p_;
-  const char* end_;
-};
 
 bool finite3(VECTOR v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -69,7 +44,9 @@ bool staticModelpp::loadModelText(const char* text, size_t size, const std::stri
   castShadow = shadow;
   maxInstances = instances + 2;
 
-  LineReader lines(text, size);
+  // The model file's lines as a 255-byte line buffer takes them: at most 254 characters at a
+  // time, lines that begin with '/' (comments) or are empty skipped, however many there are.
+  assets::LineReader lines(std::string_view(text, size), 254, "/", kZvSkipAllEmptyLines);
   char buf[256];
   if (!lines.next(buf)) return fail("file is empty");
   int nf = 0, nv = 0, ne = 0, nt = 0;

@@ -14,6 +14,15 @@ bool loadText(staticModelpp& m, const std::string& text, int n = 1, bool shadow 
 
 }  // namespace
 
+// Unlike the swing models' reader, this one skips any number of empty lines in a row.
+TEST(StaticModel, SkipsLongRunsOfEmptyLines) {
+  staticModelpp m;
+  const std::string gap(7, '\n');
+  ASSERT_TRUE(loadText(m, "1 3 0 1\n" + gap + "0 0 0 0 0\n1 0 0 1 0\n0 0 1 0 1\n" + gap + "0 1 2 5\n"));
+  EXPECT_EQ(m.numTriangles, 1);
+  EXPECT_FLOAT_EQ(m.vertice[0][1].x, 0.8f);
+}
+
 TEST(StaticModel, ReadsCommentsHeaderVerticesAndTriangles) {
   staticModelpp m;
   ASSERT_TRUE(loadText(m, "/ a comment\n\n1 3 0 1\n10 20 30 0.5 0.25\n0 0 0 0 0\n0 0 10 1 1\n0 1 2 5\n", 7));
