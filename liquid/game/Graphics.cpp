@@ -53,6 +53,30 @@ void setMaterialColour(float r, float g, float b, float ar, float ag, float ab) 
 constexpr GLbitfield kShadowAttribs = GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
                                       GL_STENCIL_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT;
 
+// Both matrices saved and set to identity, for drawing in the window's -1..1 coordinates; the
+// pop restores them and leaves the model-view matrix current.
+void pushScreenMatrices() {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void popScreenMatrices() {
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+// A file of the running game's resource folder (the platform's before the game exists).
+std::filesystem::path gameFile(const std::string& fileName) {
+  return gameplay != nullptr ? gameplay->resourceFile(fileName)
+                             : platform::resourceDir(platform::Game::Varnolt) / fileName;
+}
+
 bool isPowerOfTwo(unsigned long n) { return n != 0 && (n & (n - 1)) == 0; }
 
 }  // namespace
@@ -63,9 +87,7 @@ Graphics::Graphics() = default;
 
 bool loadTexture(const std::string& fileName, unsigned texture, int size, int mode, bool alpha) {
   if (mode == 0 || fileName.empty()) return false;
-  const std::filesystem::path path =
-      gameplay != nullptr ? gameplay->resourceFile(fileName)
-                          : platform::resourceDir(platform::Game::Varnolt) / fileName;
+  const std::filesystem::path path = gameFile(fileName);
   std::vector<unsigned char> bytes;
   loadFile(bytes, path.string());
   if (bytes.empty()) {
@@ -207,8 +229,7 @@ ShadowMesh* structureModel(const std::string& fileName, float scale) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second.get();
   auto mesh = std::make_unique<ShadowMesh>();
-  const std::filesystem::path path =
-      gameplay != nullptr ? gameplay->resourceFile(fileName) : platform::resourceDir(platform::Game::Varnolt) / fileName;
+  const std::filesystem::path path = gameFile(fileName);
   loadMesh(*mesh, nullptr, path.string(), 1.0f, 1.0f, 1.0f, scale);
   ShadowMesh* result = mesh.get();
   cache.emplace(key, std::move(mesh));
@@ -404,12 +425,7 @@ void drawShadowQuad(Graphics&, float alpha) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(0, 0, 0, alpha);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  pushScreenMatrices();
   glNormal3f(0, 1, 0);
   glBegin(GL_TRIANGLE_STRIP);
   glVertex3f(-1, 1, -0.1f);
@@ -417,10 +433,7 @@ void drawShadowQuad(Graphics&, float alpha) {
   glVertex3f(1, 1, -0.1f);
   glVertex3f(1, -1, -0.1f);
   glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  popScreenMatrices();
   glPopAttrib();
 }
 
@@ -964,22 +977,14 @@ void drawFade(Graphics& gr) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(0, 0, 0, std::min(1.0f, gr.fadeAlpha));
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  pushScreenMatrices();
   glBegin(GL_QUADS);
   glVertex3f(-2, -2, 0);
   glVertex3f(2, -2, 0);
   glVertex3f(2, 2, 0);
   glVertex3f(-2, 2, 0);
   glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  popScreenMatrices();
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
