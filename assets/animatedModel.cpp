@@ -33,27 +33,15 @@ animatedModel::~animatedModel() {
 }
 
 void animatedModel::release() {
-  if (vertice) {
-    for (int f = 0; f <= frames; ++f) delete[] vertice[f];
-  }
-  delete[] vertice;
-  delete[] triangle;
-  delete[] vert1;
-  delete[] vert2;
-  delete[] vert3;
-  delete[] stria;
-  delete[] planeEquation;
-  delete[] neighbourIndices;
-  delete[] visible;
-  vertice = nullptr;
-  triangle = nullptr;
-  vert1 = nullptr;
-  vert2 = nullptr;
-  vert3 = nullptr;
-  stria = nullptr;
-  planeEquation = nullptr;
-  neighbourIndices = nullptr;
-  visible = nullptr;
+  triangle = {};
+  vertice = {};
+  vert1 = {};
+  vert2 = {};
+  vert3 = {};
+  stria = {};
+  planeEquation = {};
+  neighbourIndices = {};
+  visible = {};
   frames = numVertice = edges = numTriangles = types = 0;
   std::memset(tused, 0, sizeof tused);
   std::memset(tsep, 0, sizeof tsep);
@@ -98,16 +86,16 @@ bool animatedModel::loadModelText(std::string_view text, const char* label, floa
   edges = nEdges;
   numTriangles = nTris;
   TIMEFRAME = timeFrame;
-  triangle = new tagTRIANGLES[nTris]();
-  vertice = new VERTEXTARNWICK*[nFrames + 1]();
-  for (int f = 0; f <= nFrames; ++f) vertice[f] = new VERTEXTARNWICK[nVerts]();
-  vert1 = new VECTOR[nVerts]();
-  vert2 = new tagUV[nVerts]();
-  vert3 = new VECTOR[nVerts]();
-  stria = new uint16_t[static_cast<std::size_t>(nTris) * 3]();
-  planeEquation = new PLANE[nTris]();
-  neighbourIndices = new int[static_cast<std::size_t>(nTris) * 3]();
-  visible = new bool[nTris]();
+  const std::size_t verts = static_cast<std::size_t>(nVerts), tris = static_cast<std::size_t>(nTris);
+  triangle.assign(tris, tagTRIANGLES{});
+  vertice.assign(static_cast<std::size_t>(nFrames) + 1, std::vector<VERTEXTARNWICK>(verts, VERTEXTARNWICK{}));
+  vert1.assign(verts, VECTOR{});
+  vert2.assign(verts, tagUV{});
+  vert3.assign(verts, VECTOR{});
+  stria.assign(tris * 3, 0);
+  planeEquation.assign(tris, PLANE{});
+  neighbourIndices.assign(tris * 3, 0);
+  visible.assign(tris, 0);
 
   for (int f = 0; f < nFrames; ++f) {
     for (int i = 0; i < nVerts; ++i) {
@@ -128,7 +116,7 @@ bool animatedModel::loadModelText(std::string_view text, const char* label, floa
       r.v = v;
     }
   }
-  VERTEXTARNWICK* key0 = vertice[0];
+  std::vector<VERTEXTARNWICK>& key0 = vertice[0];
   for (int t = 0; t < nTris; ++t) {
     int a, b, c, tex;
     if (!reader.next(line) || std::sscanf(line, "%d %d %d %d", &a, &b, &c, &tex) != 4) {
@@ -187,7 +175,7 @@ bool animatedModel::loadModelText(std::string_view text, const char* label, floa
     planeEquation[i] = planeOf(positionOf(key0[stria[3 * i]]), positionOf(key0[stria[3 * i + 1]]),
                                positionOf(key0[stria[3 * i + 2]]));
   }
-  ZvBuildEdgeNeighbours(stria, nTris, neighbourIndices);
+  ZvBuildEdgeNeighbours(stria.data(), nTris, neighbourIndices.data());
   interpolate(0);
   return true;
 }
@@ -210,10 +198,10 @@ void animatedModel::interpolate(double dt) {
   frameOn = f;
   frameNext = g;
   blendOn = s;
-  const VERTEXTARNWICK* A = vertice[f];
-  const VERTEXTARNWICK* B = vertice[g];
-  const VERTEXTARNWICK* Z = vertice[0];
-  VERTEXTARNWICK* W = vertice[frames];
+  const std::vector<VERTEXTARNWICK>& A = vertice[f];
+  const std::vector<VERTEXTARNWICK>& B = vertice[g];
+  const std::vector<VERTEXTARNWICK>& Z = vertice[0];
+  std::vector<VERTEXTARNWICK>& W = vertice[frames];
   for (int i = 0; i < numVertice; ++i) {
     W[i].x = A[i].x + (B[i].x - A[i].x) * s;
     W[i].y = A[i].y + (B[i].y - A[i].y) * s;
@@ -272,14 +260,14 @@ void animatedModel::render(double, float x, float y, float z, float z2, float xr
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 12, vert1);
-  glTexCoordPointer(2, GL_FLOAT, 8, vert2);
-  glNormalPointer(GL_FLOAT, 12, vert3);
+  glVertexPointer(3, GL_FLOAT, 12, vert1.data());
+  glTexCoordPointer(2, GL_FLOAT, 8, vert2.data());
+  glNormalPointer(GL_FLOAT, 12, vert3.data());
   for (int k = 0; k < types; ++k) {
     const int slot = tused[k] + 13;
     const unsigned int name = (sender.texture && slot >= 0 && slot < sender.textureCount) ? sender.texture[slot] : 0;
     glBindTexture(GL_TEXTURE_2D, name);
-    glDrawElements(GL_TRIANGLES, (tsep[k + 1] - tsep[k]) * 3, GL_UNSIGNED_SHORT, stria + tsep[k] * 3);
+    glDrawElements(GL_TRIANGLES, (tsep[k + 1] - tsep[k]) * 3, GL_UNSIGNED_SHORT, stria.data() + tsep[k] * 3);
   }
   glDisable(GL_LIGHTING);
   glPopMatrix();
@@ -303,6 +291,6 @@ void animatedModel::render(double, float x, float y, float z, float z2, float xr
 }
 
 void animatedModel::doShadowPass() {
-  ZvDrawShadowVolumeSides(stria, numTriangles, neighbourIndices, visible, vert1,
+  ZvDrawShadowVolumeSides(stria.data(), numTriangles, neighbourIndices.data(), visible.data(), vert1.data(),
                           ZvVector(alightp[0], alightp[1], alightp[2]), aINF);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "assets/static/staticRecords.h"
 #include "math/Zv.h"
@@ -55,15 +56,15 @@ class animatedModel {
   int numVertice = 0;
   int edges = 0;
   int numTriangles = 0;
-  tagTRIANGLES* triangle = nullptr;
-  VERTEXTARNWICK** vertice = nullptr;
-  VECTOR* vert1 = nullptr;
-  tagUV* vert2 = nullptr;
-  VECTOR* vert3 = nullptr;
-  uint16_t* stria = nullptr;
-  PLANE* planeEquation = nullptr;
-  int* neighbourIndices = nullptr;
-  bool* visible = nullptr;
+  std::vector<tagTRIANGLES> triangle;
+  std::vector<std::vector<VERTEXTARNWICK>> vertice;  // the key frames, then the interpolated frame
+  std::vector<VECTOR> vert1;
+  std::vector<tagUV> vert2;
+  std::vector<VECTOR> vert3;
+  std::vector<uint16_t> stria;
+  std::vector<PLANE> planeEquation;
+  std::vector<int> neighbourIndices;
+  std::vector<uint8_t> visible;
   int types = 0;
   int tused[kMaxGroups] = {};
   int tsep[kMaxGroups + 1] = {};
