@@ -326,10 +326,7 @@ void buildDisplayLists(Graphics& gr) {
   }
   glEnd();
   glEndList();
-  for (int i = 0; i < kPieceMeshes; ++i) {
-    gr.pieceSideMeshes[i] = nullptr;
-    gr.pieceFaceMeshes[i] = nullptr;
-  }
+  buildTerrainMeshes(gr);
 }
 
 void setupGraphics(Graphics& gr, Gameplay* game, const char* argument) {
@@ -337,14 +334,6 @@ void setupGraphics(Graphics& gr, Gameplay* game, const char* argument) {
   gr.argument = argument != nullptr ? argument : "";
 }
 
-void forgetTerrainMeshes(Graphics& gr) {
-  for (int i = 0; i < kPieceMeshes; ++i) {
-    delete gr.pieceSideMeshes[i];
-    delete gr.pieceFaceMeshes[i];
-    gr.pieceSideMeshes[i] = nullptr;
-    gr.pieceFaceMeshes[i] = nullptr;
-  }
-}
 
 void setOrthoView() {
   glMatrixMode(GL_PROJECTION);
@@ -599,8 +588,7 @@ void bindPair(Gameplay& g, int material, int lightmap) {
   glBindTexture(GL_TEXTURE_2D, g.terrainTextures[material]);
 }
 
-// Records and draws the side wall of a piece (a mesh records until its first draw, so the two
-// meshes of a piece are recorded one after the other).
+// Records the side wall of a piece.
 void buildSideMesh(MeshBuffer& side, const Region& r, int i) {
   const float z = 0.08f + 0.001f * i / 255.0f;
   side.begin(GL_TRIANGLE_STRIP);
@@ -617,6 +605,7 @@ void buildSideMesh(MeshBuffer& side, const Region& r, int i) {
     side.multiTexCoord(1, 2 * u, 0.5f);
     side.vertex(x, y + 0.012f, -z);
   }
+  side.end();
 }
 
 void buildFaceMesh(MeshBuffer& face, const Region& r, int i) {
@@ -638,6 +627,7 @@ void buildFaceMesh(MeshBuffer& face, const Region& r, int i) {
     face.multiTexCoord(1, x, 0.5f - 0.5f * y);
     face.vertex(x, y - 0.012f, z);
   }
+  face.end();
 }
 
 void drawTerrainPieces(Graphics& gr) {
@@ -650,22 +640,15 @@ void drawTerrainPieces(Graphics& gr) {
   glEnable(GL_NORMALIZE);
   for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
     const Region& r = g.level->regions[i];
-    if (!r.present || r.pointCount < 3) continue;
+    if (!r.present || r.pointCount < 3 || gr.pieceSideMeshes[i] == nullptr) continue;
     glColor4f(0.86f, 0.86f, 0.86f, 1);
     const int pair = std::min(i / 10, 9);
-    const bool fresh = gr.pieceSideMeshes[i] == nullptr;
-    if (fresh) {
-      gr.pieceSideMeshes[i] = new MeshBuffer();
-      gr.pieceFaceMeshes[i] = new MeshBuffer();
-    }
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     bindPair(g, 10 + pair, 30 + pair);
-    if (fresh) buildSideMesh(*gr.pieceSideMeshes[i], r, i);
     gr.pieceSideMeshes[i]->draw();
     glDisable(GL_CULL_FACE);
     bindPair(g, pair, 20 + pair);
-    if (fresh) buildFaceMesh(*gr.pieceFaceMeshes[i], r, i);
     gr.pieceFaceMeshes[i]->draw();
   }
   glActiveTexture(GL_TEXTURE1);
@@ -991,6 +974,24 @@ void drawFade(Graphics& gr) {
 }
 
 }  // namespace
+
+void buildTerrainMeshes(Graphics& gr) {
+  for (int i = 0; i < kPieceMeshes; ++i) {
+    delete gr.pieceSideMeshes[i];
+    delete gr.pieceFaceMeshes[i];
+    gr.pieceSideMeshes[i] = nullptr;
+    gr.pieceFaceMeshes[i] = nullptr;
+  }
+  if (gr.game == nullptr || gr.game->level == nullptr || gr.game->level->regions == nullptr) return;
+  for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
+    const Region& r = gr.game->level->regions[i];
+    if (!r.present || r.pointCount < 3) continue;
+    gr.pieceSideMeshes[i] = new MeshBuffer();
+    buildSideMesh(*gr.pieceSideMeshes[i], r, i);
+    gr.pieceFaceMeshes[i] = new MeshBuffer();
+    buildFaceMesh(*gr.pieceFaceMeshes[i], r, i);
+  }
+}
 
 void drawScene(Graphics& gr) {
   Gameplay& g = *gr.game;

@@ -41,8 +41,9 @@ void drawCircle(Graphics& graphics, float x, float y, float size, unsigned list,
                 bool plainColour);
 void drawShadowQuad(Graphics& graphics, float alpha);
 void drawQuad(Graphics& graphics, float x, float y, float sx, float sy);
-// Drops the cached terrain meshes (a new level was loaded).
-void forgetTerrainMeshes(Graphics& graphics);
+// Records the terrain pieces of the level just loaded into display lists (dropping those of the
+// level before), so that the level's first frame only draws them. Needs a current GL context.
+void buildTerrainMeshes(Graphics& graphics);
 
 // Decodes a PNG of the resource folder and uploads it to `texture` by the mode (0 loads
 // nothing). The decoded size is used, whatever the table says; a size that is not a power of two

@@ -6,6 +6,11 @@
 
 MeshBuffer::MeshBuffer() = default;
 
+MeshBuffer::~MeshBuffer() {
+  end();
+  if (list != 0) glDeleteLists(list, 1);
+}
+
 void MeshBuffer::begin(int primitive) {
   for (int& c : counters) c = 0;
   mode = primitive;
@@ -24,12 +29,15 @@ void MeshBuffer::texCoord(float s, float t) { glTexCoord2f(s, t); }
 void MeshBuffer::colour(float r, float g, float b) { glColor4f(r, g, b, 1.0f); }
 void MeshBuffer::vertex(float x, float y, float z) { glVertex3f(x, y, z); }
 
+void MeshBuffer::end() {
+  if (compiled || list == 0) return;
+  glEnd();
+  glEndList();
+  built = 1;
+  compiled = true;
+}
+
 void MeshBuffer::draw() {
-  if (!compiled) {
-    glEnd();
-    glEndList();
-    built = 1;
-    compiled = true;
-  }
+  end();
   if (list != 0) glCallList(list);
 }

@@ -4,13 +4,18 @@
 class MeshBuffer {
  public:
   MeshBuffer();
+  ~MeshBuffer();
+  MeshBuffer(const MeshBuffer&) = delete;
+  MeshBuffer& operator=(const MeshBuffer&) = delete;
   void begin(int mode);
   void normal(float x, float y, float z);
   void multiTexCoord(int unit, float s, float t);
   void texCoord(float s, float t);
   void colour(float r, float g, float b);
   void vertex(float x, float y, float z);
-  // The first draw after begin closes and compiles the list; every draw calls it.
+  // Closes and compiles the list recorded since begin (nothing when it is closed already).
+  void end();
+  // Calls the list (closing it first when it is still open).
   void draw();
 
   int counters[4] = {0, 0, 0, 0};

@@ -282,7 +282,7 @@ void hookLevelWon(Gameplay&) {
 }
 
 void hookLevelLoaded(Gameplay& g) {
-  if (graphics != nullptr) forgetTerrainMeshes(*graphics);
+  if (graphics != nullptr && windowReady) buildTerrainMeshes(*graphics);
   loadBackground(g, g.zone);
 }
 
