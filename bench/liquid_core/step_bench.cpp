@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "liquid/core/LiquidCore.h"
@@ -19,21 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A resource folder with the game's tables and a deep bowl level (zone 2, level 1).
 fs::path benchResources() {
   static fs::path dir;
   if (!dir.empty()) return dir;
   dir = fs::temp_directory_path() / "liquid-bench";
   fs::create_directories(dir);
+  std::error_code error;
   for (const char* name : {"Particle.txt", "Structure.txt"})
-    std::ofstream(dir / name, std::ios::binary) << slurp(fs::path(LIQUID_DATA_DIR) / name);
+    fs::copy_file(fs::path(LIQUID_DATA_DIR) / name, dir / name, fs::copy_options::overwrite_existing, error);
   std::ofstream(dir / "Level.txt") << "1\n2\t1\nBench\n3000\t1000\t-1\t20\t3000\t1.0\t2\t1.0\t0\t0\n"
                                       "2\n\t0\t0\n\t100000\t0\n";
   std::vector<unsigned char> img(kImageBytes, 255);

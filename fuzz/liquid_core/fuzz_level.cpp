@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "liquid/core/LiquidCore.h"
@@ -15,10 +15,10 @@ namespace {
 Gameplay* makeGame() {
   auto dir = std::filesystem::temp_directory_path() / "liquid-fuzz-level";
   std::filesystem::create_directories(dir);
+  std::error_code error;
   for (const char* name : {"Particle.txt", "Structure.txt"}) {
-    std::ifstream in(std::filesystem::path(LIQUID_DATA_DIR) / name, std::ios::binary);
-    std::ofstream out(dir / name, std::ios::binary);
-    out << in.rdbuf();
+    std::filesystem::copy_file(std::filesystem::path(LIQUID_DATA_DIR) / name, dir / name,
+                               std::filesystem::copy_options::overwrite_existing, error);
   }
   std::ofstream(dir / "Level.txt") << "1\n2\t1\nFuzz\n3\t500\t-1\t20\t10\t1.0\t2\t1.0\t0\t0\n"
                                       "3\n\t0\t0\n\t1\t1\n\t\t120\t20\t60\t1.5\n\t2\t0\n";
