@@ -1,9 +1,11 @@
 // PNG decoding with its own zlib/deflate decompression. Output is always 8-bit RGBA.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "liquid/core/LiquidCore.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -418,15 +420,6 @@ unsigned decodePNG(std::vector<unsigned char>& out, unsigned long& width, unsign
 
 void loadFile(std::vector<unsigned char>& buffer, const std::string& fileName) {
   buffer.clear();
-  FILE* f = std::fopen(fileName.c_str(), "rb");
-  if (!f) return;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-      buffer.resize(static_cast<size_t>(size));
-      size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
-      buffer.resize(got);
-    }
-  }
-  std::fclose(f);
+  std::string bytes;
+  if (platform::readWholeFile(fileName, bytes)) buffer.assign(bytes.begin(), bytes.end());
 }
