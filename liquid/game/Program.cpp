@@ -161,6 +161,13 @@ void timer(int) {
   glutPostRedisplay();
 }
 
+void setLevelView(const Gameplay& g) {
+  glTranslatef(0, 0, -2.5f);
+  glRotatef(static_cast<float>(g.tilt.x) + 2.4f, 1, 0, 0);
+  glRotatef(static_cast<float>(g.tilt.y) + 1.0f, 0, 1, 0);
+  glLightfv(GL_LIGHT1, GL_POSITION, kLightPosition);
+}
+
 void display() {
   if (!running) return;
   Gameplay& g = *gameplay;
@@ -185,10 +192,7 @@ void display() {
     setPerspectiveView();
   } else {
     glClear(GL_COLOR_BUFFER_BIT);
-    glTranslatef(0, 0, -2.5f);
-    glRotatef(static_cast<float>(g.tilt.x) + 2.4f, 1, 0, 0);
-    glRotatef(static_cast<float>(g.tilt.y) + 1.0f, 0, 1, 0);
-    glLightfv(GL_LIGHT1, GL_POSITION, kLightPosition);
+    setLevelView(g);
     prepareLevelObjects(g);
     const int r = gameStep(g);
     if (r == -1 && !inMenu) {

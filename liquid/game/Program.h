@@ -25,6 +25,9 @@ WindowSize reshapeSize(int width, int height);
 void initWindow(int argc, char** argv);
 void initOpenGL();
 void display();
+// The camera of a level frame on the model-view matrix (cleared by the caller): the world pushed
+// back and turned by the player's tilt, the light placed in it.
+void setLevelView(const Gameplay& g);
 void timer(int value);
 void reshape(int width, int height);
 void setInputCallbacks();

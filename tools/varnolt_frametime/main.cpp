@@ -60,11 +60,7 @@ Sample frame(Gameplay& g, const std::string& picture = {}) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glTranslatef(0, 0, -2.5f);
-  glRotatef(static_cast<float>(g.tilt.x) + 2.4f, 1, 0, 0);
-  glRotatef(static_cast<float>(g.tilt.y) + 1.0f, 0, 1, 0);
-  const float light[4] = {0.0f, 1.0f, 0.1f, 0.0f};
-  glLightfv(GL_LIGHT1, GL_POSITION, light);
+  setLevelView(g);
   advanceFrame(g);
   glFinish();
   const double t1 = now();
