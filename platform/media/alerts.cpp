@@ -1,0 +1,103 @@
+#include "platform/media/alerts.h"
+
+#include <imgui.h>
+
+#include <string>
+#include <utility>
+
+namespace platform {
+
+int ScriptedAlerts::nextAnswer() {
+  if (answers.empty()) return 0;
+  int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+void ScriptedAlerts::show(const std::string& title, const std::string& message,
+                          const std::vector<std::string>& buttons, std::function<void(int button)> onAnswer) {
+  shown.push_back({title, message, buttons});
+  if (deferAnswers) {
+    pending_.push_back(std::move(onAnswer));
+    return;
+  }
+  int a = nextAnswer();
+  if (onAnswer) onAnswer(a);
+}
+
+int ScriptedAlerts::answerPending() {
+  int n = 0;
+  while (!pending_.empty()) {
+    std::function<void(int)> f = std::move(pending_.front());
+    pending_.pop_front();
+    int a = nextAnswer();
+    if (f) f(a);
+    ++n;
+  }
+  return n;
+}
+
+void ImGuiAlerts::show(const std::string& title, const std::string& message,
+                       const std::vector<std::string>& buttons, std::function<void(int button)> onAnswer) {
+  Alert a;
+  a.title = title;
+  a.message = message;
+  a.buttons = buttons.empty() ? std::vector<std::string>{"OK"} : buttons;
+  a.onAnswer = std::move(onAnswer);
+  a.serial = ++serial_;
+  queue_.push_back(std::move(a));
+}
+
+void ImGuiAlerts::answerFront(int button) {
+  if (queue_.empty()) return;
+  std::function<void(int)> f = std::move(queue_.front().onAnswer);
+  queue_.pop_front();
+  opened_ = false;
+  // The callback may show another alert: it goes to the back of the queue.
+  if (f) f(button);
+}
+
+bool ImGuiAlerts::press(int button) {
+  if (queue_.empty()) return false;
+  if (button < 0 || button >= static_cast<int>(queue_.front().buttons.size())) return false;
+  if (opened_ && ImGui::GetCurrentContext() != nullptr) ImGui::CloseCurrentPopup();
+  answerFront(button);
+  return true;
+}
+
+void ImGuiAlerts::draw() {
+  if (queue_.empty() || ImGui::GetCurrentContext() == nullptr) return;
+  const Alert& a = queue_.front();
+  // The id carries the serial so two alerts with one title are two popups.
+  std::string id = (a.title.empty() ? std::string(" ") : a.title) + "##alert" + std::to_string(a.serial);
+  if (!ImGui::IsPopupOpen(id.c_str())) ImGui::OpenPopup(id.c_str());
+  opened_ = true;
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Appearing,
+                          ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(280, 0), ImVec2(io.DisplaySize.x * 0.8f, io.DisplaySize.y * 0.8f));
+  int pressed = -1;
+  if (ImGui::BeginPopupModal(id.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
+    ImGui::TextUnformatted(a.message.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Spacing();
+    for (std::size_t i = 0; i < a.buttons.size(); ++i) {
+      if (i > 0) ImGui::SameLine();
+      std::string label = a.buttons[i] + "##b" + std::to_string(i);
+      if (ImGui::Button(label.c_str())) pressed = static_cast<int>(i);
+    }
+    if (pressed < 0 && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
+      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))
+        pressed = 0;
+      else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+        pressed = static_cast<int>(a.buttons.size()) - 1;
+    }
+    if (pressed >= 0) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (pressed >= 0) answerFront(pressed);
+}
+
+}  // namespace platform

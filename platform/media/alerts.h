@@ -1,0 +1,67 @@
+// Alerts: a title, a message and buttons. show() never blocks; the answer (the index of the button
+// pressed) comes later through the callback, on the main thread.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class AlertProvider {  // non-blocking: the answer comes later through the callback, on the main thread
+ public:
+  virtual ~AlertProvider() = default;
+  virtual void show(const std::string& title, const std::string& message,
+                    const std::vector<std::string>& buttons, std::function<void(int button)> onAnswer) = 0;
+};
+
+// Tests: records alerts, answers with queued button numbers (default 0). The answer is given at
+// once, inside show(), unless `deferAnswers` is set; then answerPending() gives them.
+class ScriptedAlerts final : public AlertProvider {
+ public:
+  struct Shown {
+    std::string title, message;
+    std::vector<std::string> buttons;
+  };
+  std::vector<Shown> shown;
+  std::deque<int> answers;
+  bool deferAnswers = false;
+
+  void show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+            std::function<void(int button)> onAnswer) override;
+  // Answers every alert still waiting (deferAnswers), oldest first; returns how many.
+  int answerPending();
+
+ private:
+  std::deque<std::function<void(int)>> pending_;
+  int nextAnswer();
+};
+
+// Alerts drawn as Dear ImGui modal popups, one at a time, oldest first. draw() runs inside an
+// ImGui frame; the callback runs from draw() when a button is pressed (Enter presses the first
+// button, Escape the last).
+class ImGuiAlerts final : public AlertProvider {
+ public:
+  void show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+            std::function<void(int button)> onAnswer) override;
+  void draw();
+  bool active() const { return !queue_.empty(); }
+  std::size_t waiting() const { return queue_.size(); }
+  // Answers the alert on screen as if its button had been pressed (tests and shutdown).
+  bool press(int button);
+
+ private:
+  struct Alert {
+    std::string title, message;
+    std::vector<std::string> buttons;
+    std::function<void(int)> onAnswer;
+    int serial = 0;
+  };
+  std::deque<Alert> queue_;
+  int serial_ = 0;
+  bool opened_ = false;
+  void answerFront(int button);
+};
+
+}  // namespace platform

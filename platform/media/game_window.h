@@ -1,0 +1,137 @@
+// The golf game's window: an SDL2 window with an OpenGL compatibility context, full screen on the
+// same window and context, the event pump that hands keys and the mouse to the game, and the Dear
+// ImGui frame that panels and alerts draw in.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media/alerts.h"
+
+namespace platform {
+
+struct PixelFormatRequest {
+  int colorBits = 32;
+  int depthBits = 32;
+  int samples = 0;
+  bool stencil = true;
+  bool fullScreen = false;
+  int width = 1280;
+  int height = 800;
+  std::string title;
+};
+struct PixelFormatObtained {
+  int depthBits = 0;
+  int stencilBits = 0;
+  int samples = 0;
+  bool fullScreen = false;
+};
+
+// The formats to try, best first: the wanted one, then the depth stepped down 32->24->16 (stencil
+// kept), and once every depth failed, the samples stepped down 8->4->2->0 with every depth again.
+// Only steps at or below what was wanted appear; the rest of the request is copied unchanged.
+std::vector<PixelFormatRequest> pixelFormatLadder(const PixelFormatRequest& wanted);  // depth 32->24->16 (stencil kept), samples 8->4->2->0
+
+// One attempt at opening a format: true and *got filled when it opened; false and *error set when
+// not. The real one creates the window and context; tests give a fake display.
+using PixelFormatAttempt =
+    std::function<bool(const PixelFormatRequest& format, PixelFormatObtained* got, std::string* error)>;
+struct PixelFormatChoice {
+  bool opened = false;
+  PixelFormatRequest used;            // the rung that opened
+  PixelFormatObtained obtained;       // what the display gave for it
+  int attempts = 0;                   // rungs tried, the successful one included
+  std::vector<std::string> failures;  // one line per failed rung: the format and the display's error
+};
+// Walks the ladder of `wanted` through `attempt` and stops at the first rung that opens.
+PixelFormatChoice openFirstPixelFormat(const PixelFormatRequest& wanted, const PixelFormatAttempt& attempt);
+// "depth 24, stencil 8, 4 samples, windowed": the report line for an obtained format.
+std::string describePixelFormat(const PixelFormatObtained& got);
+std::string describePixelFormat(const PixelFormatRequest& format);
+
+// Modifier bits as the game reads them (the bit layout of the original's event flags, so "bit 17"
+// is Shift). Ctrl is the Command modifier on this platform.
+constexpr unsigned kModifierCapsLock = 1u << 16;
+constexpr unsigned kModifierShift = 1u << 17;
+constexpr unsigned kModifierControl = 1u << 18;  // not produced: Ctrl is reported as Command
+constexpr unsigned kModifierOption = 1u << 19;   // Alt
+constexpr unsigned kModifierCommand = 1u << 20;  // Ctrl (or the Super/Windows key)
+
+// Characters of keys that type none (the original's function-key characters).
+constexpr int kCharUpArrow = 0xF700;
+constexpr int kCharDownArrow = 0xF701;
+constexpr int kCharLeftArrow = 0xF702;
+constexpr int kCharRightArrow = 0xF703;
+constexpr int kCharF1 = 0xF704;  // F1..F12 follow on: kCharF1 + n - 1
+constexpr int kCharInsert = 0xF727;
+constexpr int kCharDelete = 0xF728;  // forward delete
+constexpr int kCharHome = 0xF729;
+constexpr int kCharEnd = 0xF72B;
+constexpr int kCharPageUp = 0xF72C;
+constexpr int kCharPageDown = 0xF72D;
+constexpr int kCharEscape = 0x1B;
+constexpr int kCharReturn = 0x0D;
+constexpr int kCharTab = 0x09;
+constexpr int kCharBackspace = 0x7F;
+
+// Mouse buttons: 0 left, 1 right, 2 middle, 3.. others.
+class InputSink {  // what the window's event pump delivers to the game; only when no UI panel wants the input
+ public:
+  virtual ~InputSink() = default;
+  // character: the typed character, case kept ('W' vs 'w'); keypad + - * map like the main keys;
+  // keyCode: the SDL key code (SDL_Keycode) of the key; modifiers: the kModifier bits.
+  virtual void keyDown(int character, int keyCode, unsigned modifiers) = 0;
+  virtual void keyUp(int character, int keyCode, unsigned modifiers) = 0;
+  virtual void mouseDown(int button, double x, double y) = 0;  // window points, origin top left
+  virtual void mouseUp(int button, double x, double y) = 0;
+  virtual void mouseMoved(double x, double y, double dx, double dy) = 0;  // also while dragging
+  virtual void scrollWheel(double dx, double dy) = 0;  // dy > 0: wheel turned away from the player
+  virtual void focusLost() = 0;  // release held keys
+};
+
+class GameWindow {
+ public:
+  // Opens the window walking the pixel-format ladder of `wanted`; reports the format obtained in
+  // *got (when given) and the reason of a failure in *error. A failed open leaves nothing behind:
+  // no window, no captured display, the cursor shown.
+  static std::unique_ptr<GameWindow> open(const PixelFormatRequest& wanted, PixelFormatObtained* got,
+                                          std::string* error);
+  bool setFullScreen(bool on);  // same window and context
+  bool isFullScreen() const;
+  void drawableSize(int& w, int& h) const;  // never below 1 x 1, also while minimised
+  void setSwapInterval(int interval);
+  void makeCurrent();
+  void swap();
+  void showCursor(bool show);
+  void setTitle(const std::string& title);
+  bool pumpEvents(InputSink& sink);  // false when the window's close button was pressed
+  void beginUi();
+  void endUi();  // the Dear ImGui frame: begin before panels draw, end after (renders over the scene)
+  AlertProvider& alerts();
+  void addPanel(const std::string& name, std::function<void()> draw);  // drawn every frame between beginUi/endUi
+  void removePanel(const std::string& name);
+  ~GameWindow();  // gives the display back, shows the cursor
+
+  // Additions.
+  bool isMinimized() const;      // the game may skip drawing while true
+  unsigned modifiers() const;    // the kModifier bits held now
+  bool hasPanel(const std::string& name) const;
+  bool uiWantsKeyboard() const;  // what the last pump saw of ImGui
+  bool uiWantsMouse() const;
+  const PixelFormatObtained& obtained() const;
+  // Key-down events repeated by the keyboard are dropped unless this is set.
+  void setKeyRepeat(bool on);
+
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  struct Impl;
+
+ private:
+  explicit GameWindow(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
