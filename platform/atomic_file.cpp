@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -33,13 +34,52 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The file a symbolic link finally names (relative links are taken from the link's folder);
+// `path` itself when it is not a link. A loop of links ends after 40 steps at the last one.
+std::filesystem::path followLinks(std::filesystem::path path) {
+  std::error_code ec;
+  for (int step = 0; step < 40 && std::filesystem::is_symlink(path, ec); ++step) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
+// Removes temporary files of earlier writes of `name` in `dir` that a crash left behind: names
+// ".<name>.tmp-" plus the six characters mkstemp puts there, not touched for `age`. Younger ones
+// may belong to a write still under way in another process.
+void removeStaleTemporaries(const std::filesystem::path& dir, const std::string& name,
+                            std::chrono::seconds age) {
+  const std::string prefix = "." + name + ".tmp-";
+  std::error_code ec;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
+    const auto written = std::filesystem::last_write_time(it->path(), fileEc);
+    if (fileEc || now - written < age) continue;
+    std::filesystem::remove(it->path(), fileEc);
+  }
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error) {
+  return writeFileAtomically(path, bytes, kStaleTemporaryAge, error);
+}
+
+bool writeFileAtomically(const std::filesystem::path& linkOrPath, std::string_view bytes,
+                         std::chrono::seconds staleAge, std::string* error) {
   std::error_code ec;
+  // A link is written through: the file it names gets the bytes and the link stays.
+  const std::filesystem::path path = followLinks(linkOrPath);
   const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   std::filesystem::create_directories(dir, ec);
+  removeStaleTemporaries(dir, path.filename().string(), staleAge);
 
   std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());

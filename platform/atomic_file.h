@@ -2,6 +2,7 @@
 // aside a file that could not be read so that it is not overwritten.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,8 +12,14 @@ namespace platform {
 // Writes the bytes to a temporary file beside `path`, flushes it to disk, then renames it over
 // `path`. On failure `path` keeps its old contents, the temporary file is removed, false is
 // returned and `error` (when given) says what failed.
+// When `path` is a symbolic link, the file it names is written (the link stays a link).
+// Temporary files of this name that an earlier, interrupted write left beside the file
+// (".<name>.tmp-XXXXXX") are removed once they are older than `staleAge`.
+constexpr std::chrono::seconds kStaleTemporaryAge{60};
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error = nullptr);
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::chrono::seconds staleAge, std::string* error = nullptr);
 
 // Reads a whole file. Returns false when it does not exist or cannot be read.
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+
 #include "platform/atomic_file.h"
 #include "tests/support/test_support.h"
 
@@ -35,6 +38,55 @@ TEST(AtomicFile, SetAsideKeepsTheBytesUnderANewName) {
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(testsupport::readFile(moved), "{{{");
   EXPECT_NE(moved.filename().string().find("broken.json.corrupt-"), std::string::npos);
+}
+
+std::set<std::string> entriesOf(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(AtomicFile, RemovesOnlyItsOwnStaleTemporaryFiles) {
+  auto dir = testsupport::freshDir("atomic-stale");
+  auto file = dir / "Varnolt.txt";
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10);
+  // Left by crashed writes of this file: old ones go, a fresh one may be a write under way.
+  for (const char* name : {".Varnolt.txt.tmp-a1B2c3", ".Varnolt.txt.tmp-ZZZZZZ"}) {
+    testsupport::writeFile(dir / name, "half");
+    std::filesystem::last_write_time(dir / name, old);
+  }
+  testsupport::writeFile(dir / ".Varnolt.txt.tmp-young1", "half");
+  // Not ours: another file's temporaries, a longer name, a plain file.
+  for (const char* name : {".Other.txt.tmp-abcdef", ".Varnolt.txt.tmp-abcdefg", "notes.txt"}) {
+    testsupport::writeFile(dir / name, "keep");
+    std::filesystem::last_write_time(dir / name, old);
+  }
+  ASSERT_TRUE(platform::writeFileAtomically(file, "saved"));
+  EXPECT_EQ(entriesOf(dir), (std::set<std::string>{"Varnolt.txt", ".Varnolt.txt.tmp-young1", ".Other.txt.tmp-abcdef",
+                                                   ".Varnolt.txt.tmp-abcdefg", "notes.txt"}));
+  // With no age limit the young one is stale too.
+  ASSERT_TRUE(platform::writeFileAtomically(file, "again", std::chrono::seconds(0)));
+  EXPECT_EQ(entriesOf(dir).count(".Varnolt.txt.tmp-young1"), 0u);
+  EXPECT_EQ(testsupport::readFile(file), "again");
+}
+
+TEST(AtomicFile, WritesThroughASymbolicLinkToItsTarget) {
+  auto dir = testsupport::freshDir("atomic-link");
+  std::filesystem::create_directories(dir / "real");
+  auto target = testsupport::writeFile(dir / "real" / "Varnolt.txt", "old");
+  struct Case {
+    const char* link;
+    std::filesystem::path pointsTo;
+  } cases[] = {{"absolute.txt", target}, {"relative.txt", "real/Varnolt.txt"}, {"chained.txt", "relative.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    const auto link = dir / c.link;
+    std::filesystem::create_symlink(c.pointsTo, link);
+    ASSERT_TRUE(platform::writeFileAtomically(link, std::string("through ") + c.link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testsupport::readFile(target), std::string("through ") + c.link);
+    EXPECT_EQ(entriesOf(dir / "real"), std::set<std::string>{"Varnolt.txt"});
+  }
 }
 
 }  // namespace
