@@ -1,6 +1,10 @@
 #include "liquid/game/PreferencesFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <vector>
 
 #include "liquid/game/DataLines.h"
@@ -13,6 +17,28 @@ const int kWidths[5] = {1024, 1280, 1440, 1600, 1920};
 const int kHeights[5] = {768, 800, 900, 1200, 1200};
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// Reads `count` whole numbers separated by blanks or tabs; false when one is missing, is not a
+// number or does not fit an int.
+bool readNumbers(const std::string& line, int* out, int count) {
+  const char* p = line.c_str();
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(p, &end, 10);
+    if (end == p || errno == ERANGE || v < -2147483647LL || v > 2147483647LL) return false;
+    out[i] = static_cast<int>(v);
+    p = end;
+  }
+  return true;
+}
+
+// Files found to exist but not to be readable in this run: they are left as they are (the
+// player's progress may be in them), so nothing is written over them.
+std::set<std::filesystem::path>& heldFiles() {
+  static std::set<std::filesystem::path> held;
+  return held;
+}
 
 }  // namespace
 
@@ -36,10 +62,11 @@ bool parsePreferences(Preferences& prefs, std::string_view text, std::string* er
   for (int* field : singles) {
     if (std::sscanf(lines[li++].c_str(), "%d", field) != 1) return fail("a value is not a number");
   }
-  if (std::sscanf(lines[li++].c_str(), "%d %d %d", &p.resolution, &p.windowSize[0],
-                  &p.windowSize[1]) != 3) {
-    return fail("the resolution line is damaged");
-  }
+  int resolutionLine[3];
+  if (!readNumbers(lines[li++], resolutionLine, 3)) return fail("the resolution line is damaged");
+  p.resolution = resolutionLine[0];
+  p.windowSize[0] = resolutionLine[1];
+  p.windowSize[1] = resolutionLine[2];
   int* rest[] = {&p.fsaa, &p.vbl, &p.music, &p.soundEffects, &p.shadows};
   for (int* field : rest) {
     if (std::sscanf(lines[li++].c_str(), "%d", field) != 1) return fail("a value is not a number");
@@ -56,7 +83,8 @@ bool parsePreferences(Preferences& prefs, std::string_view text, std::string* er
     }
   }
   if (!inRange(p.fullScreen, 0, 1) || !inRange(p.fsaa, 0, 3) || !inRange(p.vbl, 0, 1) ||
-      !inRange(p.music, 0, 5) || !inRange(p.soundEffects, 0, 5) || !inRange(p.shadows, 0, 1)) {
+      !inRange(p.music, 0, 5) || !inRange(p.soundEffects, 0, 5) || !inRange(p.shadows, 0, 1) ||
+      !inRange(p.resolution, 0, 4)) {
     return fail("an option is out of range");
   }
   prefs = p;
@@ -127,10 +155,23 @@ bool applyUnlockRule(int levels[10][10]) {
 
 PrefsLoad loadPreferencesFile(Preferences& prefs, const std::filesystem::path& path) {
   std::string text;
-  if (!platform::readWholeFile(path, text)) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  const bool missing = st.type() == std::filesystem::file_type::not_found ||
+                       ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+  if (missing) {
     prefs.defaultsSet = 0;
     return PrefsLoad::Missing;
   }
+  if (!std::filesystem::is_regular_file(st) || !platform::readWholeFile(path, text)) {
+    const char* why = ec ? "cannot be reached" : !std::filesystem::is_regular_file(st) ? "is not a file" : "cannot be read";
+    std::printf("Preferences \"%s\" %s; the game runs on defaults and leaves the file as it is\n",
+                path.string().c_str(), why);
+    heldFiles().insert(path);
+    prefs.defaultsSet = 0;
+    return PrefsLoad::Unreadable;
+  }
+  heldFiles().erase(path);
   std::string error;
   if (!parsePreferences(prefs, text, &error)) {
     const std::filesystem::path aside = platform::setAside(path);
@@ -143,6 +184,11 @@ PrefsLoad loadPreferencesFile(Preferences& prefs, const std::filesystem::path& p
 }
 
 bool savePreferencesFile(const Preferences& prefs, const std::filesystem::path& path) {
+  if (heldFiles().count(path) != 0) {
+    std::printf("Preferences \"%s\" not written: it could not be read, and is left as it is\n",
+                path.string().c_str());
+    return false;
+  }
   std::string error;
   if (!platform::writeFileAtomically(path, formatPreferences(prefs), &error)) {
     std::printf("Preferences \"%s\" could not be written: %s\n", path.string().c_str(),

@@ -27,11 +27,13 @@ void applyPreferenceDefaults(Preferences& prefs);
 // nothing changes. True when a cell changed.
 bool applyUnlockRule(int levels[10][10]);
 
-enum class PrefsLoad { Loaded, Missing, SetAside };
+enum class PrefsLoad { Loaded, Missing, SetAside, Unreadable };
 // Reads the file. A missing file leaves defaultsSet 0 (first run); a damaged one is renamed
-// aside (reported on the console) and also leaves defaultsSet 0.
+// aside (reported on the console) and also leaves defaultsSet 0. One that exists but cannot be
+// read (no permission, not a file) is reported, leaves defaultsSet 0, and is held: no save of
+// this run writes over it until a later load reads it.
 PrefsLoad loadPreferencesFile(Preferences& prefs, const std::filesystem::path& path);
 
 // Writes the file atomically (temporary file, flush, rename). A failure is reported and the
-// file keeps what it held.
+// file keeps what it held. A held file (see above) is not written.
 bool savePreferencesFile(const Preferences& prefs, const std::filesystem::path& path);

@@ -2,6 +2,8 @@
 // the button table, structure models and the face triangulation.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <memory>
 #include <string>
@@ -128,6 +130,19 @@ TEST(LiquidPreferences, DamagedFilesAreRefused) {
          return t;
        }()},
   };
+  std::vector<std::pair<std::string, std::string>> resolutions = {
+      {"resolution past the table", "5 1920 1200"}, {"negative resolution", "-1 1024 768"},
+      {"resolution too large for a number", "99999999999 1280 800"}, {"size too large", "1 99999999999 800"},
+      {"resolution line short", "1 1280"}};
+  for (const auto& [what, line] : resolutions) {
+    std::string t = good;
+    t.replace(t.find("3 1600 1200"), 11, line);
+    Preferences p;
+    p.music = 3;
+    std::string error;
+    EXPECT_FALSE(parsePreferences(p, t, &error)) << what;
+    EXPECT_EQ(p.music, 3) << what;
+  }
   for (const auto& c : cases) {
     Preferences p;
     p.music = 3;
@@ -165,6 +180,33 @@ TEST(LiquidPreferences, MissingAndCorruptFilesOnDisk) {
   Preferences again;
   EXPECT_EQ(loadPreferencesFile(again, dir / "Varnolt.txt"), PrefsLoad::Loaded);
   EXPECT_TRUE(samePrefs(s, again));
+}
+
+TEST(LiquidPreferences, AnUnreadableFileIsLeftAloneAndNotOverwritten) {
+  const auto dir = testsupport::freshDir("prefs-unreadable");
+  const Preferences s = sample();
+  // A folder where the file should be: it exists, and cannot be read as the file.
+  std::filesystem::create_directories(dir / "folder" / "Varnolt.txt");
+  Preferences p;
+  p.defaultsSet = 1;
+  EXPECT_EQ(loadPreferencesFile(p, dir / "folder" / "Varnolt.txt"), PrefsLoad::Unreadable);
+  EXPECT_EQ(p.defaultsSet, 0) << "the game runs on defaults";
+  EXPECT_FALSE(savePreferencesFile(s, dir / "folder" / "Varnolt.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder" / "Varnolt.txt"));
+  // A file without read permission (root reads it anyway, so only checked for other users).
+  const auto file = dir / "Varnolt.txt";
+  ASSERT_TRUE(savePreferencesFile(s, file));
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(loadPreferencesFile(p, file), PrefsLoad::Unreadable);
+    EXPECT_FALSE(savePreferencesFile(sample(), file));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Preferences q;
+    EXPECT_EQ(loadPreferencesFile(q, file), PrefsLoad::Loaded) << "the progress is still there";
+    EXPECT_TRUE(samePrefs(s, q));
+  }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::file_size(file), formatPreferences(s).size());
 }
 
 TEST(LiquidPreferences, FirstRunDefaults) {
