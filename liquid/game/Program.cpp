@@ -5,7 +5,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <SDL2/SDL.h>
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -37,6 +41,12 @@ const float kLightDiffuse[4] = {0.47f, 0.47f, 0.47f, 0.82f};
 const float kLightPosition[4] = {0.0f, 1.0f, 0.1f, 0.0f};
 
 FILE* frameLog = nullptr;
+
+// Set by SIGINT or SIGTERM; the frame loop ends the game at its next turn, so that a
+// preferences write under way finishes first.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
 
 double nowSeconds() {
   using clock = std::chrono::steady_clock;
@@ -156,7 +166,29 @@ void reinitWindow() {
   initOpenGL();
 }
 
+void installStopSignals() {
+  // SDL's own handlers would turn the signals into a quit event that nothing here reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool stopRequested() { return stopSignal != 0; }
+
+void endOnStopSignal() {
+  if (stopSignal == 0) return;
+  std::printf("Stopped by signal %d\n", static_cast<int>(stopSignal));
+  std::fflush(stdout);
+  shutdownSound();
+  std::exit(0);
+}
+
 void timer(int) {
+  endOnStopSignal();
   glutTimerFunc(0, timer, 0);
   glutPostRedisplay();
 }
@@ -318,6 +350,7 @@ GameHooks programHooks() {
 
 int varnoltMain(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
+  installStopSignals();
   if (const char* log = std::getenv("VARNOLT_FRAME_LOG")) frameLog = std::fopen(log, "w");
   initWindow(argc, argv);
   graphics = new Graphics();

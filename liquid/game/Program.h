@@ -29,6 +29,11 @@ void display();
 // back and turned by the player's tilt, the light placed in it.
 void setLevelView(const Gameplay& g);
 void timer(int value);
+// SIGINT and SIGTERM end the game at the next turn of the frame loop (exit status 0), never in
+// the middle of a file write; SDL is told to leave the signals alone.
+void installStopSignals();
+bool stopRequested();
+void endOnStopSignal();
 void reshape(int width, int height);
 void setInputCallbacks();
 void reinitWindow();
