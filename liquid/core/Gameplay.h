@@ -343,6 +343,9 @@ struct Gameplay {
   Particle** savedParticles = nullptr;
   int savedMoney = 0;
   bool keys[500] = {};
+  // Keys pressed since the game keys were last handled: a tap whose press and release both come
+  // between two frames still acts once.
+  bool keysTapped[500] = {};
   bool leftButton = false, rightButton = false, middleButton = false;
   cpVect mouse{0, 0};
   cpVect mouseView{0, 0};

@@ -2,9 +2,11 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "liquid/core/LiquidCore.h"
@@ -468,6 +470,11 @@ void handleKey(Gameplay& g, unsigned char key, bool down, bool alt) {
   g.keys[key] = down;
   if (key >= 'A' && key <= 'Z') g.keys[key + 32] = down;
   if (key == 27) g.keys[308] = down;
+  if (down) {
+    g.keysTapped[key] = true;
+    if (key >= 'A' && key <= 'Z') g.keysTapped[key + 32] = true;
+    if (key == 27) g.keysTapped[308] = true;
+  }
   if (!down || g.gameMenu == nullptr) return;
   if (key == 'c' || key == 'C') g.tiltFrozen = !g.tiltFrozen;
   if ((key == 'f' || key == 'F') && alt && graphics != nullptr) toggleFullscreen(*graphics);
@@ -475,13 +482,16 @@ void handleKey(Gameplay& g, unsigned char key, bool down, bool alt) {
 }
 
 void handleSpecialKey(Gameplay& g, int key, bool down) {
+  int k = 0;
   switch (key) {
-    case GLUT_KEY_LEFT: g.keys[304] = down; break;
-    case GLUT_KEY_UP: g.keys[301] = down; break;
-    case GLUT_KEY_RIGHT: g.keys[303] = down; break;
-    case GLUT_KEY_DOWN: g.keys[302] = down; break;
-    default: break;
+    case GLUT_KEY_LEFT: k = 304; break;
+    case GLUT_KEY_UP: k = 301; break;
+    case GLUT_KEY_RIGHT: k = 303; break;
+    case GLUT_KEY_DOWN: k = 302; break;
+    default: return;
   }
+  g.keys[k] = down;
+  if (down) g.keysTapped[k] = true;
 }
 
 namespace {
@@ -506,15 +516,19 @@ void handleGameKeys(Gameplay& g) {
   updateMouseView(g);
   if (g.gameMenu == nullptr) return;
   GameMenu& menu = *g.gameMenu;
-  if (g.keys[301]) g.tilt.x += 1.0;
-  if (g.keys[302]) g.tilt.x -= 1.0;
+  // Held now, or tapped since the last frame.
+  bool down[500];
+  for (int k = 0; k < 500; ++k) down[k] = g.keys[k] || g.keysTapped[k];
+  std::fill(std::begin(g.keysTapped), std::end(g.keysTapped), false);
+  if (down[301]) g.tilt.x += 1.0;
+  if (down[302]) g.tilt.x -= 1.0;
   if (menu.mode() != 1 && menu.mode() != 2) {
-    if (g.keys[304]) g.tilt.y += 1.0;
-    if (g.keys[303]) g.tilt.y -= 1.0;
+    if (down[304]) g.tilt.y += 1.0;
+    if (down[303]) g.tilt.y -= 1.0;
   }
   double turn = 0;
-  if (g.keys[303] && !g.keys[304] && !g.middleButton && !g.paused) turn = 0.025;
-  if (g.keys[304] && !g.keys[303] && !g.middleButton && !g.paused) turn = -0.025;
+  if (down[303] && !down[304] && !g.middleButton && !g.paused) turn = 0.025;
+  if (down[304] && !down[303] && !g.middleButton && !g.paused) turn = -0.025;
   if (turn != 0) {
     if (menu.mode() == 1 && menu.preview->body != nullptr) {
       cpBodySetAngle(menu.preview->body, cpBodyGetAngle(menu.preview->body) + turn);
@@ -529,7 +543,7 @@ void handleGameKeys(Gameplay& g) {
       }
     }
   }
-  if (g.keys[308] || g.rightButton) {
+  if (down[308] || g.rightButton) {
     trigger(g, 510);
     g.keys[308] = false;
   }
@@ -539,7 +553,7 @@ void handleGameKeys(Gameplay& g) {
       int id;
     } shortcuts[] = {{'u', 520}, {'d', 522}, {'s', 521}};
     for (const auto& k : shortcuts) {
-      if (g.keys[k.key]) {
+      if (down[k.key]) {
         trigger(g, k.id);
         g.keys[k.key] = false;
       }

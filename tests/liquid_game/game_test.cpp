@@ -199,6 +199,22 @@ TEST_F(LiquidGame, ArrowsTurnThePreviewInsteadOfTilting) {
   EXPECT_EQ(game->tilt.y, 1.0);
 }
 
+TEST_F(LiquidGame, KeyTapsShorterThanAFrameStillAct) {
+  // Press and release both arrive before the frame reads the keys.
+  clickButton(50);
+  ASSERT_EQ(game->buildMenu.mode, 1);
+  handleSpecialKey(*game, GLUT_KEY_RIGHT, true);
+  handleSpecialKey(*game, GLUT_KEY_RIGHT, false);
+  handleGameKeys(*game);
+  EXPECT_NEAR(cpBodyGetAngle(panel().preview->body), 0.025, 1e-6);
+  handleGameKeys(*game);
+  EXPECT_NEAR(cpBodyGetAngle(panel().preview->body), 0.025, 1e-6) << "a tap acts once";
+  handleKey(*game, 27, true, false);
+  handleKey(*game, 27, false, false);
+  handleGameKeys(*game);
+  EXPECT_EQ(game->buildMenu.mode, 0) << "a tapped Esc cancels placing";
+}
+
 int quitStatus = -1;
 
 TEST_F(LiquidGame, MenusNavigateAndGateLevels) {
