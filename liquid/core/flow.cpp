@@ -112,10 +112,10 @@ void runEvents(Gameplay& g) {
                                             "restart buttons to try again"
                                           : "You have too many particles left! Press one of the restart buttons to try again";
         std::printf("You Win/Lose = %d\n", verdict);
-        if (g.messageShown) {
-          g.message = text;
-          markEnd(g, cpv(-0.86, 0.54), cpv(0.18, 0.1));
-        }
+        // A finished level always says how it ended, whether or not a message was up.
+        g.messageShown = true;
+        g.message = text;
+        markEnd(g, cpv(-0.86, 0.54), cpv(0.18, 0.1));
         playSound(g, 10);
       } else {
         std::printf("You Win/Lose = %d\n", 1);

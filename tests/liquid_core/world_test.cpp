@@ -443,14 +443,26 @@ TEST_F(World, LostDropsCostLivesOnlyForTheLiquidsThatCount) {
   EXPECT_EQ(cueCount(23), 1);  // once per level
 }
 
-TEST_F(World, LossInTheUpperZonesOnlyPlaysItsCue) {
-  load(Image(), levelBook({record(2, 1, -1, 100, 10, "", "2\n\t0\t0\n\t1\t0\n")}));
-  startPlay(*g);
-  for (int i = 0; i < 120 && !g->levelOver; ++i) advanceFrame(*g);
-  ASSERT_TRUE(g->levelOver);
-  EXPECT_EQ(g->lastVerdict, -1);
-  EXPECT_FALSE(g->messageShown);
-  EXPECT_EQ(cueCount(10), 1);
+TEST_F(World, EveryFinishedLevelShowsItsVerdict) {
+  // No message up when the last event passes (zones 2-5 show none during play): the verdict
+  // is still said, with its cue once.
+  const struct {
+    int lives, maxParticles, verdict;
+    const char* says;
+  } cases[] = {{-1, 10, -1, "You ran out of lives!"}, {-1, -1, 0, "You ran out of lives and have too many"},
+               {5, -1, -2, "You have too many particles left!"}, {5, 10, 1, "You won!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    load(Image(), levelBook({record(2, 1, c.lives, 100, c.maxParticles, "", "2\n\t0\t0\n\t1\t0\n")}));
+    startPlay(*g);
+    g->messageShown = false;
+    for (int i = 0; i < 120 && !g->levelOver; ++i) advanceFrame(*g);
+    ASSERT_TRUE(g->levelOver);
+    EXPECT_EQ(g->lastVerdict, c.verdict);
+    EXPECT_TRUE(g->messageShown);
+    EXPECT_EQ(g->message.rfind(c.says, 0), 0u) << g->message;
+    EXPECT_EQ(cueCount(c.verdict == 1 ? 0 : 10), 1);
+  }
 }
 
 TEST_F(World, TiltDecaysWhileTheButtonIsUp) {
