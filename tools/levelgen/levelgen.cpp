@@ -6,6 +6,11 @@
 //
 // Description lines (level-image pixels, y downward):
 //   region <g> <x y> <x y> ...        terrain polygon of region g (0-99)
+//   box <g> <x0> <y0> <x1> <y1>       terrain rectangle of region g, corners included
+//   slab <g> <x0> <y0> <x1> <y1> <t>  terrain band of region g, t pixels thick below the line
+//                                     from (x0, y0) to (x1, y1): slides, ledges and shelves
+//   Pieces of one region may join, but every column of a region must stay one run of at least
+//   two pixels (the validator says where it does not).
 //   anchor <g> <x> <y>                anchor pixel of region g
 //   structure <kind> <x> <y> [level] [flag]   flag 150 invincible, 151 unsellable
 //   particles <kind> <x0> <y0> <x1> <y1> <step>   a block of particles
@@ -65,13 +70,25 @@ bool render(const fs::path& desc, Image& img, std::string& error) {
     std::istringstream ss(line);
     std::string word;
     if (!(ss >> word) || word[0] == '#' || word == "plan") continue;
-    if (word == "region") {
-      int g;
+    if (word == "region" || word == "box" || word == "slab") {
+      int g = -1;
       ss >> g;
       std::vector<std::pair<double, double>> poly;
       double x, y;
-      while (ss >> x >> y) poly.push_back({x, y});
-      if (g < 0 || g > 99 || poly.size() < 3) return fail("region needs a number 0-99 and three corners");
+      if (word == "region") {
+        while (ss >> x >> y) poly.push_back({x, y});
+        if (g < 0 || g > 99 || poly.size() < 3) return fail("region needs a number 0-99 and three corners");
+      } else if (word == "box") {
+        double x0, y0, x1, y1;
+        if (!(ss >> x0 >> y0 >> x1 >> y1) || x1 < x0 || y1 <= y0) return fail("box needs a region and two corners");
+        poly = {{x0, y0}, {x1 + 1, y0}, {x1 + 1, y1 + 1}, {x0, y1 + 1}};
+      } else {
+        double x0, y0, x1, y1, t;
+        if (!(ss >> x0 >> y0 >> x1 >> y1 >> t) || x1 <= x0 || t < 2)
+          return fail("slab needs a region, two points left to right and a thickness of at least 2");
+        poly = {{x0, y0}, {x1 + 1, y1}, {x1 + 1, y1 + t}, {x0, y0 + t}};
+      }
+      if (g < 0 || g > 99) return fail("terrain needs a region number 0-99");
       for (int py = 0; py < kImageSide; ++py)
         for (int px = 0; px < kImageSide; ++px)
           if (inside(poly, px + 0.5, py + 0.5)) {

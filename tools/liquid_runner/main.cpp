@@ -1,20 +1,44 @@
 // liquid_runner <resource dir> <zone> <level> <seconds> [description with plan lines] [--quiet]
+//               [--report] [--seed N]
+// --report plays the level four times (no defence, the plan, the plan without its most valuable
+// structure, the plan with 60 % of its spending) and prints one line per play.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "liquid/core/LiquidCore.h"
 #include "tools/liquid_runner/runner.h"
+
+namespace {
+
+void printResult(const char* what, const runner::Result& r) {
+  std::printf("%-10s %-10s lives %4d liquid %4d money %5d refused %d exit=%d out=%d t=%.1f\n", what,
+              !r.finished ? "unfinished" : r.verdict == 1 ? "won" : "lost", r.lives, r.liquid, r.money, r.planFailures,
+              r.cues[11], r.cues[6], r.seconds);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::printf("usage: liquid_runner <resource dir> <zone> <level> <seconds> [description] [--quiet]\n");
+    std::printf("usage: liquid_runner <resource dir> <zone> <level> <seconds> [description] [--quiet] [--report] [--seed N]\n");
     return 2;
   }
   std::vector<runner::PlanStep> plan;
-  bool verbose = true;
+  bool verbose = true, report = false;
+  unsigned seed = 1;
   for (int i = 5; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quiet") == 0) {
       verbose = false;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--report") == 0) {
+      report = true;
+      verbose = false;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+      seed = static_cast<unsigned>(std::atoi(argv[++i]));
       continue;
     }
     std::string error;
@@ -23,8 +47,22 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  runner::Result r = runner::play(argv[1], std::atoi(argv[2]), std::atoi(argv[3]), plan,
-                                  static_cast<float>(std::atof(argv[4])), verbose);
+  const int zone = std::atoi(argv[2]), level = std::atoi(argv[3]);
+  const float seconds = static_cast<float>(std::atof(argv[4]));
+  if (report) {
+    Gameplay tables(argv[1]);
+    if (!tables.tablesLoaded || !tables.level->entries[zone][level].defined) return 2;
+    ObjectTemplate& kinds = *tables.objectTemplates;
+    std::printf("level %d-%d: plan cost %d, money %d, lives %d\n", zone, level, runner::planCost(kinds, plan),
+                tables.level->entries[zone][level].money, tables.level->entries[zone][level].lives);
+    printResult("none", runner::play(argv[1], zone, level, {}, seconds, false, seed));
+    runner::Result full = runner::play(argv[1], zone, level, plan, seconds, false, seed);
+    printResult("plan", full);
+    printResult("-best", runner::play(argv[1], zone, level, runner::withoutMostValuable(kinds, plan), seconds, false, seed));
+    printResult("60%", runner::play(argv[1], zone, level, runner::withSpending(kinds, plan, 0.6), seconds, false, seed));
+    return full.finished && full.verdict == 1 ? 0 : 1;
+  }
+  runner::Result r = runner::play(argv[1], zone, level, plan, seconds, verbose, seed);
   if (!r.loaded) return 2;
   std::printf("RESULT %d %d %d %d %d exit=%d out=%d\n", r.finished ? r.verdict : 9, r.lives, r.liquid, r.money,
               r.planFailures, r.cues[11], r.cues[6]);

@@ -1,5 +1,6 @@
 #include "tools/liquid_runner/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,53 @@ bool readPlan(const std::filesystem::path& description, std::vector<PlanStep>& p
 
 namespace {
 
+// The plan's steps with, for each, the index of the placement it acts on (-1: none) and its cost.
+struct PricedStep {
+  int target = -1;
+  int cost = 0;
+};
+
+std::vector<PricedStep> priceSteps(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan) {
+  struct Built {
+    size_t step;
+    int kind, level;
+    float x, y;
+    bool alive;
+  };
+  std::vector<Built> built;
+  std::vector<PricedStep> out(plan.size());
+  auto priceOf = [&](int kind, int level) {
+    const Structure* s = findStructureKind(const_cast<ObjectTemplate&>(kinds), kind, level);
+    return s ? s->price : -1;
+  };
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const PlanStep& p = plan[i];
+    if (p.action == "place") {
+      out[i].target = static_cast<int>(i);
+      out[i].cost = std::max(0, priceOf(p.kind, 1));
+      built.push_back({i, p.kind, 1, p.x, p.y, true});
+      continue;
+    }
+    Built* near = nullptr;
+    float best = 8;
+    for (Built& b : built) {
+      float d = std::hypot(b.x - p.x, b.y - p.y);
+      if (b.alive && d <= best) best = d, near = &b;
+    }
+    if (!near) continue;
+    out[i].target = static_cast<int>(near->step);
+    if (p.action == "upgrade") {
+      int price = priceOf(near->kind, near->level + 1);
+      if (price >= 0) out[i].cost = price, near->level++;
+    } else if (p.action == "downgrade") {
+      if (near->level > 1) near->level--;
+    } else if (p.action == "sell") {
+      near->alive = false;
+    }
+  }
+  return out;
+}
+
 cpVect world(const Gameplay& g, float x, float y) {
   return cpv(x * g.pixelSize.x + g.worldOrigin.x, y * g.pixelSize.y + g.worldOrigin.y);
 }
@@ -65,6 +113,46 @@ int structureNear(Gameplay& g, cpVect at) {
 }
 
 }  // namespace
+
+std::vector<int> stepCosts(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan) {
+  std::vector<int> costs;
+  for (const PricedStep& p : priceSteps(kinds, plan)) costs.push_back(p.cost);
+  return costs;
+}
+
+int planCost(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan) {
+  int total = 0;
+  for (int c : stepCosts(kinds, plan)) total += c;
+  return total;
+}
+
+std::vector<PlanStep> withoutMostValuable(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan) {
+  std::vector<PricedStep> priced = priceSteps(kinds, plan);
+  std::vector<int> value(plan.size(), 0);
+  for (const PricedStep& p : priced)
+    if (p.target >= 0) value[static_cast<size_t>(p.target)] += p.cost;
+  int most = -1;
+  for (size_t i = 0; i < plan.size(); ++i)
+    if (plan[i].action == "place" && (most < 0 || value[i] > value[static_cast<size_t>(most)])) most = static_cast<int>(i);
+  std::vector<PlanStep> out;
+  for (size_t i = 0; i < plan.size(); ++i)
+    if (most < 0 || priced[i].target != most) out.push_back(plan[i]);
+  return out;
+}
+
+std::vector<PlanStep> withSpending(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan, double fraction) {
+  std::vector<int> costs = stepCosts(kinds, plan);
+  int total = 0;
+  for (int c : costs) total += c;
+  std::vector<PlanStep> out;
+  int spent = 0;
+  for (size_t i = 0; i < plan.size(); ++i) {
+    if (spent + costs[i] > fraction * total) break;
+    spent += costs[i];
+    out.push_back(plan[i]);
+  }
+  return out;
+}
 
 int applyStep(Gameplay& g, const PlanStep& p) {
   cpVect at = world(g, p.x, p.y);

@@ -39,6 +39,20 @@ struct Result {
   int cues[40] = {};     // sound cues played (6 a drop left the world, 11 a drop reached the exit)
 };
 
+// What a plan spends: each "place" costs its kind's level-1 price, each "upgrade" the price of the
+// next level of the structure the plan built nearest to it (within 8 pixels). Steps the tables
+// cannot price cost 0.
+std::vector<int> stepCosts(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan);
+int planCost(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan);
+
+// The plan without its most valuable structure: the placement whose price plus the upgrades made
+// on it is highest (the first of equals), together with those upgrades.
+std::vector<PlanStep> withoutMostValuable(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan);
+
+// The plan as a player with less money would build it: the steps in order for as long as their
+// running cost stays within `fraction` of the whole plan's cost.
+std::vector<PlanStep> withSpending(const ObjectTemplate& kinds, const std::vector<PlanStep>& plan, double fraction);
+
 // Plays level zone-level for at most `seconds` of game time. verbose prints one line a second.
 Result play(const std::filesystem::path& resources, int zone, int level, const std::vector<PlanStep>& plan,
             float seconds, bool verbose, unsigned seed = 1);
