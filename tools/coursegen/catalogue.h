@@ -1,5 +1,6 @@
-// The course catalogue as the generator sees it: which courses and holes exist, their pars,
-// their default seasons and the character each course is generated with.
+// The course catalogue as the generator sees it: which courses and holes exist and the
+// character each course is generated with. Names, pars and seasons come from the game's own
+// catalogue (app/catalogue); the driving range (course 99, hole 1) is the generator's addition.
 #pragma once
 
 #include <string>
@@ -10,8 +11,8 @@ namespace coursegen {
 // How a course looks and plays. Lengths are in yards (one course unit).
 struct CourseStyle {
   int number = 0;
-  const char* name = "";
-  int season = 0;            // default season: 0 summer, 1 winter, 2 spring, 3 fall
+  const char* name = "";     // the catalogue's name
+  int season = 0;            // the catalogue's default season: 0 summer, 1 winter, 2 spring, 3 fall
   float hills = 4.0f;        // relief amplitude away from the fairways
   float hillScale = 90.0f;   // size of the hills
   float trees = 0.5f;        // tree density 0..1
@@ -38,7 +39,7 @@ struct CatalogueHole {
 
 const CourseStyle& courseStyle(int course);
 
-// Par of a hole, 0 when the catalogue has none.
+// Par of a hole, 0 when the catalogue has none; the range's one hole is a par 3.
 int parOf(int course, int hole);
 
 // Courses whose holes 10-18 reuse the files of holes 1-9.
