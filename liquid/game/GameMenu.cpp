@@ -368,6 +368,25 @@ void updateMouseView(Gameplay& g) {
   if (g.keys[static_cast<unsigned char>('u')]) std::printf("Now %f,\t\t%f\n", x, y);
 }
 
+PreviewLook previewLook(Gameplay& g) {
+  GameMenu* menu = g.gameMenu;
+  if (menu == nullptr || g.buildMenu.mode != 1 || menu->preview->body == nullptr) return PreviewLook::Hidden;
+  if (!(g.mouse.x / g.windowSize.x > 0.25)) return PreviewLook::Hidden;
+  Structure& p = *menu->preview;
+  cpBodySetPosition(p.body, g.mouseView);
+  p.position = g.mouseView;
+  const float x = static_cast<float>(g.mouseView.x), y = static_cast<float>(g.mouseView.y);
+  const float probes[5][2] = {{0, 0}, {0.003f, 0}, {-0.003f, 0}, {0, 0.003f}, {0, -0.003f}};
+  bool blocked = false;
+  for (const auto& d : probes) blocked = blocked || pointInTerrain(*g.level, x + d[0], y + d[1]);
+  if (p.shape != nullptr) cpShapeCacheBB(p.shape);
+  for (int i = 0; i < p.extraShapeCount; ++i) cpShapeCacheBB(p.extraShapes[i]);
+  if (blocked || shapeInTerrain(*g.level, p) || structureOverlaps(g, p)) return PreviewLook::Blocked;
+  const Structure* kind = findStructureKind(*g.objectTemplates, g.buildMenu.selection, 1);
+  if (kind != nullptr && g.money < kind->price) return PreviewLook::Poor;
+  return PreviewLook::Plain;
+}
+
 void placeAtMouse(Gameplay& g, float scale) {
   if (g.gameMenu == nullptr) return;
   GameMenu& menu = *g.gameMenu;

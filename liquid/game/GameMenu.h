@@ -82,6 +82,13 @@ void handleKey(Gameplay& g, unsigned char key, bool down, bool alt);
 void handleSpecialKey(Gameplay& g, int key, bool down);
 
 void updateMouseView(Gameplay& g);
+
+// How the preview of the structure being placed is drawn: not at all (not placing, or the
+// pointer is over the panel: the preview belongs in the level), red where the click would be
+// refused (terrain or another structure under it), green without the money for it, else plain.
+// Moves the preview to the pointer.
+enum class PreviewLook { Hidden, Plain, Poor, Blocked };
+PreviewLook previewLook(Gameplay& g);
 void handleGameKeys(Gameplay& g);
 void placeAtMouse(Gameplay& g, float scale);
 void selectStructureAt(Gameplay& g);

@@ -679,37 +679,38 @@ void drawStructures(Graphics& gr) {
   }
 }
 
-void drawPreview(Graphics& gr) {
+// The level's part of the window (right of the panel), for what belongs in the level only.
+void clipToLevel(const Gameplay& g) {
+  const int w = static_cast<int>(g.windowSize.x), h = static_cast<int>(g.windowSize.y);
+  const int left = static_cast<int>(std::ceil((1 - 0.495) / 2 * w));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(left, 0, std::max(0, w - left), h);
+}
+
+void drawPreview(Graphics& gr, PreviewLook look) {
   Gameplay& g = *gr.game;
-  GameMenu* menu = g.gameMenu;
-  if (menu == nullptr || g.buildMenu.mode != 1 || menu->preview->body == nullptr) return;
-  Structure& p = *menu->preview;
-  cpBodySetPosition(p.body, g.mouseView);
-  p.position = g.mouseView;
-  bool poor = false, blocked = false;
-  const Structure* kind = findStructureKind(*g.objectTemplates, g.buildMenu.selection, 1);
-  if (kind != nullptr && g.money < kind->price) poor = true;
-  const float x = static_cast<float>(g.mouseView.x), y = static_cast<float>(g.mouseView.y);
-  const float probes[5][2] = {{0, 0}, {0.003f, 0}, {-0.003f, 0}, {0, 0.003f}, {0, -0.003f}};
-  for (const auto& d : probes) {
-    if (pointInTerrain(*g.level, x + d[0], y + d[1])) blocked = true;
-  }
-  if (p.shape != nullptr) cpShapeCacheBB(p.shape);
-  for (int i = 0; i < p.extraShapeCount; ++i) cpShapeCacheBB(p.extraShapes[i]);
-  if (shapeInTerrain(*g.level, p) || structureOverlaps(g, p)) blocked = true;
+  if (look == PreviewLook::Hidden) return;
+  Structure& p = *g.gameMenu->preview;
+  clipToLevel(g);
   glEnable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  if (blocked) {
+  if (look == PreviewLook::Blocked) {
+    // Red whatever the model's picture: no texture under the warning colour.
+    glDisable(GL_TEXTURE_2D);
     setMaterialColour(1.0f, 0.01f, 0.01f, 1.0f, 0.01f, 0.01f);
-  } else if (poor) {
+  } else if (look == PreviewLook::Poor) {
+    glDisable(GL_TEXTURE_2D);
     setMaterialColour(0.01f, 1.0f, 0.01f, 0.01f, 1.0f, 0.01f);
   } else {
     setMaterial(0.95f, 0.65f);
   }
   glColor4f(1, 1, 1, 0.3f);
   drawStructure(gr, p, 0.55f, 1.1f);
+  glEnable(GL_TEXTURE_2D);
   setMaterial(0.95f, 0.65f);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void drawParticles(Graphics& gr, bool special) {
@@ -776,7 +777,7 @@ void drawParticles(Graphics& gr, bool special) {
   glEnable(GL_TEXTURE_2D);
 }
 
-void drawStructureShadows(Graphics& gr) {
+void drawStructureShadows(Graphics& gr, PreviewLook look) {
   Gameplay& g = *gr.game;
   const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
   auto shadowOf = [&](Structure& s) {
@@ -787,10 +788,12 @@ void drawStructureShadows(Graphics& gr) {
     drawStructureShadow(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
                         static_cast<float>(cpBodyGetAngle(s.body)), w * 1.02f, h * 1.02f, d * 1.02f);
   };
-  if (g.buildMenu.mode == 1 && g.gameMenu != nullptr && g.gameMenu->preview->body != nullptr) {
+  if (look != PreviewLook::Hidden) {
+    clipToLevel(g);
     shadowOf(*g.gameMenu->preview);
     if (any) drawShadowQuad(gr, 0.45f);
     glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
   }
   for (int i = 0; i < kStructureSlots; ++i) {
     Structure& s = *g.structures[i];
@@ -1014,12 +1017,13 @@ void drawScene(Graphics& gr) {
     drawHUD(*g.gameMenu, g.gameMenu->pressedId);
     glPopMatrix();
   }
+  const PreviewLook look = previewLook(g);
   if (g.drawStructures) {
     drawStructures(gr);
-    drawPreview(gr);
+    drawPreview(gr, look);
   }
   if (g.drawParticles) drawParticles(gr, false);
-  if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr);
+  if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr, look);
   if (g.terrainShadows && !zeroGravity(g)) drawTerrainShadows(gr);
   if (g.drawParticles) drawParticles(gr, true);
   drawRings(gr);

@@ -199,6 +199,44 @@ TEST_F(LiquidGame, ArrowsTurnThePreviewInsteadOfTilting) {
   EXPECT_EQ(game->tilt.y, 1.0);
 }
 
+TEST_F(LiquidGame, PreviewIsRedOnAStructureAndHiddenOverThePanel) {
+  clickButton(50);
+  ASSERT_EQ(game->buildMenu.mode, 1);
+  // An open spot high in the level, right of the panel.
+  const cpVect spot = imagePixel(120, 40);
+  game->mouse = spot;
+  updateMouseView(*game);
+  ASSERT_EQ(previewLook(*game), PreviewLook::Plain);
+  const int before = game->structureCount;
+  clickWorld(spot);
+  ASSERT_EQ(game->structureCount, before + 1);
+  for (int i = 0; i < 10; ++i) advanceFrame(*game);  // the placed heater grows to its size
+  if (game->buildMenu.mode != 1) clickButton(50);
+  for (const cpVect at : {spot, cpvadd(spot, cpv(3, 2)), cpvadd(spot, cpv(-4, -3))}) {
+    game->mouse = at;
+    updateMouseView(*game);
+    EXPECT_EQ(previewLook(*game), PreviewLook::Blocked) << at.x << "," << at.y;
+  }
+  // Once the liquid flows, and on the structures the level came with.
+  startPlay(*game);
+  game->messageShown = false;
+  game->paused = false;
+  for (int i = 0; i < 30; ++i) advanceFrame(*game);
+  if (game->buildMenu.mode != 1) clickButton(50);
+  for (int slot = 0; slot < kStructureSlots; ++slot) {
+    Structure& s = *game->structures[slot];
+    if (!s.active || s.body == nullptr) continue;
+    const cpVect at = cpBodyGetPosition(s.body);
+    game->mouse = cpv((at.x / (2 * 1.035) + 0.5) * 1280, (0.5 - at.y / (2 * 1.035)) * 800);
+    if (game->mouse.x < 0.26 * 1280) continue;
+    updateMouseView(*game);
+    EXPECT_EQ(previewLook(*game), PreviewLook::Blocked) << "on structure " << slot << " of kind " << s.kind;
+  }
+  game->mouse = cpv(0.1 * 1280, 400);  // over the panel
+  updateMouseView(*game);
+  EXPECT_EQ(previewLook(*game), PreviewLook::Hidden);
+}
+
 TEST_F(LiquidGame, KeyTapsShorterThanAFrameStillAct) {
   // Press and release both arrive before the frame reads the keys.
   clickButton(50);
