@@ -67,6 +67,24 @@ void nextLevelOf(int zone, int level, int& nextZone, int& nextLevel);
 // The display over the world: panel, buttons, status texts, information panel.
 void drawHUD(GameMenu& menu, int hoveredId);
 
+// Where the panel's hover text and information lines go: below the lowest button, in text
+// units (1024 x 768 from the bottom left, as the print routines take them), whatever the
+// window's size. The first line's baseline is `top`, each next one `pitch` lower, drawn at
+// `scale` times the panel's text size (smaller when many lines must fit, down to a readable
+// size); `shown` lines fit above the bottom edge.
+constexpr float kHudTextAscent = 14;   // height of a line's tallest glyphs above its baseline
+constexpr float kHudTextDescent = 4;   // depth of its descenders below it
+constexpr float kHudSmallestScale = 0.72f;
+struct HudLine {
+  bool red = false;
+  std::string text;
+};
+struct HudTextBlock {
+  float top = 0, pitch = 18, scale = 1;
+  int shown = 0;
+};
+HudTextBlock hudTextBlock(const GameMenu& menu, int lineCount);
+
 // ---- Game-mode input ----
 void gameMouse(int button, int state, int x, int y);
 void gamePassiveMotion(int x, int y);

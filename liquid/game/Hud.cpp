@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "liquid/core/LiquidCore.h"
 #include "liquid/game/Font.h"
@@ -17,24 +18,13 @@
 
 namespace {
 
+// The lines of the information panel, gathered first and laid out below the buttons.
 struct Printer {
-  Gameplay& g;
-  float scale;
   int wrap;
-  float y = 210;
-  void colour(bool red) { glColor4f(1, red ? 0.0f : 1.0f, red ? 0.0f : 1.0f, 1); }
-  void line(bool red, const std::string& text) {
-    colour(red);
-    printText(g.font, 14, y, scale, static_cast<float>(g.windowSize.x), static_cast<float>(g.windowSize.y), "%s",
-              text.c_str());
-    colour(false);
-    y -= 18;
-  }
+  std::vector<HudLine> lines;
+  void line(bool red, const std::string& text) { lines.push_back({red, text}); }
   void description(const std::string& text) {
-    y -= 27 - 18;
-    colour(false);
-    printWrapped(g.font, 14, y, scale, static_cast<float>(g.windowSize.x), static_cast<float>(g.windowSize.y), wrap,
-                 "%s", text.c_str());
+    for (const std::string& l : wrapLines(text, wrap)) lines.push_back({false, l});
   }
 };
 
@@ -136,6 +126,28 @@ void infoPanel(GameMenu& menu, int hovered, Printer& p) {
 
 }  // namespace
 
+HudTextBlock hudTextBlock(const GameMenu& menu, int lineCount) {
+  // The lowest edge of any button on screen, as a fraction of the window from the top.
+  float lowest = 0;
+  for (int i = 0; i < menu.buttonCount; ++i) {
+    const Button& b = menu.buttons[i];
+    if (b.y < 0 || b.y >= 1) continue;
+    lowest = std::max(lowest, b.y + b.height);
+  }
+  HudTextBlock block;
+  block.top = (1 - lowest) * 768.0f - kHudTextAscent - 4;
+  const float room = block.top - kHudTextDescent - 2;
+  if (lineCount <= 1 || room <= 0) {
+    block.shown = room >= 0 ? std::min(lineCount, 1) : 0;
+    return block;
+  }
+  block.pitch = std::min(18.0f, room / static_cast<float>(lineCount - 1));
+  block.pitch = std::max(block.pitch, 18.0f * kHudSmallestScale);
+  block.scale = block.pitch / 18.0f;
+  block.shown = std::min(lineCount, 1 + static_cast<int>(room / block.pitch));
+  return block;
+}
+
 void drawHUD(GameMenu& menu, int hovered) {
   Gameplay& g = *menu.game;
   Graphics& gr = *g.graphics;
@@ -219,11 +231,19 @@ void drawHUD(GameMenu& menu, int hovered) {
   glColor4f(1, g.liquidCount > g.maxParticles ? 0.0f : 1.0f, g.liquidCount > g.maxParticles ? 0.0f : 1.0f, 1);
   printText(g.font, 14, 667, s, ww, wh, "Particles : %d (Max:%d)", g.liquidCount, g.maxParticles);
   glColor4f(1, 1, 1, 1);
+  Printer p{static_cast<int>(14 * ww / (1024 * s)), {}};
   if (hovered >= 0 && menu.pressedIndex >= 0 && menu.pressedIndex < menu.buttonCount) {
-    printText(g.font, 14, 235, s, ww, wh, "%s", menu.buttons[menu.pressedIndex].name.c_str());
+    p.line(false, menu.buttons[menu.pressedIndex].name);
   }
-  Printer p{g, s, static_cast<int>(14 * ww / (1024 * s))};
   infoPanel(menu, hovered, p);
+  const HudTextBlock block = hudTextBlock(menu, static_cast<int>(p.lines.size()));
+  for (int i = 0; i < block.shown; ++i) {
+    const HudLine& l = p.lines[static_cast<size_t>(i)];
+    const bool cut = i == block.shown - 1 && block.shown < static_cast<int>(p.lines.size());
+    glColor4f(1, l.red ? 0.0f : 1.0f, l.red ? 0.0f : 1.0f, 1);
+    printText(g.font, 14, block.top - static_cast<float>(i) * block.pitch, s * block.scale, ww, wh, "%s",
+              cut ? (l.text + " ...").c_str() : l.text.c_str());
+  }
   glColor4f(1, 1, 1, 1);
   glDepthMask(GL_TRUE);
   setPerspectiveView();

@@ -237,6 +237,31 @@ TEST_F(LiquidGame, PreviewIsRedOnAStructureAndHiddenOverThePanel) {
   EXPECT_EQ(previewLook(*game), PreviewLook::Hidden);
 }
 
+TEST_F(LiquidGame, PanelTextStaysClearOfTheButtonsAtEveryWindowSize) {
+  float lowest = 0;  // the bottom of the lowest button, a fraction of the window from the top
+  for (int i = 0; i < panel().buttonCount; ++i) {
+    const Button& b = panel().buttons[i];
+    if (b.y >= 0 && b.y < 1) lowest = std::max(lowest, b.y + b.height);
+  }
+  ASSERT_GT(lowest, 0.5f) << "the generated panel has its building rows";
+  for (int r = 0; r < 5; ++r) {
+    const float h = static_cast<float>(resolutionHeight(r));
+    for (int lines : {1, 2, 6, 12, 24}) {
+      SCOPED_TRACE(std::to_string(resolutionWidth(r)) + "x" + std::to_string(static_cast<int>(h)) + ", " +
+                   std::to_string(lines) + " lines");
+      const HudTextBlock b = hudTextBlock(panel(), lines);
+      // Text units run up from the bottom; pixels of the window down from the top.
+      const float glyphTop = h - (b.top + kHudTextAscent) * h / 768;
+      const float lastBaseline = b.top - static_cast<float>(b.shown - 1) * b.pitch;
+      EXPECT_GE(glyphTop, lowest * h) << "the first line reaches into the buttons";
+      EXPECT_GE(lastBaseline - kHudTextDescent * b.scale, 0) << "the last line leaves the window";
+      EXPECT_GE(b.pitch, 18 * b.scale - 0.01f) << "lines overlap";
+      EXPECT_GE(b.scale, kHudSmallestScale);
+      EXPECT_GE(b.shown, std::min(lines, 10)) << "room for a building's figures";
+    }
+  }
+}
+
 TEST_F(LiquidGame, KeyTapsShorterThanAFrameStillAct) {
   // Press and release both arrive before the frame reads the keys.
   clickButton(50);
