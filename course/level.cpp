@@ -74,6 +74,7 @@ void level::dealloc() {
     if (*l) glDeleteLists(*l, 1);
     *l = 0;
   }
+  renderCache.reset();
   release(totalVertex);
   release(vertexCount);
   release(bounds_);
@@ -477,8 +478,9 @@ void level::getVertexNormals() {
   }
 }
 
+// Clears every made-flag as well: a pass whose flag stayed set would call a deleted list.
 void level::resetListMade() {
-  listMade = false;
+  clearDisplayLists();
   for (unsigned* l : {&list, &list1, &list2, &listS, &listS2, &listS3, &list0, &list00, &listW, &list2W, &list2S}) {
     if (*l) glDeleteLists(*l, 1);
     *l = 0;

@@ -210,6 +210,9 @@ class level : public DetailTerrain {
        listMadeS3 = false, listMade00 = false;
   bool animatereflection = false;
   double tttime = 0;
+  // Arrays the drawing passes (course/render) keep for this course, made on their first draw;
+  // dropped with the course.
+  std::shared_ptr<void> renderCache;
   int otheranimate = 0;
 
   int type = 0;

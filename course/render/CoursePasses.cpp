@@ -1,0 +1,764 @@
+// The GL side of the course passes: state set-up, display lists and replay of the geometry that
+// TerrainGeometry, ObjectGeometry, OverlayGeometry and WaterGeometry decide.
+#define GL_GLEXT_PROTOTYPES 1
+#include "course/render/CoursePasses.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "course/render/ObjectGeometry.h"
+#include "course/render/OverlayGeometry.h"
+#include "course/render/TerrainGeometry.h"
+#include "course/render/WaterGeometry.h"
+
+using namespace courserender;
+
+namespace courserender {
+
+PassTimes& passTimes() {
+  static PassTimes t;
+  return t;
+}
+
+}  // namespace courserender
+
+namespace {
+
+// Adds the GL time of a scope to one pass's total while timing is on.
+class PassTimer {
+ public:
+  explicit PassTimer(double PassTimes::*field) : field_(field) {
+    if (passTimes().enabled) {
+      glFinish();
+      start_ = std::chrono::steady_clock::now();
+    }
+  }
+  ~PassTimer() {
+    if (!passTimes().enabled) return;
+    glFinish();
+    passTimes().*field_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  PassTimer(const PassTimer&) = delete;
+  PassTimer& operator=(const PassTimer&) = delete;
+
+ private:
+  double PassTimes::*field_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Sends vertices as they come, in immediate mode.
+class ImmediateSink final : public VertexSink {
+ public:
+  enum : unsigned { kNormal = 1, kTex = 2, kMultiTex = 4, kColor = 8 };
+  explicit ImmediateSink(unsigned what, GLenum stripMode = GL_TRIANGLE_STRIP) : what_(what), mode_(stripMode) {}
+  void begin() override { glBegin(mode_); }
+  void end() override { glEnd(); }
+  void vertex(const RenderVertex& v) override {
+    if (what_ & kNormal) glNormal3f(v.nx, v.ny, v.nz);
+    if (what_ & kMultiTex) {
+      glMultiTexCoord2f(GL_TEXTURE0, v.s0, v.t0);
+      glMultiTexCoord2f(GL_TEXTURE1, v.s1, v.t1);
+    }
+    if (what_ & kTex) glTexCoord2f(v.s0, v.t0);
+    if (what_ & kColor) glColor4f(v.r, v.g, v.b, v.a);
+    glVertex3f(v.x, v.y, v.z);
+  }
+
+ private:
+  unsigned what_;
+  GLenum mode_;
+};
+
+unsigned tex(const CourseRenderView& v, int slot) { return v.texture[slot]; }
+
+// Which terrain a multi-texture list holds.
+enum class ListKind {
+  Main,      // main pass: every class, skirts at the water height
+  Twin,      // reflecting twin: no water, flat skirts
+  WaterBed,  // the water cells and the pairs that blend into water, flat skirts
+};
+
+bool pairInList(ListKind kind, int a, int b) {
+  if (a == b) return false;
+  switch (kind) {
+    case ListKind::Main: return true;
+    case ListKind::Twin: return a != level::kWater && b != level::kWater;
+    case ListKind::WaterBed: return a == level::kWater || b == level::kWater;
+  }
+  return false;
+}
+
+bool classInList(ListKind kind, int t) {
+  switch (kind) {
+    case ListKind::Main: return true;
+    case ListKind::Twin: return t != level::kWater;
+    case ListKind::WaterBed: return t == level::kWater;
+  }
+  return false;
+}
+
+// Unit 0 blends unit 1's texture (class a, where the vertex alpha is 1) with its own (class b);
+// unit 1 modulates the lit colour.
+void setupBlendUnits(unsigned texA, unsigned texB) {
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texB);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_TEXTURE0);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_INTERPOLATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_TEXTURE0);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA, GL_SRC_ALPHA);
+
+  glActiveTexture(GL_TEXTURE1);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
+  const GLfloat white[4] = {1, 1, 1, 1};
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, white);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_CONSTANT);
+}
+
+// Units 2 and 1 back to modulate with texturing off; unit 0 modulate with texturing on.
+void resetUnits() {
+  glActiveTexture(GL_TEXTURE2);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glDisable(GL_TEXTURE_2D);
+  glActiveTexture(GL_TEXTURE1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glDisable(GL_TEXTURE_2D);
+  glActiveTexture(GL_TEXTURE0);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glDisable(GL_COLOR_MATERIAL);
+  glColor4f(1, 1, 1, 1);
+}
+
+// Records one multi-texture terrain list's contents (between glNewList and glEndList).
+// gridVariant: slot 19 wherever slot 2 would be bound, and no culled face of its own.
+void recordTerrain(const level& course, const CourseRenderView& v, ListKind kind, bool gridVariant) {
+  auto slot = [&](int c) { return tex(v, gridVariant && c == level::kGreen ? kSlotGreenGrid : c); };
+  glColor3f(0.32f, 0.32f, 0.32f);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT, GL_DIFFUSE);
+  glEnable(GL_CULL_FACE);
+  if (!gridVariant) glCullFace(GL_FRONT);
+
+  ImmediateSink blended(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
+  for (int a = 0; a < 5; ++a)
+    for (int b = 0; b < 5; ++b) {
+      if (!pairInList(kind, a, b)) continue;
+      setupBlendUnits(slot(a), slot(b));
+      glBegin(GL_QUADS);
+      emitBlendedCells(course, a, b, blended);
+      glEnd();
+    }
+  resetUnits();
+
+  const TerrainForm form = kind == ListKind::Main ? TerrainForm::Main : TerrainForm::Twin;
+  // The twin's plain list and the water bed give the corner pieces a batch of their own.
+  const bool cornersApart = kind == ListKind::WaterBed || (kind == ListKind::Twin && !gridVariant);
+  ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex);
+  for (int t = 0; t < 5; ++t) {
+    if (!classInList(kind, t)) continue;
+    glEnable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, slot(t));
+    glBegin(GL_QUADS);
+    emitPureCells(course, t, plain);
+    glEnd();
+    glDisable(GL_CULL_FACE);
+    glBegin(GL_QUADS);
+    emitSkirtEdges(course, t, form, plain);
+    if (cornersApart) {
+      glEnd();
+      glBindTexture(GL_TEXTURE_2D, slot(t));
+      glBegin(GL_QUADS);
+    }
+    emitSkirtCorners(course, t, form, plain);
+    glEnd();
+  }
+}
+
+// The sky dome list; the sky texture name is recorded into it.
+void recordSky(level& course, const CourseRenderView& v, bool fullSphere) {
+  course.list2 = glGenLists(1);
+  glNewList(course.list2, GL_COMPILE);
+  glPushMatrix();
+  const double S = static_cast<double>(course.skyScale);
+  glScalef(static_cast<float>(S), static_cast<float>(1.2 * S), static_cast<float>(S));
+  glBindTexture(GL_TEXTURE_2D, tex(v, kSlotSky));
+  glDisable(GL_LIGHTING);
+  glColor3f(1, 1, 1);
+  ImmediateSink dome(ImmediateSink::kTex);
+  emitSkyDome(fullSphere, dome);
+  glEnable(GL_LIGHTING);
+  glPopMatrix();
+  glEndList();
+}
+
+// The three shared lists in the multi-texture form of the main pass or the twin.
+void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind kind) {
+  course.list = glGenLists(1);
+  glNewList(course.list, GL_COMPILE);
+  recordTerrain(course, v, kind, false);
+  glEndList();
+  course.listMade = true;
+  course.list1 = glGenLists(1);
+  glNewList(course.list1, GL_COMPILE);
+  recordTerrain(course, v, kind, true);
+  glEndList();
+  recordSky(course, v, kind == ListKind::Twin);
+}
+
+// The sky at its place, turned by the frame's step.
+void drawSky(level& course, double time) {
+  PassTimer timer(&PassTimes::sky);
+  glPushMatrix();
+  course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
+  glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
+  glRotatef(course.skyRot, 0, 1, 0);
+  glCallList(course.list2);
+  glPopMatrix();
+}
+
+// Tree batches and their solid and see-through draws.
+void drawTrees(level& course, const CourseRenderView& v) {
+  PassTimer timer(&PassTimes::trees);
+  batchCourseTrees(course);
+  TreeKind kinds[6];
+  treeKinds(course, kinds);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.1f);
+  glColor4f(1, 1, 1, 1);
+  for (const TreeKind& k : kinds)
+    if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+  glDisable(GL_ALPHA_TEST);
+
+  glEnable(GL_BLEND);
+  glColor4f(1, 1, 1, 0.25f);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glDisable(GL_DEPTH_TEST);
+  if (course.lowTree2Render)
+    for (const TreeKind& k : kinds) {
+      glColor4f(1, 1, 1, k.seeThroughAlpha);
+      if (k.seeThrough) k.seeThrough->drawRect(static_cast<int>(tex(v, k.textureSlot)), false);
+    }
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_LIGHTING);
+}
+
+// Billboards centred at (bx, bz), divots and pitch marks at (x, z).
+void drawDetails(level& course, const CourseRenderView& v, float bx, float bz, float x, float z) {
+  PassTimer timer(&PassTimes::details);
+  if (course.grasspp) course.grasspp->renderBillboard(bx, bz, course.grassLevel, static_cast<int>(tex(v, kSlotGrassDetail)));
+  if (course.fgrasspp)
+    course.fgrasspp->renderBillboard(bx, bz, course.grassLevel, static_cast<int>(tex(v, kSlotFarGrassDetail)));
+  if (course.divot) course.divot->renderDivot(x, z, course.grassLevel, static_cast<int>(tex(v, kSlotDivot)));
+  if (course.pitchmark)
+    course.pitchmark->renderPitchMark(x, z, course.grassLevel, static_cast<int>(tex(v, kSlotFarGrassDetail)));
+}
+
+void callTerrain(level& course, bool grid) {
+  PassTimer timer(&PassTimes::terrain);
+  if (course.listMade) glCallList(grid ? course.list1 : course.list);
+}
+
+// --- Arrays kept per course ----------------------------------------------------------------------
+
+struct RenderCache {
+  // What the arrays were made from.
+  const void* triangles = nullptr;
+  int levelx = 0, levely = 0;
+
+  bool waterBuilt = false;
+  float waterSurface = -1, waterEdge = -1;
+  std::vector<float> waterPos, waterColor, waterNormal;
+  std::vector<uint32_t> waterField;  // two indices per vertex
+  GLsizei shoreCount = 0, openCount = 0, skirtCount = 0;
+
+  bool greenBuilt = false;
+  std::vector<float> greenPos, greenColor;
+  GLsizei greenMixed = 0, greenPure = 0;
+};
+
+RenderCache& cacheOf(level& course) {
+  auto cache = std::static_pointer_cast<RenderCache>(course.renderCache);
+  if (!cache || cache->triangles != course.triangles.data() || cache->levelx != course.levelx ||
+      cache->levely != course.levely) {
+    cache = std::make_shared<RenderCache>();
+    cache->triangles = course.triangles.data();
+    cache->levelx = course.levelx;
+    cache->levely = course.levely;
+    course.renderCache = cache;
+  }
+  return *cache;
+}
+
+void appendArrays(const std::vector<RenderVertex>& in, std::vector<float>& pos, std::vector<float>& color) {
+  for (const RenderVertex& v : in) {
+    pos.insert(pos.end(), {v.x, v.y, v.z});
+    color.insert(color.end(), {v.r, v.g, v.b, v.a});
+  }
+}
+
+void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
+  const WaterSurfaceGeometry geo = buildWaterSurface(course, s);
+  c.waterPos.clear();
+  c.waterColor.clear();
+  c.waterField.clear();
+  for (const auto* part : {&geo.shore, &geo.open, &geo.skirts})
+    for (const WaterPoint& w : *part) {
+      c.waterPos.insert(c.waterPos.end(), {w.v.x, w.v.y, w.v.z});
+      c.waterColor.insert(c.waterColor.end(), {w.v.r, w.v.g, w.v.b, w.v.a});
+      c.waterField.push_back(static_cast<uint32_t>(w.fieldP));
+      c.waterField.push_back(static_cast<uint32_t>(w.fieldQ));
+    }
+  c.shoreCount = static_cast<GLsizei>(geo.shore.size());
+  c.openCount = static_cast<GLsizei>(geo.open.size());
+  c.skirtCount = static_cast<GLsizei>(geo.skirts.size());
+  c.waterNormal.assign(c.waterPos.size(), 1.0f);
+  c.waterSurface = s.surface;
+  c.waterEdge = s.edge;
+  c.waterBuilt = true;
+}
+
+}  // namespace
+
+// --- Main pass and its reflecting twin -------------------------------------------------------------
+
+void renderLevel2(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot, bool grid) {
+  if (!passesCanDraw(course)) return;
+  if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Main);
+  callTerrain(course, grid);
+  drawDetails(course, sender, static_cast<float>(x), static_cast<float>(z), static_cast<float>(x),
+              static_cast<float>(z));
+  drawSky(course, time);
+  drawTrees(course, sender);
+  if (course.greenShade && sender.keysDown[25])
+    renderLevel2reflectwater0GreenShading(course, sender, time, x, y, z, xrot, grid);
+}
+
+void renderLevel2reflectwater0(level& course, CourseRenderView& sender, double time, int x, int /*y*/, int z,
+                               float /*xrot*/, bool grid, VECTOR grassDetail) {
+  if (!passesCanDraw(course)) return;
+  if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Twin);
+  callTerrain(course, grid);
+  drawDetails(course, sender, grassDetail.x, grassDetail.z, static_cast<float>(x), static_cast<float>(z));
+  drawSky(course, time);
+  drawTrees(course, sender);
+}
+
+void renderSkyReflection(level&) {}
+
+// --- Single-texture pass ------------------------------------------------------------------------
+
+void renderLevel(level& course, CourseRenderView& sender, double time, int, int, int, float, bool grid) {
+  if (!passesCanDraw(course)) return;
+  if (!course.listMade) {
+    ImmediateSink sink(ImmediateSink::kNormal | ImmediateSink::kTex);
+    auto preamble = [] {
+      glEnable(GL_LIGHTING);
+      glEnable(GL_COLOR_MATERIAL);
+      glColor3f(0.5f, 0.5f, 0.5f);
+      glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    };
+    // `list`: the green with its grid image.
+    course.list = glGenLists(1);
+    glNewList(course.list, GL_COMPILE);
+    preamble();
+    for (int c = 0; c < 5; ++c) {
+      glBindTexture(GL_TEXTURE_2D, tex(sender, c));
+      glBegin(GL_TRIANGLES);
+      if (c != level::kGreen) emitClassTriangles(course, c, sink);
+      glEnd();
+    }
+    glBindTexture(GL_TEXTURE_2D, tex(sender, kSlotGreenGrid));
+    glBegin(GL_TRIANGLES);
+    emitClassTriangles(course, level::kGreen, sink);
+    glEnd();
+    glDisable(GL_CULL_FACE);
+    glEndList();
+    course.listMade = true;
+    // `list1`: every class with its own image.
+    course.list1 = glGenLists(1);
+    glNewList(course.list1, GL_COMPILE);
+    preamble();
+    for (int c = 0; c < 5; ++c) {
+      glBindTexture(GL_TEXTURE_2D, tex(sender, c));
+      glBegin(GL_TRIANGLES);
+      emitClassTriangles(course, c, sink);
+      glEnd();
+    }
+    glDisable(GL_CULL_FACE);
+    glEndList();
+    recordSky(course, sender, false);
+  }
+  {
+    PassTimer timer(&PassTimes::terrain);
+    glCallList(grid ? course.list : course.list1);
+  }
+  drawSky(course, time);
+  drawTrees(course, sender);
+}
+
+// --- Water area passes -----------------------------------------------------------------------
+
+void renderLevel2reflectwater1(level& course, CourseRenderView& sender, double, int, int, int, float, bool) {
+  if (!passesCanDraw(course)) return;
+  if (!course.listMade0) {
+    course.list0 = glGenLists(1);
+    glNewList(course.list0, GL_COMPILE);
+    recordTerrain(course, sender, ListKind::WaterBed, false);
+    glEndList();
+    course.listMade0 = true;
+  }
+  glCallList(course.list0);
+}
+
+void renderLevel2reflectNonwater1(level& course, CourseRenderView& sender, double, int, int, int, float, bool) {
+  if (!passesCanDraw(course)) return;
+  PassTimer timer(&PassTimes::shore);
+  if (!course.listMade00) {
+    course.list00 = glGenLists(1);
+    glNewList(course.list00, GL_COMPILE);
+    glColor3f(0.32f, 0.32f, 0.32f);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT, GL_DIFFUSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    ImmediateSink sink(ImmediateSink::kNormal | ImmediateSink::kTex | ImmediateSink::kColor);
+    for (int t = 0; t < 4; ++t) {
+      glBindTexture(GL_TEXTURE_2D, tex(sender, t));
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glBegin(GL_QUADS);
+      emitShoreCells(course, t, sink);
+      glEnd();
+    }
+    glEndList();
+    course.listMade00 = true;
+  }
+  glCallList(course.list00);
+}
+
+void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, int, int, int, float, bool) {
+  if (!passesCanDraw(course) || !rippleFieldReady(course)) return;
+  PassTimer timer(&PassTimes::waterSurface);
+  const WaterStrength strength = waterStrength(sender.reflection2);
+  RenderCache& c = cacheOf(course);
+  if (!c.waterBuilt || c.waterSurface != strength.surface || c.waterEdge != strength.edge)
+    buildWaterArrays(course, c, strength);
+
+  // This frame's normals from the ripple field.
+  const auto& f0 = course.mRnd[0];
+  const auto& f1 = course.mRnd[1];
+  const size_t n = c.waterField.size() / 2;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t p = c.waterField[2 * i], q = c.waterField[2 * i + 1];
+    c.waterNormal[3 * i] = f0[p][q];
+    c.waterNormal[3 * i + 2] = f1[p][q];
+  }
+
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glDisable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT, GL_DIFFUSE);
+  glColor4f(1, 1, 1, 1);
+  glEnable(GL_TEXTURE_GEN_S);
+  glEnable(GL_TEXTURE_GEN_T);
+  glEnable(GL_TEXTURE_GEN_R);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_CUBE_MAP);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glColor4f(1, 1, 1, strength.surface);
+
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, c.waterPos.data());
+  glNormalPointer(GL_FLOAT, 0, c.waterNormal.data());
+  glColorPointer(4, GL_FLOAT, 0, c.waterColor.data());
+  if (c.shoreCount > 0)
+    for (int layer = 0; layer < kMixedLayers; ++layer) glDrawArrays(GL_QUADS, 0, c.shoreCount);
+  if (c.openCount > 0) glDrawArrays(GL_QUADS, c.shoreCount, c.openCount);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (c.skirtCount > 0) glDrawArrays(GL_QUADS, c.shoreCount + c.openCount, c.skirtCount);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+
+  glColor4f(1, 1, 1, 1);
+  glEnable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_CUBE_MAP);
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glDisable(GL_TEXTURE_GEN_R);
+  glEnable(GL_COLOR_MATERIAL);
+  glEnable(GL_DEPTH_TEST);
+}
+
+// --- Mirror images ----------------------------------------------------------------------------
+
+void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, int, int, int, float, bool, VECTOR) {
+  glPushMatrix();
+  glScalef(1, -1, 1);
+  batchReflectedTrees(course);
+  TreeKind kinds[6];
+  treeKinds(course, kinds);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.1f);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const TreeKind& k : kinds) {
+    glColor4f(1, 1, 1, 0.26f);
+    if (k.solid) k.solid->drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
+  }
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_LIGHTING);
+  glPopMatrix();
+}
+
+namespace courserender {
+
+void flagStep(CourseRenderState& v, int windm, int r) {
+  const float w = static_cast<float>(std::sqrt(static_cast<double>(windm > 0 ? windm : 0)));
+  const float d = v.flagTarget - v.flagAt;
+  if (d < 180)
+    v.flagAt = static_cast<float>(v.flagAt + d * v.time3 * w / 3);
+  else
+    v.flagAt = static_cast<float>(v.flagAt - d * v.time3 * (w / 3.7 + 0.6));
+  v.flagAt = static_cast<float>(v.flagAt + r * (windm / 10 + 0.25));
+  v.flagAt = static_cast<float>(std::fmod(static_cast<double>(v.flagAt), 360.0));
+  if (v.flagAt < 0) v.flagAt += 360;
+}
+
+int flagFlutter(CourseRenderView& view) {
+  int r = view.drawingRand();
+  if (r < 0) r = -r;
+  return r % 3 - 1;
+}
+
+int ballTextureSlot(const CourseRenderState& v, int player) {
+  if (v.players == 1) return kSlotBall + ((v.color >= 0 && v.color <= 3) ? v.color : 0);
+  return kSlotBall + (player >= 0 && player <= 3 ? player : 0);
+}
+
+}  // namespace courserender
+
+void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, double time, int x, int y, int z,
+                                      float xrot, bool grid, VECTOR grassDetail) {
+  if (!passesCanDraw(course)) return;
+  // 1. Mark the water in the stencil buffer.
+  if (sender.reflection3) {
+    PassTimer timer(&PassTimes::waterBedMark);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+  }
+  // 2. The water bed, visibly.
+  course.animatereflection = true;
+  {
+    PassTimer timer(&PassTimes::waterBed);
+    renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
+  }
+  // 3. Mirror images where the stencil holds 1.
+  if (sender.reflection3) {
+    PassTimer timer(&PassTimes::mirror);
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    // Sky.
+    glPushMatrix();
+    course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
+    glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
+    glRotatef(course.skyRot, 0, 1, 0);
+    glScalef(1, -1, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    if (course.list2 != 0) glCallList(course.list2);
+    glPopMatrix();
+    // Pin.
+    if (sender.drawFlag || course.type == 10) {
+      glPushMatrix();
+      glTranslatef(-sender.holex, -sender.holey, -sender.holez);
+      glScalef(1, -1, 1);
+      glRotatef(-sender.flagAt, 0, 1, 0);
+      flagStep(sender, sender.windm, flagFlutter(sender));
+      sender.drawTheFlag(true);
+      glPopMatrix();
+    }
+    // Trees.
+    renderLevel2ReflectTrees(course, sender, time, x, y, z, xrot, grid, grassDetail);
+    // Balls.
+    glPushMatrix();
+    glScalef(1, -1, 1);
+    if (sender.listMade) {
+      const int players = sender.players < 4 ? sender.players : 4;
+      const float d = course.returnBallDistance();
+      for (int i = 0; i < players; ++i) {
+        if (sender.finished[i]) continue;
+        glPushMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        const float t = sender.ballWentInTimerW;
+        const float a = t < 0.0001f ? 1.0f : t * t * t;
+        glColor4f(0.8f, 0.8f, 0.8f, a);
+        glTranslatef(-sender.ball[i].x, sender.ball[i].y + sender.sizeBally - d, -sender.ball[i].z);
+        glBindTexture(GL_TEXTURE_2D, tex(sender, ballTextureSlot(sender, i)));
+        glDisable(GL_LIGHTING);
+        sender.drawBallList();
+        glEnable(GL_LIGHTING);
+        glPopMatrix();
+      }
+    }
+    glPopMatrix();
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+  }
+  // 4. Shore overlay.
+  renderLevel2reflectNonwater1(course, sender, time, x, y, z, xrot, grid);
+  // 5. Ripples.
+  {
+    PassTimer timer(&PassTimes::waterAnimate);
+    course.tttime = time;
+    course.animateWater(&sender);
+  }
+  // 6. Water surface.
+  renderLevel2reflectwater(course, sender, time, x, y, z, xrot, grid);
+  // 7. Land with its objects.
+  renderLevel2reflectwater0(course, sender, time, x, y, z, xrot, grid, grassDetail);
+  // 8. Green shading while the Z key is held.
+  if (course.greenShade && sender.keysDown[25])
+    renderLevel2reflectwater0GreenShading(course, sender, time, x, y, z, xrot, grid);
+  // 9. Rough shading.
+  if (sender.roughShade) {
+    PassTimer timer(&PassTimes::rough);
+    const int slots[3] = {kSlotGrassShade, kSlotGrassShade2, kSlotGrassShade3};
+    const int classes[3] = {0, 3, 1};
+    for (int k = 0; k < 3; ++k) {
+      glBindTexture(GL_TEXTURE_2D, tex(sender, slots[k]));
+      renderLevel2reflectwater0RoughShading(course, sender, time, x, y, z, xrot, grid, classes[k]);
+    }
+  }
+}
+
+// --- Shading overlays -------------------------------------------------------------------------
+
+void renderLevel2reflectwater0GreenShading(level& course, CourseRenderView&, double, int, int, int, float, bool) {
+  if (!passesCanDraw(course)) return;
+  PassTimer timer(&PassTimes::green);
+  RenderCache& c = cacheOf(course);
+  if (!c.greenBuilt) {
+    VertexList mixed, pure;
+    emitGreenMixedCells(course, mixed);
+    emitGreenPureCells(course, pure);
+    c.greenPos.clear();
+    c.greenColor.clear();
+    appendArrays(mixed.vertices, c.greenPos, c.greenColor);
+    appendArrays(pure.vertices, c.greenPos, c.greenColor);
+    c.greenMixed = static_cast<GLsizei>(mixed.vertices.size());
+    c.greenPure = static_cast<GLsizei>(pure.vertices.size());
+    c.greenBuilt = true;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glDisable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+  glEnable(GL_COLOR_MATERIAL);
+  glColor4f(1, 1, 1, 1);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (c.greenMixed + c.greenPure > 0) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, c.greenPos.data());
+    glColorPointer(4, GL_FLOAT, 0, c.greenColor.data());
+    if (c.greenMixed > 0)
+      for (int layer = 0; layer < kMixedLayers; ++layer) glDrawArrays(GL_QUADS, 0, c.greenMixed);
+    if (c.greenPure > 0) glDrawArrays(GL_QUADS, c.greenMixed, c.greenPure);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // The colour array leaves the current colour undefined; the last vertex's colour is what
+    // immediate mode would leave.
+    const size_t last = c.greenColor.size();
+    glColor4f(c.greenColor[last - 4], c.greenColor[last - 3], c.greenColor[last - 2], c.greenColor[last - 1]);
+  }
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+}
+
+void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, double, int, int, int, float, bool,
+                                           int terrainTexture) {
+  if (!passesCanDraw(course)) return;
+  bool* made = nullptr;
+  unsigned* name = nullptr;
+  switch (terrainTexture) {
+    case 0: made = &course.listMadeS; name = &course.listS; break;
+    case 3: made = &course.listMadeS2; name = &course.listS2; break;
+    case 1: made = &course.listMadeS3; name = &course.listS3; break;
+    default: return;
+  }
+  if (!*made) {
+    *name = glGenLists(1);
+    glNewList(*name, GL_COMPILE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_COLOR_MATERIAL);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
+    glBegin(GL_QUADS);
+    VertexList mixed;
+    emitRoughMixedCells(course, terrainTexture, mixed);
+    for (int layer = 0; layer < kMixedLayers; ++layer)
+      for (const RenderVertex& v : mixed.vertices) sink.vertex(v);
+    emitRoughPureCells(course, terrainTexture, sink);
+    glEnd();
+    glDisable(GL_CULL_FACE);
+    glBegin(GL_QUADS);
+    emitRoughSkirts(course, terrainTexture, sink);
+    glEnd();
+    glBlendEquation(GL_FUNC_ADD);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEndList();
+    *made = true;
+  }
+  glCallList(*name);
+}

@@ -1,0 +1,73 @@
+// The course's drawing passes. Each takes the course, then the sending view and the pass's
+// arguments, as the frame step sends them (see CoursePlay.h for the dispatch):
+//   quality 0                          renderLevel
+//   quality 1, `reflection` off flag   renderLevel2reflectwateranimated (water mirror path)
+//   quality 1, `reflection` set        renderLevel2 (plain multi-texture pass)
+// All need the view's GL context current; none draws anything on a course whose grid is too
+// small to walk (fewer than four points along x or three along z) or not loaded.
+//
+// Display lists: `list`, `list1`, `list2` and `listMade` are shared by the main pass, its
+// reflecting twin and the single-texture pass: whichever runs first after the flag was cleared
+// records all three in its own form (the single-texture pass swaps the meaning of `list` and
+// `list1`). The water bed, shore overlay and rough overlays keep their own lists and flags. Reset
+// the lists (level::resetListMade, which also clears every flag) when switching between passes.
+#pragma once
+
+#include "course/level.h"
+#include "course/render/CourseRenderView.h"
+
+// --- Main multi-texture pass and its reflecting twin (terrain, objects, sky, trees) ---
+void renderLevel2(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot, bool grid);
+void renderLevel2reflectwater0(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot,
+                               bool grid, VECTOR grassDetail);
+// Draws nothing (kept for callers that send it).
+void renderSkyReflection(level& course);
+
+// --- Single-texture pass (quality 0) ---
+void renderLevel(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot, bool grid);
+
+// --- Water area passes of the mirror path ---
+void renderLevel2reflectwater1(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot,
+                               bool grid);  // water bed
+void renderLevel2reflectNonwater1(level& course, CourseRenderView& sender, double time, int x, int y, int z,
+                                  float xrot, bool grid);  // shore overlay
+void renderLevel2reflectwater(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot,
+                              bool grid);  // animated water surface
+
+// --- Mirror images ---
+void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot,
+                              bool grid, VECTOR grassDetail);
+// The water mirror path: stencil-marked water, mirrored sky, pin, trees and balls, the shore, the
+// animated water, the land with its objects and the overlays.
+void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, double time, int x, int y, int z,
+                                      float xrot, bool grid, VECTOR grassDetail);
+
+// --- Shading overlays ---
+void renderLevel2reflectwater0GreenShading(level& course, CourseRenderView& sender, double time, int x, int y, int z,
+                                           float xrot, bool grid);
+// terrainTexture: 0, 3 or 1 (any other class draws nothing).
+void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& sender, double time, int x, int y, int z,
+                                           float xrot, bool grid, int terrainTexture);
+
+namespace courserender {
+
+// One step of the flag cloth towards `flagTarget` plus a flutter r (−1, 0 or 1); `flagAt` ends in
+// [0, 360). The mirror path and the frame step's real pin both run it.
+void flagStep(CourseRenderState& view, int windm, int r);
+// The flutter draw: −1, 0 or 1 from the view's drawing generator.
+int flagFlutter(CourseRenderView& view);
+
+// The texture slot of a ball: players' own colours in a game of several, the chosen colour in a
+// game of one (any colour outside 0-3 falls back to colour 0).
+int ballTextureSlot(const CourseRenderState& view, int player);
+
+// Time spent in each pass since the last reset, for the benchmark (seconds; only counted while
+// enabled, after a glFinish at each boundary).
+struct PassTimes {
+  bool enabled = false;
+  double waterBedMark = 0, waterBed = 0, mirror = 0, shore = 0, waterAnimate = 0, waterSurface = 0, terrain = 0,
+         details = 0, sky = 0, trees = 0, green = 0, rough = 0;
+};
+PassTimes& passTimes();
+
+}  // namespace courserender

@@ -1,0 +1,44 @@
+// Geometry of the course objects: the sky dome and which tree goes into which batch. Headless.
+#pragma once
+
+#include "course/level.h"
+#include "course/render/RenderSink.h"
+
+namespace courserender {
+
+// The sky dome of unit radius: a triangle strip per latitude band (begin()/end() around each),
+// 65 columns of two vertices, texture coordinate on unit 0. The partial dome of the main and
+// single-texture passes has 19 bands, the full sphere of the reflecting twin 32.
+void emitSkyDome(bool fullSphere, VertexSink& sink);
+
+// The x offset of the sky: −skyScale / 6, truncated toward zero.
+inline int skyOffsetX(int skyScale) { return -skyScale / 6; }
+
+// Tree kinds 1-6: the list and count of each, its solid and see-through models, its texture
+// slot and its see-through alpha.
+struct TreeKind {
+  const std::vector<tagTREE>* trees;
+  int count;  // the course's count, never more than the list holds
+  staticModelpp* solid;
+  staticModelpp* seeThrough;
+  int textureSlot;
+  float seeThroughAlpha;
+};
+constexpr float kTreeAlpha1 = 0.36f, kTreeAlpha2 = 0.3f, kTreeAlpha3 = 0.18f;
+void treeKinds(level& course, TreeKind out[6]);
+
+// Where a tree goes in the objects pass.
+enum class TreeBatch { None, Solid, SeeThrough };
+inline TreeBatch treeBatchFor(const tagTREE& t) {
+  if (!t.inView) return TreeBatch::None;
+  return t.nearViewer ? TreeBatch::SeeThrough : TreeBatch::Solid;
+}
+
+// Empties all twelve batches (models 1 to 12) and fills them for the objects pass: trees in view
+// and not near into the solid model, trees in view and near into the see-through model.
+void batchCourseTrees(level& course);
+// Empties all twelve batches and fills the solid models with every tree in view, mirrored about
+// its base (placed at −y; the caller's scale of −1 on y turns it back).
+void batchReflectedTrees(level& course);
+
+}  // namespace courserender

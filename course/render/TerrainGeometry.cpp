@@ -1,0 +1,209 @@
+#include "course/render/TerrainGeometry.h"
+
+#include <algorithm>
+
+namespace courserender {
+
+bool passesCanDraw(const level& c) {
+  if (c.levelx < 4 || c.levely < 3 || c.levelScale <= 0) return false;
+  const auto nx = static_cast<size_t>(c.levelx), ny = static_cast<size_t>(c.levely);
+  for (const auto& m : c.mTex)
+    if (m.size() != nx || m.front().size() != ny) return false;
+  for (const auto& m : c.mPer)
+    if (m.size() != nx || m.front().size() != ny) return false;
+  return !c.vertexCount.empty();
+}
+
+VECTOR Grid::normal(int p, int q) const {
+  const int slot = course.whichTria(p, q);
+  if (slot < 0 || static_cast<size_t>(slot) >= course.vertexCount.size()) return ZvVector(0, 0, 0);
+  return course.vertexCount[static_cast<size_t>(slot)];
+}
+
+float Grid::textureSize(int c) const {
+  const float ts = course.textureSizes[c];
+  return ts > 0 ? ts : 1.0f;
+}
+
+float Grid::s(int c, int p, int dx) const {
+  const float ts = textureSize(c);
+  return static_cast<float>(S * p) / ts + static_cast<float>(dx) / ts;
+}
+
+float Grid::t(int c, int q, int dz) const {
+  const float ts = textureSize(c);
+  return static_cast<float>(S * q) / ts + static_cast<float>(dz) / ts;
+}
+
+namespace {
+
+// A terrain point: grid point (p, q) moved by (dx, dz), at height y, with the normal of (p, q)
+// and the coordinate of class c.
+RenderVertex point(const Grid& g, int c, int p, int q, int dx, int dz, float y) {
+  RenderVertex v;
+  const VECTOR n = g.normal(p, q);
+  v.nx = n.x;
+  v.ny = n.y;
+  v.nz = n.z;
+  v.s0 = g.s(c, p, dx);
+  v.t0 = g.t(c, q, dz);
+  v.x = g.x(p, dx);
+  v.y = y;
+  v.z = g.z(q, dz);
+  return v;
+}
+
+RenderVertex gridPoint(const Grid& g, int c, int p, int q) { return point(g, c, p, q, 0, 0, g.height(p, q)); }
+
+// Height of a moved skirt point: the water height on the main pass, the given grid point's
+// height on the twin.
+float skirtHeight(const Grid& g, TerrainForm form, int p, int q) {
+  return form == TerrainForm::Main ? g.course.hheight : g.height(p, q);
+}
+
+}  // namespace
+
+void emitBlendedCells(const level& course, int a, int b, VertexSink& sink) {
+  const Grid g(course);
+  const int cornerI[4] = {0, 1, 1, 0}, cornerJ[4] = {0, 0, 1, 1};
+  for (int i = 1; i <= course.levelx - 2; ++i)
+    for (int j = 0; j <= course.levely - 2; ++j) {
+      if (g.own(i, j) != static_cast<float>(b)) continue;
+      if (g.tex0(i, j) != a && g.tex1(i, j) != a) continue;
+      if (g.share(i, j) == 1.0f) continue;
+      for (int k = 0; k < 4; ++k) {
+        const int p = i + cornerI[k], q = j + cornerJ[k];
+        RenderVertex v = gridPoint(g, b, p, q);
+        v.s1 = g.s(a, p);
+        v.t1 = g.t(a, q);
+        v.a = (k == 0 || g.own(p, q) == static_cast<float>(b)) ? 0.0f : 1.0f;
+        sink.vertex(v);
+      }
+    }
+}
+
+void emitPureCells(const level& course, int t, VertexSink& sink) {
+  const Grid g(course);
+  for (int i = 1; i <= course.levelx - 2; ++i)
+    for (int j = 0; j <= course.levely - 2; ++j) {
+      if (g.tex0(i, j) != t || g.share(i, j) != 1.0f) continue;
+      sink.vertex(gridPoint(g, t, i, j));
+      sink.vertex(gridPoint(g, t, i + 1, j));
+      sink.vertex(gridPoint(g, t, i + 1, j + 1));
+      sink.vertex(gridPoint(g, t, i, j + 1));
+    }
+}
+
+void emitSkirtEdges(const level& course, int t, TerrainForm form, VertexSink& sink) {
+  const Grid g(course);
+  const int lx = course.levelx, ly = course.levely;
+  // x edges: the moved corners are the column-e points; on the twin they take the height of
+  // column e + 1.
+  const int xe[2] = {0, lx - 2}, xd[2] = {kSkirtReach, -kSkirtReach};
+  for (int side = 0; side < 2; ++side) {
+    const int e = xe[side], dx = xd[side];
+    for (int j = 0; j <= ly - 2; ++j) {
+      if (g.tex0(e, j) != t) continue;
+      sink.vertex(point(g, t, e, j, dx, 0, skirtHeight(g, form, e + 1, j)));
+      sink.vertex(gridPoint(g, t, e + 1, j));
+      sink.vertex(gridPoint(g, t, e + 1, j + 1));
+      sink.vertex(point(g, t, e, j + 1, dx, 0, skirtHeight(g, form, e + 1, j + 1)));
+    }
+  }
+  // z edges: the moved corners are the row-(e + 1) points; on the twin they take the height of
+  // row e, and the far edge lies on the last row (its moved points one row past the grid).
+  const int ze[2] = {0, form == TerrainForm::Main ? ly - 2 : ly - 1}, zd[2] = {-kSkirtReach, kSkirtReach};
+  for (int side = 0; side < 2; ++side) {
+    const int e = ze[side], dz = zd[side];
+    for (int i = 1; i <= lx - 2; ++i) {
+      if (g.tex0(i, e) != t) continue;
+      sink.vertex(gridPoint(g, t, i, e));
+      sink.vertex(gridPoint(g, t, i + 1, e));
+      sink.vertex(point(g, t, i + 1, e + 1, 0, dz, skirtHeight(g, form, i + 1, e)));
+      sink.vertex(point(g, t, i, e + 1, 0, dz, skirtHeight(g, form, i, e)));
+    }
+  }
+}
+
+void emitSkirtCorners(const level& course, int t, TerrainForm form, VertexSink& sink) {
+  const Grid g(course);
+  const int lx = course.levelx, ly = course.levely;
+  const bool twin = form == TerrainForm::Twin;
+  const int lastRow = twin ? ly - 1 : ly - 2;
+  const int firstCol = twin ? 0 : 1;
+  for (int i = firstCol; i <= lx - 2; ++i)
+    for (int j = 0; j <= lastRow; ++j) {
+      if (j != 0 && j != lastRow) continue;
+      if (i != 1 && i != lx - 2) continue;
+      if (g.tex0(i, j) != t) continue;
+      const int dz = j == 0 ? -kSkirtReach : kSkirtReach;
+      if (i == 1) {
+        const int dx = kSkirtReach;
+        const float y = twin ? g.height(i, j) : course.hheight;
+        sink.vertex(gridPoint(g, t, i, j));
+        sink.vertex(point(g, t, i + 1, j, dx, 0, y));
+        sink.vertex(point(g, t, i + 1, j + 1, dx, dz, y));
+        sink.vertex(point(g, t, i, j + 1, 0, dz, y));
+      }
+      if (i == lx - 2) {
+        const int dx = -kSkirtReach;
+        const float y = twin ? g.height(i + 1, j) : course.hheight;
+        sink.vertex(point(g, t, i, j, dx, 0, y));
+        sink.vertex(gridPoint(g, t, i + 1, j));
+        sink.vertex(point(g, t, i + 1, j + 1, 0, dz, y));
+        sink.vertex(point(g, t, i, j + 1, dx, dz, y));
+      }
+    }
+}
+
+void emitShoreCells(const level& course, int t, VertexSink& sink) {
+  const Grid g(course);
+  const int cornerI[4] = {0, 1, 1, 0}, cornerJ[4] = {0, 0, 1, 1};
+  for (int i = 1; i <= course.levelx - 2; ++i)
+    for (int j = 0; j <= course.levely - 2; ++j) {
+      const int a = g.tex0(i, j), b = g.tex1(i, j);
+      if (a != level::kWater && b != level::kWater) continue;
+      if (a != t && b != t) continue;
+      if (g.share(i, j) == 1.0f) continue;
+      for (int k = 0; k < 4; ++k) {
+        const int p = i + cornerI[k], q = j + cornerJ[k];
+        RenderVertex v = gridPoint(g, t, p, q);
+        v.a = g.own(p, q) == static_cast<float>(level::kWater) ? 0.0f : 1.0f;
+        sink.vertex(v);
+      }
+    }
+}
+
+void drawnTriangleRange(const level& course, int& first, int& last) {
+  const int n = course.triangleCount();
+  first = std::clamp(2 * course.levely, 0, n);
+  last = std::clamp((2 * course.levelx - 4) * course.levely, first, n);
+}
+
+void emitClassTriangles(const level& course, int c, VertexSink& sink) {
+  int first = 0, last = 0;
+  drawnTriangleRange(course, first, last);
+  const auto& normals = course.vertexCount;
+  for (int i = first; i < last; ++i) {
+    const tagTRIANGLE& tri = course.triangles[static_cast<size_t>(i)];
+    if (tri.t != c) continue;
+    for (const VERTEXTARNWICK& src : tri.vertex) {
+      RenderVertex v;
+      const int slot = course.vertexSlot(src.x, src.z);
+      if (slot >= 0 && static_cast<size_t>(slot) < normals.size()) {
+        const VECTOR n = normals[static_cast<size_t>(slot)];
+        v.nx = n.x;
+        v.ny = n.y;
+        v.nz = n.z;
+      }
+      v.s0 = src.u;
+      v.t0 = src.v;
+      v.x = src.x;
+      v.y = src.y;
+      v.z = src.z;
+      sink.vertex(v);
+    }
+  }
+}
+
+}  // namespace courserender
