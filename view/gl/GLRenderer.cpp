@@ -1,0 +1,174 @@
+#include "view/gl/GLRenderer.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <memory>
+#include <vector>
+
+#include "assets/FontRaster.h"
+#include "platform/log.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+
+namespace view {
+
+GLRenderer::~GLRenderer() { deleteQuadrics(); }
+
+void GLRenderer::setFixedState(float clearAlpha) {
+  glEnable(GL_TEXTURE_2D);
+  glClearStencil(0);
+  glClearColor(0, 0, 0, clearAlpha);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glShadeModel(GL_SMOOTH);
+  glLightf(GL_LIGHT1, GL_CONSTANT_ATTENUATION, 0.63f);
+  glEnable(GL_LIGHT1);
+  glEnable(GL_LIGHTING);
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+  glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void GLRenderer::makeQuadrics() {
+  deleteQuadrics();
+  for (GLUquadric*& q : quadrics_) q = gluNewQuadric();
+  for (int i : {0, 1}) {
+    gluQuadricNormals(quadrics_[i], GLU_SMOOTH);
+    gluQuadricTexture(quadrics_[i], GL_TRUE);
+  }
+  gluQuadricTexture(quadrics_[2], GL_TRUE);
+  gluQuadricNormals(quadrics_[5], GLU_SMOOTH);
+}
+
+void GLRenderer::deleteQuadrics() {
+  for (GLUquadric*& q : quadrics_) {
+    if (q) gluDeleteQuadric(q);
+    q = nullptr;
+  }
+}
+
+void GLRenderer::setFogFixed(const float (&color)[4]) {
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogfv(GL_FOG_COLOR, color);
+  glHint(GL_FOG_HINT, GL_DONT_CARE);
+  glFogf(GL_FOG_START, 1.0f);
+}
+
+void GLRenderer::setHoleFog(float density, float end) {
+  glFogf(GL_FOG_DENSITY, density);
+  glFogf(GL_FOG_END, end);
+}
+
+void GLRenderer::genTextures(int n, unsigned* names) { glGenTextures(n, names); }
+
+void GLRenderer::deleteTextures(int n, const unsigned* names) { glDeleteTextures(n, names); }
+
+void GLRenderer::uploadTexture(unsigned name, int slot, int mode, int size, int channels, int anisotropic,
+                               const uint8_t* pixels) {
+  const GLenum format = channels == 4 ? GL_RGBA : GL_RGB;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, name);
+  switch (mode) {
+    case 1:
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), size, size, 0, format, GL_UNSIGNED_BYTE, pixels);
+      break;
+    case 2:
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      if (anisotropic > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropic));
+      gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), size, size, format, GL_UNSIGNED_BYTE, pixels);
+      break;
+    case 3:
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexImage2D(GL_TEXTURE_2D, 0, 3, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+      break;
+    case 4:
+      // The face goes into the cube map bound now (the context's own one, which the fixed state
+      // set up and the water enables); the slot's 2D name keeps only its filters.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + (slot - 36)), 0, 3, size, size, 0, GL_RGB,
+                   GL_UNSIGNED_BYTE, pixels);
+      break;
+    default: break;
+  }
+}
+
+unsigned GLRenderer::buildFont(const char* face, double size) {
+  const GLuint base = glGenLists(95);
+  if (base == 0) {
+    platform::logLine("Didn't make display list\n");
+    return 0;
+  }
+  std::unique_ptr<ZvFont> font = ZvFont::fontWithName(face, size);
+  if (!font) {
+    platform::logLine("font is nil\n");
+    return base;  // the lists stay empty
+  }
+  if (!font->makeGLDisplayListFirst(32, 95, static_cast<int>(base))) platform::logLine("Didn't make display list\n");
+  return base;
+}
+
+void GLRenderer::deleteLists(unsigned first, int n) {
+  if (first != 0 && n > 0) glDeleteLists(first, n);
+}
+
+void GLRenderer::print(unsigned base, std::string_view text) {
+  if (text.empty() || base == 0) return;
+  std::vector<GLushort> codes;
+  codes.reserve(text.size());
+  for (char c : text) codes.push_back(static_cast<GLushort>(static_cast<unsigned char>(c)));
+  glPushAttrib(GL_LIST_BIT);
+  glListBase(base - 32);
+  glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_SHORT, codes.data());
+  glPopAttrib();
+}
+
+void GLRenderer::clearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+void GLRenderer::setProjection(const Frustum& f) {
+  glViewport(0, 0, f.viewportWidth, f.viewportHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(f.left, f.right, f.bottom, f.top, f.nearPlane, f.farPlane);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void GLRenderer::drawLoadingLine(unsigned base, std::string_view text) {
+  glLoadIdentity();
+  glTranslatef(0, 0, -4);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glColor4f(1, 1, 1, 1);
+  glRasterPos2f(-0.5f, 0.0f);
+  print(base, text);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+}
+
+void GLRenderer::flush() { glFlush(); }
+
+int GLRenderer::maxTextureUnits() {
+  GLint units = 1;
+  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+  return units;
+}
+
+std::string GLRenderer::rendererName() {
+  const GLubyte* s = glGetString(GL_RENDERER);
+  return s ? reinterpret_cast<const char*>(s) : std::string();
+}
+
+}  // namespace view

@@ -1,0 +1,43 @@
+// The renderer that draws: OpenGL and GLU in the context current on this thread.
+#pragma once
+
+#include "view/gl/Renderer.h"
+
+struct GLUquadric;
+
+namespace view {
+
+class GLRenderer final : public Renderer {
+ public:
+  GLRenderer() = default;
+  ~GLRenderer() override;  // frees the quadrics (the context must still be current)
+  GLRenderer(const GLRenderer&) = delete;
+  GLRenderer& operator=(const GLRenderer&) = delete;
+
+  // quadric(1) .. quadric(6); null before makeQuadrics.
+  GLUquadric* quadric(int i) const { return (i >= 1 && i <= 6) ? quadrics_[i - 1] : nullptr; }
+
+  void setFixedState(float clearAlpha) override;
+  void makeQuadrics() override;
+  void deleteQuadrics() override;
+  void setFogFixed(const float (&color)[4]) override;
+  void setHoleFog(float density, float end) override;
+  void genTextures(int n, unsigned* names) override;
+  void deleteTextures(int n, const unsigned* names) override;
+  void uploadTexture(unsigned name, int slot, int mode, int size, int channels, int anisotropic,
+                     const uint8_t* pixels) override;
+  unsigned buildFont(const char* face, double size) override;
+  void deleteLists(unsigned first, int n) override;
+  void print(unsigned base, std::string_view text) override;
+  void clearBuffers() override;
+  void setProjection(const Frustum& f) override;
+  void drawLoadingLine(unsigned base, std::string_view text) override;
+  void flush() override;
+  int maxTextureUnits() override;
+  std::string rendererName() override;
+
+ private:
+  GLUquadric* quadrics_[6] = {};
+};
+
+}  // namespace view

@@ -1,0 +1,215 @@
+// The golf game's view of one game (a round, a practice hole, the driving range or a tournament
+// round): its options, GL set-up, textures, sounds, music, yard markers and hole set-up.
+//
+// The view reaches the outside only through the services it is given: the clock, the sound
+// bank, the desktop music player, the user defaults, the controller, the panels (alerts), the
+// renderer (all GL) and, when it draws into one, the game window. Headless it runs with a
+// NullRenderer, a recording sound bank, a fake controller and a fixed clock.
+//
+// Lifetime: the view owns the course, the models, its textures, font lists, quadrics and
+// sounds, and frees them when it is destroyed; the window (and its GL context) must outlive it.
+#pragma once
+
+#include <cstdarg>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+
+#include "platform/media/clock.h"
+#include "platform/media/game_window.h"
+#include "platform/media/music_player.h"
+#include "platform/media/sound_bank.h"
+#include "platform/user_defaults.h"
+#include "view/ControllerServices.h"
+#include "view/gl/Renderer.h"
+#include "view/state/glViewState.h"
+
+namespace view {
+
+// The panels the view shows. Here only alerts; the score card, name entry and help panels are
+// added by the round-play and application layers.
+class Panels {
+ public:
+  virtual ~Panels() = default;
+  virtual void alert(const std::string& title, const std::string& message) = 0;
+};
+
+// Alerts through the platform's alert provider, with one "OK" button.
+class AlertPanels final : public Panels {
+ public:
+  explicit AlertPanels(platform::AlertProvider& alerts) : alerts_(alerts) {}
+  void alert(const std::string& title, const std::string& message) override;
+
+ private:
+  platform::AlertProvider& alerts_;
+};
+
+struct ViewServices {
+  platform::Clock& clock;
+  platform::SoundBank& sounds;
+  platform::MusicPlayer& music;
+  platform::UserDefaults& defaults;
+  ControllerServices& controller;
+  Panels& panels;
+  Renderer& renderer;
+  platform::GameWindow* window = nullptr;  // null: headless (the frame size stands for the window)
+};
+
+// The options of a new view, as the controller hands them over: each on/off option is the
+// controller's stored off flag (0 means on).
+struct GameOptions {
+  int frameWidth = 1280, frameHeight = 800;
+  int colorBits = 32;
+  int depthBits = 32;
+  bool fullscreen = false;
+  int course = 1;
+  int type = 0;
+  int players = 1;
+  int mode = 1;
+  int quality = 1;
+  int laugh = 0;
+  int hole = 1;
+  int grass = 2;
+  int reflection = 0;
+  int shadow = 0;
+  int color = 0;
+  int mouse = 1;
+  int minimap = 0;
+  int markers = 0;
+  int aiming = 0;
+  int card = 0;
+  int mulligan = 0;
+  int clubs[21] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0};
+  int FSAA = 0;
+  int autoaim = 1;
+  int autoaim2 = 1;
+  int environment = 0;
+  int slowDown = 1;
+  float textColor[3] = {1, 1, 1};
+  int vbl = 0;
+  int clap = 0;
+  int divots = 0;
+  int pitchMarks = 0;
+  int minimapbig = 1;
+  int aimingarc = 0;
+  int time = 0;
+  int customNames = 0;
+  int start = 0;
+  int holeSet = 0;
+  int anisotropic = 0;
+  int matchStroke = 0;
+};
+
+class glView final : public glViewState {
+ public:
+  // Stores the options (the initialiser's work before the GL context). Call open() next.
+  glView(const ViewServices& services, const GameOptions& options);
+  ~glView() override;
+
+  // Makes the view's context current (when there is a window), sets the projection, runs
+  // initGL and reads the driving-range balls. False when initGL fails: the display is then
+  // given back and the cursor shown.
+  bool open();
+  // Both steps; nullptr when the view cannot be set up.
+  static std::unique_ptr<glView> create(const ViewServices& services, const GameOptions& options);
+
+  // --- GL context, pixel format and full screen -----------------------------------------------
+  // The pixel format the view asks for: colour, depth (always with a stencil), samples when
+  // FSAA is 2 or more, full screen, the frame's size.
+  platform::PixelFormatRequest createPixelFormat() const;
+  static platform::PixelFormatRequest createPixelFormat(const GameOptions& options);
+  // Switches the window between full screen and windowed on the same context. False when the
+  // window would not switch (it stays as it was) or initGLAgain failed.
+  bool setFullScreen(bool fullScreen, int frameWidth, int frameHeight);
+  // Rebuilds the GL resources for a changed anti-aliasing setting (same context).
+  void reloadGraphicsFSAA(int frameWidth, int frameHeight);
+  void switchToOriginalDisplayMode();
+  void reshape();
+  bool isFullScreen() const { return runningFullScreen; }
+
+  // --- GL initialisation and graphics reload --------------------------------------------------
+  bool initGL();
+  bool initGLAgain();
+  void reloadGraphics();
+  void setQuality(int value);
+
+  // --- Resources --------------------------------------------------------------------------------
+  void loadTextures(int unused);
+  void loadSounds();
+  void setVolumes();
+  void pauseSong();
+  void setLaugh(int value);
+  void loadMarkers();
+  void loadMarkers2();
+  void buildFont();
+  void buildFont2();
+
+  // --- Hole ---------------------------------------------------------------------------------------
+  // Sets up hole `levelNumber` of `course`. False when the course could not be loaded: an
+  // alert says so and the controller is asked to return to the main menu.
+  bool newLevel();
+  void makeFog();
+  // The fog of the current hole (hole set-up: with the time-of-day and option rules).
+  void applyHoleFog(bool withOptions);
+
+  // --- Round-play services ----------------------------------------------------------------------
+  void loadingBar(float percent);
+  void sPlaySound(platform::SoundId sound);
+  int returnIndex() const;
+  void glPrint(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void glPrint2(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // --- Desktop music player ---------------------------------------------------------------------
+  void iTunesOn(int command);
+  void iTunesSkip(int direction);
+  void iTunesTarnwick();
+  bool iTunesPlaying();
+  bool iTunesPlaying2();
+
+  // --- What round play and frame drawing supply (least behaviour for now) ----------------------
+  void loadClubs(const std::string& path);
+  void loadGolfer();
+  int whoShouldSwing();
+  void chooseClub();
+  void positionBehindBall();
+  void makeWind2();
+  void makeWind();
+  void makeDrawFlag();
+  void transitionGolfer();
+  void lookx(float x, float y);
+
+  // CourseView
+  void sPlaySound(CourseSound sound) override;
+  void makeAutolook() override;
+  // CourseRenderView
+  void drawTheFlag(bool widen) override;
+  void drawBallList() override;
+  int drawingRand() override;
+
+  // Progress of the set-up (what a progress indicator would show), 0-100.
+  float progress = 0;
+  // The last loading line printed.
+  std::string loadingLine;
+  // The services (read by later layers).
+  const ViewServices& services() const { return s_; }
+
+ private:
+  void storeOptions(const GameOptions& o);
+  void rendererChecks();
+  void readRangeBalls();
+  void freeGLResources();
+  void freeSounds();
+  void uploadHoleMap();
+  void vprint(unsigned base, const char* format, va_list args);
+  void reportOnce(const std::string& key, const std::string& line);
+  bool validate(const char* what, int& value, int lo, int hi, int fallback);
+
+  ViewServices s_;
+  std::mt19937 drawingRandom_{12345};
+  std::set<std::string> reported_;
+  bool glResources_ = false;
+  bool soundsLoaded_ = false;
+};
+
+}  // namespace view
