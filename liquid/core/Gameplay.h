@@ -329,6 +329,9 @@ struct Gameplay {
   bool messageShown = false;
   float messageTimer = 0;
   std::string message;
+  // Why the last level that was asked for could not be loaded ("<file>: <problem>"); empty
+  // after a good load.
+  std::string loadProblem;
   bool physicsBusy = false;
   bool threadedPhysics = false;
   bool muteNextBuildSound = false;

@@ -160,6 +160,7 @@ bool prepareLevelObjects(Gameplay& g) {
     return false;
   }
   if (g.hooks.createGameMenu) g.hooks.createGameMenu(g);
+  g.loadProblem.clear();
   bool ok = loadLevel(*g.level, g.zone, g.levelNumber);
   g.gameMenuReady = true;
   g.restartRequested = false;

@@ -111,6 +111,7 @@ void clearWorld(Gameplay& g) {
 
 bool failLevel(Gameplay& g, const char* file, const char* what) {
   std::printf("%s: %s\n", file, what);
+  g.loadProblem = std::string(file) + ": " + what;
   clearWorld(g);
   return false;
 }

@@ -13,6 +13,7 @@
 #include "liquid/game/DataLines.h"
 #include "liquid/game/Graphics.h"
 #include "liquid/game/Program.h"
+#include "liquid/game/ShadowMesh.h"
 #include "liquid/game/Sound.h"
 #include "math/ZvScalar.h"
 #include "platform/atomic_file.h"
@@ -180,12 +181,27 @@ void hideStructureButtons(GameMenu& menu) {
   setButtonVisible(menu, 520, false);
 }
 
+// Refuses a kind that cannot be drawn, saying so on the panel and the console.
+bool refuseUndrawable(GameMenu& menu, const Structure& kind) {
+  if (kindDrawable(kind)) return false;
+  const std::string file = kind.modelFile.empty() ? std::string("(none named)") : kind.modelFile;
+  menu.notice = kind.name + " cannot be built: its model " + file + " is missing or damaged";
+  menu.noticeTimer = 6;
+  std::printf("%s\n", menu.notice.c_str());
+  playSound(*menu.game, 24);
+  return true;
+}
+
 void chooseKind(GameMenu& menu, int id) {
   Gameplay& g = *menu.game;
   AllowedStructure& a = g.entry().allowed[id];
   if (a.built >= a.limit) return;
   Structure* kind = findStructureKind(*g.objectTemplates, id, 1);
   if (kind == nullptr) return;
+  if (const Structure* built = kind->kind == 1030 ? findStructureKind(*g.objectTemplates, id, 2) : kind;
+      built != nullptr && refuseUndrawable(menu, *built)) {
+    return;
+  }
   std::printf("Building %d selected \n", id);
   menu.mode() = 1;
   menu.selected() = id;
@@ -337,6 +353,9 @@ int selectBuilding(GameMenu& menu) {
       if (g.paused || menu.mode() != 2 || slot <= 0 || slot >= kStructureSlots) break;
       if (!structureUsable(g, slot) || structureFlagged(*g.structures[slot])) break;
       if (id == 520) {
+        const Structure& s = *g.structures[slot];
+        const Structure* next = findStructureKind(*g.objectTemplates, s.kind, s.level + 1);
+        if (next != nullptr && refuseUndrawable(menu, *next)) break;
         const int n = upgradeStructure(g, slot);
         if (n < 0) break;
         setButtonVisible(menu, 522, true);
@@ -366,6 +385,11 @@ void updateMouseView(Gameplay& g) {
   const double y = (0.5 - g.mouse.y / g.windowSize.y) * 2 * 1.035;
   g.mouseView = cpv(x, y);
   if (g.keys[static_cast<unsigned char>('u')]) std::printf("Now %f,\t\t%f\n", x, y);
+}
+
+bool kindDrawable(const Structure& kind) {
+  const auto* mesh = static_cast<const ShadowMesh*>(kind.model);
+  return mesh != nullptr && mesh->faceCount > 0;
 }
 
 PreviewLook previewLook(Gameplay& g) {

@@ -42,7 +42,15 @@ struct GameMenu {
   // A press of the left button since the last panel step: a click shorter than a frame still
   // counts.
   bool clickLatched = false;
+  // A refusal the player must read (a structure whose model is missing), shown in red at the
+  // head of the panel's information for `noticeTimer` seconds.
+  std::string notice;
+  float noticeTimer = 0;
 };
+
+// Whether a structure kind can be drawn: its model was read and has faces. A kind that cannot
+// be drawn is not built or upgraded to (it would cost money and stay invisible).
+bool kindDrawable(const Structure& kind);
 
 // Parses the text of "Button.txt" (names get blanks for "_"). False, with the problem in
 // `error`, when the text is not a usable table; `buttons` then holds the buttons read before it.

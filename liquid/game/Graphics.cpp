@@ -224,12 +224,13 @@ std::map<std::pair<std::string, float>, std::unique_ptr<ShadowMesh>>& modelCache
 }  // namespace
 
 ShadowMesh* structureModel(const std::string& fileName, float scale) {
-  auto key = std::make_pair(fileName, scale);
+  // Keyed by the file's full path: two resource folders may hold different files of one name.
+  const std::filesystem::path path = gameFile(fileName);
+  auto key = std::make_pair(path.string(), scale);
   auto& cache = modelCache();
   auto it = cache.find(key);
   if (it != cache.end()) return it->second.get();
   auto mesh = std::make_unique<ShadowMesh>();
-  const std::filesystem::path path = gameFile(fileName);
   loadMesh(*mesh, nullptr, path.string(), 1.0f, 1.0f, 1.0f, scale);
   ShadowMesh* result = mesh.get();
   cache.emplace(key, std::move(mesh));

@@ -232,6 +232,10 @@ void drawHUD(GameMenu& menu, int hovered) {
   printText(g.font, 14, 667, s, ww, wh, "Particles : %d (Max:%d)", g.liquidCount, g.maxParticles);
   glColor4f(1, 1, 1, 1);
   Printer p{static_cast<int>(14 * ww / (1024 * s)), {}};
+  if (menu.noticeTimer > 0 && !menu.notice.empty()) {
+    for (const std::string& l : wrapLines(menu.notice, p.wrap)) p.line(true, l);
+    menu.noticeTimer -= g.frameTime;
+  }
   if (hovered >= 0 && menu.pressedIndex >= 0 && menu.pressedIndex < menu.buttonCount) {
     p.line(false, menu.buttons[menu.pressedIndex].name);
   }

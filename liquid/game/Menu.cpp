@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "liquid/game/Font.h"
 #include "liquid/game/Graphics.h"
@@ -226,7 +228,12 @@ void activateButton(Menu& m) {
     default:
       if (item >= 18 && item <= 23 && m.game != nullptr) {
         const int z = item - 18, l = levelOf(m, m.selectedButton);
-        if (levelOpen(m.game->preferences, z, l)) {
+        std::string why;
+        if (levelOpen(m.game->preferences, z, l) && !levelFilesPresent(*m.game, z, l, why)) {
+          std::printf("Not Starting: %s\n", why.c_str());
+          noticeLevelProblem(m, z, l, why);
+          playSound(*m.game, 24);
+        } else if (levelOpen(m.game->preferences, z, l)) {
           std::printf("Starting\n");
           m.menuResult = -1;
           m.game->zone = z;
@@ -546,6 +553,12 @@ void drawMenu(Menu& m) {
       printWrapped(g.font, 630, 335, wh / 768, ww, wh, std::max(10, wrap), "Description: %s", e.description.c_str());
     }
   }
+  if (m.noticeTimer > 0 && !m.notice.empty()) {
+    glColor4f(1, 0.35f, 0.25f, std::min(1.0f, m.noticeTimer));
+    const float em = g.font.h * 96.0f / 72.0f * wh / 768;
+    printWrapped(g.font, 40, 40, wh / 768, ww, wh, std::max(20, static_cast<int>((ww - 80) / (0.8f * em)) - 8), "%s",
+                 m.notice.c_str());
+  }
   if (m.transitionToLevelPage) {
     glDisable(GL_TEXTURE_2D);
     glColor4f(0, 0, 0, std::clamp((m.transitionAlpha - 1) / 0.4f, 0.0f, 1.0f));
@@ -556,6 +569,38 @@ void drawMenu(Menu& m) {
 }
 
 }  // namespace
+
+bool levelFilesPresent(Gameplay& game, int zone, int level, std::string& why) {
+  if (game.level == nullptr || zone < 0 || zone >= 10 || level < 1 || level >= 10 ||
+      !game.level->entries[zone][level].defined) {
+    why = "Level.txt has no record for it";
+    return false;
+  }
+  const std::string file = "Level" + std::to_string(zone) + "-" + std::to_string(level) + ".raw";
+  std::error_code ec;
+  const std::filesystem::path path = game.resourceFile(file);
+  if (!std::filesystem::exists(path, ec)) {
+    why = "its picture \"" + file + "\" is missing";
+    return false;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  if (ec || !in) {
+    why = "its picture \"" + file + "\" cannot be read";
+    return false;
+  }
+  if (size != static_cast<std::uintmax_t>(kImageBytes)) {
+    why = "its picture \"" + file + "\" is damaged (" + std::to_string(size) + " bytes, not " +
+          std::to_string(kImageBytes) + ")";
+    return false;
+  }
+  return true;
+}
+
+void noticeLevelProblem(Menu& m, int zone, int level, const std::string& why) {
+  m.notice = "Level " + std::to_string(zone) + "-" + std::to_string(level) + " cannot be opened: " + why + ".";
+  m.noticeTimer = 8;
+}
 
 int menuStep(Menu& m, float dt) {
   if (windowReady) glutSetWindowTitle("Varnolt");
@@ -570,6 +615,7 @@ int menuStep(Menu& m, float dt) {
     return 1;
   }
   m.menuClock += dt;
+  if (m.noticeTimer > 0) m.noticeTimer -= dt;
   if (m.transitionActive) {
     m.transitionAlpha += dt * 1.1f;
     if (m.transitionAlpha > 1.5f || m.transitionAlpha < 0) {

@@ -49,6 +49,10 @@ struct Menu {
   int previewCode = 101;
   int selectedZone = 1;
   int selectedLevel = 1;
+  // A problem the player must be told about (a level that cannot be opened), shown at the
+  // bottom of the menu pages for `noticeTimer` seconds.
+  std::string notice;
+  float noticeTimer = 0;
 };
 
 // Fills the item table; loads the pictures when a window exists.
@@ -65,6 +69,11 @@ void buildOptionsPage(Menu& menu);
 void loadPreview(Menu& menu, int zoneArg, int level);
 // Whether level l (1-based) of zone z can be started.
 bool levelOpen(const Preferences& prefs, int zone, int level);
+// Whether the level's picture is there to be loaded: false, with the reason in `why`, when
+// "Level<z>-<l>.raw" is missing, unreadable or of the wrong size, or Level.txt has no record.
+bool levelFilesPresent(Gameplay& game, int zone, int level, std::string& why);
+// Tells the player on the menu pages that a level could not be opened.
+void noticeLevelProblem(Menu& menu, int zone, int level, const std::string& why);
 
 // Input on an explicit menu (tests) and the toolkit callbacks on the global one.
 void menuKeyOn(Menu& menu, unsigned char key);

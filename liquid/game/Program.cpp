@@ -228,6 +228,7 @@ void display() {
     prepareLevelObjects(g);
     const int r = gameStep(g);
     if (r == -1 && !inMenu) {
+      if (!g.loadProblem.empty()) noticeLevelProblem(*menu, g.zone, g.levelNumber, g.loadProblem);
       inMenu = true;
       setInputCallbacks();
       g.stepResult = 1;

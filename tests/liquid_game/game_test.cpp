@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -260,6 +261,75 @@ TEST_F(LiquidGame, PanelTextStaysClearOfTheButtonsAtEveryWindowSize) {
       EXPECT_GE(b.shown, std::min(lines, 10)) << "room for a building's figures";
     }
   }
+}
+
+// A resource folder like the built one, made of links to its files, with some files taken out
+// or replaced.
+std::filesystem::path alteredResources(const std::string& name, const std::map<std::string, std::string>& replaced) {
+  const auto dir = testsupport::freshDir(name);
+  for (const auto& e : std::filesystem::directory_iterator(testsupport::varnoltResources())) {
+    const std::string file = e.path().filename().string();
+    auto it = replaced.find(file);
+    if (it == replaced.end()) {
+      std::filesystem::create_symlink(e.path(), dir / file);
+    } else if (!it->second.empty()) {
+      testsupport::writeFile(dir / file, it->second);
+    }
+  }
+  return dir;
+}
+
+TEST_F(LiquidGame, AMissingLevelPictureIsSaidAndTheLevelRefused) {
+  std::string why;
+  EXPECT_TRUE(levelFilesPresent(*game, 0, 1, why)) << why;
+  EXPECT_FALSE(levelFilesPresent(*game, 9, 9, why));
+  EXPECT_NE(why.find("no record"), std::string::npos) << why;
+  const auto dir = alteredResources("missing-level", {{"Level0-2.raw", ""}, {"Level0-3.raw", "short"}});
+  Gameplay other(dir, programHooks());
+  ASSERT_TRUE(other.tablesLoaded);
+  EXPECT_FALSE(levelFilesPresent(other, 0, 2, why));
+  EXPECT_NE(why.find("\"Level0-2.raw\" is missing"), std::string::npos) << why;
+  EXPECT_FALSE(levelFilesPresent(other, 0, 3, why));
+  EXPECT_NE(why.find("damaged"), std::string::npos) << why;
+  // Asked for all the same, the load fails and says why for the menu to show.
+  other.zone = 0;
+  other.levelNumber = 2;
+  EXPECT_FALSE(prepareLevelObjects(other));
+  EXPECT_NE(other.loadProblem.find("Level0-2.raw"), std::string::npos) << other.loadProblem;
+  delete other.gameMenu;
+  other.gameMenu = nullptr;
+  gameplay = game.get();
+  Menu m;
+  noticeLevelProblem(m, 0, 2, why);
+  EXPECT_EQ(m.notice.rfind("Level 0-2 cannot be opened: ", 0), 0u) << m.notice;
+  EXPECT_GT(m.noticeTimer, 0);
+}
+
+TEST_F(LiquidGame, AStructureWithoutItsModelIsRefusedWithoutCharge) {
+  const auto dir = alteredResources("missing-model", {{"heater.obj", "v 0 0 0\nx\n"}});
+  auto other = std::make_unique<Gameplay>(dir, programHooks());
+  ASSERT_TRUE(other->tablesLoaded);
+  gameplay = other.get();
+  other->windowSize = cpv(1280, 800);
+  other->zone = 0;
+  other->levelNumber = 1;
+  ASSERT_TRUE(prepareLevelObjects(*other));
+  other->messageShown = false;
+  std::swap(game, other);
+  const int money = game->money, structures = game->structureCount;
+  clickButton(50);
+  EXPECT_NE(game->buildMenu.mode, 1) << "no placing of an invisible heater";
+  EXPECT_NE(panel().notice.find("heater.obj"), std::string::npos) << panel().notice;
+  clickWorld(imagePixel(120, 40));
+  EXPECT_EQ(game->money, money);
+  EXPECT_EQ(game->structureCount, structures);
+  // Other kinds still build.
+  clickButton(10);
+  EXPECT_EQ(game->buildMenu.mode, 1);
+  std::swap(game, other);
+  delete other->gameMenu;
+  other->gameMenu = nullptr;
+  gameplay = game.get();
 }
 
 TEST_F(LiquidGame, KeyTapsShorterThanAFrameStillAct) {
