@@ -185,12 +185,16 @@ Result play(const std::filesystem::path& resources, int zone, int level, const s
   auto frame = [&] {
     if (g.messageShown && (g.paused || !g.started)) dismissMessage(g);
     advanceFrame(g);
-    if (placed > 0 && !g.structures[placed]->active) r.planFailures++;  // taken back: it overlapped
+    if (placed > 0 && !g.structures[placed]->active) {  // taken back: it overlapped
+      r.planFailures++;
+      if (verbose) std::printf("plan step %zu was taken back: it overlaps\n", next);
+    }
     placed = 0;
   };
   while (next < plan.size() && plan[next].time <= 0) {
     int s = applyStep(g, plan[next++]);
     if (s < 0) r.planFailures++;
+    if (s < 0 && verbose) std::printf("plan step %zu was refused\n", next);
     placed = s;
     frame();
   }
@@ -200,6 +204,7 @@ Result play(const std::filesystem::path& resources, int zone, int level, const s
     if (next < plan.size() && plan[next].time <= g.gameTime) {
       int s = applyStep(g, plan[next++]);
       if (s < 0) r.planFailures++;
+      if (s < 0 && verbose) std::printf("plan step %zu was refused\n", next);
       placed = s;
     }
     frame();
@@ -219,7 +224,29 @@ Result play(const std::filesystem::path& resources, int zone, int level, const s
       }
       std::printf("  particles by band:");
       for (int b = 0; b < 12; ++b) std::printf(" %d/%d", bands[b], high[b]);
-      std::printf("\n  structures:");
+      std::printf("\n");
+      if (std::getenv("LIQUID_RUNNER_GRID")) {
+        // A coarse picture: liquid drops per 10 x 10 pixel cell (0-9, + for more), # terrain.
+        int cells[24][24] = {};
+        for (int i = 1; i < kParticleSlots; ++i) {
+          Particle& p = *g.particles[i];
+          if (!p.alive || !p.body || p.kind >= 25) continue;
+          cpVect at = cpBodyGetPosition(p.body);
+          int cx = static_cast<int>((at.x - g.worldOrigin.x) / g.pixelSize.x) / 10;
+          int cy = static_cast<int>((at.y - g.worldOrigin.y) / g.pixelSize.y) / 10;
+          if (cx >= 0 && cx < 24 && cy >= 0 && cy < 24) cells[cy][cx]++;
+        }
+        for (int cy = 0; cy < 24; ++cy) {
+          std::printf("  |");
+          for (int cx = 0; cx < 24; ++cx) {
+            int n = cells[cy][cx];
+            bool solid = g.level->image[3 * (kImageSide * (cy * 10 + 5) + cx * 10 + 5) + 1] < 100;
+            std::printf("%c", n > 9 ? '+' : n > 0 ? static_cast<char>('0' + n) : solid ? '#' : '.');
+          }
+          std::printf("|\n");
+        }
+      }
+      std::printf("  structures:");
       for (int i = 1; i < kStructureSlots; ++i)
         if (g.structures[i]->active) {
           cpVect at = cpBodyGetPosition(g.structures[i]->body);
