@@ -48,20 +48,32 @@ void ImGuiAlerts::show(const std::string& title, const std::string& message,
   queue_.push_back(std::move(a));
 }
 
-void ImGuiAlerts::answerFront(int button) {
+void ImGuiAlerts::answerFront(int button, bool now) {
   if (queue_.empty()) return;
   std::function<void(int)> f = std::move(queue_.front().onAnswer);
   queue_.pop_front();
   opened_ = false;
+  if (!now) {
+    ready_.emplace_back(std::move(f), button);
+    return;
+  }
   // The callback may show another alert: it goes to the back of the queue.
   if (f) f(button);
+}
+
+void ImGuiAlerts::deliverAnswers() {
+  if (ready_.empty()) return;
+  auto answers = std::move(ready_);
+  ready_.clear();
+  for (auto& [f, button] : answers)
+    if (f) f(button);
 }
 
 bool ImGuiAlerts::press(int button) {
   if (queue_.empty()) return false;
   if (button < 0 || button >= static_cast<int>(queue_.front().buttons.size())) return false;
   if (opened_ && ImGui::GetCurrentContext() != nullptr) ImGui::CloseCurrentPopup();
-  answerFront(button);
+  answerFront(button, true);
   return true;
 }
 
@@ -97,7 +109,7 @@ void ImGuiAlerts::draw() {
     if (pressed >= 0) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
-  if (pressed >= 0) answerFront(pressed);
+  if (pressed >= 0) answerFront(pressed, false);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -39,8 +40,8 @@ class ScriptedAlerts final : public AlertProvider {
 };
 
 // Alerts drawn as Dear ImGui modal popups, one at a time, oldest first. draw() runs inside an
-// ImGui frame; the callback runs from draw() when a button is pressed (Enter presses the first
-// button, Escape the last).
+// ImGui frame and notes a pressed button (Enter presses the first button, Escape the last);
+// deliverAnswers(), called after the frame, runs the callbacks.
 class ImGuiAlerts final : public AlertProvider {
  public:
   void show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
@@ -48,7 +49,10 @@ class ImGuiAlerts final : public AlertProvider {
   void draw();
   bool active() const { return !queue_.empty(); }
   std::size_t waiting() const { return queue_.size(); }
-  // Answers the alert on screen as if its button had been pressed (tests and shutdown).
+  // Runs the callbacks of the alerts answered in draw(), oldest first. Touches nothing of this
+  // object once the first callback runs, so a callback may destroy it.
+  void deliverAnswers();
+  // Answers the alert on screen at once, as if its button had been pressed (tests and shutdown).
   bool press(int button);
 
  private:
@@ -59,9 +63,10 @@ class ImGuiAlerts final : public AlertProvider {
     int serial = 0;
   };
   std::deque<Alert> queue_;
+  std::vector<std::pair<std::function<void(int)>, int>> ready_;
   int serial_ = 0;
   bool opened_ = false;
-  void answerFront(int button);
+  void answerFront(int button, bool now);
 };
 
 }  // namespace platform

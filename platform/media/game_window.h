@@ -98,6 +98,10 @@ class GameWindow {
   // no window, no captured display, the cursor shown.
   static std::unique_ptr<GameWindow> open(const PixelFormatRequest& wanted, PixelFormatObtained* got,
                                           std::string* error);
+  // The same, trying only the rungs `allow` lets through (tests: a display that refuses formats).
+  static std::unique_ptr<GameWindow> open(const PixelFormatRequest& wanted, PixelFormatObtained* got,
+                                          std::string* error,
+                                          const std::function<bool(const PixelFormatRequest&)>& allow);
   bool setFullScreen(bool on);  // same window and context
   bool isFullScreen() const;
   void drawableSize(int& w, int& h) const;  // never below 1 x 1, also while minimised
