@@ -562,6 +562,22 @@ void drawBackground(Graphics& gr) {
   glDepthFunc(GL_LEQUAL);
 }
 
+}  // namespace
+
+cpVect drawnTerrainPoint(cpVect p) {
+  // Border pixels of the picture: the first and last column and row.
+  const double left = -0.5, right = -0.5 + (kImageSide - 1) / 160.0;
+  const double top = 1.0, bottom = 1.0 - (kImageSide - 1) / 120.0;
+  const double eps = 1e-4, out = kTerrainBeyondView;
+  if (p.x >= right - eps) p.x += out;
+  if (p.x <= left + eps) p.x -= out;
+  if (p.y <= bottom + eps) p.y -= out;
+  if (p.y >= top - eps) p.y += out;
+  return p;
+}
+
+namespace {
+
 void pointNormal(const Region& r, int k, float& nx, float& ny) {
   const int n = r.pointCount;
   const cpVect p = r.points[k];
@@ -596,7 +612,8 @@ void buildSideMesh(MeshBuffer& side, const Region& r, int i) {
   for (int k = 0; k < r.pointCount; ++k) {
     float nx, ny;
     pointNormal(r, k, nx, ny);
-    const float x = static_cast<float>(r.points[k].x), y = static_cast<float>(r.points[k].y);
+    const cpVect d = drawnTerrainPoint(r.points[k]);
+    const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
     const float u = r.lengths[k];
     side.normal(nx, ny, 0);
     side.multiTexCoord(0, 6 * u, 0);
@@ -616,8 +633,9 @@ void buildFaceMesh(MeshBuffer& face, const Region& r, int i) {
   if (count > 1 && r.points[count - 1].x == r.points[0].x && r.points[count - 1].y == r.points[0].y) --count;
   std::vector<float> xy;
   for (int k = 0; k < count; ++k) {
-    xy.push_back(static_cast<float>(r.points[k].x));
-    xy.push_back(static_cast<float>(r.points[k].y));
+    const cpVect d = drawnTerrainPoint(r.points[k]);
+    xy.push_back(static_cast<float>(d.x));
+    xy.push_back(static_cast<float>(d.y));
   }
   const std::vector<int> tris = triangulatePolygon(xy);
   face.begin(GL_TRIANGLES);
@@ -828,7 +846,8 @@ void drawTerrainShadows(Graphics& gr) {
       glBegin(GL_QUAD_STRIP);
       for (int k = 0; k < r.pointCount; ++k) {
         if (!r.pointFlags[k]) continue;
-        const float x = static_cast<float>(r.points[k].x), y = static_cast<float>(r.points[k].y);
+        const cpVect d = drawnTerrainPoint(r.points[k]);
+        const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
         if (pass == 0) {
           glVertex3f(x, -100, zs);
           glVertex3f(x, y + lip, zs);
@@ -843,7 +862,8 @@ void drawTerrainShadows(Graphics& gr) {
         const int prev = k == 0 ? r.pointCount - 1 : k - 1;
         const bool flagged = r.pointFlags[k] != 0, prevFlagged = r.pointFlags[prev] != 0;
         if (flagged == prevFlagged) continue;
-        const float x = static_cast<float>(r.points[k].x), y = static_cast<float>(r.points[k].y);
+        const cpVect d = drawnTerrainPoint(r.points[k]);
+        const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
         const float v[4][3] = {{x, y + 0.012f, -std::fabs(zs)}, {x, -100, -std::fabs(zs)}, {x, -100, std::fabs(zs)}, {x, y - 0.012f, std::fabs(zs)}};
         const bool forward = (!flagged && prevFlagged) == (pass == 0);
         for (int c = 0; c < 4; ++c) glVertex3fv(v[forward ? c : 3 - c]);

@@ -66,6 +66,12 @@ void drawStructure(Graphics& graphics, Structure& s, float alpha, float grow = 1
 void toggleFullscreen(Graphics& graphics);
 void setFullscreen(Graphics& graphics, bool on);
 
+// A terrain outline point as it is drawn: points on the border of the level picture are carried
+// this far outward, so that terrain touching the border fills the view to the window's edge
+// (the view shows a little more than the picture). The physics keeps the real outline.
+constexpr double kTerrainBeyondView = 0.3;
+cpVect drawnTerrainPoint(cpVect point);
+
 // Ear-clipping triangulation of a simple polygon (counter-clockwise or clockwise); indices into
 // the points, three per triangle.
 std::vector<int> triangulatePolygon(const std::vector<float>& xy);

@@ -200,10 +200,22 @@ void setLevelView(const Gameplay& g) {
   glLightfv(GL_LIGHT1, GL_POSITION, kLightPosition);
 }
 
+void followWindowSize(Gameplay& g) {
+  // The window's real size wins over the size last asked for: a reshape that was asked for but
+  // never came (leaving full screen, a refused size) would otherwise leave the picture drawn
+  // off by the difference.
+  const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
+  if (w <= 0 || h <= 0) return;
+  if (w == static_cast<int>(g.windowSize.x) && h == static_cast<int>(g.windowSize.y)) return;
+  g.windowSize = cpv(w, h);
+  glViewport(0, 0, w, h);
+}
+
 void display() {
   if (!running) return;
   Gameplay& g = *gameplay;
   pumpSound();
+  followWindowSize(g);
   g.frameStart = elapsedSeconds();
   glColor4f(0, 0, 0, 1);
   glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -25,6 +25,8 @@ WindowSize reshapeSize(int width, int height);
 void initWindow(int argc, char** argv);
 void initOpenGL();
 void display();
+// Keeps the viewport and the game's window size on the window's real size.
+void followWindowSize(Gameplay& g);
 // The camera of a level frame on the model-view matrix (cleared by the caller): the world pushed
 // back and turned by the player's tilt, the light placed in it.
 void setLevelView(const Gameplay& g);

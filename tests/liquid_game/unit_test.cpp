@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <memory>
 #include <string>
@@ -320,6 +321,28 @@ TEST(LiquidModels, BadModelsAreRefused) {
   std::string error;
   ASSERT_TRUE(parseMesh(open, "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0 0\nf 1/1 2/1 3/1\n", 1, 1, 1, 1, &error)) << error;
   EXPECT_EQ(open.neighbours[0], -1) << "an open edge has no neighbour";
+}
+
+TEST(LiquidTerrain, TerrainOnThePictureBorderIsDrawnToTheEdgeOfTheView) {
+  // The world a level frame shows at rest reaches 2.5 * tan(22.5 deg) = 1.036 from the centre,
+  // more than the picture (x up to 0.994, y down to -0.992): border points are carried past it.
+  const double view = 2.58 * std::tan(22.5 * 3.14159265 / 180) + 0.05;
+  const struct {
+    double x, y, expectX, expectY;
+  } cases[] = {
+      {0.99375, 0.2, 0.99375 + kTerrainBeyondView, 0.2},       // right column
+      {0.3, -0.991667, 0.3, -0.991667 - kTerrainBeyondView},   // bottom row
+      {0.99375, -0.991667, 0.99375 + kTerrainBeyondView, -0.991667 - kTerrainBeyondView},
+      {-0.5, 1.0, -0.5 - kTerrainBeyondView, 1.0 + kTerrainBeyondView},
+      {0.98750, -0.983333, 0.98750, -0.983333},                 // one pixel in: unchanged
+  };
+  for (const auto& c : cases) {
+    const cpVect d = drawnTerrainPoint(cpv(c.x, c.y));
+    EXPECT_NEAR(d.x, c.expectX, 1e-9) << c.x << "," << c.y;
+    EXPECT_NEAR(d.y, c.expectY, 1e-9) << c.x << "," << c.y;
+  }
+  EXPECT_GT(drawnTerrainPoint(cpv(0.99375, 0)).x, view);
+  EXPECT_LT(drawnTerrainPoint(cpv(0, -0.991667)).y, -view);
 }
 
 TEST(LiquidTerrain, FaceTriangulationCoversTheOutline) {
