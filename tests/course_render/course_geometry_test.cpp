@@ -1,0 +1,655 @@
+// The passes' geometry decisions, checked without GL: which cells each batch draws, corner
+// alphas, skirts, the water surface's strips and field indices, the tree partition, the dome,
+// the overlays and the single-texture pass's triangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <tuple>
+
+#include "course/render/CoursePasses.h"
+#include "course/render/ObjectGeometry.h"
+#include "course/render/OverlayGeometry.h"
+#include "course/render/TerrainGeometry.h"
+#include "course/render/WaterGeometry.h"
+#include "tests/course_render/grid_course.h"
+
+using namespace courserender;
+using gridcourse::Point;
+
+namespace {
+
+// The grid cells (i, j) whose quads a list of vertices holds, by their first corner.
+std::multiset<std::pair<int, int>> cellsOf(const std::vector<RenderVertex>& v, int S = 5) {
+  std::multiset<std::pair<int, int>> cells;
+  for (size_t k = 0; k + 3 < v.size(); k += 4)
+    cells.insert({static_cast<int>(std::lround(-v[k].x / S)) - 1, static_cast<int>(std::lround(v[k].z / S)) - 1});
+  return cells;
+}
+
+std::vector<RenderVertex> blended(const level& c, int a, int b) {
+  VertexList out;
+  emitBlendedCells(c, a, b, out);
+  return out.vertices;
+}
+
+std::vector<RenderVertex> pure(const level& c, int t) {
+  VertexList out;
+  emitPureCells(c, t, out);
+  return out.vertices;
+}
+
+}  // namespace
+
+// --- Terrain cells ------------------------------------------------------------------------------
+
+TEST(TerrainCells, EachCellGoesToTheBatchesItsClassesAndShareChoose) {
+  // Cell (2, 1) is varied per case; every other point is class 0 alone.
+  struct Case {
+    const char* what;
+    Point cell;
+    std::set<std::pair<int, int>> blendPairs;  // (a, b) batches drawing the cell
+    int pureClass;                             // -1: in no single-texture batch
+  };
+  const Case cases[] = {
+      {"share 1.0: only the primary's single batch", {3, 1, 1.0f, 3}, {}, 3},
+      {"mixed, own class among its two: once, for the other class", {1, 3, 0.6f, 3}, {{1, 3}}, -1},
+      {"mixed, own class matches neither: once per class", {1, 3, 0.6f, 2}, {{1, 2}, {3, 2}}, -1},
+      {"mixed, both classes equal the own class: never", {4, 4, 0.5f, 4}, {}, -1},
+      {"secondary class alone is enough for a", {0, 2, 0.7f, 0}, {{2, 0}}, -1},
+  };
+  for (const Case& k : cases) {
+    level c;
+    gridcourse::build(c, 6, 4, [&](int p, int q) { return p == 2 && q == 1 ? k.cell : Point{0, 0, 1.0f, 0}; });
+    std::set<std::pair<int, int>> pairs;
+    for (int a = 0; a < 5; ++a)
+      for (int b = 0; b < 5; ++b) {
+        if (a == b) continue;
+        const auto cells = cellsOf(blended(c, a, b));
+        EXPECT_LE(cells.count({2, 1}), 1u) << k.what;
+        if (cells.count({2, 1})) pairs.insert({a, b});
+      }
+    EXPECT_EQ(pairs, k.blendPairs) << k.what;
+    for (int t = 0; t < 5; ++t)
+      EXPECT_EQ(cellsOf(pure(c, t)).count({2, 1}), t == k.pureClass ? 1u : 0u) << k.what << " class " << t;
+  }
+}
+
+TEST(TerrainCells, ColumnZeroAndTheLastRowAndColumnAreNeverCells) {
+  level c;
+  gridcourse::build(c, 6, 4, gridcourse::uniform(1));
+  const auto cells = cellsOf(pure(c, 1));
+  EXPECT_EQ(cells.size(), 4u * 3u);  // i = 1..4, j = 0..2
+  for (const auto& [i, j] : cells) {
+    EXPECT_GE(i, 1);
+    EXPECT_LE(i, 4);
+    EXPECT_LE(j, 2);
+  }
+}
+
+TEST(TerrainCells, BlendedCornersCarryAlphaZeroAtTheFirstCornerAndAtCornersOfTheOwnClass) {
+  level c;
+  // Own classes around cell (2, 1): (2,1) b=3, (3,1) 3, (3,2) 0, (2,2) 1.
+  gridcourse::build(c, 6, 4, [](int p, int q) {
+    Point pt{3, 0, 0.5f, 0};
+    if (p == 2 && q == 1) pt.own = 3;
+    if (p == 3 && q == 1) pt.own = 3;
+    if (p == 3 && q == 2) pt.own = 0;
+    if (p == 2 && q == 2) pt.own = 1;
+    return pt;
+  });
+  const auto v = blended(c, 0, 3);  // a = 0 (secondary), b = 3 (own)
+  ASSERT_EQ(cellsOf(v).count({2, 1}), 1u);
+  size_t k = 0;
+  while (!(std::lround(-v[k].x / 5) == 3 && std::lround(v[k].z / 5) == 2)) k += 4;
+  EXPECT_EQ(v[k].a, 0.0f);      // first corner, always
+  EXPECT_EQ(v[k + 1].a, 0.0f);  // (3, 1) is class b
+  EXPECT_EQ(v[k + 2].a, 1.0f);  // (3, 2) is not
+  EXPECT_EQ(v[k + 3].a, 1.0f);  // (2, 2) is not
+  // Unit 0 takes class b's coordinates, unit 1 class a's; corners in the fixed order.
+  EXPECT_FLOAT_EQ(v[k].s0, 10.0f / c.textureSizes[3]);
+  EXPECT_FLOAT_EQ(v[k].s1, 10.0f / c.textureSizes[0]);
+  EXPECT_FLOAT_EQ(v[k + 2].t1, 10.0f / c.textureSizes[0]);
+  EXPECT_FLOAT_EQ(v[k + 1].x, -20.0f);
+  EXPECT_FLOAT_EQ(v[k + 3].z, 15.0f);
+  EXPECT_FLOAT_EQ(v[k].y, c.mPer[2][2][1] * 5);
+  // The normal is the one `whichTria` finds for the corner.
+  EXPECT_FLOAT_EQ(v[k + 2].nx, c.vertexCount[c.whichTria(3, 2)].x);
+}
+
+// --- Skirts -----------------------------------------------------------------------------------
+
+TEST(TerrainSkirts, MainAndTwinSkirtsReachSixHundredUnitsWithTheirOwnHeights) {
+  level c;
+  gridcourse::build(c, 6, 4, gridcourse::uniform(1));
+  const float H = 84;
+  c.hheight = H;
+  auto hgt = [&](int p, int q) { return c.mPer[2][p][q] * 5; };
+  struct Expect {
+    float x, y, z;
+  };
+  struct Case {
+    const char* what;
+    TerrainForm form;
+    bool corners;
+    size_t quad;  // which quad of the output
+    Expect v[4];
+  };
+  const Case cases[] = {
+      {"main near x edge, row 0", TerrainForm::Main, false, 0,
+       {{-5 + 600, H, 5}, {-10, hgt(1, 0), 5}, {-10, hgt(1, 1), 10}, {-5 + 600, H, 10}}},
+      {"main far x edge, row 0", TerrainForm::Main, false, 3,
+       {{-25 - 600, H, 5}, {-30, hgt(5, 0), 5}, {-30, hgt(5, 1), 10}, {-25 - 600, H, 10}}},
+      {"main near z edge, column 1", TerrainForm::Main, false, 6,
+       {{-10, hgt(1, 0), 5}, {-15, hgt(2, 0), 5}, {-15, H, 10 - 600}, {-10, H, 10 - 600}}},
+      {"main far z edge is row levely - 2", TerrainForm::Main, false, 10,
+       {{-10, hgt(1, 2), 15}, {-15, hgt(2, 2), 15}, {-15, H, 20 + 600}, {-10, H, 20 + 600}}},
+      {"twin near x edge keeps column 1's heights", TerrainForm::Twin, false, 0,
+       {{-5 + 600, hgt(1, 0), 5}, {-10, hgt(1, 0), 5}, {-10, hgt(1, 1), 10}, {-5 + 600, hgt(1, 1), 10}}},
+      {"twin far z edge lies on the last row, moved one row past the grid", TerrainForm::Twin, false, 10,
+       {{-10, hgt(1, 3), 20}, {-15, hgt(2, 3), 20}, {-15, hgt(2, 3), 25 + 600}, {-10, hgt(1, 3), 25 + 600}}},
+      {"main corner piece at column 1, row 0", TerrainForm::Main, true, 0,
+       {{-10, hgt(1, 0), 5}, {-15 + 600, H, 5}, {-15 + 600, H, 10 - 600}, {-10, H, 10 - 600}}},
+      {"main corner piece at the last column, row levely - 2", TerrainForm::Main, true, 3,
+       {{-25 - 600, H, 15}, {-30, hgt(5, 2), 15}, {-30, H, 20 + 600}, {-25 - 600, H, 20 + 600}}},
+      {"twin corner piece at column 1 takes the cell's height", TerrainForm::Twin, true, 1,
+       {{-10, hgt(1, 3), 20}, {-15 + 600, hgt(1, 3), 20}, {-15 + 600, hgt(1, 3), 25 + 600}, {-10, hgt(1, 3), 25 + 600}}},
+      {"twin corner piece at the last column takes (i + 1, j)'s height", TerrainForm::Twin, true, 2,
+       {{-25 - 600, hgt(5, 0), 5}, {-30, hgt(5, 0), 5}, {-30, hgt(5, 0), 10 - 600}, {-25 - 600, hgt(5, 0), 10 - 600}}},
+  };
+  for (const Case& k : cases) {
+    VertexList out;
+    if (k.corners)
+      emitSkirtCorners(c, 1, k.form, out);
+    else
+      emitSkirtEdges(c, 1, k.form, out);
+    ASSERT_GE(out.vertices.size(), (k.quad + 1) * 4) << k.what;
+    for (int n = 0; n < 4; ++n) {
+      const RenderVertex& v = out.vertices[k.quad * 4 + n];
+      EXPECT_FLOAT_EQ(v.x, k.v[n].x) << k.what << " corner " << n;
+      EXPECT_FLOAT_EQ(v.y, k.v[n].y) << k.what << " corner " << n;
+      EXPECT_FLOAT_EQ(v.z, k.v[n].z) << k.what << " corner " << n;
+    }
+  }
+  // Counts: x edges 2 × 3 rows, z edges 2 × 4 columns, 4 corner pieces.
+  VertexList edges, corners;
+  emitSkirtEdges(c, 1, TerrainForm::Main, edges);
+  emitSkirtCorners(c, 1, TerrainForm::Main, corners);
+  EXPECT_EQ(edges.vertices.size(), (6u + 8u) * 4);
+  EXPECT_EQ(corners.vertices.size(), 4u * 4);
+  // The moved point's texture coordinate runs on by 600 / size.
+  EXPECT_FLOAT_EQ(edges.vertices[0].s0, 0.0f + 600.0f / c.textureSizes[1]);
+}
+
+TEST(TerrainSkirts, OnlyCellsOfTheClassGetSkirts) {
+  level c;
+  gridcourse::build(c, 6, 4, [](int p, int) { return p == 0 ? Point{3, 3, 1.0f, 3} : Point{1, 1, 1.0f, 1}; });
+  VertexList sand, fairway;
+  emitSkirtEdges(c, 3, TerrainForm::Main, sand);
+  emitSkirtEdges(c, 1, TerrainForm::Main, fairway);
+  EXPECT_EQ(sand.vertices.size(), 3u * 4);            // the near x edge only
+  EXPECT_EQ(fairway.vertices.size(), (3u + 8u) * 4);  // far x edge and both z edges
+}
+
+// --- Small grids --------------------------------------------------------------------------------
+
+TEST(SmallGrids, PassesSkipGridsTheirEdgeWalksCannotStepInto) {
+  const std::tuple<int, int, bool> cases[] = {{4, 3, true}, {6, 4, true}, {3, 3, false}, {4, 2, false},
+                                              {1, 5, false}, {5, 1, false}};
+  for (const auto& [lx, ly, ok] : cases) {
+    level c;
+    gridcourse::build(c, lx, ly, gridcourse::uniform(4));
+    EXPECT_EQ(passesCanDraw(c), ok) << lx << " x " << ly;
+  }
+  level empty;
+  EXPECT_FALSE(passesCanDraw(empty));
+}
+
+// --- Water surface ----------------------------------------------------------------------------
+
+TEST(WaterSurface, StripFractionsRunFromZeroToOneOverThirteenStrips) {
+  ASSERT_EQ(level::outsideDetail, 13);
+  EXPECT_EQ(stripFraction(0), 0.0f);
+  EXPECT_EQ(stripFraction(13), 1.0f);
+  EXPECT_FLOAT_EQ(stripFraction(1), 1.0f / 91);
+  EXPECT_FLOAT_EQ(stripFraction(13) - stripFraction(12), 13.0f / 91);
+  for (int k = 1; k <= 13; ++k) EXPECT_GT(stripFraction(k) - stripFraction(k - 1), stripFraction(k - 1) - (k > 1 ? stripFraction(k - 2) : 0));
+}
+
+TEST(WaterSurface, SkirtsEndWhereTheLandSkirtsEnd) {
+  level c;
+  gridcourse::build(c, 6, 4, gridcourse::uniform(4));
+  const WaterSurfaceGeometry geo = buildWaterSurface(c, waterStrength(true));
+  float minX = 0, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+  for (const WaterPoint& w : geo.skirts) {
+    minX = std::min(minX, w.v.x);
+    maxX = std::max(maxX, w.v.x);
+    minZ = std::min(minZ, w.v.z);
+    maxZ = std::max(maxZ, w.v.z);
+  }
+  VertexList land;
+  emitSkirtEdges(c, 4, TerrainForm::Twin, land);
+  emitSkirtCorners(c, 4, TerrainForm::Twin, land);
+  float lminX = 0, lmaxX = -1e9f, lminZ = 1e9f, lmaxZ = -1e9f;
+  for (const RenderVertex& v : land.vertices) {
+    lminX = std::min(lminX, v.x);
+    lmaxX = std::max(lmaxX, v.x);
+    lminZ = std::min(lminZ, v.z);
+    lmaxZ = std::max(lmaxZ, v.z);
+  }
+  EXPECT_FLOAT_EQ(maxX, -5 + 600);
+  EXPECT_FLOAT_EQ(minX, -25 - 600);
+  EXPECT_FLOAT_EQ(maxX, lmaxX);
+  EXPECT_FLOAT_EQ(minX, lminX);
+  EXPECT_FLOAT_EQ(minZ, lminZ);
+  EXPECT_FLOAT_EQ(maxZ, lmaxZ);
+}
+
+TEST(WaterSurface, EveryNormalComesFromInsideTheRippleField) {
+  for (const auto& [lx, ly] : {std::pair{4, 3}, std::pair{5, 7}, std::pair{20, 11}}) {
+    level c;
+    gridcourse::build(c, lx, ly, gridcourse::uniform(4));
+    const WaterSurfaceGeometry geo = buildWaterSurface(c, waterStrength(false));
+    const int W = lx + 26, H = ly + 26;
+    int lowP = W, lowQ = H, highP = -1, highQ = -1;
+    for (const auto* part : {&geo.shore, &geo.open, &geo.skirts})
+      for (const WaterPoint& w : *part) {
+        lowP = std::min(lowP, w.fieldP);
+        lowQ = std::min(lowQ, w.fieldQ);
+        highP = std::max(highP, w.fieldP);
+        highQ = std::max(highQ, w.fieldQ);
+      }
+    EXPECT_EQ(lowP, 0) << lx << "x" << ly;  // the corner pieces reach the field's margin
+    EXPECT_EQ(lowQ, 0);
+    EXPECT_LT(highP, W);
+    EXPECT_LT(highQ, H);
+    // All four x and z skirts and corners: 2(ly-1) + 2(lx-2) edge cells of 13 strips, 4 patches of 169.
+    EXPECT_EQ(geo.skirts.size(), static_cast<size_t>((2 * (ly - 1) + 2 * (lx - 2)) * 13 + 4 * 169) * 4);
+  }
+}
+
+TEST(WaterSurface, ShoreAndOpenCellsCarryTheirAlphas) {
+  level c;
+  // Water on columns p >= 3; the points of column 3 are mixed.
+  gridcourse::build(c, 7, 4, [](int p, int) {
+    if (p < 3) return Point{1, 1, 1.0f, 1};
+    if (p == 3) return Point{4, 1, 0.5f, 4};
+    return Point{4, 4, 1.0f, 4};
+  });
+  const WaterStrength s = waterStrength(false);
+  EXPECT_FLOAT_EQ(s.surface, 0.65f);
+  EXPECT_FLOAT_EQ(s.edge, 0.65f / 7.5f);
+  EXPECT_FLOAT_EQ(waterStrength(true).edge, 0.83f / 9);
+  const WaterSurfaceGeometry geo = buildWaterSurface(c, s);
+  ASSERT_EQ(geo.shore.size(), 3u * 4);  // column 3, rows 0-2
+  for (const WaterPoint& w : geo.shore) EXPECT_FLOAT_EQ(w.v.a, s.edge);  // all corners are water
+  EXPECT_EQ(geo.open.size(), 2u * 3u * 4);                                  // columns 4, 5
+  for (const WaterPoint& w : geo.open) EXPECT_FLOAT_EQ(w.v.a, s.surface);
+
+  // Sent with the current ripple field: shore eight times, then open water, then skirts.
+  VertexList sent;
+  emitWaterSurface(c, s, sent);
+  ASSERT_EQ(sent.vertices.size(), 8 * geo.shore.size() + geo.open.size() + geo.skirts.size());
+  const RenderVertex& v = sent.vertices[8 * geo.shore.size()];
+  const WaterPoint& w = geo.open[0];
+  EXPECT_EQ(v.nx, c.mRnd[0][w.fieldP][w.fieldQ]);
+  EXPECT_EQ(v.ny, 1.0f);
+  EXPECT_EQ(v.nz, c.mRnd[1][w.fieldP][w.fieldQ]);
+  EXPECT_EQ(w.fieldP, 4 + 13);
+}
+
+// The surface as specified, walked cell by cell on each call; the kept arrays must send the same.
+TEST(WaterSurface, KeptGeometrySendsWhatTheCellWalkSends) {
+  level c;
+  gridcourse::build(c, 9, 6, [](int p, int q) {
+    if ((p + q) % 4 == 0) return Point{4, 2, 0.5f, (p % 2) ? 4 : 2};
+    if (p < 2 || q == 5 || p == 8) return Point{4, 4, 1.0f, 4};
+    return Point{0, 4, 1.0f, 0};
+  });
+  const WaterStrength s = waterStrength(true);
+  std::vector<RenderVertex> ref;
+  const int od = 13, S = 5;
+  auto F = [](int k) { return static_cast<float>(k * (k + 1) / 2) / 91.0f; };
+  auto put = [&](float x, float y, float z, float a, int p, int q) {
+    RenderVertex v;
+    v.x = x, v.y = y, v.z = z, v.a = a;
+    v.nx = c.mRnd[0][p + od][q + od], v.ny = 1, v.nz = c.mRnd[1][p + od][q + od];
+    ref.push_back(v);
+  };
+  auto X = [&](int p) { return static_cast<float>(-(p + 1) * S); };
+  auto Z = [&](int q) { return static_cast<float>((q + 1) * S); };
+  auto Hh = [&](int p, int q) { return c.mPer[2][p][q] * 5; };
+  const int ci[4] = {0, 1, 1, 0}, cj[4] = {0, 0, 1, 1};
+  for (int pair = 0; pair < 8; ++pair)
+    for (int i = 1; i <= 7; ++i)
+      for (int j = 0; j <= 4; ++j)
+        if ((c.mTex[0][i][j] == 4 || c.mTex[1][i][j] == 4) && c.mPer[0][i][j] != 1.0f)
+          for (int k = 0; k < 4; ++k) {
+            const int p = i + ci[k], q = j + cj[k];
+            put(X(p), Hh(p, q), Z(q), c.mPer[3][p][q] == 4.0f ? s.edge : 0.0f, p, q);
+          }
+  for (int i = 1; i <= 7; ++i)
+    for (int j = 0; j <= 4; ++j)
+      if (c.mTex[0][i][j] == 4 && c.mPer[0][i][j] == 1.0f)
+        for (int k = 0; k < 4; ++k) put(X(i + ci[k]), Hh(i + ci[k], j + cj[k]), Z(j + cj[k]), s.surface, i + ci[k], j + cj[k]);
+  for (auto [e, sg] : {std::pair{0, 1}, std::pair{7, -1}})
+    for (int j = 0; j <= 4; ++j) {
+      if (c.mTex[0][e][j] != 4) continue;
+      const float N = -(e + 2) * S, R = -(e + 1) * S + 600 * sg;
+      for (int k = 1; k <= od; ++k) {
+        put(N + (R - N) * F(k), Hh(e + 1, j), Z(j), s.surface, e - k, j);
+        put(N + (R - N) * F(k - 1), Hh(e + 1, j), Z(j), s.surface, e + 1 - k, j);
+        put(N + (R - N) * F(k - 1), Hh(e + 1, j + 1), Z(j + 1), s.surface, e + 1 - k, j + 1);
+        put(N + (R - N) * F(k), Hh(e + 1, j + 1), Z(j + 1), s.surface, e - k, j + 1);
+      }
+    }
+  for (auto [e, sg] : {std::pair{0, -1}, std::pair{5, 1}})
+    for (int i = 1; i <= 7; ++i) {
+      if (c.mTex[0][i][e] != 4) continue;
+      const float N = (e + 1) * S, R = (e + 2) * S + 600 * sg;
+      for (int k = 1; k <= od; ++k) {
+        put(X(i + 1), Hh(i + 1, e), N + (R - N) * F(k - 1), s.surface, i + 1, e + 1 - k);
+        put(X(i), Hh(i, e), N + (R - N) * F(k - 1), s.surface, i, e + 1 - k);
+        put(X(i), Hh(i, e), N + (R - N) * F(k), s.surface, i, e - k);
+        put(X(i + 1), Hh(i + 1, e), N + (R - N) * F(k), s.surface, i + 1, e - k);
+      }
+    }
+  for (int i = 0; i <= 7; ++i)
+    for (int j = 0; j <= 5; ++j) {
+      int sx = 0, sz = 0;
+      if (i == 0 && j == 0) sx = 1, sz = -1;
+      if (i == 0 && j == 5) sx = 1, sz = 1;
+      if (i == 7 && j == 0) sx = -1, sz = -1;
+      if (i == 7 && j == 5) sx = -1, sz = 1;
+      if (!sx || c.mTex[0][i][j] != 4) continue;
+      const float nx = -(i + 2) * S, fx = -(i + 1) * S + 600 * sx, nz = (j + 1) * S, fz = (j + 2) * S + 600 * sz;
+      for (int k1 = 1; k1 <= od; ++k1)
+        for (int k2 = 1; k2 <= od; ++k2) {
+          const float xa = nx + (fx - nx) * F(k1 - 1), xb = nx + (fx - nx) * F(k1);
+          const float za = nz + (fz - nz) * F(k2 - 1), zb = nz + (fz - nz) * F(k2);
+          const float y = Hh(i + 1, j);
+          put(xa, y, za, s.surface, i + 1 - k1, j + 1 - k2);
+          put(xb, y, za, s.surface, i - k1, j + 1 - k2);
+          put(xb, y, zb, s.surface, i - k1, j - k2);
+          put(xa, y, zb, s.surface, i + 1 - k1, j - k2);
+        }
+    }
+  VertexList sent;
+  emitWaterSurface(c, s, sent);
+  ASSERT_EQ(sent.vertices.size(), ref.size());
+  for (size_t k = 0; k < ref.size(); ++k) {
+    const RenderVertex &a = sent.vertices[k], &b = ref[k];
+    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.a == b.a && a.nx == b.nx && a.nz == b.nz)
+        << "vertex " << k << ": (" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << "," << b.z
+        << ")";
+  }
+}
+
+// --- Shore overlay ------------------------------------------------------------------------------
+
+TEST(ShoreOverlay, LandTextureFadesOutTowardsTheWaterCorners) {
+  level c;
+  gridcourse::build(c, 6, 4, [](int p, int) {
+    if (p == 2) return Point{4, 3, 0.5f, 3};  // mixed sand/water, own sand
+    if (p >= 3) return Point{4, 4, 1.0f, 4};
+    return Point{3, 3, 1.0f, 3};
+  });
+  VertexList sand, rough;
+  emitShoreCells(c, 3, sand);
+  emitShoreCells(c, 0, rough);
+  EXPECT_TRUE(rough.vertices.empty());
+  ASSERT_EQ(sand.vertices.size(), 3u * 4);
+  EXPECT_EQ(sand.vertices[0].a, 1.0f);  // (2, j): sand
+  EXPECT_EQ(sand.vertices[1].a, 0.0f);  // (3, j): water
+}
+
+// --- Objects ------------------------------------------------------------------------------------
+
+TEST(SkyDome, PartialDomeAndFullSphereBands) {
+  struct Case {
+    bool full;
+    size_t bands;
+    float firstT, lastT;
+  };
+  for (const Case& k : {Case{false, 19, (0.28125f - 0.3f) / 0.5f, -0.1f}, Case{true, 32, 1.0f / 32, 0.0f}}) {
+    VertexList out;
+    emitSkyDome(k.full, out);
+    ASSERT_EQ(out.batchStarts.size(), k.bands);
+    EXPECT_EQ(out.vertices.size(), k.bands * 130);
+    EXPECT_NEAR(out.vertices[0].t0, k.firstT, 1e-5);
+    EXPECT_NEAR(out.vertices[1].t0, k.lastT, 1e-5);
+    for (const RenderVertex& v : out.vertices) EXPECT_NEAR(v.x * v.x + v.y * v.y + v.z * v.z, 1.0, 1e-5);
+    EXPECT_NEAR(out.vertices[1].y, k.full ? -1.0 : std::sin(-0.25 * M_PI), 1e-6);
+    EXPECT_EQ(out.vertices.back().s0, 1.0f);
+  }
+  // The partial dome's last band reaches a = (0.8125 + 1/32 - 0.5) π; T runs to 1.0875.
+  VertexList dome;
+  emitSkyDome(false, dome);
+  float maxT = -1;
+  for (const RenderVertex& v : dome.vertices) maxT = std::max(maxT, v.t0);
+  EXPECT_NEAR(maxT, 1.0875f, 1e-5);
+  EXPECT_EQ(skyOffsetX(800), -133);
+  EXPECT_EQ(skyOffsetX(2400), -400);
+}
+
+namespace {
+
+// A course with one tree model per kind and the given trees in list 1.
+struct TreeCourse {
+  level c;
+  TreeCourse() {
+    const std::string text = "1 4 0 2\n-1 0 0 0 0\n1 0 0 1 0\n1 -5 0 1 1\n-1 -5 0 0 1\n0 1 2 1\n0 2 3 1\n";
+    for (auto* m : {&c.lowTree1pp, &c.lowTree2pp, &c.lowTree3pp, &c.lowTree4pp, &c.lowTree5pp, &c.lowTree6pp,
+                    &c.lowTree7pp, &c.lowTree8pp, &c.lowTree9pp, &c.lowTree10pp, &c.lowTree11pp, &c.lowTree12pp}) {
+      *m = std::make_unique<staticModelpp>();
+      (*m)->loadModelText(text.data(), text.size(), "tree.txt", 8, false);
+      (*m)->interpolate(0);
+    }
+  }
+  void add(std::vector<tagTREE>& list, int& count, float x, float y, bool inView, bool nearViewer) {
+    tagTREE t{};
+    t.x = x, t.y = y, t.z = 3, t.scale = 2, t.inView = inView, t.nearViewer = nearViewer;
+    t.color = ZvVector(0.5f, 0.6f, 0.7f);
+    list.push_back(t);
+    count = static_cast<int>(list.size());
+  }
+};
+
+}  // namespace
+
+TEST(TreeBatches, EachTreeInViewGoesToOneModelAndNearTreesAreStillReflected) {
+  TreeCourse tc;
+  level& c = tc.c;
+  tc.add(c.trees, c.treeCount, 1, 50, true, false);   // solid
+  tc.add(c.trees, c.treeCount, 2, 50, true, true);    // see-through
+  tc.add(c.trees, c.treeCount, 3, 50, false, true);   // neither
+  tc.add(c.trees4, c.treeCount4, 4, 50, true, false); // kind 4 solid
+  tc.add(c.trees6, c.treeCount6, 5, 50, false, false);
+  c.treeCount6 = 5;  // a count larger than the list is held to the list
+
+  batchCourseTrees(c);
+  EXPECT_EQ(c.lowTree1pp->instance, 0);  // one copy (instance counts from -1)
+  EXPECT_EQ(c.lowTree2pp->instance, 0);
+  EXPECT_EQ(c.lowTree7pp->instance, 0);
+  EXPECT_EQ(c.lowTree8pp->instance, -1);
+  EXPECT_EQ(c.lowTree11pp->instance, -1);
+  // The solid copy stands at the tree: (x − vx·s, y + vy·s, z − vz·s).
+  const VECTOR v2 = c.lowTree1pp->vert1[2];
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[2].x, 1 - v2.x * 2);
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[2].y, 50 + v2.y * 2);
+
+  batchReflectedTrees(c);
+  EXPECT_EQ(c.lowTree1pp->instance, 1);  // the near tree is reflected too
+  EXPECT_EQ(c.lowTree2pp->instance, -1);
+  EXPECT_EQ(c.lowTree7pp->instance, 0);
+  // Placed at −y, so the caller's mirror hangs it down from its base.
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[2].y, -50 + v2.y * 2);
+}
+
+// --- Overlays -----------------------------------------------------------------------------------
+
+TEST(GreenOverlay, MixedGreenCellsFadeTowardsTheirOtherCornersAndPureCellsAreSolid) {
+  level c;
+  gridcourse::build(c, 6, 4, [](int p, int q) {
+    if (p == 2) return Point{1, 2, 0.5f, q == 0 ? 2 : 1};  // mixed with the green
+    if (p == 3) return Point{2, 2, 1.0f, 2};
+    if (p == 4) return Point{1, 2, 1.0f, 1};  // secondary green, but share 1: neither
+    return Point{1, 1, 1.0f, 1};
+  });
+  VertexList mixed, pureCells;
+  emitGreenMixedCells(c, mixed);
+  emitGreenPureCells(c, pureCells);
+  EXPECT_EQ(cellsOf(mixed.vertices), (std::multiset<std::pair<int, int>>{{2, 0}, {2, 1}, {2, 2}}));
+  EXPECT_EQ(cellsOf(pureCells.vertices), (std::multiset<std::pair<int, int>>{{3, 0}, {3, 1}, {3, 2}}));
+  EXPECT_FLOAT_EQ(mixed.vertices[0].a, 0.51f / 6);  // (2, 0) is green
+  EXPECT_EQ(mixed.vertices[3].a, 0.0f);             // (2, 1) is not
+  const VECTOR tc = c.getTc(ZvVector(0, 0, 0), 2, 0);
+  EXPECT_EQ(mixed.vertices[0].r, tc.x);
+  EXPECT_EQ(mixed.vertices[0].g, tc.y);
+  for (const RenderVertex& v : pureCells.vertices) EXPECT_FLOAT_EQ(v.a, 0.51f);
+
+  level none;
+  gridcourse::build(none, 6, 4, gridcourse::uniform(1));
+  VertexList nothing;
+  emitGreenMixedCells(none, nothing);
+  emitGreenPureCells(none, nothing);
+  EXPECT_TRUE(nothing.vertices.empty());
+}
+
+TEST(RoughOverlay, SteepnessDecidesAlphaAndFlatCellsAreSkipped) {
+  level c;
+  gridcourse::build(c, 6, 4, gridcourse::uniform(0));
+  for (auto& n : c.vertexCount) n = ZvVector(0, -1, 0);  // level everywhere
+  VertexList flat;
+  emitRoughPureCells(c, 0, flat);
+  emitRoughMixedCells(c, 0, flat);
+  EXPECT_TRUE(flat.vertices.empty());
+  VertexList skirts;
+  emitRoughSkirts(c, 0, skirts);
+  EXPECT_EQ(skirts.vertices.size(), (2u * 3 + 2u * 4 + 4) * 4);  // skirts are drawn anyway
+  for (const RenderVertex& v : skirts.vertices) EXPECT_EQ(v.a, 0.0f);
+
+  // A vertical normal everywhere: alpha min(k, A) on pure cells.
+  for (auto& n : c.vertexCount) n = ZvVector(1, 0, 0);
+  RoughParams r;
+  ASSERT_TRUE(roughParams(0, r));
+  VertexList steep;
+  emitRoughPureCells(c, 0, steep);
+  ASSERT_EQ(steep.vertices.size(), 4u * 3 * 4);
+  EXPECT_FLOAT_EQ(steep.vertices[0].a, std::min(r.pureGain, r.pureCap));
+  EXPECT_FLOAT_EQ(steep.vertices[0].s0, 5 * 0.2f);  // (1, 0): (5 × t, 0)
+  EXPECT_FALSE(roughParams(2, r));
+  EXPECT_FALSE(roughParams(4, r));
+}
+
+TEST(RoughOverlay, SkirtCornersFollowTheTable) {
+  level c;
+  gridcourse::build(c, 6, 4, gridcourse::uniform(3));
+  VertexList out;
+  emitRoughSkirts(c, 3, out);
+  // First quad: x edge L = 0, row 0.
+  const auto& v = out.vertices;
+  const float t = 0.15f;
+  EXPECT_FLOAT_EQ(v[0].x, -5 + 600);
+  EXPECT_FLOAT_EQ(v[0].y, c.mPer[2][1][0] * 5);
+  EXPECT_FLOAT_EQ(v[0].s0, 600 * t);
+  EXPECT_FLOAT_EQ(v[1].x, -10);
+  // z edge of row levely - 1 = 3, column 1: moved corners at (R + 2)·S + 600, heights of row R.
+  const size_t zFar = (6 + 4) * 4;  // after 6 x-edge quads and 4 near z-edge quads
+  EXPECT_FLOAT_EQ(v[zFar + 2].z, 25 + 600);
+  EXPECT_FLOAT_EQ(v[zFar + 2].y, c.mPer[2][2][3] * 5);
+  EXPECT_FLOAT_EQ(v[zFar + 2].t0, (20 + 600) * t);
+}
+
+// --- Single-texture pass ----------------------------------------------------------------------
+
+TEST(SingleTexturePass, DrawsTheMiddleTrianglesWithTheClampedNormalSlot) {
+  level c;
+  gridcourse::build(c, 6, 4, gridcourse::uniform(1));
+  // 2 × 6 × 4 triangles; the drawn range is [8, 32).
+  c.triangles.resize(48);
+  for (size_t i = 0; i < c.triangles.size(); ++i) {
+    tagTRIANGLE& t = c.triangles[i];
+    t.t = static_cast<int>(i % 5);
+    for (int k = 0; k < 3; ++k) {
+      t.vertex[k].x = i == 10 ? 3.0f : -10.0f - k;  // triangle 10: −x below 0
+      t.vertex[k].z = 12;
+      t.vertex[k].y = static_cast<float>(i);
+      t.vertex[k].u = 0.25f;
+      t.vertex[k].v = 0.75f;
+    }
+  }
+  int first = 0, last = 0;
+  drawnTriangleRange(c, first, last);
+  EXPECT_EQ(first, 8);
+  EXPECT_EQ(last, 32);
+  std::set<int> drawn;
+  for (int cls = 0; cls < 5; ++cls) {
+    VertexList out;
+    emitClassTriangles(c, cls, out);
+    for (size_t k = 0; k < out.vertices.size(); k += 3) {
+      const int index = static_cast<int>(out.vertices[k].y);
+      EXPECT_EQ(index % 5, cls);
+      drawn.insert(index);
+    }
+    for (const RenderVertex& v : out.vertices) {
+      EXPECT_EQ(v.s0, 0.25f);
+      EXPECT_EQ(v.t0, 0.75f);
+    }
+  }
+  EXPECT_EQ(drawn.size(), 24u);
+  EXPECT_EQ(*drawn.begin(), 8);
+  EXPECT_EQ(*drawn.rbegin(), 31);
+  // Triangle 10 (class 0) has −x = −3 < 0: it takes the slot of px = S.
+  VertexList rough;
+  emitClassTriangles(c, 0, rough);
+  const int slotS = c.vertexSlot(-5.0f, 12.0f);
+  bool found = false;
+  for (const RenderVertex& v : rough.vertices)
+    if (v.y == 10.0f) {
+      EXPECT_FLOAT_EQ(v.nx, c.vertexCount[slotS].x);
+      found = true;
+    }
+  EXPECT_TRUE(found);
+}
+
+// --- Flag and balls ----------------------------------------------------------------------------
+
+TEST(FlagStep, TurnsTowardsTheTargetFluttersAndStaysWithinATurn) {
+  struct Case {
+    float at, target;
+    int windm, r;
+    double time3;
+    float expect;
+  };
+  const Case cases[] = {
+      {10, 100, 9, 0, 0.1, static_cast<float>(10 + 90 * 0.1 * 3 / 3)},                 // d < 180
+      {0, 180, 4, 0, 0.1, static_cast<float>(std::fmod(0 - 180 * 0.1 * (2 / 3.7 + 0.6), 360) + 360)},  // exactly 180
+      {0.1f, 0.1f, 0, -1, 0.1, 360 + 0.1f - 0.25f},                                      // negative wraps
+      {359, 359, 10, 1, 0.1, static_cast<float>(std::fmod(359 + 1.25, 360))},          // past 360 wraps
+  };
+  for (const Case& k : cases) {
+    CourseRenderState v;
+    v.flagAt = k.at;
+    v.flagTarget = k.target;
+    v.time3 = k.time3;
+    courserender::flagStep(v, k.windm, k.r);
+    EXPECT_NEAR(v.flagAt, k.expect, 1e-3) << k.at << " -> " << k.target;
+    EXPECT_GE(v.flagAt, 0.0f);
+    EXPECT_LT(v.flagAt, 360.0f);
+  }
+}
+
+TEST(BallTexture, OneGolferUsesTheChosenColourAndABadColourFallsBack) {
+  CourseRenderState v;
+  v.players = 1;
+  v.color = 2;
+  EXPECT_EQ(ballTextureSlot(v, 0), 30);
+  v.color = 9;
+  EXPECT_EQ(ballTextureSlot(v, 0), 28);
+  v.color = -1;
+  EXPECT_EQ(ballTextureSlot(v, 0), 28);
+  v.players = 3;
+  EXPECT_EQ(ballTextureSlot(v, 2), 30);
+}
