@@ -16,6 +16,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "tools/modelgen/club_pictures.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -503,6 +505,17 @@ bool writeAtlas(const fs::path& path, int size, const std::vector<Rgb>& bands, i
   return true;
 }
 
+// A club model's atlas: grip, shaft, head and face bands (club_pictures.h).
+bool writeClubAtlas(const fs::path& path, const clubpics::Finish& finish) {
+  constexpr int kSize = 128;
+  const std::vector<uint8_t> px = clubpics::atlas(finish, kSize);
+  if (!stbi_write_png(path.string().c_str(), kSize, kSize, 3, px.data(), kSize * 3)) {
+    std::fprintf(stderr, "modelgen: cannot write %s\n", path.string().c_str());
+    return false;
+  }
+  return true;
+}
+
 // Swing model coordinates from model space: the game draws these models scaled by 0.8 x 0.7
 // with y negated and moved by depth along z, where it draws the OBJ models scaled by 3.25 with
 // y and z negated and turned half a turn about y.
@@ -594,10 +607,10 @@ int main(int argc, char** argv) {
                   {{224, 172, 140}, {40, 90, 170}, {70, 70, 80}, {245, 245, 245}, {230, 230, 235}, {250, 250, 250},
                    {90, 60, 35}, {30, 30, 30}},
                   0) && ok;
-  ok = writeAtlas(outDir / "Driver.png", 128, {{25, 25, 25}, {185, 190, 200}, {30, 32, 40}, {60, 62, 70}}, 0) && ok;
-  ok = writeAtlas(outDir / "Wood.png", 128, {{25, 25, 25}, {185, 190, 200}, {130, 80, 40}, {150, 100, 55}}, 1) && ok;
-  ok = writeAtlas(outDir / "Iron.png", 128, {{25, 25, 25}, {185, 190, 200}, {200, 204, 210}, {170, 174, 180}}, 0) && ok;
-  ok = writeAtlas(outDir / "Wedge.png", 128, {{25, 25, 25}, {185, 190, 200}, {190, 170, 130}, {165, 150, 120}}, 0) && ok;
-  ok = writeAtlas(outDir / "Putter.png", 128, {{25, 25, 25}, {185, 190, 200}, {110, 112, 118}, {215, 215, 220}}, 0) && ok;
+  ok = writeClubAtlas(outDir / "Driver.png", clubpics::driverFinish()) && ok;
+  ok = writeClubAtlas(outDir / "Wood.png", clubpics::woodFinish()) && ok;
+  ok = writeClubAtlas(outDir / "Iron.png", clubpics::ironFinish()) && ok;
+  ok = writeClubAtlas(outDir / "Wedge.png", clubpics::wedgeFinish()) && ok;
+  ok = writeClubAtlas(outDir / "Putter.png", clubpics::putterFinish()) && ok;
   return ok ? 0 : 1;
 }

@@ -1,0 +1,214 @@
+// golftextures: writes the golf game's ground, water, sky, effect, heads-up and club pictures
+// into its resource folder.
+//
+//   golftextures <resource folder> [--stamp <file>] [--jobs N]
+//   golftextures --sheet <folder> [--jobs N]
+//
+// The first form writes every picture of the manifest; the second writes contact sheets for
+// people to look at (one per season and time of day, tiled ground, the sky as the course maps
+// it) and no resources.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/golftextures/pictures.h"
+
+namespace fs = std::filesystem;
+using namespace golftextures;
+
+namespace {
+
+bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// Paints every manifest entry (on `jobs` threads; each picture depends only on its entry).
+std::vector<Canvas> paintAll(int jobs, bool& ok) {
+  std::vector<Canvas> out(kPictureCount);
+  std::vector<char> good(kPictureCount, 0);
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i = next++; i < kPictureCount; i = next++) good[i] = paintPicture(kPictures[i], out[i]) ? 1 : 0;
+  };
+  std::vector<std::thread> threads;
+  for (int j = 1; j < jobs; ++j) threads.emplace_back(worker);
+  worker();
+  for (auto& t : threads) t.join();
+  ok = true;
+  for (std::size_t i = 0; i < kPictureCount; ++i) {
+    if (!good[i]) {
+      std::fprintf(stderr, "golftextures: no painter for %s\n", kPictures[i].name);
+      ok = false;
+    }
+  }
+  return out;
+}
+
+std::string fileName(const PictureEntry& e) { return std::string(e.name) + "." + e.type; }
+
+// ---------------------------------------------------------------------------------------------
+// Contact sheets
+
+Canvas checker(int w, int h) {
+  Canvas c(w, h);
+  c.fill([&](double u, double v) {
+    const bool odd = (static_cast<int>(u * w / 12) + static_cast<int>(v * h / 12)) % 2;
+    return odd ? rgb(96, 110, 96) : rgb(140, 150, 140);
+  });
+  return c;
+}
+
+struct SheetItem {
+  const Canvas* picture;
+  int tiles;  // 1, or 3 for a 3 x 3 repeat
+};
+
+void writeSheet(const fs::path& path, const std::vector<SheetItem>& items, int cell) {
+  const int cols = 6;
+  const int rows = static_cast<int>((items.size() + cols - 1) / cols);
+  const int gap = 6;
+  Canvas sheet(cols * (cell + gap) + gap, rows * (cell + gap) + gap, rgb(24, 24, 28));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const int x = gap + static_cast<int>(i % cols) * (cell + gap), y = gap + static_cast<int>(i / cols) * (cell + gap);
+    Canvas bg = checker(cell, cell);
+    sheet.paste(bg, x, y, cell, cell, false);
+    const int t = items[i].tiles, sub = cell / t;
+    for (int ty = 0; ty < t; ++ty)
+      for (int tx = 0; tx < t; ++tx) sheet.paste(*items[i].picture, x + tx * sub, y + ty * sub, sub, sub, true);
+  }
+  std::vector<uint8_t> png = sheet.encode("png", 3);
+  if (png.empty() || !writeFile(path, png)) std::fprintf(stderr, "golftextures: cannot write %s\n", path.string().c_str());
+}
+
+// The sky as the course maps it: azimuth across, elevation from +60 (top) to -30 degrees, the
+// partial dome above and the full sphere below; black where the dome has no sky.
+Canvas skyView(const Canvas& sky) {
+  const int w = 1024, h = 180;
+  Canvas out(w, 2 * h + 6, rgb(40, 0, 40));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < h; ++y) {
+      const double e = 60.0 - 90.0 * (y + 0.5) / h;
+      const double phi = 0.5 - e / 180.0;
+      for (int x = 0; x < w; ++x) {
+        Col c{0, 0, 0, 1};
+        double t;
+        if (pass == 0) {
+          if (phi < 0.25 || phi > 0.84375) {
+            out.set(x, y, c);
+            continue;
+          }
+          t = (phi - 0.3) / 0.5;
+        } else {
+          t = phi;
+        }
+        t -= std::floor(t);  // the texture repeats
+        const int sx = static_cast<int>((x + 0.5) / w * sky.width()), sy = static_cast<int>(t * sky.height());
+        c = sky.getWrapped(sx, sy);
+        c.a = 1;
+        out.set(x, pass * (h + 6) + y, c);
+      }
+    }
+  }
+  return out;
+}
+
+int sheets(const fs::path& dir, int jobs) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  bool ok = true;
+  const std::vector<Canvas> pics = paintAll(jobs, ok);
+  std::map<std::string, const Canvas*> byName;
+  for (std::size_t i = 0; i < kPictureCount; ++i) byName[kPictures[i].name] = &pics[i];
+  auto item = [&](const std::string& name, int tiles = 1) { return SheetItem{byName.at(name), tiles}; };
+  const char* seasons[4] = {"summer", "winter", "spring", "fall"};
+  for (int s = 0; s < 4; ++s) {
+    const std::string te = "-TE" + std::to_string(s + 1);
+    const std::string refl = s == 2 ? "-TE3" : s == 3 ? "-TE4" : "";
+    std::vector<SheetItem> items = {
+        item("Grass1" + te), item("Grass2" + te), item("Grass3" + te), item("GrassGrid3" + te), item("Sand1" + te),
+        item("Water1" + te), item("Water2" + te), item("Skybox" + te), item(s == 1 ? "Sand Effect-TE2" : "Sand Effect"),
+        item("Grass Effect-TE1"), item(s == 1 ? "Water Effect-TE2" : s == 3 ? "Water Effect-TE4" : "Water Effect"),
+        item(s == 3 ? "grassdetail-TE4" : "grassdetail"), item("fgrassdetail"), item("Reflection3" + refl),
+        item("Reflection6" + refl), item("Reflection3a" + refl), item("Reflection6a" + refl)};
+    writeSheet(dir / ("sheet_" + std::string(seasons[s]) + ".png"), items, 192);
+    std::vector<SheetItem> tiled = {item("Grass1" + te, 3), item("Grass2" + te, 3), item("Grass3" + te, 3),
+                                    item("GrassGrid3" + te, 3), item("Sand1" + te, 3), item("Water1" + te, 3),
+                                    item("Water2" + te, 3), item("Grass Shade", 3), item("Grass Shade2", 3),
+                                    item("Grass Shade3", 3)};
+    writeSheet(dir / ("tiled_" + std::string(seasons[s]) + ".png"), tiled, 384);
+    std::vector<uint8_t> png = skyView(*byName.at("Skybox" + te)).encode("png", 3);
+    ok = writeFile(dir / ("sky_" + std::string(seasons[s]) + ".png"), png) && ok;
+  }
+  const char* times[2] = {"evening", "morning"};
+  for (int t = 0; t < 2; ++t) {
+    const std::string sky = t == 0 ? "Skybox-SS1" : "Skybox-SS2";
+    writeSheet(dir / ("sheet_" + std::string(times[t]) + ".png"),
+               {item(sky), item("grassdetail-1"), item("fgrassdetail-1"), item("Grass1-TE1"), item("Grass2-TE1"),
+                item("Grass3-TE1")},
+               192);
+    std::vector<uint8_t> png = skyView(*byName.at(sky)).encode("png", 3);
+    ok = writeFile(dir / ("sky_" + std::string(times[t]) + ".png"), png) && ok;
+  }
+  std::vector<SheetItem> rest;
+  const char* fixed[] = {"ball1", "ball2", "ball3", "ball4", "ball5", "ballpreview1", "ballpreview2", "ballpreview3",
+                         "ballpreview4", "Flag Pole", "Flags", "detail1", "detail2", "detail3", "Divot", "Tee Sphere",
+                         "Info", "Shot Power", "Shot Power 92", "Shot Power 80", "Shot Power Arc", "aiming",
+                         "Exclimation", "question", "Grass Shade", "Grass Shade2", "Grass Shade3", "WoodDoor",
+                         "Mini Frame", "Bounding Box 1", "ball"};
+  for (const char* n : fixed) rest.push_back(item(n));
+  writeSheet(dir / "sheet_objects.png", rest, 192);
+  std::vector<SheetItem> clubs;
+  for (const char* n : {"M1-Club Face", "M1-Club Back", "M1-Club Shaft", "M1-Club Handle", "M2-Club Face", "M3-Club Face",
+                        "M2-Club Handle WedgeHard", "M2-Club Handle WedgeSoft", "M2-Club Handle WedgeSand",
+                        "M3-Club Handle PutterHard", "M2-Club Face Driver"})
+    clubs.push_back(item(n));
+  writeSheet(dir / "sheet_clubs.png", clubs, 192);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path outDir, stamp, sheetDir;
+  int jobs = static_cast<int>(std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--stamp" && i + 1 < argc) stamp = argv[++i];
+    else if (a == "--sheet" && i + 1 < argc) sheetDir = argv[++i];
+    else if (a == "--jobs" && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
+    else if (!a.empty() && a[0] != '-' && outDir.empty()) outDir = a;
+    else {
+      std::fprintf(stderr, "usage: golftextures <resource folder> [--stamp <file>] [--jobs N] | --sheet <folder>\n");
+      return 2;
+    }
+  }
+  if (!sheetDir.empty()) return sheets(sheetDir, jobs);
+  if (outDir.empty()) {
+    std::fprintf(stderr, "usage: golftextures <resource folder> [--stamp <file>] [--jobs N] | --sheet <folder>\n");
+    return 2;
+  }
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  bool ok = true;
+  const std::vector<Canvas> pics = paintAll(jobs, ok);
+  for (std::size_t i = 0; i < kPictureCount; ++i) {
+    const PictureEntry& e = kPictures[i];
+    const std::vector<uint8_t> bytes = pics[i].encode(e.type, e.channels);
+    if (bytes.empty() || !writeFile(outDir / fileName(e), bytes)) {
+      std::fprintf(stderr, "golftextures: cannot write %s\n", fileName(e).c_str());
+      ok = false;
+    }
+  }
+  if (ok && !stamp.empty()) ok = writeFile(stamp, {});
+  return ok ? 0 : 1;
+}
