@@ -363,6 +363,9 @@ bool level::loadTrees(const uint8_t*& p, const uint8_t* end, int w, int format, 
   trees.assign(static_cast<size_t>(treeCount), tagTREE{});
   if (!loadPair(lowTree7pp, lowTree8pp, lowTreePath4, "NewPine", treeCount, 0)) return false;
   trees4.assign(static_cast<size_t>(treeCount), tagTREE{});
+  // The trees are placed from a seed of the hole's own; the round's numbers then go on from a
+  // value drawn from its own sequence (seeded from the game's clock), so a seeded round repeats.
+  unsigned resumeSeed = static_cast<unsigned>(rand());
   srand(static_cast<unsigned>(levely));
   for (int e = 0; e < n1; ++e) {
     int a = 0, b = 0;
@@ -374,7 +377,7 @@ bool level::loadTrees(const uint8_t*& p, const uint8_t* end, int w, int format, 
     t.tint.y = static_cast<float>((rand() % 100) / 100.0);
     t.tint.z = static_cast<float>((rand() % 100) / 100.0);
   }
-  srand(static_cast<unsigned>(time(nullptr)));
+  srand(resumeSeed);
 
   // Lists 2 and 3: newer trees and bushes.
   int n2 = 0;
@@ -404,6 +407,7 @@ bool level::loadTrees(const uint8_t*& p, const uint8_t* end, int w, int format, 
       t.scale = static_cast<float>(((rand() % 200) - 100) / 100.0 * variance + base);
     }
   };
+  resumeSeed = static_cast<unsigned>(rand());
   srand(static_cast<unsigned>(levely));
   placeList(n2, trees2, trees5, true, 0.345, 1.33);
   int n3 = 0;
@@ -415,7 +419,7 @@ bool level::loadTrees(const uint8_t*& p, const uint8_t* end, int w, int format, 
   if (!loadPair(lowTree11pp, lowTree12pp, lowTreePath6, "Bush2", treeCount3, 2)) return false;
   trees6.assign(static_cast<size_t>(treeCount3), tagTREE{});
   placeList(n3, trees3, trees6, false, 0.375, 1.28);
-  srand(static_cast<unsigned>(time(nullptr)));
+  srand(resumeSeed);
   return true;
 }
 

@@ -113,7 +113,10 @@ void levelDetailpp::buildLists() {
 }
 
 void levelDetailpp::resetLists() {
-  // The old list names belonged to the previous context.
+  // The view keeps one context for its life, so the old lists are still its own: delete them
+  // before building the new ones.
+  if (pitchList) glDeleteLists(pitchList, 1);
+  if (divotList) glDeleteLists(divotList, 1);
   pitchList = 0;
   divotList = 0;
   buildLists();

@@ -60,7 +60,7 @@ class levelDetailpp {
   void renderDivot(float vx, float vz, int unused, int texture);
   void renderPitchMark(float vx, float vz, int unused, int texture);
   void renderBillboard(float vx, float vz, int grassLevel, int texture);
-  // Builds the quadric and both disk lists anew after the GL context was rebuilt.
+  // Deletes both disk lists and builds the quadric and the lists anew (a graphics reload).
   void resetLists();
 
   // Fade factor of a record at squared ground distance q, or a negative value when it is not drawn.

@@ -1,0 +1,141 @@
+// The view in a real window under Xvfb: windowed and full screen, every texture, several holes,
+// and graphics reloads and new views that give back what they made.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "tests/view/view_harness.h"
+#include "view/gl/GLRenderer.h"
+#include "view/state/texture_slots.h"
+
+namespace {
+
+long residentKiB() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct WindowRound {
+  explicit WindowRound(view::GameOptions o = {}) : options(o) {
+    h.sounds.failMissingFiles = false;
+    h.renderer = std::make_unique<view::GLRenderer>();
+    std::string error;
+    window = platform::GameWindow::open(view::glView::createPixelFormat(options), &obtained, &error);
+    if (!window) std::fprintf(stderr, "no window: %s\n", error.c_str());
+  }
+  std::unique_ptr<view::glView> makeView() { return view::glView::create(h.services(window.get()), options); }
+
+  view::GameOptions options;
+  ViewHarness h{"gl"};
+  platform::PixelFormatObtained obtained;
+  std::unique_ptr<platform::GameWindow> window;
+};
+
+void expectTextures(const view::glView& v) {
+  for (int slot = 0; slot < kTextureSlots; ++slot)
+    if (v.mode[slot] != view::kModeNone && v.mode[slot] != view::kModeCubeFace)
+      EXPECT_TRUE(glIsTexture(v.texture[slot])) << "slot " << slot;
+}
+
+}  // namespace
+
+TEST(ViewWindow, OpensWindowedWithEveryTextureAndNoGLError) {
+  WindowRound r;
+  ASSERT_TRUE(r.window);
+  auto v = r.makeView();
+  ASSERT_TRUE(v);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_TRUE(v->levelLoaded);
+  expectTextures(*v);
+  EXPECT_TRUE(glIsTexture(v->texture[view::kHoleMapSlot]));
+  EXPECT_FALSE(v->isFullScreen());
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  int w = 0, hgt = 0;
+  r.window->drawableSize(w, hgt);
+  EXPECT_EQ(viewport[2], w);
+  EXPECT_EQ(viewport[3], hgt);
+  EXPECT_TRUE(v->loadingLine.rfind("Loading...", 0) == 0);
+  EXPECT_TRUE(r.h.alerts.shown.empty());
+}
+
+TEST(ViewWindow, FullScreenAndBackOnTheSameContext) {
+  view::GameOptions o;
+  o.fullscreen = true;
+  WindowRound r(o);
+  ASSERT_TRUE(r.window);
+  auto v = r.makeView();
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(v->isFullScreen());
+  EXPECT_TRUE(r.window->isFullScreen());
+  const unsigned grass = v->texture[0];
+  EXPECT_TRUE(v->setFullScreen(false, 1024, 768));
+  EXPECT_FALSE(v->isFullScreen());
+  EXPECT_FALSE(r.window->isFullScreen());
+  EXPECT_TRUE(glIsTexture(grass));  // the same context keeps its textures
+  EXPECT_TRUE(v->setFullScreen(true, 1024, 768));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(ViewWindow, SetsUpHolesOfSeveralCourses) {
+  WindowRound r;
+  ASSERT_TRUE(r.window);
+  auto v = r.makeView();
+  ASSERT_TRUE(v);
+  const struct {
+    int course, hole;
+  } holes[] = {{3, 1}, {27, 5}, {50, 12}, {9, 14}, {34, 18}};
+  for (const auto& c : holes) {
+    v->course = c.course;
+    v->levelNumber = c.hole;
+    ASSERT_TRUE(v->newLevel()) << c.course << "-" << c.hole;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.course << "-" << c.hole;
+    v->reshape();
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    // Far plane 5400 on course 27, 1800 elsewhere: m[10] = -(f + n) / (f - n).
+    const float f = c.course == 27 ? 5400.0f : 1800.0f;
+    EXPECT_NEAR(projection[10], -(f + 0.1f) / (f - 0.1f), 1e-4);
+  }
+}
+
+TEST(ViewWindow, GraphicsReloadsAndNewViewsGiveBackWhatTheyMade) {
+  WindowRound r;
+  ASSERT_TRUE(r.window);
+  {
+    auto v = r.makeView();
+    ASSERT_TRUE(v);
+    for (int k = 0; k < 2; ++k) v->reloadGraphics();  // warm-up: driver caches settle
+    const long before = residentKiB();
+    for (int k = 0; k < 6; ++k) {
+      unsigned old[kTextureSlots];
+      std::copy(std::begin(v->texture), std::end(v->texture), old);
+      const unsigned oldFont = v->base;
+      v->reloadGraphics();
+      for (int slot = 0; slot < kTextureSlots; ++slot)
+        if (old[slot] != 0 && std::find(std::begin(v->texture), std::end(v->texture), old[slot]) == std::end(v->texture))
+          EXPECT_FALSE(glIsTexture(old[slot])) << "slot " << slot << " reload " << k;
+      if (oldFont != v->base) EXPECT_FALSE(glIsList(oldFont));
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const long grown = residentKiB() - before;
+    EXPECT_LT(grown, 24 * 1024) << "resident memory grew by " << grown << " KiB over six reloads";
+  }
+  for (int k = 0; k < 2; ++k) r.makeView();
+  const long before = residentKiB();
+  unsigned lastGrass = 0;
+  for (int k = 0; k < 4; ++k) {
+    auto v = r.makeView();
+    ASSERT_TRUE(v);
+    lastGrass = v->texture[0];
+  }
+  EXPECT_FALSE(glIsTexture(lastGrass));
+  const long grown = residentKiB() - before;
+  EXPECT_LT(grown, 24 * 1024) << "resident memory grew by " << grown << " KiB over four views";
+}
