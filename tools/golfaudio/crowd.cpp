@@ -103,7 +103,7 @@ Sound crowdOh(bool excited, uint64_t seed) {
 
 Sound crowdLaugh(uint64_t seed) {
   Rng rng(seed);
-  const double total = 2.6;
+  const double total = 2.2;
   Sound s(total, 2);
   const int people = 6;
   for (int p = 0; p < people; ++p) {

@@ -176,7 +176,51 @@ class Arranger {
 
   Rng& rng() { return rng_; }
 
+  // Held melody notes win over the accompaniment: a chord tone a half step (or a minor ninth)
+  // from a long melody note is left out while they would sound together.
+  // Pads give way to everything else in the same way, whatever the length.
+  enum Role { Melody, Harmony, Pad };
+  void setRole(int track, Role role) {
+    (role == Melody ? melodyTracks_ : role == Harmony ? harmonyTracks_ : padTracks_).push_back(track);
+  }
+
   bool write(const std::string& path, double endBeat) {
+    const uint32_t held = static_cast<uint32_t>(midi_.ppq() * 3 / 4), overlap = static_cast<uint32_t>(midi_.ppq() / 4);
+    for (int h : harmonyTracks_) {
+      auto& list = notes_[static_cast<size_t>(h)];
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](const NoteEvent& n) {
+                                  for (int m : melodyTracks_) {
+                                    for (const NoteEvent& mel : notes_[static_cast<size_t>(m)]) {
+                                      if (mel.length < held) continue;
+                                      const uint32_t from = std::max(mel.start, n.start);
+                                      const uint32_t to = std::min(mel.start + mel.length, n.start + n.length);
+                                      const int d = std::abs(mel.key - n.key);
+                                      if (to > from + overlap && (d == 1 || d == 13)) return true;
+                                    }
+                                  }
+                                  return false;
+                                }),
+                 list.end());
+    }
+    std::vector<int> above = melodyTracks_;
+    above.insert(above.end(), harmonyTracks_.begin(), harmonyTracks_.end());
+    for (int p : padTracks_) {
+      auto& list = notes_[static_cast<size_t>(p)];
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](const NoteEvent& n) {
+                                  for (int m : above) {
+                                    for (const NoteEvent& o : notes_[static_cast<size_t>(m)]) {
+                                      const uint32_t from = std::max(o.start, n.start);
+                                      const uint32_t to = std::min(o.start + o.length, n.start + n.length);
+                                      const int d = std::abs(o.key - n.key);
+                                      if (to > from + overlap && (d == 1 || d == 13)) return true;
+                                    }
+                                  }
+                                  return false;
+                                }),
+                 list.end());
+    }
     for (size_t t = 0; t < notes_.size(); ++t) {
       auto& list = notes_[t];
       std::sort(list.begin(), list.end(), [](const NoteEvent& a, const NoteEvent& b) { return a.start < b.start; });
@@ -213,6 +257,7 @@ class Arranger {
   Rng rng_;
   std::vector<std::vector<NoteEvent>> notes_;
   std::vector<int> humanise_;
+  std::vector<int> melodyTracks_, harmonyTracks_, padTracks_;
 };
 
 // Nearest pitch of class pc to a target key.
@@ -232,11 +277,20 @@ std::vector<int> voicing(const Chord& c, int centre, bool rootless, size_t maxNo
   }
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
-  // Seconds squeezed at the bottom sound muddy: lift the lowest of a close pair.
-  for (size_t i = 0; i + 1 < v.size(); ++i) {
-    if (v[i + 1] - v[i] <= 1 && v[i] < centre - 2) v[i] += 12;
+  // A half step between neighbours rubs: open it to a major seventh by lifting the lower note.
+  for (int pass = 0; pass < 8; ++pass) {
+    bool moved = false;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+      if (v[i + 1] - v[i] == 1) {
+        v[i] += 12;
+        moved = true;
+        break;
+      }
+    }
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    if (!moved) break;
   }
-  std::sort(v.begin(), v.end());
   while (v.size() > maxNotes) v.erase(v.begin());
   return v;
 }
@@ -377,7 +431,11 @@ void guitarPicking(Arranger& a, int track, double start, const Changes& ch, int 
       } else {
         key = v[static_cast<size_t>(kOrder[e] - 1) % v.size()];
       }
-      a.add(track, start + bar * 4 + beat, 1.6, key, velocity + (e % 2 == 0 ? 6 : -4));
+      // Let it ring, but not into the next chord.
+      const auto& b = ch[static_cast<size_t>(bar) % ch.size()];
+      const double span = 4.0 / static_cast<double>(b.size());
+      const double chordEnd = (std::floor(beat / span) + 1) * span;
+      a.add(track, start + bar * 4 + beat, std::min(1.6, chordEnd - beat), key, velocity + (e % 2 == 0 ? 6 : -4));
     }
   }
 }
@@ -549,6 +607,9 @@ bool songOne(const std::string& path) {
   const int strings = a.track("Strings", 3, 48, 64, 40, 70, 20);
   const int piano = a.track("Piano", 4, 0, 84, 76, 50);
   const int drums = a.track("Percussion", 9, 0, 70, 60, 40);
+  for (int m : {flute, piano}) a.setRole(m, Arranger::Melody);
+  a.setRole(gtr, Arranger::Harmony);
+  a.setRole(strings, Arranger::Pad);
 
   const Changes intro = changesOf("Dmaj7 | Bm7 | Gmaj7 | A7sus4 A7");
   const Changes A = changesOf("Dmaj7 | Bm7 | Gmaj7 | A7sus4 A7 | Dmaj7 | F#m7 Bm7 | Em7 | A7sus4 A7");
@@ -610,6 +671,8 @@ bool songTwo(const std::string& path) {
   const int bass = a.track("Bass", 2, 32, 104, 62, 25);
   const int drums = a.track("Drums", 9, 0, 84, 64, 45);
   const int ep = a.track("Electric Piano", 3, 4, 78, 36, 50, 30);
+  a.setRole(vibes, Arranger::Melody);
+  for (int h : {piano, ep}) a.setRole(h, Arranger::Harmony);
 
   const Changes A = changesOf("Fmaj7 | D7 | Gm7 | C7 | Fmaj7 | Bb7 | Am7 D7 | Gm7 C7");
   const Changes Afinal = changesOf("Fmaj7 | D7 | Gm7 | C7 | Fmaj7 | Bb7 | Gm7 C7 | F6");
@@ -673,6 +736,9 @@ bool refreshing(const std::string& path) {
   const int piano = a.track("Piano", 4, 0, 78, 84, 45);
   const int drums = a.track("Drums", 9, 0, 80, 64, 35);
   const int strings = a.track("Strings", 5, 49, 60, 30, 70, 20);
+  for (int m : {marimba, panflute}) a.setRole(m, Arranger::Melody);
+  for (int h : {gtr, piano}) a.setRole(h, Arranger::Harmony);
+  a.setRole(strings, Arranger::Pad);
 
   const Changes verse = changesOf("G | D/F# | Em7 | Cadd9 | G | D/F# | Cadd9 | D");
   const Changes chorus = changesOf("C | D | Bm7 | Em7 | Am7 | Bm7 | Cadd9 | Dsus4 D");
@@ -742,6 +808,9 @@ bool strictlyLatin(const std::string& path) {
   const int vibes = a.track("Vibraphone", 3, 11, 90, 84, 55, 20);
   const int strings = a.track("Strings", 4, 48, 56, 30, 75, 20);
   const int drums = a.track("Percussion", 9, 0, 82, 64, 35);
+  for (int m : {flute, vibes}) a.setRole(m, Arranger::Melody);
+  a.setRole(gtr, Arranger::Harmony);
+  a.setRole(strings, Arranger::Pad);
 
   const Changes A = changesOf(
       "Am9 | Am9 | Dm9 | Dm9 | G13 | G13 | Cmaj9 | Cmaj9 | Fmaj7 | Fmaj7 | Bm7b5 | E7b9 | Am9 | Am9 | Bm7b5 | E7b9");
