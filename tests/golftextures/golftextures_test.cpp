@@ -1,0 +1,97 @@
+// The picture generator: the same bytes on every run, a painter for every manifest entry's
+// family, noise that repeats over the tile, and painted pictures that join at their edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/golftextures/pictures.h"
+
+using namespace golftextures;
+
+namespace {
+
+const PictureEntry& entry(const char* name) {
+  for (const PictureEntry& e : kPictures)
+    if (std::strcmp(e.name, name) == 0) return e;
+  ADD_FAILURE() << "no manifest entry " << name;
+  return kPictures[0];
+}
+
+// Colour step across the wrap (last column to the first, and last row to the first when
+// rowsToo) against the steps between neighbouring columns (rows) inside: a seam shows as a step
+// larger than nearly all of them.
+double seamRatio(const Canvas& c, bool rowsToo) {
+  auto diff = [](const Col& a, const Col& b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); };
+  auto ratio = [&](bool columns) {
+    const int n = columns ? c.width() : c.height(), m = columns ? c.height() : c.width();
+    std::vector<double> steps;
+    double seam = 0;
+    for (int a = 0; a < n; ++a) {
+      double sum = 0;
+      for (int b = 0; b < m; ++b) {
+        const int a1 = (a + 1) % n;
+        sum += columns ? diff(c.get(a, b), c.get(a1, b)) : diff(c.get(b, a), c.get(b, a1));
+      }
+      if (a + 1 == n) seam = sum / m;
+      else steps.push_back(sum / m);
+    }
+    std::sort(steps.begin(), steps.end());
+    return seam / std::max(steps[steps.size() * 95 / 100], 1e-12);
+  };
+  return rowsToo ? std::max(ratio(true), ratio(false)) : ratio(true);
+}
+
+}  // namespace
+
+TEST(GolfPictureGenerator, PaintsTheSameBytesEveryTime) {
+  for (const char* name : {"Water1-TE2", "Exclimation", "M1-Club Handle"}) {
+    const PictureEntry& e = entry(name);
+    Canvas a, b;
+    ASSERT_TRUE(paintPicture(e, a)) << name;
+    ASSERT_TRUE(paintPicture(e, b)) << name;
+    EXPECT_EQ(a.encode(e.type, e.channels), b.encode(e.type, e.channels)) << name;
+  }
+}
+
+TEST(GolfPictureGenerator, ManifestNamesAreUniqueAndShapesAreWhatTheViewUploads) {
+  std::set<std::string> names;
+  for (const PictureEntry& e : kPictures) {
+    EXPECT_TRUE(names.insert(e.name).second) << "twice: " << e.name;
+    EXPECT_TRUE(e.channels == 3 || e.channels == 4) << e.name;
+    EXPECT_TRUE(std::strcmp(e.type, "png") == 0 || std::strcmp(e.type, "jpg") == 0) << e.name;
+    // JPEG carries no alpha.
+    if (std::strcmp(e.type, "jpg") == 0) {
+      EXPECT_EQ(e.channels, 3) << e.name;
+    }
+    EXPECT_TRUE(e.size == 64 || e.size == 128 || e.size == 256 || e.size == 512 || e.size == 1024) << e.name;
+  }
+}
+
+TEST(GolfPictureGenerator, NoiseRepeatsOverTheTile) {
+  for (double v : {0.0, 0.13, 0.5, 0.77}) {
+    EXPECT_NEAR(fbm(0.0, v, 4, 5, 7), fbm(1.0, v, 4, 5, 7), 1e-9);
+    EXPECT_NEAR(fbm(v, 0.0, 3, 4, 9), fbm(v, 1.0, 3, 4, 9), 1e-9);
+    EXPECT_NEAR(fbm2(0.0, v, 2, 9, 4, 3), fbm2(1.0, v, 2, 9, 4, 3), 1e-9);
+    const Cell a = cellular(0.0, v, 6, 5), b = cellular(1.0, v, 6, 5);
+    EXPECT_NEAR(a.f1, b.f1, 1e-9);
+    EXPECT_EQ(a.id, b.id);
+  }
+}
+
+TEST(GolfPictureGenerator, TiledPicturesJoinAtTheirEdges) {
+  // Small stand-ins of the same painters: the seam must look like any other pixel step.
+  const Canvas pictures[] = {greenPicture(0, 128, false), sandPicture(1, 128), waterPicture(3, 128, true),
+                             slopeShadePicture(1, 128)};
+  for (const Canvas& c : pictures) EXPECT_LT(seamRatio(c, true), 1.2);
+  // A picture that does not repeat fails the same measure.
+  Canvas cut(128, 128);
+  cut.fill([](double u, double v) { return Col{0.3 + 0.4 * u, 0.5 + 0.1 * std::sin(40 * v), 0.2, 1}; });
+  EXPECT_GT(seamRatio(cut, false), 3.0);
+  // The sky joins left to right only.
+  EXPECT_LT(seamRatio(skyPicture(0, 128), false), 1.2);
+}
