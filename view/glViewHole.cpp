@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/log.h"
 #include "view/glView.h"
@@ -29,9 +32,14 @@ bool glView::newLevel() {
   for (int p = 0; p < players && p < 4; ++p) ballVect[p] = ZvVector(0.001f, 0.001f, 0.001f);
 
   // 2-3.
-  if (levelLoaded) {
+  if (levelLoaded || currentLevel) {
     currentLevel.reset();
     levelLoaded = false;
+    // A course takes tens of megabytes in large blocks; give them back to the system before the
+    // next one is read, or the allocator keeps both hole's worth between holes.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
   }
   if (levelNumber > 18) levelNumber = 18;
   if (levelNumber < 1) levelNumber = 1;
@@ -50,7 +58,7 @@ bool glView::newLevel() {
     loading = false;
     char message[160];
     std::snprintf(message, sizeof message, "Hole %d of course %d (%s) could not be loaded.", levelNumber, course,
-                  level::courseFileName(course, levelNumber).c_str());
+                  (level::courseFileName(course, levelNumber) + ".bin").c_str());
     s_.panels.alert("The course could not be loaded", message);
     s_.controller.gotoMainMenu();
     return false;

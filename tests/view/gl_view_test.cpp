@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -39,8 +40,9 @@ struct WindowRound {
 
 void expectTextures(const view::glView& v) {
   for (int slot = 0; slot < kTextureSlots; ++slot)
-    if (v.mode[slot] != view::kModeNone && v.mode[slot] != view::kModeCubeFace)
+    if (v.mode[slot] != view::kModeNone && v.mode[slot] != view::kModeCubeFace) {
       EXPECT_TRUE(glIsTexture(v.texture[slot])) << "slot " << slot;
+    }
 }
 
 }  // namespace
@@ -118,10 +120,14 @@ TEST(ViewWindow, GraphicsReloadsAndNewViewsGiveBackWhatTheyMade) {
       std::copy(std::begin(v->texture), std::end(v->texture), old);
       const unsigned oldFont = v->base;
       v->reloadGraphics();
-      for (int slot = 0; slot < kTextureSlots; ++slot)
-        if (old[slot] != 0 && std::find(std::begin(v->texture), std::end(v->texture), old[slot]) == std::end(v->texture))
+      for (int slot = 0; slot < kTextureSlots; ++slot) {
+        if (old[slot] != 0 && std::find(std::begin(v->texture), std::end(v->texture), old[slot]) == std::end(v->texture)) {
           EXPECT_FALSE(glIsTexture(old[slot])) << "slot " << slot << " reload " << k;
-      if (oldFont != v->base) EXPECT_FALSE(glIsList(oldFont));
+        }
+      }
+      if (oldFont != v->base) {
+        EXPECT_FALSE(glIsList(oldFont));
+      }
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const long grown = residentKiB() - before;
