@@ -327,6 +327,12 @@ void buildDisplayLists(Graphics& gr) {
   }
   glEnd();
   glEndList();
+  static const char* const kSprites[5] = {"DropSprite.png", "RockSprite.png", "SteamSprite.png", "FlameSprite.png",
+                                          "GlowSprite.png"};
+  glGenTextures(5, gr.spriteTextures);
+  for (int i = 0; i < 5; ++i) {
+    if (!loadTexture(kSprites[i], gr.spriteTextures[i], 64, 2, true)) gr.spriteTextures[i] = 0;
+  }
   buildTerrainMeshes(gr);
 }
 
@@ -358,8 +364,7 @@ void drawQuad(Graphics& gr, float x, float y, float sx, float sy) {
   glPopMatrix();
 }
 
-void drawCircle(Graphics& gr, float x, float y, float size, unsigned list, int index, bool plainColour) {
-  const Particle& p = *gr.game->particles[index];
+ParticleLook particleLook(const Particle& p, float size) {
   float r = p.colour[0], g = p.colour[1], b = p.colour[2], a = p.auxC;
   const float t = p.temperature, boil = p.boilPoint != 0 ? p.boilPoint : 100.0f;
   switch (p.kind) {
@@ -392,11 +397,17 @@ void drawCircle(Graphics& gr, float x, float y, float size, unsigned list, int i
     g += lift;
     b += lift;
   }
-  glColor4f(std::min(1.0f, r), std::min(1.0f, g), std::min(1.0f, b), std::min(1.0f, a));
-  (void)plainColour;
+  return {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), std::clamp(b, 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f),
+          size};
+}
+
+void drawCircle(Graphics& gr, float x, float y, float size, unsigned list, int index, bool) {
+  const Particle& p = *gr.game->particles[index];
+  const ParticleLook look = particleLook(p, size);
+  glColor4f(look.r, look.g, look.b, look.a);
   glPushMatrix();
   glTranslatef(x, y, static_cast<float>((7 * index) % 10 - 5) / 125.0f);
-  glScalef(size * 2.05f, size * 2.05f, size * 2.05f);
+  glScalef(look.size * 2.05f, look.size * 2.05f, look.size * 2.05f);
   glCallList(list);
   glPopMatrix();
 }
@@ -732,67 +743,176 @@ void drawPreview(Graphics& gr, PreviewLook look) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-void drawParticles(Graphics& gr, bool special) {
-  Gameplay& g = *gr.game;
-  glEnable(GL_LIGHTING);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
+// Quads of one picture, gathered for the frame and drawn with one call from client arrays.
+struct SpriteBatch {
+  std::vector<float> xyz;
+  std::vector<float> st;
+  std::vector<unsigned char> rgba;
+  // Camera-facing axes of the frame (the model-view matrix's rows), set before filling.
+  static inline float right[3] = {1, 0, 0}, up[3] = {0, 1, 0};
+  void clear() {
+    xyz.clear();
+    st.clear();
+    rgba.clear();
+  }
+  // A quad centred on (x, y, z), half `w` along `ax` and half `h` along `ay` (unit vectors).
+  void quad(float x, float y, float z, const float* ax, float w, const float* ay, float h, const ParticleLook& c) {
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const unsigned char col[4] = {static_cast<unsigned char>(c.r * 255 + 0.5f), static_cast<unsigned char>(c.g * 255 + 0.5f),
+                                  static_cast<unsigned char>(c.b * 255 + 0.5f), static_cast<unsigned char>(c.a * 255 + 0.5f)};
+    for (const auto& k : corners) {
+      xyz.push_back(x + k[0] * w * ax[0] + k[1] * h * ay[0]);
+      xyz.push_back(y + k[0] * w * ax[1] + k[1] * h * ay[1]);
+      xyz.push_back(z + k[0] * w * ax[2] + k[1] * h * ay[2]);
+      st.push_back((k[0] + 1) / 2);
+      st.push_back((1 - k[1]) / 2);
+      rgba.insert(rgba.end(), col, col + 4);
+    }
+  }
+  void billboard(float x, float y, float z, float half, const ParticleLook& c) { quad(x, y, z, right, half, up, half, c); }
+  void draw(unsigned texture) const {
+    if (xyz.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, st.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, rgba.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(xyz.size() / 3));
+  }
+};
+
+// The camera's right and up directions in world coordinates, from the model-view matrix.
+void takeCameraAxes() {
+  float m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  for (int i = 0; i < 3; ++i) {
+    SpriteBatch::right[i] = m[4 * i];
+    SpriteBatch::up[i] = m[4 * i + 1];
+  }
+  for (float* v : {SpriteBatch::right, SpriteBatch::up}) {
+    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 0) v[0] /= l, v[1] /= l, v[2] /= l;
+  }
+}
+
+void beginSprites() {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_COLOR_MATERIAL);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_TEXTURE_2D);
+  glDepthMask(GL_FALSE);  // soft edges must not hide the drops behind them
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_COLOR_MATERIAL);
-  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-  const float specular[4] = {0.7f, 0.7f, 0.75f, 1};
-  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-  glMaterialf(GL_FRONT, GL_SHININESS, 40);
-  const float ambient[4] = {0.33f, 0.33f, 0.33f, 1}, diffuse[4] = {1, 1, 1, 1}, spec[4] = {1, 1, 1, 1};
-  glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
-  glLightfv(GL_LIGHT1, GL_SPECULAR, spec);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+}
+
+void endSprites() {
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDepthMask(GL_TRUE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 1);
+}
+
+// Drawn size of a drop's picture against its ball: the soft edge reaches past the ball, so
+// that touching drops run together.
+constexpr float kSpriteSpread = 2.05f * 1.3f;
+
+float particleDepth(int index) { return static_cast<float>((7 * index) % 10 - 5) / 125.0f; }
+
+// The liquids and rocks: one batch per kind of picture. (Lit balls before; soft pictures now.)
+void drawParticles(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  static SpriteBatch liquids[3], rocks;
+  for (SpriteBatch& b : liquids) b.clear();
+  rocks.clear();
+  takeCameraAxes();
   gr.shadowPassDrawn = true;
   for (int i = 0; i < kParticleSlots; ++i) {
     Particle& p = *g.particles[i];
     if (!p.alive || p.body == nullptr || p.shape == nullptr) continue;
-    const bool isSpecial = p.kind == 100 || p.kind == 200 || p.kind == 210 || p.kind == 230;
-    if (isSpecial != special) continue;
+    if (p.kind == 100 || p.kind == 200 || p.kind == 210 || p.kind == 230) continue;
+    const cpVect pos = cpBodyGetPosition(p.body);
+    const ParticleLook look = particleLook(p, static_cast<float>(cpCircleShapeGetRadius(p.shape)));
+    const float x = static_cast<float>(pos.x), y = static_cast<float>(pos.y), z = particleDepth(i);
+    if (p.kind == 30) {
+      rocks.billboard(x, y, z, look.size * 2.05f, look);
+    } else {
+      // Water, oil and the third liquid each in a batch of their own (other kinds with water).
+      liquids[p.kind == 10 ? 1 : p.kind == 20 ? 2 : 0].billboard(x, y, z, look.size * kSpriteSpread, look);
+    }
+  }
+  beginSprites();
+  rocks.draw(gr.spriteTextures[kSpriteRock]);
+  // The drop picture is added to the drop's colour less a half: its greys shade the colour
+  // darker or lighter and its highlight turns white; its alpha shapes the soft edge.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD_SIGNED);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_TEXTURE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_TEXTURE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+  for (const SpriteBatch& b : liquids) b.draw(gr.spriteTextures[kSpriteDrop]);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  endSprites();
+}
+
+// Steam, flames, bolts and glows, drawn after the shadows.
+void drawSpecialParticles(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  static SpriteBatch steam, flames, glows;
+  steam.clear();
+  flames.clear();
+  glows.clear();
+  takeCameraAxes();
+  for (int i = 0; i < kParticleSlots; ++i) {
+    Particle& p = *g.particles[i];
+    if (!p.alive || p.body == nullptr || p.shape == nullptr) continue;
+    if (p.kind != 100 && p.kind != 200 && p.kind != 210 && p.kind != 230) continue;
     const cpVect pos = cpBodyGetPosition(p.body);
     const float radius = static_cast<float>(cpCircleShapeGetRadius(p.shape));
+    const float x = static_cast<float>(pos.x), y = static_cast<float>(pos.y);
     if (p.kind == 210) {
-      glDisable(GL_LIGHTING);
-      glColor4f(1, 0, 0, 0.8f);
+      // A bolt: a red streak along its flight.
       const cpVect v = cpBodyGetVelocity(p.body);
-      glPushMatrix();
-      glTranslatef(static_cast<float>(pos.x), static_cast<float>(pos.y), 0);
-      glRotatef(static_cast<float>(std::atan2(v.y, v.x) * 180 / 3.1415926), 0, 0, 1);
-      glScalef(14 * radius, 1.5f * radius, 1.5f * radius);
-      glCallList(gr.ballList2);
-      glPopMatrix();
-      glEnable(GL_LIGHTING);
+      const float a = static_cast<float>(std::atan2(v.y, v.x));
+      const float along[3] = {std::cos(a), std::sin(a), 0}, across[3] = {-std::sin(a), std::cos(a), 0};
+      glows.quad(x, y, 0, along, 14 * radius, across, 1.5f * radius * 2, {1, 0.15f, 0.1f, 0.9f, radius});
       continue;
     }
-    drawCircle(gr, static_cast<float>(pos.x), static_cast<float>(pos.y), radius, gr.ballList2, i, false);
-    if (p.kind == 200) {
+    const ParticleLook look = particleLook(p, radius);
+    if (p.kind == 100) {
+      steam.billboard(x, y, particleDepth(i), look.size * 2.05f * 1.2f, look);
+    } else if (p.kind == 230) {
+      glows.billboard(x, y, particleDepth(i), look.size * 2.05f * 1.4f, look);
+    } else {
+      flames.billboard(x, y, 0.005f, look.size * 2.05f * 1.3f, {1, 0.9f, 0.7f, std::max(0.6f, look.a), look.size});
       for (int s = 0; s < 8; ++s) {
         float* o = p.sparkOffsets[s];
         o[0] = (o[0] + (static_cast<float>(std::rand() % 10000) / 10000 - 0.5f) * 2 * 0.01f) * 0.82f;
         o[1] = (o[1] + (static_cast<float>(std::rand() % 10000) / 10000 - 0.5f) * 2 * 0.01f) * 0.82f;
-        glColor4f(1.0f, 0.45f + 0.4f * (s % 3) / 2.0f, 0.1f, 0.7f);
-        glPushMatrix();
-        glTranslatef(static_cast<float>(pos.x) + o[0], static_cast<float>(pos.y) + o[1], 0.01f);
-        glScalef(1.1f * radius * 2.05f, 1.1f * radius * 2.05f, 1.1f * radius * 2.05f);
-        glCallList(gr.ballList2);
-        glPopMatrix();
+        const ParticleLook spark{1.0f, 0.45f + 0.4f * (s % 3) / 2.0f, 0.1f, 0.7f, radius};
+        flames.billboard(x + o[0], y + o[1], 0.01f, 1.1f * radius * 2.05f * 1.2f, spark);
       }
     }
   }
-  const float black[4] = {0, 0, 0, 1};
-  glMaterialfv(GL_FRONT, GL_SPECULAR, black);
-  glLightfv(GL_LIGHT1, GL_SPECULAR, black);
-  glLightfv(GL_LIGHT1, GL_AMBIENT, kLightAmbient);
-  glLightfv(GL_LIGHT1, GL_DIFFUSE, kLightDiffuse);
-  glDisable(GL_COLOR_MATERIAL);
-  glDisable(GL_CULL_FACE);
+  beginSprites();
+  steam.draw(gr.spriteTextures[kSpriteSteam]);
+  // Fire and glows light up what lies behind them.
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  flames.draw(gr.spriteTextures[kSpriteFlame]);
+  glows.draw(gr.spriteTextures[kSpriteGlow]);
+  endSprites();
   glEnable(GL_TEXTURE_2D);
 }
 
@@ -1043,10 +1163,10 @@ void drawScene(Graphics& gr) {
     drawStructures(gr);
     drawPreview(gr, look);
   }
-  if (g.drawParticles) drawParticles(gr, false);
+  if (g.drawParticles) drawParticles(gr);
   if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr, look);
   if (g.terrainShadows && !zeroGravity(g)) drawTerrainShadows(gr);
-  if (g.drawParticles) drawParticles(gr, true);
+  if (g.drawParticles) drawSpecialParticles(gr);
   drawRings(gr);
   drawMessage(gr);
   drawFade(gr);

@@ -29,7 +29,18 @@ struct Graphics {
   bool fullscreen = false;
   int needToReload = 0;
   bool shadowPassDrawn = false;
+  // Pictures the particles are drawn with (see kSprite*); 0 where a picture could not be read.
+  unsigned spriteTextures[5] = {};
 };
+
+// The particle pictures, by their index in Graphics::spriteTextures.
+enum SpriteIndex { kSpriteDrop, kSpriteRock, kSpriteSteam, kSpriteFlame, kSpriteGlow };
+
+// A particle's drawn colour and size (the kind and temperature rules of the drawing).
+struct ParticleLook {
+  float r, g, b, a, size;
+};
+ParticleLook particleLook(const Particle& p, float radius);
 
 // Needs a current GL context.
 void buildDisplayLists(Graphics& graphics);

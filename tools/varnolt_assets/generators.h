@@ -8,6 +8,8 @@
 bool writeTerrainTextures(const std::string& dir);
 bool writeInterfacePictures(const std::string& dir);
 bool writeMenuPictures(const std::string& dir);
+// Soft pictures of drops, rocks, steam, flames and glows ("DropSprite.png" and the others).
+bool writeParticlePictures(const std::string& dir);
 // Textures and models named by the kind tables, the buttons and "Button.txt".
 bool writeObjects(const std::string& dir, const std::string& dataDir);
 // Level previews drawn from the level images found in dir (placeholders where none exists).

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   }
   bool ok = writeTerrainTextures(dir);
   ok &= writeInterfacePictures(dir);
+  ok &= writeParticlePictures(dir);
   // The kind tables may name a picture the menus also use ("exit.png"): the menu's wins.
   ok &= writeObjects(dir, argv[2]);
   ok &= writeMenuPictures(dir);
