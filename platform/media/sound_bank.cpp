@@ -32,10 +32,20 @@ constexpr int kStreamBuffers = 4;
 constexpr int kStreamFrames = 8192;
 constexpr int kMidiRate = 44100;
 
-bool hasMidiExtension(const std::string& path) {
+
+std::string lowerExtension(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".mid" || ext == ".midi" || ext == ".smf";
+  return ext;
+}
+
+// The file to read for a sound's name. AAC (".m4a") has no decoder here; the game's resources
+// carry those songs as Ogg Vorbis under the same name, which is taken when the ".m4a" is absent.
+std::string resolveSoundPath(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || std::filesystem::exists(path, ec) || lowerExtension(path) != ".m4a") return path;
+  std::string ogg = std::filesystem::path(path).replace_extension(".ogg").string();
+  return std::filesystem::is_regular_file(ogg, ec) ? ogg : path;
 }
 
 // The General MIDI sound font the songs are rendered with, looked up once.
@@ -78,7 +88,8 @@ Probe probeSound(const std::string& path) {
   Probe p;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return p;
-  if (hasMidiExtension(path)) {
+  std::string ext = lowerExtension(path);
+  if (ext == ".mid" || ext == ".midi" || ext == ".smf") {
     if (!fluid_is_midifile(path.c_str())) return p;
     p.ok = true;
     p.midi = true;
@@ -298,62 +309,69 @@ class OpenAlSoundBank final : public SoundBank {
     }
     wake_.notify_all();
     if (streamer_.joinable()) streamer_.join();
-    for (std::size_t i = 0; i < sounds_.size(); ++i) release(static_cast<SoundId>(i));
-    sounds_.clear();
+    sounds_.clear();  // every source and buffer goes before the device
   }
 
-  SoundId load(const std::string& path) override {
+  SoundId load(const std::string& name) override {
+    const std::string path = resolveSoundPath(name);
     Probe probe = probeSound(path);
     if (!probe.ok) return -1;
-    auto s = std::make_unique<Sound>();
+    auto s = std::make_shared<Sound>();
     s->streamed = probe.streamed;
+    Pcm pcm;
     if (probe.streamed) {
       if (probe.midi)
         s->decoder = MidiDecoder::open(path);
       else
         s->decoder = FileDecoder::open(path);
       if (!s->decoder) return -1;
-    }
-    Pcm pcm;
-    if (!probe.streamed && !decodeWhole(path, pcm)) return -1;
-    std::lock_guard<std::mutex> lock(mutex_);
-    alGetError();
-    if (!probe.streamed) {
-      alGenBuffers(1, &s->buffer);
-      if (alGetError() != AL_NO_ERROR) return -1;
-      alBufferData(s->buffer, alFormat(pcm.channels), pcm.samples.data(),
-                   static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.rate);
-      if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &s->buffer);
-        return -1;
-      }
-    }
-    alGenSources(1, &s->source);
-    if (alGetError() != AL_NO_ERROR) {
-      if (s->buffer) alDeleteBuffers(1, &s->buffer);
+    } else if (!decodeWhole(path, pcm)) {
       return -1;
     }
-    alSourcei(s->source, AL_SOURCE_RELATIVE, AL_TRUE);  // effects are not placed in space
+    std::lock_guard<std::mutex> lock(mutex_);  // one thread at a time reads OpenAL's error state
+    alGetError();
+    alGenSources(1, &s->source);
+    if (alGetError() != AL_NO_ERROR) {
+      s->source = 0;
+      return -1;
+    }
+    alSourcei(s->source, AL_SOURCE_RELATIVE, AL_TRUE);  // sounds are not placed in space
     alSource3f(s->source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     if (s->streamed) {
       alGenBuffers(kStreamBuffers, s->streamBuffers);
     } else {
+      alGenBuffers(1, &s->buffer);
+      if (alGetError() != AL_NO_ERROR) {
+        s->buffer = 0;
+        return -1;
+      }
+      alBufferData(s->buffer, alFormat(pcm.channels), pcm.samples.data(),
+                   static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.rate);
       alSourcei(s->source, AL_BUFFER, static_cast<ALint>(s->buffer));
     }
+    if (alGetError() != AL_NO_ERROR) return -1;  // the sound's destructor frees what was made
     sounds_.push_back(std::move(s));
     return static_cast<SoundId>(sounds_.size() - 1);
   }
 
   void unload(SoundId id) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!find(id)) return;
-    release(id);
+    std::shared_ptr<Sound> s;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (id < 0 || static_cast<std::size_t>(id) >= sounds_.size()) return;
+      s = std::move(sounds_[id]);  // the id stays unused
+    }
+    if (!s) return;
+    std::lock_guard<std::mutex> song(s->m);
+    s->state = Sound::Idle;
+    alSourceStop(s->source);
+    // The sound's buffers and source go with the last reference (the streaming thread may hold one).
   }
 
   void play(SoundId id) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Sound* s = find(id);
+    std::shared_ptr<Sound> s = find(id);
     if (!s) return;
+    std::lock_guard<std::mutex> song(s->m);
     alSourceStop(s->source);
     if (!s->streamed) {
       alSourceRewind(s->source);
@@ -367,13 +385,13 @@ class OpenAlSoundBank final : public SoundBank {
     fill(*s);
     s->state = Sound::Playing;
     alSourcePlay(s->source);
-    wake_.notify_all();
+    wakeStreamer();
   }
 
   void pause(SoundId id) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Sound* s = find(id);
+    std::shared_ptr<Sound> s = find(id);
     if (!s) return;
+    std::lock_guard<std::mutex> song(s->m);
     if (s->streamed) {
       if (s->state != Sound::Playing) return;
       s->state = Sound::Paused;
@@ -382,14 +400,14 @@ class OpenAlSoundBank final : public SoundBank {
   }
 
   void resume(SoundId id) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Sound* s = find(id);
+    std::shared_ptr<Sound> s = find(id);
     if (!s) return;
+    std::lock_guard<std::mutex> song(s->m);
     if (s->streamed) {
       if (s->state != Sound::Paused) return;
       s->state = Sound::Playing;
       alSourcePlay(s->source);
-      wake_.notify_all();
+      wakeStreamer();
       return;
     }
     ALint st = 0;
@@ -398,9 +416,9 @@ class OpenAlSoundBank final : public SoundBank {
   }
 
   void stop(SoundId id) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Sound* s = find(id);
+    std::shared_ptr<Sound> s = find(id);
     if (!s) return;
+    std::lock_guard<std::mutex> song(s->m);
     alSourceStop(s->source);
     if (s->streamed) {
       clearQueue(*s);
@@ -411,15 +429,13 @@ class OpenAlSoundBank final : public SoundBank {
   }
 
   void setVolume(SoundId id, float volume) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Sound* s = find(id);
+    std::shared_ptr<Sound> s = find(id);
     if (!s) return;
     alSourcef(s->source, AL_GAIN, clampVolume(volume));
   }
 
   bool isPlaying(SoundId id) const override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const Sound* s = find(id);
+    std::shared_ptr<Sound> s = find(id);
     if (!s) return false;
     if (s->streamed) return s->state == Sound::Playing;
     ALint st = 0;
@@ -430,42 +446,47 @@ class OpenAlSoundBank final : public SoundBank {
  private:
   struct Sound {
     enum State { Idle, Playing, Paused };
+    std::mutex m;  // a song's decoder and queue: its calls and the streaming thread
     bool streamed = false;
     ALuint source = 0;
-    ALuint buffer = 0;                    // effects
+    ALuint buffer = 0;                          // effects
     ALuint streamBuffers[kStreamBuffers] = {};  // songs
     std::unique_ptr<Decoder> decoder;
-    State state = Idle;
-    bool ended = false;  // the decoder has given its last samples
+    std::atomic<State> state{Idle};  // read without the lock by isPlaying
+    bool ended = false;              // the decoder has given its last samples
     std::vector<std::int16_t> chunk;
+
+    ~Sound() {
+      if (source) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteSources(1, &source);
+      }
+      if (buffer) alDeleteBuffers(1, &buffer);
+      if (streamed && streamBuffers[0]) alDeleteBuffers(kStreamBuffers, streamBuffers);
+    }
   };
 
   OpenAlSoundBank() = default;
 
-  Sound* find(SoundId id) const {
+  std::shared_ptr<Sound> find(SoundId id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (id < 0 || static_cast<std::size_t>(id) >= sounds_.size()) return nullptr;
-    return sounds_[id].get();
+    return sounds_[id];
   }
 
-  // Frees a sound's source, buffers and decoder; its id stays unused.
-  void release(SoundId id) {
-    Sound* s = sounds_[id].get();
-    if (!s) return;
-    alSourceStop(s->source);
-    alSourcei(s->source, AL_BUFFER, 0);
-    alDeleteSources(1, &s->source);
-    if (s->buffer) alDeleteBuffers(1, &s->buffer);
-    if (s->streamed) alDeleteBuffers(kStreamBuffers, s->streamBuffers);
-    sounds_[id].reset();
+  void wakeStreamer() {
+    { std::lock_guard<std::mutex> lock(mutex_); }  // the thread is waiting or will see the state
+    wake_.notify_all();
   }
 
-  void clearQueue(Sound& s) {
+  static void clearQueue(Sound& s) {
     alSourceStop(s.source);
     alSourcei(s.source, AL_BUFFER, 0);  // unqueues every buffer of a stopped source
   }
 
   // Decodes one buffer's worth into `b`; false at the end of the song.
-  bool decodeInto(Sound& s, ALuint b) {
+  static bool decodeInto(Sound& s, ALuint b) {
     if (s.ended) return false;
     Decoder& d = *s.decoder;
     s.chunk.resize(static_cast<std::size_t>(kStreamFrames) * d.channels);
@@ -485,7 +506,7 @@ class OpenAlSoundBank final : public SoundBank {
   }
 
   // Queues every stream buffer on a freshly cleared source.
-  void fill(Sound& s) {
+  static void fill(Sound& s) {
     for (ALuint b : s.streamBuffers) {
       if (!decodeInto(s, b)) break;
       alSourceQueueBuffers(s.source, 1, &b);
@@ -493,7 +514,7 @@ class OpenAlSoundBank final : public SoundBank {
   }
 
   // Refills the buffers the source has finished with; restarts after an underrun; marks the end.
-  void service(Sound& s) {
+  static void service(Sound& s) {
     ALint processed = 0;
     alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0) {
@@ -512,28 +533,38 @@ class OpenAlSoundBank final : public SoundBank {
     }
   }
 
+  // The streaming thread: every 20 ms it tops up the queue of each song that plays, decoding
+  // without the bank's lock so effects never wait for a song.
   void streamLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!quit_) {
-      bool any = false;
-      for (auto& s : sounds_) {
-        if (s && s->streamed && s->state == Sound::Playing) {
-          service(*s);
-          any = true;
+    std::vector<std::shared_ptr<Sound>> active;
+    for (;;) {
+      active.clear();
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+          if (quit_) return;
+          for (const auto& s : sounds_)
+            if (s && s->streamed && s->state == Sound::Playing) active.push_back(s);
+          if (!active.empty()) break;
+          wake_.wait(lock);
         }
       }
-      if (any)
-        wake_.wait_for(lock, std::chrono::milliseconds(20));
-      else
-        wake_.wait(lock);
+      for (const auto& s : active) {
+        std::lock_guard<std::mutex> song(s->m);
+        if (s->state == Sound::Playing) service(*s);
+      }
+      active.clear();  // an unloaded song is freed here, not kept for another round
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (quit_) return;
+      wake_.wait_for(lock, std::chrono::milliseconds(20));
     }
   }
 
-  std::shared_ptr<AlDevice> device_;
-  mutable std::mutex mutex_;
+  std::shared_ptr<AlDevice> device_;  // first member: destroyed last
+  mutable std::mutex mutex_;          // the table of sounds, quit_, and OpenAL's error state in load
   std::condition_variable wake_;
   bool quit_ = false;
-  std::vector<std::unique_ptr<Sound>> sounds_;
+  std::vector<std::shared_ptr<Sound>> sounds_;
   std::thread streamer_;
 };
 
@@ -541,8 +572,8 @@ class OpenAlSoundBank final : public SoundBank {
 // stops by itself once its length has passed.
 class SilentSoundBank final : public SoundBank {
  public:
-  SoundId load(const std::string& path) override {
-    Probe p = probeSound(path);
+  SoundId load(const std::string& name) override {
+    Probe p = probeSound(resolveSoundPath(name));
     if (!p.ok) return -1;
     std::lock_guard<std::mutex> lock(mutex_);
     Entry e;

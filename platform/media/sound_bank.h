@@ -24,6 +24,8 @@ class SoundBank {
   virtual bool isPlaying(SoundId id) const = 0;
 };
 
+// Both banks read a name ending in ".m4a" (AAC, which nothing here decodes) from the ".ogg" file
+// of the same name when the ".m4a" itself is not there.
 // OpenAL; with no device: a silent bank, said once on the console. A silent bank still checks and
 // decodes what it loads (a bad file answers -1 there too) and follows play/pause/stop in isPlaying
 // for as long as the sound would have lasted.

@@ -1,5 +1,6 @@
 // The sound bank against OpenAL's null device (the test main sets ALSOFT_DRIVERS=null) and the
 // silent bank, with sound files written by the test itself.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -116,6 +117,12 @@ TEST_P(SoundBankTest, LoadsAiffWavOggAndMidiMadeAtRunTime) {
     bank->stop(id);
     EXPECT_FALSE(bank->isPlaying(id)) << f.path;
   }
+}
+
+TEST_P(SoundBankTest, AnM4aSongIsReadFromTheOggOfTheSameName) {
+  writeTone("Strictly Latin.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 0.5, 44100);
+  EXPECT_GE(bank->load((soundDir() / "Strictly Latin.m4a").string()), 0);
+  EXPECT_EQ(bank->load((soundDir() / "Nowhere.m4a").string()), -1);
 }
 
 TEST_P(SoundBankTest, MissingOrCorruptFilesAnswerMinusOneAndEveryCallTakesIt) {
@@ -237,6 +244,27 @@ TEST_P(SoundBankTest, CallsFromSeveralThreadsWhileSongsStream) {
   for (auto& th : threads) th.join();
   bank->play(song);
   EXPECT_TRUE(bank->isPlaying(song));
+}
+
+TEST(SoundBankDeathTest, WithoutADeviceTheBankIsSilentAndSaysSoOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts afresh, before OpenAL reads its drivers
+  fs::path effect = writeTone("Water.AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 2.0);
+  auto saidOnce = [](const std::string& err) {
+    const std::string line = "No sound device could be opened: the game runs without sound";
+    std::size_t first = err.find(line);
+    return first != std::string::npos && err.find(line, first + 1) == std::string::npos;
+  };
+  EXPECT_EXIT(
+      {
+        setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+        auto a = platform::openSoundBank();
+        auto b = platform::openSoundBank();
+        SoundId id = a->load(effect.string());
+        a->play(id);
+        bool ok = id >= 0 && a->isPlaying(id) && b->load("/nonexistent.wav") == -1;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), ::testing::Truly(saidOnce));
 }
 
 INSTANTIATE_TEST_SUITE_P(Banks, SoundBankTest,
