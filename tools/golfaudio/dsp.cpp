@@ -103,6 +103,13 @@ void Sound::finish(double peakDb, double fadeOutSeconds) {
   };
   clean(l);
   if (channels == 2) clean(r);
+  // Drop the tail once everything has died away below -60 dB, keeping a short margin to fade.
+  const double loudest = peak();
+  size_t end = frames();
+  while (end > 0 && std::fabs(l[end - 1]) < loudest * 1e-3 && (channels == 1 || std::fabs(r[end - 1]) < loudest * 1e-3)) --end;
+  end = std::min(frames(), end + static_cast<size_t>(0.02 * kRate));
+  l.resize(end);
+  if (channels == 2) r.resize(end);
   const double p = peak();
   const double scale = p > 1e-9 ? dbToGain(peakDb) / p : 1.0;
   const size_t n = frames();

@@ -92,7 +92,8 @@ struct Sound {
     if (t >= 0) add(static_cast<size_t>(t * kRate), v, pan);
   }
   double peak() const;
-  // Scales to the given peak (dBFS); removes DC, fades the first millisecond and the tail.
+  // Scales to the given peak (dBFS); removes DC, cuts the silent end, fades the first
+  // millisecond and the tail.
   void finish(double peakDb, double fadeOutSeconds = 0.01);
 };
 

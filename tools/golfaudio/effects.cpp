@@ -30,14 +30,14 @@ void addWhoosh(Sound& s, double impact, double follow, double power, uint64_t se
         return x < split ? 500 + 1500 * power * smooth(0, split, x) : 500 + 1500 * power * (1 - smooth(split, 1, x)) * 0.9 + 200;
       },
       [&](double x) {
-        return x < split ? 0.5 * power * smooth(0, split, x) : 0.35 * power * std::exp(-(x - split) * length / (0.09 + 0.1 * power));
+        return x < split ? 1.2 * power * smooth(0, split, x) : 0.9 * power * std::exp(-(x - split) * length / (0.09 + 0.1 * power));
       },
       seed);
   // A second, narrower band gives the "swish" its tone.
   addFilteredNoise(
       s, 0, length, 4.0, [&](double x) { return 900 + 1800 * power * (x < split ? smooth(0, split, x) : 1 - smooth(split, 1, x)); },
       [&](double x) {
-        return x < split ? 0.25 * power * smooth(0, split, x) : 0.2 * power * std::exp(-(x - split) * length / 0.08);
+        return x < split ? 0.6 * power * smooth(0, split, x) : 0.5 * power * std::exp(-(x - split) * length / 0.08);
       },
       seed + 1);
 }
@@ -90,7 +90,7 @@ Sound newDriver() {
 Sound putter() {
   Sound s(0.35, 1);
   const std::vector<Mode> face = {{1700, 0.02, 1.0}, {3150, 0.012, 0.5}, {4900, 0.007, 0.25}, {430, 0.015, 0.5}};
-  addImpact(s, 0.005, face, 0.0006, 1.0, 0.5, 0.15);
+  addImpact(s, 0.005, face, 0.0006, 1.0, 0.5, 0.35);
   s.finish(-6.0, 0.03);
   return s;
 }
@@ -322,12 +322,12 @@ Sound treeTrunk() {
 Sound hitFlag() {
   Sound s(1.4, 1);
   const double f = 520;
-  const std::vector<Mode> pole = {{f, 0.42, 1.0},         {f * 1.007, 0.42, 0.5}, {f * 2.756, 0.28, 0.6},
-                                  {f * 5.404, 0.15, 0.35}, {f * 8.933, 0.07, 0.2}};
+  const std::vector<Mode> pole = {{f, 0.3, 1.0},          {f * 1.007, 0.3, 0.5}, {f * 2.756, 0.2, 0.6},
+                                  {f * 5.404, 0.11, 0.35}, {f * 8.933, 0.05, 0.2}};
   addImpact(s, 0.005, pole, 0.00025, 1.0, 0.5, 0.25);
   addFilteredNoise(
       s, 0.05, 1.0, 1.3, [](double x) { return 650 - 250 * x; },
-      [](double x) { return 0.5 * (0.55 + 0.45 * std::sin(kTau * 9.0 * x)) * smooth(0, 0.05, x) * std::exp(-x * 4.0); }, 111);
+      [](double x) { return 2.5 * (0.5 + 0.5 * std::sin(kTau * 9.0 * x)) * smooth(0, 0.05, x) * std::exp(-x * 3.0); }, 111);
   s.finish(-3.0, 0.08);
   return s;
 }
@@ -392,8 +392,8 @@ Sound gameEnd() {
 
 Sound powerGood() {
   Sound s(0.9, 1);
-  addBar(s, 0.005, 88, 0.35, 1.0, 0.5);
-  addBar(s, 0.075, 95, 0.35, 0.9, 0.5);
+  addBar(s, 0.005, 88, 0.2, 1.0, 0.5);
+  addBar(s, 0.075, 95, 0.22, 0.9, 0.5);
   s.finish(-5.0, 0.05);
   return s;
 }
@@ -446,7 +446,7 @@ Sound courseReady() {
       t += len + rng.range(0.03, 0.08);
     }
   }
-  addRoom(s, 0.7, 0.3, 0.25, 133);
+  addRoom(s, 0.3, 0.6, 0.1, 133);
   s.finish(-6.0, 0.3);
   return s;
 }
