@@ -66,6 +66,43 @@ class LiquidGame : public ::testing::Test {
     const float wx = -0.5f + x / 160, wy = 1.0f - y / 120;
     return cpv((wx / (2 * 1.035) + 0.5) * 1280, (0.5 - wy / (2 * 1.035)) * 800);
   }
+  // Image pixels of the current level: open places for `count` structures 25 pixels apart
+  // (found row by row from the bottom up), and a pixel inside its terrain. The levels are
+  // content: the tests find their places instead of assuming them.
+  std::vector<cpVect> openPixels(int count) {
+    std::vector<cpVect> found;
+    auto terrain = [&](int x, int y) {
+      return pointInTerrain(*game->level, static_cast<float>(-0.5 + x / 160.0), static_cast<float>(1.0 - y / 120.0)) != 0;
+    };
+    for (int y = 215; y >= 30 && static_cast<int>(found.size()) < count; y -= 3) {
+      found.clear();
+      for (int x = 30; x <= 225 && static_cast<int>(found.size()) < count; ++x) {
+        bool clear = true;
+        for (int dy = -8; dy <= 8 && clear; dy += 2)
+          for (int dx = -10; dx <= 10 && clear; dx += 2) clear = !terrain(x + dx, y + dy);
+        const double wx = -0.5 + x / 160.0, wy = 1.0 - y / 120.0;
+        for (int slot = 0; slot < kStructureSlots && clear; ++slot) {
+          const Structure& st = *game->structures[slot];
+          if (!st.active || st.shape == nullptr) continue;
+          const cpBB bb = cpShapeGetBB(st.shape);
+          clear = wx < bb.l - 0.08 || wx > bb.r + 0.08 || wy < bb.b - 0.08 || wy > bb.t + 0.08;
+        }
+        if (!clear) continue;
+        found.push_back(imagePixel(static_cast<float>(x), static_cast<float>(y)));
+        x += 24;
+      }
+    }
+    EXPECT_EQ(static_cast<int>(found.size()), count) << "the level has no room for the test's structures";
+    return found;
+  }
+  cpVect terrainPixel() {
+    for (int y = 236; y > 0; --y)
+      for (int x = 20; x < 236; ++x)
+        if (pointInTerrain(*game->level, static_cast<float>(-0.5 + x / 160.0), static_cast<float>(1.0 - y / 120.0)))
+          return imagePixel(static_cast<float>(x), static_cast<float>(y));
+    ADD_FAILURE() << "no terrain in the level";
+    return cpvzero;
+  }
   void clickWorld(cpVect p) {
     handleMouse(*game, GLUT_LEFT_BUTTON, true, static_cast<int>(p.x), static_cast<int>(p.y));
     handleMouse(*game, GLUT_LEFT_BUTTON, false, static_cast<int>(p.x), static_cast<int>(p.y));
@@ -81,20 +118,21 @@ TEST_F(LiquidGame, BuildingSellingAndTheMoneyRules) {
   EXPECT_TRUE(isButtonVisible(panel(), 510));
   const Structure* heater = findStructureKind(*game->objectTemplates, 50, 1);
   ASSERT_NE(heater, nullptr);
-  clickWorld(imagePixel(96, 208));
+  const cpVect open = openPixels(1).at(0);
+  clickWorld(open);
   EXPECT_EQ(game->money, start - heater->price);
   EXPECT_EQ(game->entry().allowed[50].built, 1);
   const int slot = static_cast<int>(game->selectedStructure);
   ASSERT_TRUE(game->structures[slot]->active);
   // Placing on terrain costs nothing.
   const int before = game->money;
-  clickWorld(imagePixel(100, 230));
+  clickWorld(terrainPixel());
   EXPECT_EQ(game->money, before);
 
   // Select it (cancel placing first), then sell before Start: the whole price comes back.
   clickButton(510);
   EXPECT_EQ(panel().mode(), 0);
-  clickWorld(imagePixel(96, 208));
+  clickWorld(open);
   EXPECT_EQ(panel().mode(), 2);
   EXPECT_EQ(panel().selected(), slot);
   EXPECT_TRUE(isButtonVisible(panel(), 521));
@@ -114,7 +152,7 @@ TEST_F(LiquidGame, PlacingStopsAtTheLimitAndWithoutMoney) {
   const int limit = game->entry().allowed[50].limit;
   ASSERT_GT(limit, 0);
   game->money = 100000;
-  for (int i = 0; i < limit; ++i) clickWorld(imagePixel(60.0f + 25 * i, 208));
+  for (const cpVect at : openPixels(limit)) clickWorld(at);
   EXPECT_EQ(game->entry().allowed[50].built, limit);
   EXPECT_EQ(panel().mode(), 0) << "the last allowed structure leaves placing";
   // A kind button whose limit is reached does nothing, and its click is consumed.
