@@ -40,8 +40,10 @@ bool glView::validate(const char* what, int& value, int lo, int hi, int fallback
   return false;
 }
 
-void glView::reportOnce(const std::string& key, const std::string& line) {
-  if (reported_.insert(key).second) platform::logLine("%s", line.c_str());
+bool glView::reportOnce(const std::string& key, const std::string& line) {
+  if (!reported_.insert(key).second) return false;
+  if (!line.empty()) platform::logLine("%s", line.c_str());
+  return true;
 }
 
 glView::glView(const ViewServices& services, const GameOptions& options) : s_(services) { storeOptions(options); }

@@ -202,7 +202,8 @@ class glView final : public glViewState {
   void freeSounds();
   void uploadHoleMap();
   void vprint(unsigned base, const char* format, va_list args);
-  void reportOnce(const std::string& key, const std::string& line);
+  // True (after printing the line, when there is one) the first time `key` is reported.
+  bool reportOnce(const std::string& key, const std::string& line);
   bool validate(const char* what, int& value, int lo, int hi, int fallback);
 
   ViewServices s_;

@@ -41,7 +41,7 @@ std::vector<uint8_t> placeholderPixels(int size, int channels) {
 // otherwise the placeholder of that shape (the problem is reported once per file).
 static const uint8_t* slotPixels(const std::string& path, const std::string& label, int size, int channels,
                                  assets::Image& image, std::vector<uint8_t>& placeholder,
-                                 const std::function<void(const std::string&, const std::string&)>& report) {
+                                 const std::function<bool(const std::string&, const std::string&)>& report) {
   std::string error;
   if (path.empty()) {
     report("missing " + label, "Image " + label + " is missing; a placeholder is shown");
@@ -49,11 +49,8 @@ static const uint8_t* slotPixels(const std::string& path, const std::string& lab
     report("unreadable " + label, "Image " + label + ": " + error + "; a placeholder is shown");
   } else if (image.width == size && image.height == size && image.channels == channels) {
     return image.pixels.data();
-  } else {
-    report("shape " + label, "Image " + label + ": is " + std::to_string(image.width) + "x" +
-                                 std::to_string(image.height) + " with " + std::to_string(image.channels) +
-                                 " channels where " + std::to_string(size) + "x" + std::to_string(size) + " with " +
-                                 std::to_string(channels) + " is needed; a placeholder is shown");
+  } else if (report("shape " + label, "")) {
+    assets::checkImageShape(image, label.c_str(), size, channels == 4);  // says what is wrong
   }
   placeholder = placeholderPixels(size, channels);
   return placeholder.data();
@@ -61,7 +58,7 @@ static const uint8_t* slotPixels(const std::string& path, const std::string& lab
 
 void glView::loadTextures(int) {
   Renderer& r = s_.renderer;
-  auto report = [this](const std::string& key, const std::string& line) { reportOnce(key, line); };
+  auto report = [this](const std::string& key, const std::string& line) { return reportOnce(key, line); };
   for (int i = 0; i < kTextureSlots; ++i) {
     const TextureSlot slot = textureSlot(i, TE[tev], tod, reflection2);
     path[i] = slot.name.empty() ? std::string()
@@ -92,7 +89,7 @@ void glView::uploadHoleMap() {
   const std::string p = platform::resourcePath(platform::Game::Tarnwick, name, "png").string();
   assets::Image image;
   std::vector<uint8_t> placeholder;
-  auto report = [this](const std::string& key, const std::string& line) { reportOnce(key, line); };
+  auto report = [this](const std::string& key, const std::string& line) { return reportOnce(key, line); };
   const uint8_t* pixels = slotPixels(p, std::string(name) + ".png", 128, 4, image, placeholder, report);
   s_.renderer.uploadTexture(texture[kHoleMapSlot], kHoleMapSlot, kModeLinear, 128, 4, 0, pixels);
 }
