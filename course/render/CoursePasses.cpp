@@ -370,13 +370,17 @@ void renderLevel(level& course, CourseRenderView& sender, double time, int, int,
   if (!passesCanDraw(course)) return;
   if (!course.listMade) {
     ImmediateSink sink(ImmediateSink::kNormal | ImmediateSink::kTex);
-    auto preamble = [] {
+    // Back faces are culled; a course whose triangles turn like the quads of the multi-texture
+    // passes shows their back to the camera that those passes' GL_FRONT culling is made for, so
+    // it gets the same culled face as they have instead of losing its whole ground.
+    const GLenum culled = trianglesTurnLikeQuads(course) ? GL_FRONT : GL_BACK;
+    auto preamble = [culled] {
       glEnable(GL_LIGHTING);
       glEnable(GL_COLOR_MATERIAL);
       glColor3f(0.5f, 0.5f, 0.5f);
       glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
       glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
+      glCullFace(culled);
     };
     // `list`: the green with its grid image.
     course.list = glGenLists(1);

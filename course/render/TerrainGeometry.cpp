@@ -180,6 +180,19 @@ void drawnTriangleRange(const level& course, int& first, int& last) {
   last = std::clamp((2 * course.levelx - 4) * course.levely, first, n);
 }
 
+bool trianglesTurnLikeQuads(const level& course) {
+  int first = 0, last = 0;
+  drawnTriangleRange(course, first, last);
+  for (int i = first; i < last; ++i) {
+    const VERTEXTARNWICK* v = course.triangles[static_cast<size_t>(i)].vertex;
+    // y of (v1 − v0) × (v2 − v0): a quad (i, j), (i + 1, j), (i + 1, j + 1) gives +25.
+    const float ax = v[1].x - v[0].x, az = v[1].z - v[0].z, bx = v[2].x - v[0].x, bz = v[2].z - v[0].z;
+    const float y = az * bx - ax * bz;
+    if (y != 0) return y > 0;
+  }
+  return false;
+}
+
 void emitClassTriangles(const level& course, int c, VertexSink& sink) {
   int first = 0, last = 0;
   drawnTriangleRange(course, first, last);

@@ -61,6 +61,10 @@ void emitShoreCells(const level& course, int t, VertexSink& sink);
 // The single-texture pass: the triangles of class c in the drawn index range, with the
 // normal at each vertex's slot and the stored texture coordinate.
 void emitClassTriangles(const level& course, int c, VertexSink& sink);
+// True when the course's terrain triangles turn the same way as the multi-texture passes' quads
+// (seen from above), so that culling their back faces would cull the ground the camera looks at.
+// Decided by the first drawn triangle that is not degenerate.
+bool trianglesTurnLikeQuads(const level& course);
 // The index range the single-texture pass draws: [first, last).
 void drawnTriangleRange(const level& course, int& first, int& last);
 

@@ -1,0 +1,278 @@
+// The course drawn as the game draws it, on a catalogue hole with every ground class, water and
+// trees: pictures for every season and time of day at each quality (saved in the build tree for
+// people to look at), and pixel checks that can fail.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "course/render/CoursePasses.h"
+#include "tests/course_render/render_kit.h"
+#include "tests/support/gl_context.h"
+
+using namespace renderkit;
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 500;
+constexpr int kCourse = 1, kHole = 1;  // rough, fairway, green, sand, water and 600 trees
+
+struct Mode {
+  const char* name;
+  int quality;
+  bool reflectionsOff;
+};
+const Mode kModes[3] = {{"q0", 0, true}, {"q1", 1, true}, {"q1-reflect", 1, false}};
+
+class CoursePictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gl_.open(kWidth, kHeight)) GTEST_SKIP() << "no GL context: " << testsupport::GlContext::error();
+    view_.initGl();
+    ASSERT_TRUE(loadHole(course_, view_, kCourse, kHole));
+    ASSERT_TRUE(waterCentre(course_, water_));
+  }
+  void TearDown() override {
+    course_.resetListMade();
+    view_.releaseTextures();
+  }
+
+  void setMode(const Mode& m) {
+    view_.quality = m.quality;
+    view_.reflection = m.reflectionsOff;
+    course_.resetListMade();
+  }
+  // The tee looking at the pin, and a point back from the water looking at it.
+  courserender::PlayCamera teeCamera() const {
+    return cameraLookingAt(view_.ball[0], ZvVector(view_.holex, view_.holey, view_.holez));
+  }
+  courserender::PlayCamera waterCamera() const {
+    const VECTOR tee = view_.ball[0];
+    VECTOR from = tee;
+    const float dx = tee.x - water_.x, dz = tee.z - water_.z, d = std::sqrt(dx * dx + dz * dz);
+    const float back = std::min(d, 70.0f);
+    from.x = water_.x + dx / d * back;
+    from.z = water_.z + dz / d * back;
+    from.y = water_.y + 6;  // view coordinates: y up
+    return cameraLookingAt(from, water_);
+  }
+  std::vector<unsigned char> draw(const courserender::PlayCamera& cam, bool grid = false) {
+    drawFrame(course_, view_, cam, kWidth, kHeight, kCourse, kHole, grid);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return readPixels(kWidth, kHeight);
+  }
+  // A picture in which only the given slots are white (unlit parts stay black).
+  std::vector<unsigned char> mask(const courserender::PlayCamera& cam, const std::vector<int>& slots) {
+    view_.loadMaskTextures(slots);
+    const bool shade = view_.roughShade;
+    view_.roughShade = false;
+    const int todWas = view_.tod;
+    course_.resetListMade();
+    glDisable(GL_LIGHTING);
+    auto px = draw(cam);
+    view_.roughShade = shade;
+    view_.tod = todWas;
+    course_.resetListMade();
+    return px;
+  }
+  // The green's ground as the course data has it: every cell of the walk with class 2 among its
+  // classes or at one of its corners, drawn white over the course drawn black.
+  std::vector<unsigned char> greenGroundMask(const courserender::PlayCamera& cam) {
+    view_.loadMaskTextures({});
+    course_.resetListMade();
+    drawFrame(course_, view_, cam, kWidth, kHeight, kCourse, kHole, false);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    glColor4f(1, 1, 1, 1);
+    const level& c = course_;
+    auto isGreen = [&](int p, int q) { return c.mPer[3][p][q] == 2.0f; };
+    // Recorded into a list like the terrain, so that the GL splits each quad the same way.
+    const unsigned list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    for (int i = 1; i <= c.levelx - 2; ++i)
+      for (int j = 0; j <= c.levely - 2; ++j) {
+        if (c.mTex[0][i][j] != 2 && c.mTex[1][i][j] != 2 && !isGreen(i, j) && !isGreen(i + 1, j) &&
+            !isGreen(i + 1, j + 1) && !isGreen(i, j + 1))
+          continue;
+        for (auto [p, q] : {std::pair{i, j}, std::pair{i + 1, j}, std::pair{i + 1, j + 1}, std::pair{i, j + 1}})
+          glVertex3f(static_cast<float>(-(p + 1) * 5), c.mPer[2][p][q] * 5, static_cast<float>((q + 1) * 5));
+      }
+    glEnd();
+    glEndList();
+    glCallList(list);
+    glDeleteLists(list, 1);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    auto px = readPixels(kWidth, kHeight);
+    course_.resetListMade();
+    return px;
+  }
+  static int brightness(const std::vector<unsigned char>& px, size_t i) { return px[3 * i] + px[3 * i + 1] + px[3 * i + 2]; }
+  // Pixels where a mask picture shows its slots, grown by `grow` pixels.
+  static std::vector<bool> region(const std::vector<unsigned char>& m, int grow) {
+    std::vector<bool> in(kWidth * kHeight, false);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        if (brightness(m, static_cast<size_t>(y) * kWidth + x) < 30) continue;
+        for (int yy = std::max(0, y - grow); yy <= std::min(kHeight - 1, y + grow); ++yy)
+          for (int xx = std::max(0, x - grow); xx <= std::min(kWidth - 1, x + grow); ++xx) in[yy * kWidth + xx] = true;
+      }
+    return in;
+  }
+  static int differ(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, size_t i) {
+    return std::abs(a[3 * i] - b[3 * i]) + std::abs(a[3 * i + 1] - b[3 * i + 1]) + std::abs(a[3 * i + 2] - b[3 * i + 2]);
+  }
+
+  testsupport::GlContext gl_;
+  FakeRenderView view_;
+  level course_;
+  VECTOR water_{};
+};
+
+std::filesystem::path pictureDir() {
+  const std::filesystem::path dir = TW_PICTURE_DIR;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST_F(CoursePictures, EverySeasonTimeOfDayAndQualityDrawsTheCourseUnderASky) {
+  const std::filesystem::path dir = pictureDir();
+  for (int tev = 0; tev < 4; ++tev)
+    for (int tod = 0; tod < 3; ++tod) {
+      view_.tev = tev;
+      view_.tod = tod;
+      ASSERT_TRUE(loadHole(course_, view_, kCourse, kHole));  // texture scales of the season
+      view_.initGl();
+      view_.loadSlotTextures();
+      for (const Mode& m : kModes) {
+        setMode(m);
+        for (int shot = 0; shot < 2; ++shot) {
+          const auto cam = shot == 0 ? teeCamera() : waterCamera();
+          draw(cam);  // the first frame after a reset has no mirrored sky yet
+          const auto px = draw(cam);
+          const std::string name = std::string(m.name) + "-" + kSeasonNames[tev] + "-" + kTimeNames[tod] +
+                                   (shot == 0 ? "-tee" : "-water") + ".png";
+          EXPECT_TRUE(savePng((dir / name).string(), px, kWidth, kHeight)) << name;
+          // The sky fills the top of the picture: not the black of the clear colour.
+          int black = 0, n = 0;
+          for (int y = 0; y < kHeight / 12; ++y)
+            for (int x = 0; x < kWidth; ++x, ++n) black += brightness(px, static_cast<size_t>(y) * kWidth + x) < 6;
+          EXPECT_LT(black, n / 100) << name << ": black pixels in the sky";
+          // Something of the course is drawn in the lower half.
+          int lit = 0;
+          for (int y = kHeight / 2; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; x += 7) lit += brightness(px, static_cast<size_t>(y) * kWidth + x) > 12;
+          EXPECT_GT(lit, (kWidth / 7) * (kHeight / 2) / 2) << name << ": the ground is dark";
+        }
+      }
+      if (tev == 0 && tod == 0 && !view_.madeUp.empty()) {
+        std::string names;
+        for (const auto& s : view_.madeUp) names += " \"" + s + "\"";
+        std::printf("slot pictures not in the resources yet (made up):%s\n", names.c_str());
+      }
+    }
+}
+
+TEST_F(CoursePictures, HoldingTheGridKeysChangesOnlyPixelsOfTheGreen) {
+  view_.loadSlotTextures();
+  const auto cam = cameraLookingAt(ZvVector(view_.holex + 20, view_.holey + 3, view_.holez + 20),
+                                   ZvVector(view_.holex, view_.holey, view_.holez));
+  for (const Mode& m : kModes) {
+    setMode(m);
+    const auto greenMask = greenGroundMask(cam);
+    savePng((pictureDir() / (std::string("check-green-mask-") + m.name + ".png")).string(), greenMask, kWidth, kHeight);
+    const auto inGreen = region(greenMask, 2);
+    int greenPixels = 0;
+    for (bool b : inGreen) greenPixels += b;
+    EXPECT_GT(greenPixels, 2000) << m.name << ": the camera does not see the green";
+    view_.loadSlotTextures();
+    course_.resetListMade();
+    draw(cam);
+    const auto plain = draw(cam);
+    savePng((pictureDir() / (std::string("check-green-") + m.name + ".png")).string(), plain, kWidth, kHeight);
+    // The Z key (held-key slot 25) shows the green's contours on the multi-texture passes; the
+    // putter's grid image shows on every pass.
+    for (int which = 0; which < 2; ++which) {
+      if (which == 0 && m.quality == 0) continue;
+      view_.keysDown[25] = which == 0;
+      const auto held = draw(cam, which == 1);
+      view_.keysDown[25] = false;
+      int changed = 0, outside = 0;
+      for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) {
+        if (differ(plain, held, i) <= 6) continue;
+        ++changed;
+        if (!inGreen[i]) ++outside;
+      }
+      if (outside > 0) {
+        std::vector<unsigned char> d(held.size());
+        for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) {
+          const bool ch = differ(plain, held, i) > 6;
+          d[3 * i] = ch && !inGreen[i] ? 255 : 0;
+          d[3 * i + 1] = ch && inGreen[i] ? 255 : 0;
+          d[3 * i + 2] = inGreen[i] ? 80 : 0;
+        }
+        savePng((pictureDir() / (std::string("check-diff-") + m.name + (which ? "-grid" : "-z") + ".png")).string(), d, kWidth, kHeight);
+        savePng((pictureDir() / (std::string("check-held-") + m.name + (which ? "-grid" : "-z") + ".png")).string(), held, kWidth, kHeight);
+      }
+      EXPECT_GT(changed, 500) << m.name << (which ? " grid" : " Z key") << ": the green does not change";
+      EXPECT_EQ(outside, 0) << m.name << (which ? " grid" : " Z key") << ": pixels changed off the green";
+    }
+  }
+}
+
+TEST_F(CoursePictures, WithReflectionsTheWaterShowsTheMirroredTreesAndSky) {
+  view_.loadSlotTextures();
+  const auto cam = waterCamera();
+  setMode(kModes[1]);  // the plain pass shows the water cells as they are
+  const auto waterMask = mask(cam, {kSlotWater});
+  setMode(kModes[2]);
+  const auto inWater = region(waterMask, 0);
+  const auto nearWater = region(waterMask, 3);
+  int waterPixels = 0;
+  for (bool b : inWater) waterPixels += b;
+  ASSERT_GT(waterPixels, 5000) << "the camera does not see the water";
+
+  view_.loadSlotTextures();
+  // The mirror path with and without its mirror images: they show only in the water.
+  course_.resetListMade();
+  view_.reflection3 = true;
+  draw(cam);
+  const auto mirrored = draw(cam);
+  view_.reflection3 = false;
+  const auto unmirrored = draw(cam);
+  view_.reflection3 = true;
+  int inside = 0, outside = 0;
+  for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) {
+    if (differ(mirrored, unmirrored, i) <= 6) continue;
+    if (inWater[i]) ++inside;
+    if (!nearWater[i]) ++outside;
+  }
+  EXPECT_GT(inside, waterPixels / 3) << "the mirror images barely show in the water";
+  EXPECT_EQ(outside, 0) << "mirror images drawn outside the water";
+
+  // Against the plain multi-texture pass (lists reset in between: the two record different
+  // terrain, sky and overlays): inside the water the pictures differ.
+  setMode(kModes[1]);
+  draw(cam);
+  const auto plain = draw(cam);
+  long sum = 0;
+  for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i)
+    if (inWater[i]) sum += differ(mirrored, plain, i);
+  EXPECT_GT(sum / waterPixels, 30) << "the reflecting water looks like the plain water";
+  const std::filesystem::path dir = pictureDir();
+  savePng((dir / "check-water-mirrored.png").string(), mirrored, kWidth, kHeight);
+  savePng((dir / "check-water-unmirrored.png").string(), unmirrored, kWidth, kHeight);
+  savePng((dir / "check-water-mask.png").string(), waterMask, kWidth, kHeight);
+}
