@@ -72,7 +72,11 @@ void ImGuiAlerts::deliverAnswers() {
 bool ImGuiAlerts::press(int button) {
   if (queue_.empty()) return false;
   if (button < 0 || button >= static_cast<int>(queue_.front().buttons.size())) return false;
-  if (opened_ && ImGui::GetCurrentContext() != nullptr) ImGui::CloseCurrentPopup();
+  if (opened_) {
+    // The popup is closed from inside its own frame; the answer follows that frame.
+    forced_ = button;
+    return true;
+  }
   answerFront(button, true);
   return true;
 }
@@ -99,6 +103,8 @@ void ImGuiAlerts::draw() {
       std::string label = a.buttons[i] + "##b" + std::to_string(i);
       if (ImGui::Button(label.c_str())) pressed = static_cast<int>(i);
     }
+    if (forced_ >= 0) pressed = forced_;
+    forced_ = -1;
     if (pressed < 0 && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))

@@ -52,7 +52,8 @@ class ImGuiAlerts final : public AlertProvider {
   // Runs the callbacks of the alerts answered in draw(), oldest first. Touches nothing of this
   // object once the first callback runs, so a callback may destroy it.
   void deliverAnswers();
-  // Answers the alert on screen at once, as if its button had been pressed (tests and shutdown).
+  // Answers the alert in front as if its button had been pressed: at once when it was never
+  // drawn, otherwise with the next frame (its popup is closed from inside that frame).
   bool press(int button);
 
  private:
@@ -66,6 +67,7 @@ class ImGuiAlerts final : public AlertProvider {
   std::vector<std::pair<std::function<void(int)>, int>> ready_;
   int serial_ = 0;
   bool opened_ = false;
+  int forced_ = -1;
   void answerFront(int button, bool now);
 };
 

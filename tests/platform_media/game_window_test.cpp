@@ -284,6 +284,24 @@ TEST_F(GameWindowTest, AnAlertTakesTheInputReleasesHeldKeysAndAnswersOnTheMainTh
   key(SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D, 0, "d");
   window->pumpEvents(sink);
   EXPECT_EQ(sink.got, (std::vector<Recorded>{{"down", 'd', SDLK_d, 0}}));
+
+  // An alert answered from code closes its popup too: the mouse comes back to the game.
+  auto* ui = dynamic_cast<platform::ImGuiAlerts*>(&window->alerts());
+  ASSERT_NE(ui, nullptr);
+  window->alerts().show("Quit?", "Save the round?", {"Save", "Don't save"}, [&](int b) { answer = b; });
+  frame();
+  EXPECT_TRUE(ui->press(1));
+  frame();
+  EXPECT_EQ(answer, 1);
+  EXPECT_FALSE(ui->active());
+  frame();
+  frame();  // ImGui's hover lags one frame behind a window that closed
+  sink.got.clear();
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 600, 380);  // away from the score panel, which is gone
+  window->pumpEvents(sink);
+  EXPECT_FALSE(window->uiWantsMouse());
+  ASSERT_FALSE(sink.got.empty());
+  EXPECT_EQ(sink.got.back().what, "mouseDown");
 }
 
 TEST_F(GameWindowTest, AnAlertAnswerMayCloseTheWindow) {
