@@ -23,7 +23,7 @@ GrassLook roughLook(int season) {
   switch (season) {
     case 1: return {rgb(226, 232, 240), rgb(250, 252, 255), rgb(170, 184, 206), 0.05};
     case 2: return {rgb(92, 150, 52), rgb(150, 196, 78), rgb(52, 104, 32), 0.09};
-    case 3: return {rgb(128, 122, 58), rgb(186, 160, 84), rgb(82, 80, 38), 0.10};
+    case 3: return {rgb(160, 130, 56), rgb(220, 176, 82), rgb(104, 86, 36), 0.10};
     default: return {rgb(58, 112, 40), rgb(104, 150, 62), rgb(30, 74, 26), 0.09};
   }
 }
@@ -95,11 +95,11 @@ Canvas snowPicture(int size, double smoothness, int grassTufts, uint32_t seed) {
   Canvas c(size, size);
   const GrassLook snow = roughLook(1);
   const int octaves = 5 - static_cast<int>(smoothness * 2);
-  const Field drifts(size, [&](double u, double v) { return fbm(u, v, 3, octaves, seed); });
+  const Field drifts(size, [&](double u, double v) { return 0.6 * fbm(u, v, 4, octaves, seed) + 0.4 * fbm(u, v, 16, 2, seed + 1); });
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const double u = (x + 0.5) / size, v = (y + 0.5) / size;
-      const double r = drifts.light(x, y, 0.35 * (1 - smoothness * 0.5));
+      const double r = drifts.light(x, y, 0.22 * (1 - smoothness * 0.5));
       const double hue = 0.5 + 0.5 * fbm(u, v, 2, 2, seed + 5);
       Col base = mix(snow.dark, snow.base, clamp01(r * 0.9 - 0.05));
       base = mix(base, snow.tip, clamp01((r - 1.0) * 3));
@@ -143,7 +143,7 @@ Canvas roughPicture(int season, int size) {
   blades(c, rng, static_cast<int>(30000 * s * s), 4 * s, 10 * s, 1.5 * s, look, 0.8);
   if (season == 2) flowers(c, rng, static_cast<int>(110 * s * s), s);
   if (season == 3) {
-    blades(c, rng, static_cast<int>(6000 * s * s), 4 * s, 9 * s, 1.4 * s, GrassLook{rgb(150, 140, 60), rgb(200, 170, 90), rgb(110, 100, 40), 0}, 0.7);
+    blades(c, rng, static_cast<int>(6000 * s * s), 4 * s, 9 * s, 1.4 * s, GrassLook{rgb(120, 130, 56), rgb(170, 170, 80), rgb(84, 96, 40), 0}, 0.7);
     leaves(c, rng, static_cast<int>(140 * s * s), s);
   }
   modulate(c, 4, look.clump, 0.05, 31 + season);
@@ -152,13 +152,12 @@ Canvas roughPicture(int season, int size) {
 
 Canvas fairwayPicture(int season, int size) {
   Canvas c;
-  if (season == 1) {
-    c = snowPicture(size, 1.0, 260, 303);
-  } else {
+  {
     GrassLook look;
     switch (season) {
+      case 1: look = {rgb(104, 120, 84), rgb(150, 160, 120), rgb(70, 88, 60), 0.04}; break;
       case 2: look = {rgb(112, 178, 62), rgb(160, 210, 92), rgb(76, 140, 44), 0.05}; break;
-      case 3: look = {rgb(112, 134, 56), rgb(160, 162, 80), rgb(78, 100, 40), 0.06}; break;
+      case 3: look = {rgb(126, 136, 54), rgb(180, 170, 82), rgb(88, 102, 40), 0.06}; break;
       default: look = {rgb(82, 150, 50), rgb(124, 186, 74), rgb(52, 114, 36), 0.05}; break;
     }
     c = Canvas(size, size);
@@ -167,13 +166,23 @@ Canvas fairwayPicture(int season, int size) {
     const double s = size / 512.0;
     blades(c, rng, static_cast<int>(42000 * s * s), 2 * s, 5 * s, 1.2 * s, look, 0.75);
     if (season == 3) leaves(c, rng, static_cast<int>(24 * s * s), s * 0.9);
+    if (season == 1) {
+      // Mown grass under a thin, broken layer of snow.
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+          const double u = (x + 0.5) / size, v = (y + 0.5) / size;
+          const double n = 0.5 * fbm(u, v, 48, 2, 307) + 0.15 * fbm(u, v, 8, 2, 313) + 0.6 * (hashUnit(x, y, 309) - 0.5);
+          const double cover = smoothstep(-0.3, 0.25, n);
+          if (cover > 0) c.blend(x, y, mix(rgb(222, 230, 240), rgb(250, 252, 255), hashUnit(x, y, 311)), cover * 0.8);
+        }
+    }
     modulate(c, 4, look.clump, 0.04, 51 + season);
   }
   // Mowing stripes: two light and two dark bands across the tile.
   for (int y = 0; y < size; ++y) {
     const double v = (y + 0.5) / size;
     const double band = std::sin(2 * kPi * 2 * v);
-    const double f = 1 + (season == 1 ? 0.025 : 0.07) * std::clamp(band * 3, -1.0, 1.0);
+    const double f = 1 + (season == 1 ? 0.05 : 0.07) * std::clamp(band * 3, -1.0, 1.0);
     for (int x = 0; x < size; ++x) c.set(x, y, shade(c.get(x, y), f));
   }
   return c;
@@ -185,7 +194,7 @@ Canvas greenPicture(int season, int size, bool grid) {
     case 1: look = {rgb(104, 130, 104), rgb(170, 190, 176), rgb(70, 96, 74), 0.02}; break;
     case 2: look = {rgb(92, 176, 64), rgb(130, 206, 90), rgb(62, 140, 46), 0.02}; break;
     case 3: look = {rgb(84, 138, 56), rgb(122, 168, 76), rgb(58, 108, 40), 0.02}; break;
-    default: look = {rgb(70, 150, 56), rgb(104, 182, 80), rgb(46, 116, 40), 0.02}; break;
+    default: look = {rgb(84, 172, 70), rgb(118, 198, 96), rgb(58, 138, 52), 0.02}; break;
   }
   Canvas c(size, size);
   c.fill([&](double u, double v) { return mix(look.dark, look.base, clamp01(0.8 + 0.25 * fbm(u, v, 16, 3, 61 + season))); });
@@ -229,7 +238,7 @@ Canvas sandPicture(int season, int size) {
   const Field ground(size, [&](double u, double v) {
     const double warp = 0.03 * fbm(u, v, 2, 2, seed);
     const double rake = std::sin(2 * kPi * (24 * (v + warp) + std::sin(2 * kPi * u)));
-    return fbm(u, v, 4, 4, seed + 1) + 0.012 * rake;
+    return 0.45 * fbm(u, v, 6, 4, seed + 1) + 0.03 * rake;
   });
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -272,34 +281,42 @@ Canvas waterPicture(int season, int size, bool reflective) {
     default: deep = rgb(22, 70, 108); shallow = rgb(58, 132, 168); glint = rgb(240, 248, 255); break;
   }
   // Waves on integer wave vectors, so the pattern repeats exactly over the tile.
-  static const int waves[][2] = {{3, 1}, {-2, 3}, {4, -3}, {1, 5}, {7, 2}, {-5, 6}, {9, -4}, {-3, 10}};
+  // Short ripples only: long waves would repeat visibly over a pond.
+  static const int waves[][2] = {{5, 2}, {-3, 6}, {7, -4}, {2, 9}, {10, 3}, {-7, 9}, {12, -5}, {-4, 13}};
   const uint32_t seed = 91 + season + (reflective ? 10 : 0);
   const Field height(size, [&](double u, double v) {
-    const double wu = u + 0.04 * fbm(u, v, 2, 3, seed), wv = v + 0.04 * fbm(u, v, 2, 3, seed + 1);
+    const double wu = u + 0.03 * fbm(u, v, 3, 3, seed), wv = v + 0.03 * fbm(u, v, 3, 3, seed + 1);
     double h = 0;
     for (int i = 0; i < 8; ++i) {
-      const double amp = 1.0 / (1 + i * 0.5);
+      const double amp = 1.0 / (1 + i * 0.15);
       h += amp * std::sin(2 * kPi * (waves[i][0] * wu + waves[i][1] * wv) + i * 1.7);
     }
-    return h / 4 + 0.25 * fbm(u, v, 12, 3, seed + 2);
+    return h / 6 + 0.3 * fbm(u, v, 16, 3, seed + 2);
   });
   Canvas c(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const double u = (x + 0.5) / size, v = (y + 0.5) / size;
       const double h = height.at(x, y), gx = height.dx(x, y), gy = height.dy(x, y);
-      const double lit = clamp01(0.5 - 0.02 * (gx + gy));
-      Col col = mix(deep, shallow, clamp01(0.35 + 0.45 * h + 0.4 * (lit - 0.5)));
+      const double lit = clamp01(0.5 - 0.012 * (gx + gy));
+      Col col = mix(deep, shallow, clamp01(0.45 + 0.25 * h + 0.5 * (lit - 0.5)));
       // Glints where the slope faces the light.
-      const double spec = std::pow(clamp01((-(gx + gy) * 0.012) - 0.55), 2.0) * 4;
+      const double spec = std::pow(clamp01((-(gx + gy) * 0.007) - 0.55), 2.0) * 4;
       col = mix(col, glint, clamp01(spec));
-      // Caustic web, faint.
-      const Cell cell = cellular(u, v, 10, seed + 3);
-      col = mix(col, shallow, 0.18 * smoothstep(0.12, 0.0, cell.f2 - cell.f1));
+      // Light caught on ripple crests, soft and wavering.
+      const Cell cell = cellular(u + 0.02 * fbm(u, v, 6, 2, seed + 4), v, 12, seed + 3);
+      col = mix(col, shallow, 0.22 * smoothstep(0.3, 0.0, cell.f2 - cell.f1));
       c.set(x, y, col);
     }
   Rng rng(700 + season);
   const double s = size / 512.0;
+  // Glitter of the sun on small waves.
+  for (int i = 0; i < static_cast<int>(90 * s * s); ++i) {
+    const double x = rng.range(0, size), y = rng.range(0, size);
+    Col g = glint;
+    g.a = rng.range(0.25, 0.6);
+    ellipse(c, x, y, rng.range(2.0, 4.5) * s, rng.range(0.6, 1.2) * s, rng.range(-0.2, 0.2), g, true);
+  }
   if (season == 1) {
     // Thin ice flecks drifting on the cold water.
     for (int i = 0; i < static_cast<int>(40 * s * s); ++i) {

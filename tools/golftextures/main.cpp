@@ -6,7 +6,7 @@
 //
 // The first form writes every picture of the manifest; the second writes contact sheets for
 // people to look at (one per season and time of day, tiled ground, the sky as the course maps
-// it) and no resources.
+// it, a rough view down a hole) and no resources.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -122,6 +122,57 @@ Canvas skyView(const Canvas& sky) {
   return out;
 }
 
+// A rough look at a hole from the fairway: the ground pictures repeated at their seasons'
+// sizes on flat ground (rough, a fairway running away, a bunker, a pond and a green), under the
+// sky as the partial dome maps it. Each pixel averages 3 x 3 samples in place of mipmaps.
+Canvas scene(const Canvas& rough, const Canvas& fairway, const Canvas& green, const Canvas& sand, const Canvas& water,
+             const Canvas& sky, const double scales[5], double light) {
+  const int w = 720, h = 405;
+  Canvas out(w, h);
+  const double eye = 9.0, pitch = -0.16, focal = (h / 2.0) / std::tan(22.5 * 3.14159265358979 / 180);
+  auto sample = [](const Canvas& c, double s, double t) {
+    const int x = static_cast<int>(std::floor(s * c.width())), y = static_cast<int>(std::floor(t * c.height()));
+    return c.getWrapped(x, y);
+  };
+  for (int py = 0; py < h; ++py) {
+    for (int px = 0; px < w; ++px) {
+      Col acc{0, 0, 0, 1};
+      for (int sy = 0; sy < 3; ++sy)
+        for (int sx = 0; sx < 3; ++sx) {
+          const double dx = (px + (sx + 0.5) / 3 - w / 2.0) / focal;
+          const double dy0 = -(py + (sy + 0.5) / 3 - h / 2.0) / focal;
+          // Turn the view down by `pitch`.
+          const double dy = dy0 * std::cos(pitch) + std::sin(pitch), dz = std::cos(pitch) - dy0 * std::sin(pitch);
+          Col c;
+          if (dy < -1e-4) {
+            const double t = eye / -dy;
+            const double x = dx * t, z = dz * t;
+            int cls = 0;
+            const double fw = 17 + 3 * std::sin(z * 0.05);
+            if (std::fabs(x + 4) < fw && z > 15) cls = 1;
+            if (std::hypot(x - 2, z - 150) < 22) cls = 2;
+            if (std::hypot(x + 26, z - 135) < 9 || std::hypot(x - 27, z - 60) < 7) cls = 3;
+            if (std::hypot(x - 34, z - 105) < 16) cls = 4;
+            const Canvas* pics[5] = {&rough, &fairway, &green, &sand, &water};
+            c = shade(sample(*pics[cls], x / scales[cls], z / scales[cls]), light);
+          } else {
+            const double e = std::atan2(dy, std::hypot(dx, dz)) * 180 / 3.14159265358979;
+            const double phi = 0.5 - e / 180;
+            double t = (phi - 0.3) / 0.5;
+            t -= std::floor(t);
+            const double az = std::atan2(dx, dz) / (2 * 3.14159265358979) + 0.5;
+            c = phi < 0.25 ? Col{0, 0, 0, 1} : sample(sky, az, t);
+          }
+          acc.r += c.r / 9;
+          acc.g += c.g / 9;
+          acc.b += c.b / 9;
+        }
+      out.set(px, py, acc);
+    }
+  }
+  return out;
+}
+
 int sheets(const fs::path& dir, int jobs) {
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -148,6 +199,12 @@ int sheets(const fs::path& dir, int jobs) {
     writeSheet(dir / ("tiled_" + std::string(seasons[s]) + ".png"), tiled, 384);
     std::vector<uint8_t> png = skyView(*byName.at("Skybox" + te)).encode("png", 3);
     ok = writeFile(dir / ("sky_" + std::string(seasons[s]) + ".png"), png) && ok;
+    // Repeat sizes of rough, fairway, green, sand and water (with reflections) by season.
+    static const double kScales[4][5] = {{7.5, 12, 3, 5.3, 9}, {12, 17, 4, 4.9, 9}, {5, 19, 4.1, 5.3, 9}, {5, 17, 5.5, 3.9, 9}};
+    png = scene(*byName.at("Grass1" + te), *byName.at("Grass2" + te), *byName.at("Grass3" + te), *byName.at("Sand1" + te),
+                *byName.at("Water1" + te), *byName.at("Skybox" + te), kScales[s], 0.95)
+              .encode("png", 3);
+    ok = writeFile(dir / ("scene_" + std::string(seasons[s]) + ".png"), png) && ok;
   }
   const char* times[2] = {"evening", "morning"};
   for (int t = 0; t < 2; ++t) {
@@ -158,6 +215,11 @@ int sheets(const fs::path& dir, int jobs) {
                192);
     std::vector<uint8_t> png = skyView(*byName.at(sky)).encode("png", 3);
     ok = writeFile(dir / ("sky_" + std::string(times[t]) + ".png"), png) && ok;
+    static const double kSummer[5] = {7.5, 12, 3, 5.3, 9};
+    png = scene(*byName.at("Grass1-TE1"), *byName.at("Grass2-TE1"), *byName.at("Grass3-TE1"), *byName.at("Sand1-TE1"),
+                *byName.at("Water1-TE1"), *byName.at(sky), kSummer, t == 0 ? 0.55 : 0.65)
+              .encode("png", 3);
+    ok = writeFile(dir / ("scene_" + std::string(times[t]) + ".png"), png) && ok;
   }
   std::vector<SheetItem> rest;
   const char* fixed[] = {"ball1", "ball2", "ball3", "ball4", "ball5", "ballpreview1", "ballpreview2", "ballpreview3",

@@ -41,7 +41,7 @@ SkyLook lookOf(int kind) {
       return {rgb(52, 120, 214), rgb(104, 164, 230), rgb(206, 230, 244), rgb(170, 196, 186), rgb(255, 255, 255),
               rgb(176, 190, 212), 0.40, 1.0, false, 0, 0, {}, {}, 302};
     case 3:  // fall: softer blue, warm haze, streaky clouds
-      return {rgb(70, 104, 168), rgb(122, 148, 190), rgb(232, 214, 182), rgb(190, 170, 148), rgb(255, 246, 228),
+      return {rgb(66, 102, 170), rgb(124, 152, 196), rgb(222, 212, 196), rgb(180, 164, 146), rgb(255, 246, 228),
               rgb(190, 170, 160), 0.36, 2.4, false, 0, 0, {}, {}, 303};
     case 4:  // evening: sun low in the west, orange horizon
       return {rgb(26, 34, 84), rgb(124, 84, 140), rgb(250, 160, 84), rgb(110, 74, 70), rgb(255, 176, 120),

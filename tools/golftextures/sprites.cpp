@@ -236,7 +236,7 @@ Canvas flagsPicture(int size) {
       }
   };
   auto label = [&](int col, int row, const std::string& s, const Col& ink) {
-    const double charW = 11 * k, charH = 22 * k, sw = 3.4 * k;
+    const double charW = 12 * k, charH = 27 * k, sw = 3.8 * k;
     const double textW = charW * (1.2 * (s.size() - 1) + 1);
     const double y0 = row * ch + ch / 2 - charH / 2;
     // Face B (right half): pole at its left edge.
