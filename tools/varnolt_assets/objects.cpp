@@ -207,9 +207,115 @@ struct Obj {
   }
 };
 
-std::string modelFor(int shapeType) {
+// A closed n-sided column (a cylinder when n is large) between z0 and z1 around (cx, cy).
+// With `half`, only the upper half: a dome with a flat base.
+void column(Obj& obj, float cx, float cy, float radius, float z0, float z1, int sides = 12, float ry = -1,
+            bool half = false) {
+  if (ry < 0) ry = radius;
+  const int base = static_cast<int>(obj.v.size());
+  const int n = half ? sides + 1 : sides;
+  char line[160];
+  for (float z : {z0, z1}) {
+    for (int i = 0; i < n; ++i) {
+      const float a = half ? 3.14159265f * i / sides : 6.2831853f * (i + 0.5f) / sides;
+      std::snprintf(line, sizeof line, "v %.4f %.4f %.4f", cx + radius * std::cos(a), cy + ry * std::sin(a), z);
+      obj.v.push_back(line);
+    }
+  }
+  auto vtx = [&](int ring, int i) { return base + ring * n + (i % n) + 1; };
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(line, sizeof line, "f %d/1 %d/2 %d/3 %d/4", vtx(0, i), vtx(0, i + 1), vtx(1, i + 1), vtx(1, i));
+    obj.f.push_back(line);
+  }
+  // Caps as fans of triangles: front (z1) facing +z, back facing -z.
+  for (int i = 1; i + 1 < n; ++i) {
+    std::snprintf(line, sizeof line, "f %d/1 %d/2 %d/3", vtx(1, 0), vtx(1, i), vtx(1, i + 1));
+    obj.f.push_back(line);
+    std::snprintf(line, sizeof line, "f %d/1 %d/2 %d/3", vtx(0, 0), vtx(0, i + 1), vtx(0, i));
+    obj.f.push_back(line);
+  }
+}
+
+// A model for each kind, from the kinds' collision shapes outward: each family of heating
+// structures has a shape of its own (a finned radiator, a plate on a stand, a dome, a round
+// tank, a kiln), the others keep simple solid pieces.
+std::string modelFor(int kind, int shapeType) {
   Obj obj;
   const float z0 = -0.45f, z1 = 0.45f;
+  switch (kind) {
+    case 50:  // heater: a radiator, a body with a comb of fins along its top
+      obj.box(-0.45f, 0.45f, -0.45f, 0.2f, z0, z1);
+      for (int i = 0; i < 6; ++i) {
+        const float x = -0.42f + i * 0.16f;
+        obj.box(x, x + 0.08f, 0.2f, 0.45f, z0 * 0.85f, z1 * 0.85f);
+      }
+      return obj.text();
+    case 51:  // hot plate: a slab with the glowing plate on it, and a lamp on a rod above
+      obj.box(-0.45f, 0.45f, -0.45f, -0.08f, z0, z1);
+      obj.box(-0.4f, 0.4f, -0.08f, 0.04f, z0 * 0.9f, z1 * 0.9f);
+      obj.box(-0.05f, 0.05f, 0.04f, 1.62f, -0.05f, 0.05f);
+      column(obj, 0, 1.55f, 0.24f, -0.24f, 0.24f, 12, 0.24f, true);
+      return obj.text();
+    case 55:  // warmer: a dome on a flat base
+      obj.box(-0.45f, 0.45f, -0.45f, -0.3f, z0, z1);
+      column(obj, 0, -0.3f, 0.42f, -0.4f, 0.4f, 16, 0.72f, true);
+      return obj.text();
+    case 56:  // boiler: a round tank with a short chimney, standing on its base line
+      column(obj, 0, 0.42f, 0.4f, -0.42f, 0.42f, 16, 0.38f);
+      obj.box(0.12f, 0.26f, 0.72f, 0.9f, -0.12f, 0.12f);
+      obj.box(-0.38f, 0.38f, 0.0f, 0.08f, z0, z1);
+      return obj.text();
+    case 80:  // furnace: a kiln, a sloped body with a door and a flue
+      obj.prism(0.45f / 2.8f * 2.0f * 0.5f);
+      obj.box(-0.14f, 0.14f, -0.3f, 0.02f, z1 - 0.02f, z1 + 0.04f);
+      obj.box(0.08f, 0.2f, 0.3f, 0.62f, -0.1f, 0.1f);
+      return obj.text();
+    case 60:  // fire: a brazier, a bowl with three tongues
+      obj.box(-0.45f, 0.45f, -0.45f, -0.1f, z0, z1);
+      for (int i = 0; i < 3; ++i) {
+        Obj tongue;
+        tongue.prism(0);
+        for (std::string line : tongue.v) {
+          float x, y, z;
+          std::sscanf(line.c_str(), "v %f %f %f", &x, &y, &z);
+          char out[128];
+          std::snprintf(out, sizeof out, "v %.4f %.4f %.4f", -0.3f + i * 0.3f + x * 0.3f, 0.1f + (y + 0.45f) * 0.4f,
+                        z * 0.6f);
+          line = out;
+          obj.v.push_back(line);
+        }
+        const int base = static_cast<int>(obj.v.size()) - 6;
+        for (std::string f : tongue.f) {
+          std::istringstream in(f.substr(2));
+          std::string word, out = "f";
+          while (in >> word) {
+            const int vi = std::atoi(word.c_str()), ti = std::atoi(word.substr(word.find('/') + 1).c_str());
+            out += " " + std::to_string(vi + base) + "/" + std::to_string(ti);
+          }
+          obj.f.push_back(out);
+        }
+      }
+      return obj.text();
+    case 70:  // laser: a barrel on a block
+      obj.box(-0.45f, 0.2f, -0.45f, 0.1f, z0, z1);
+      obj.box(-0.1f, 0.45f, -0.05f, 0.45f, z0 * 0.6f, z1 * 0.6f);
+      column(obj, 0.2f, 0.2f, 0.12f, -0.3f, 0.3f, 10);
+      return obj.text();
+    case 90:  // chiller: a block with deep horizontal cooling fins
+      obj.box(-0.3f, 0.3f, -0.45f, 0.45f, z0 * 0.8f, z1 * 0.8f);
+      for (int i = 0; i < 5; ++i) {
+        const float y = -0.42f + i * 0.2f;
+        obj.box(-0.45f, 0.45f, y, y + 0.08f, z0, z1);
+      }
+      return obj.text();
+    case 100:  // shooter: a squat turret with a muzzle
+      column(obj, 0, -0.1f, 0.42f, z0, z1, 12, 0.35f);
+      obj.box(-0.08f, 0.08f, 0.1f, 0.45f, -0.12f, 0.12f);
+      return obj.text();
+    case 105:  // absorber keeps the slats of its shape
+    default:
+      break;
+  }
   switch (shapeType) {
     case 3:
       obj.prism(0.45f / 2.8f * 2.0f * 0.5f);
@@ -332,17 +438,110 @@ Image commandButton(int id, Rgba face) {
   return img;
 }
 
+// The model drawn into the box (x0, y0)-(x1, y1) of the picture: turned a little to show its
+// depth, lit from the upper left, flat-shaded in the tint, with a depth buffer.
+void drawModel(Image& img, const std::string& objText, Rgba tint, float x0, float y0, float x1, float y1) {
+  struct V {
+    float x, y, z;
+  };
+  std::vector<V> verts;
+  std::vector<std::vector<int>> faces;
+  std::istringstream in(objText);
+  std::string line;
+  const float ay = 0.45f, ax = -0.3f;  // turn about y, then about x (radians)
+  while (std::getline(in, line)) {
+    if (line.rfind("v ", 0) == 0) {
+      V v{};
+      std::sscanf(line.c_str(), "v %f %f %f", &v.x, &v.y, &v.z);
+      const float x = v.x * std::cos(ay) + v.z * std::sin(ay), z = -v.x * std::sin(ay) + v.z * std::cos(ay);
+      const float y = v.y * std::cos(ax) - z * std::sin(ax), z2 = v.y * std::sin(ax) + z * std::cos(ax);
+      verts.push_back({x, y, z2});
+    } else if (line.rfind("f ", 0) == 0) {
+      std::istringstream words(line.substr(2));
+      std::string w;
+      std::vector<int> f;
+      while (words >> w) f.push_back(std::atoi(w.c_str()) - 1);
+      faces.push_back(f);
+    }
+  }
+  if (verts.empty()) return;
+  float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+  for (const V& v : verts) {
+    lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
+    lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
+  }
+  const float scale = std::min((x1 - x0) / (hi[0] - lo[0]), (y1 - y0) / (hi[1] - lo[1]));
+  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, mx = (lo[0] + hi[0]) / 2, my = (lo[1] + hi[1]) / 2;
+  auto px = [&](const V& v) { return cx + (v.x - mx) * scale; };
+  auto py = [&](const V& v) { return cy - (v.y - my) * scale; };
+  std::vector<float> depth(static_cast<size_t>(img.w * img.h), -1e9f);
+  const float light[3] = {-0.45f, 0.6f, 0.66f};
+  for (const auto& f : faces) {
+    if (f.size() < 3) continue;
+    const V &a = verts[f[0]], &b = verts[f[1]], &c = verts[f[2]];
+    float n[3] = {(b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y), (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z),
+                  (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)};
+    const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (l <= 0 || n[2] <= 0) continue;  // facing away
+    const float k = 0.45f + 0.6f * std::max(0.0f, (n[0] * light[0] + n[1] * light[1] + n[2] * light[2]) / l);
+    Rgba colour = shade(tint, k);
+    colour.a = 1;
+    for (size_t t = 1; t + 1 < f.size(); ++t) {
+      const V* tri[3] = {&verts[f[0]], &verts[f[t]], &verts[f[t + 1]]};
+      float X[3], Y[3];
+      for (int i = 0; i < 3; ++i) X[i] = px(*tri[i]), Y[i] = py(*tri[i]);
+      const int bx0 = std::max(0, static_cast<int>(std::min({X[0], X[1], X[2]}))),
+                bx1 = std::min(img.w - 1, static_cast<int>(std::max({X[0], X[1], X[2]})) + 1);
+      const int by0 = std::max(0, static_cast<int>(std::min({Y[0], Y[1], Y[2]}))),
+                by1 = std::min(img.h - 1, static_cast<int>(std::max({Y[0], Y[1], Y[2]})) + 1);
+      const float area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+      if (std::fabs(area) < 1e-6f) continue;
+      for (int y = by0; y <= by1; ++y) {
+        for (int x = bx0; x <= bx1; ++x) {
+          const float sx = x + 0.5f, sy = y + 0.5f;
+          const float w0 = ((X[1] - sx) * (Y[2] - sy) - (X[2] - sx) * (Y[1] - sy)) / area;
+          const float w1 = ((X[2] - sx) * (Y[0] - sy) - (X[0] - sx) * (Y[2] - sy)) / area;
+          const float w2 = 1 - w0 - w1;
+          if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+          const float z = w0 * tri[0]->z + w1 * tri[1]->z + w2 * tri[2]->z;
+          float& d = depth[static_cast<size_t>(y * img.w + x)];
+          if (z <= d) continue;
+          d = z;
+          img.set(x, y, colour);
+        }
+      }
+    }
+  }
+  // A dark outline around the shape, so it reads on any background.
+  Image copy = img;
+  for (int y = 1; y + 1 < img.h; ++y) {
+    for (int x = 1; x + 1 < img.w; ++x) {
+      if (depth[static_cast<size_t>(y * img.w + x)] > -1e8f) continue;
+      bool edge = false;
+      for (int d = 0; d < 4 && !edge; ++d) {
+        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+        edge = depth[static_cast<size_t>(ny * img.w + nx)] > -1e8f;
+      }
+      if (edge) copy.blend(x, y, rgb(10, 12, 20), 0.85f);
+    }
+  }
+  img = copy;
+}
+
 Image kindButton(const StructureKind& k) {
   Image img(128, 128);
   const Look look = lookFor(k.name, k.kind);
-  Image swatch = structureTexture(look, 128);
+  // A dark field in the kind's colour, the structure's own model on it, the name below.
   for (int y = 0; y < 128; ++y) {
-    for (int x = 0; x < 128; ++x) img.set(x, y, shade(swatch.get(x, y), 0.9f));
+    for (int x = 0; x < 128; ++x) {
+      const float t = y / 127.0f;
+      img.set(x, y, mix(shade(look.tint, 0.42f), shade(look.tint, 0.18f), t));
+    }
   }
-  // The structure's outline in the middle, the name across the bottom.
-  roundRect(img, 30, 18, 98, 78, 8, rgb(0, 0, 0, 0.35f));
-  roundRect(img, 26, 14, 94, 74, 8, shade(look.tint, 1.1f));
-  roundRect(img, 32, 20, 88, 68, 6, rgb(255, 255, 255, 0.25f));
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 128; ++x) img.blend(x, y, rgb(255, 255, 255), 0.12f * (1 - y / 50.0f));
+  }
+  drawModel(img, modelFor(k.kind, k.shapeType), shade(look.tint, 1.15f), 22, 8, 106, 80);
   fillRect(img, 0, 84, 128, 128, rgb(10, 16, 30, 0.8f));
   std::string words = k.name;
   std::string first = words, second;
@@ -385,7 +584,7 @@ bool writeObjects(const std::string& dir, const std::string& dataDir) {
     if (!k.model.empty() && !done[k.model]) {
       done[k.model] = true;
       std::ofstream out(dir + "/" + k.model);
-      out << modelFor(k.shapeType);
+      out << modelFor(k.kind, k.shapeType);
       ok &= static_cast<bool>(out);
     }
   }
