@@ -1,0 +1,324 @@
+// The passes in a real GL context on a small course built in memory: kept arrays draw what the
+// cell walks draw, list life cycle, GL state left behind, small grids, and the mirrored pin and
+// balls.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "course/render/CoursePasses.h"
+#include "course/render/OverlayGeometry.h"
+#include "course/render/WaterGeometry.h"
+#include "tests/course_render/grid_course.h"
+#include "tests/course_render/render_kit.h"
+#include "tests/support/gl_context.h"
+
+using namespace courserender;
+using gridcourse::Point;
+using renderkit::FakeRenderView;
+
+namespace {
+
+constexpr int kSize = 160;
+
+// Columns 0-3 fairway, 4 mixed fairway/water, 5-8 water, 9 mixed green/fairway, 10-13 green;
+// heights rise and fall so normals and the overlay's colour bands vary.
+void buildCourse(level& c) {
+  gridcourse::build(
+      c, 14, 9,
+      [](int p, int q) {
+        if (p <= 3) return Point{1, 1, 1.0f, 1};
+        if (p == 4) return Point{4, 1, 0.5f, q % 2 ? 4 : 1};
+        if (p <= 8) return Point{4, 4, 1.0f, 4};
+        if (p == 9) return Point{1, 2, 0.6f, q % 3 ? 2 : 1};
+        return Point{2, 2, 1.0f, 2};
+      },
+      [](int p, int q) { return 12.0f + 0.4f * ((p * 7 + q * 3) % 5); });
+  c.greenShade = true;
+  c.skyScale = 800;
+  for (size_t k = 0; k < c.vertexCount.size(); ++k) c.vertexCount[k] = ZvVector(0.1f * static_cast<float>(k % 3), -1, 0.05f);
+}
+
+class PassesGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gl_.open(kSize, kSize)) GTEST_SKIP() << "no GL context: " << testsupport::GlContext::error();
+    view_.initGl();
+    view_.loadMaskTextures({0, 1, 2, 3, 4, 19, 20});
+    // A cube map of six colours, so the water's reflection shows its normals.
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    const unsigned char faces[6][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}, {40, 200, 200}, {200, 40, 200}};
+    for (int f = 0; f < 6; ++f)
+      glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, faces[f]);
+    buildCourse(course_);
+  }
+  void TearDown() override {
+    course_.resetListMade();
+    view_.releaseTextures();
+  }
+  // Perspective from high above the middle of the grid.
+  void camera() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    applyViewProjection(kSize, kSize, false);
+    glLoadIdentity();
+    const VECTOR at = ZvVector(37, -64, -25);  // view coordinates: the ground lies at y ≈ −64
+    applyPlayCamera(renderkit::cameraLookingAt(ZvVector(37, 6, -95), at));
+    applySun(view_.sunFor(1));
+  }
+  std::vector<unsigned char> pixels() { return renderkit::readPixels(kSize, kSize); }
+  static int lit(const std::vector<unsigned char>& px) {
+    int n = 0;
+    for (size_t i = 0; i < px.size(); i += 3) n += px[i] + px[i + 1] + px[i + 2] > 20;
+    return n;
+  }
+
+  testsupport::GlContext gl_;
+  FakeRenderView view_;
+  level course_;
+};
+
+}  // namespace
+
+TEST_F(PassesGl, KeptWaterArraysDrawWhatTheCellWalkDraws) {
+  for (bool strong : {true, false}) {
+    view_.reflection2 = strong;
+    camera();
+    renderLevel2reflectwater(course_, view_, 0, 0, 0, 0, 0, false);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const auto kept = pixels();
+    ASSERT_GT(lit(kept), 1000);
+
+    // The surface sent vertex by vertex, with the pass's state.
+    camera();
+    VertexList walk;
+    const WaterStrength s = waterStrength(strong);
+    emitWaterSurface(course_, s, walk);
+    const WaterSurfaceGeometry geo = buildWaterSurface(course_, s);
+    const size_t beforeSkirts = 8 * geo.shore.size() + geo.open.size();
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glEnable(GL_TEXTURE_GEN_R);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_CUBE_MAP);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBegin(GL_QUADS);
+    for (size_t k = 0; k < beforeSkirts; ++k) {
+      const RenderVertex& v = walk.vertices[k];
+      glColor4f(v.r, v.g, v.b, v.a);
+      glNormal3f(v.nx, v.ny, v.nz);
+      glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBegin(GL_QUADS);
+    for (size_t k = beforeSkirts; k < walk.vertices.size(); ++k) {
+      const RenderVertex& v = walk.vertices[k];
+      glColor4f(v.r, v.g, v.b, v.a);
+      glNormal3f(v.nx, v.ny, v.nz);
+      glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    const auto walked = pixels();
+    int different = 0;
+    for (size_t i = 0; i < kept.size(); ++i) different += kept[i] != walked[i];
+    EXPECT_EQ(different, 0) << (strong ? "strong" : "weak") << " surface";
+
+    // The next frame's normals follow the moved ripple field.
+    course_.mRnd[0][19][17] += 0.5f;  // grid point (6, 4), open water
+    camera();
+    renderLevel2reflectwater(course_, view_, 0, 0, 0, 0, 0, false);
+    const auto moved = pixels();
+    different = 0;
+    for (size_t i = 0; i < kept.size(); ++i) different += kept[i] != moved[i];
+    EXPECT_GT(different, 0) << "the surface did not follow the ripple field";
+    course_.mRnd[0][19][17] -= 0.5f;
+  }
+}
+
+TEST_F(PassesGl, KeptGreenArraysDrawWhatTheCellWalkDraws) {
+  camera();
+  glDisable(GL_DEPTH_TEST);
+  renderLevel2reflectwater0GreenShading(course_, view_, 0, 0, 0, 0, 0, false);
+  ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const auto kept = pixels();
+  ASSERT_GT(lit(kept), 500);
+  // What the overlay leaves for its caller.
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+
+  camera();
+  glDisable(GL_DEPTH_TEST);
+  VertexList mixed, pure;
+  emitGreenMixedCells(course_, mixed);
+  emitGreenPureCells(course_, pure);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_COLOR_MATERIAL);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBegin(GL_QUADS);
+  for (int layer = 0; layer < 8; ++layer)
+    for (const RenderVertex& v : mixed.vertices) {
+      glColor4f(v.r, v.g, v.b, v.a);
+      glVertex3f(v.x, v.y, v.z);
+    }
+  for (const RenderVertex& v : pure.vertices) {
+    glColor4f(v.r, v.g, v.b, v.a);
+    glVertex3f(v.x, v.y, v.z);
+  }
+  glEnd();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  const auto walked = pixels();
+  int different = 0;
+  for (size_t i = 0; i < kept.size(); ++i) different += kept[i] != walked[i];
+  EXPECT_EQ(different, 0);
+}
+
+TEST_F(PassesGl, ListsAreRecordedOnceReplayedAndRecordedAgainAfterAReset) {
+  camera();
+  renderLevel2(course_, view_, 0.1, 0, 0, 0, 0, false);
+  ASSERT_TRUE(course_.listMade);
+  const unsigned list = course_.list, list1 = course_.list1, list2 = course_.list2;
+  const auto first = pixels();
+  EXPECT_GT(lit(first), 2000) << "the first frame draws what it records";
+  camera();
+  renderLevel2(course_, view_, 0.1, 0, 0, 0, 0, true);  // grid: the other list, nothing recorded
+  EXPECT_EQ(course_.list, list);
+  EXPECT_EQ(course_.list1, list1);
+  EXPECT_EQ(course_.list2, list2);
+  view_.roughShade = true;
+  renderLevel2reflectwateranimated(course_, view_, 0.1, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+  EXPECT_TRUE(course_.listMade0 && course_.listMade00 && course_.listMadeS && course_.listMadeS2 && course_.listMadeS3);
+
+  // A reset alone (as a graphics reload may send it) leaves no pass calling a deleted list.
+  course_.resetListMade();
+  EXPECT_FALSE(course_.listMade || course_.listMade0 || course_.listMade00 || course_.listMadeS ||
+               course_.listMadeS2 || course_.listMadeS3);
+  camera();
+  renderLevel2reflectwateranimated(course_, view_, 0.1, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+  EXPECT_TRUE(glIsList(course_.list) && glIsList(course_.list0) && glIsList(course_.list00) && glIsList(course_.listS));
+  EXPECT_GT(lit(pixels()), 2000);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
+  struct Case {
+    const char* what;
+    void (*run)(level&, FakeRenderView&);
+    bool lighting, colorMaterial, cull, blend, depth, stencil, texture2d;
+  };
+  const Case cases[] = {
+      {"main pass", [](level& c, FakeRenderView& v) { renderLevel2(c, v, 0, 0, 0, 0, 0, false); },
+       true, false, false, false, true, false, true},
+      // Colour material stays on: no tree batch draws after the terrain here.
+      {"single-texture pass", [](level& c, FakeRenderView& v) { renderLevel(c, v, 0, 0, 0, 0, 0, false); },
+       true, true, false, false, true, false, true},
+      {"water surface", [](level& c, FakeRenderView& v) { renderLevel2reflectwater(c, v, 0, 0, 0, 0, 0, false); },
+       true, true, false, false, true, false, true},
+      {"mirror path", [](level& c, FakeRenderView& v) {
+         renderLevel2reflectwateranimated(c, v, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0)); },
+       true, false, false, false, true, false, true},
+  };
+  for (const Case& k : cases) {
+    course_.resetListMade();
+    view_.roughShade = false;
+    camera();
+    k.run(course_, view_);
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING), k.lighting) << k.what;
+    EXPECT_EQ(glIsEnabled(GL_COLOR_MATERIAL), k.colorMaterial) << k.what;
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), k.cull) << k.what;
+    EXPECT_EQ(glIsEnabled(GL_BLEND), k.blend) << k.what;
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), k.depth) << k.what;
+    EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), k.stencil) << k.what;
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), k.texture2d) << k.what;
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP)) << k.what;
+    GLint unit = 0, depth = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(unit, GL_TEXTURE0) << k.what;
+    EXPECT_EQ(depth, 1) << k.what << ": matrix pushes unbalanced";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << k.what;
+  }
+}
+
+TEST_F(PassesGl, GridsTooSmallToWalkDrawNothing) {
+  for (auto [lx, ly] : {std::pair{1, 6}, std::pair{3, 3}, std::pair{6, 2}}) {
+    level small;
+    gridcourse::build(small, lx, ly, gridcourse::uniform(4));
+    camera();
+    renderLevel2(small, view_, 0, 0, 0, 0, 0, false);
+    renderLevel(small, view_, 0, 0, 0, 0, 0, true);
+    renderLevel2reflectwateranimated(small, view_, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+    renderLevel2reflectwater0RoughShading(small, view_, 0, 0, 0, 0, 0, false, 0);
+    EXPECT_EQ(lit(pixels()), 0) << lx << " x " << ly;
+    EXPECT_FALSE(small.listMade || small.listMade0 || small.listMadeS) << lx << " x " << ly;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+TEST_F(PassesGl, MirroredPinAndBallsFollowTheViewsSwitches) {
+  struct Case {
+    const char* what;
+    bool drawFlag;
+    int type;
+    bool viewLists;
+    int players;
+    bool finished[4];
+    int flags, balls;
+  };
+  const Case cases[] = {
+      {"pin shown, one ball", true, 0, true, 1, {}, 1, 1},
+      {"pin hidden", false, 0, true, 1, {}, 0, 1},
+      {"driving range shows the pin", false, 10, true, 1, {}, 1, 1},
+      {"finished players have no ball", true, 0, true, 3, {false, true, false}, 1, 2},
+      {"no view lists yet: no balls", true, 0, false, 2, {}, 1, 0},
+      {"more players than balls", true, 0, true, 7, {}, 1, 4},
+  };
+  for (const Case& k : cases) {
+    view_.drawFlag = k.drawFlag;
+    course_.type = k.type;
+    view_.listMade = k.viewLists;
+    view_.players = k.players;
+    for (int i = 0; i < 4; ++i) view_.finished[i] = k.finished[i];
+    view_.flagsDrawn = view_.ballsDrawn = 0;
+    view_.flagAt = 10;
+    view_.flagTarget = 100;
+    view_.time3 = 0.1;
+    camera();
+    renderLevel2reflectwateranimated(course_, view_, 0.1, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+    EXPECT_EQ(view_.flagsDrawn, k.flags) << k.what;
+    EXPECT_EQ(view_.ballsDrawn, k.balls) << k.what;
+    if (k.flags) {
+      EXPECT_GT(view_.flagAt, 10.0f) << k.what << ": the flag turns towards its target";
+    }
+    view_.reflection3 = false;
+    view_.flagsDrawn = view_.ballsDrawn = 0;
+    renderLevel2reflectwateranimated(course_, view_, 0.1, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+    EXPECT_EQ(view_.flagsDrawn + view_.ballsDrawn, 0) << k.what << ": mirror images switched off";
+    view_.reflection3 = true;
+  }
+  course_.type = 0;
+}
