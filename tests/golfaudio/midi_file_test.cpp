@@ -71,6 +71,7 @@ TEST(MidiFileWriter, WritesFormatOneWithAConductorTrackAndOneTrackPerInstrument)
   };
   EXPECT_TRUE(has(guitar, {0xC0, 24}));
   EXPECT_FALSE(has(drums, {0xC9}));
+  EXPECT_FALSE(has(drums, {0xB9, 0x00}));  // nor a bank
   EXPECT_TRUE(has(drums, {0x99, 36, 100}));
   // Each track ends with end-of-track.
   EXPECT_EQ(std::vector<uint8_t>(b.end() - 3, b.end()), (std::vector<uint8_t>{0xFF, 0x2F, 0x00}));

@@ -49,8 +49,11 @@ void MidiFile::timeSignature(uint32_t tick, int numerator, int denominatorPower2
 int MidiFile::addTrack(const std::string& name, int channel, int program, int volume, int pan, int reverb, int chorus) {
   Track t{name, channel & 0x0F, {}};
   const uint8_t ch = static_cast<uint8_t>(t.channel);
-  t.events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 0, 0}});     // bank select
-  if (t.channel != 9) t.events.push_back({0, 0, {static_cast<uint8_t>(0xC0 | ch), clamp7(program)}});
+  // Melodic channels: General MIDI bank 0 and the program. The drum channel keeps its kit.
+  if (t.channel != 9) {
+    t.events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 0, 0}});
+    t.events.push_back({0, 0, {static_cast<uint8_t>(0xC0 | ch), clamp7(program)}});
+  }
   t.events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 7, clamp7(volume)}});
   t.events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 10, clamp7(pan)}});
   t.events.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 91, clamp7(reverb)}});
