@@ -121,7 +121,23 @@ Look lookFor(const std::string& name, int kind) {
   return {rgb(200, 200, 200), static_cast<int>(std::hash<std::string>()(name) % 20)};
 }
 
-Image structureTexture(const Look& look, int size) {
+Image structureTexture(const Look& look, int size, int level = 1);
+
+// Gold chevrons, one per level above the first, across the top of a structure's picture.
+void levelChevrons(Image& img, int level) {
+  const int size = img.w;
+  for (int n = 0; n + 1 < level && n < 4; ++n) {
+    const float top = size * (0.08f + 0.14f * n), thick = size * 0.06f;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const float d = std::fabs(x - size / 2.0f) * 0.5f;
+        if (y >= top + d && y < top + d + thick) img.blend(x, y, rgb(250, 205, 70), 0.9f);
+      }
+    }
+  }
+}
+
+Image structureTexture(const Look& look, int size, int level) {
   Image img = materialSwatch(look.material, size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
@@ -133,6 +149,7 @@ Image structureTexture(const Look& look, int size) {
       img.set(x, y, c);
     }
   }
+  levelChevrons(img, level);
   return img;
 }
 
@@ -239,7 +256,40 @@ void column(Obj& obj, float cx, float cy, float radius, float z0, float z1, int 
 // A model for each kind, from the kinds' collision shapes outward: each family of heating
 // structures has a shape of its own (a finned radiator, a plate on a stand, a dome, a round
 // tank, a kiln), the others keep simple solid pieces.
-std::string modelFor(int kind, int shapeType) {
+std::string modelShape(int kind, int shapeType);
+
+// Studs along the front of a structure, one per level above the first, so that an upgraded
+// structure shows its level.
+std::string modelFor(int kind, int shapeType, int level = 1) {
+  std::string text = modelShape(kind, shapeType);
+  if (level < 2) return text;
+  Obj studs;
+  for (int n = 0; n + 1 < level && n < 4; ++n) {
+    const float x = -0.36f + 0.2f * n;
+    studs.box(x, x + 0.12f, -0.38f, -0.26f, 0.44f, 0.56f);
+  }
+  // Append the studs' vertices and faces after the model's own (indices shifted).
+  int count = 0;
+  for (size_t at = text.find("\nv "); at != std::string::npos; at = text.find("\nv ", at + 1)) ++count;
+  std::string verts, faces;
+  for (const auto& v : studs.v) verts += v + "\n";
+  for (const auto& f : studs.f) {
+    std::istringstream in(f.substr(2));
+    std::string word, out = "f";
+    while (in >> word) {
+      const int vi = std::atoi(word.c_str());
+      out += " " + std::to_string(vi + count) + word.substr(word.find('/'));
+    }
+    faces += out + "\n";
+  }
+  const size_t g = text.find("g model\n");
+  text.insert(g, verts);
+  const size_t end = text.rfind("x\n");
+  text.insert(end, faces);
+  return text;
+}
+
+std::string modelShape(int kind, int shapeType) {
   Obj obj;
   const float z0 = -0.45f, z1 = 0.45f;
   switch (kind) {
@@ -575,16 +625,27 @@ bool writeObjects(const std::string& dir, const std::string& dataDir) {
   std::vector<ParticleKind> particles = readParticles(dataDir + "/Particle.txt");
   if (structures.empty()) std::fprintf(stderr, "varnolt_assets: no structure kinds in %s/Structure.txt\n", dataDir.c_str());
 
+  // A file named by several levels of a kind shows the lowest of them: the upgrade levels
+  // look different (studs on the model, chevrons on the picture) where the table names a file
+  // of their own for them.
+  std::map<std::string, int> levelOf;
+  for (const StructureKind& k : structures) {
+    for (const std::string& file : {k.texture, k.model}) {
+      auto it = levelOf.find(file);
+      levelOf[file] = it == levelOf.end() ? k.level : std::min(it->second, k.level);
+    }
+  }
   std::map<std::string, bool> done;
   for (const StructureKind& k : structures) {
     if (!k.texture.empty() && !done[k.texture]) {
       done[k.texture] = true;
-      ok &= structureTexture(lookFor(k.name, k.kind), sane(k.textureSize)).writePng(dir + "/" + k.texture);
+      ok &= structureTexture(lookFor(k.name, k.kind), sane(k.textureSize), levelOf[k.texture])
+                .writePng(dir + "/" + k.texture);
     }
     if (!k.model.empty() && !done[k.model]) {
       done[k.model] = true;
       std::ofstream out(dir + "/" + k.model);
-      out << modelFor(k.kind, k.shapeType);
+      out << modelFor(k.kind, k.shapeType, levelOf[k.model]);
       ok &= static_cast<bool>(out);
     }
   }
