@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tests/view/view_harness.h"
 #include "view/gl/GLRenderer.h"
 #include "view/state/texture_slots.h"
@@ -144,4 +146,39 @@ TEST(ViewWindow, GraphicsReloadsAndNewViewsGiveBackWhatTheyMade) {
   EXPECT_FALSE(glIsTexture(lastGrass));
   const long grown = residentKiB() - before;
   EXPECT_LT(grown, 24 * 1024) << "resident memory grew by " << grown << " KiB over four views";
+}
+
+TEST(ViewWindow, PrintedTextLeavesInkAndAnEmptyFormatNone) {
+  WindowRound r;
+  ASSERT_TRUE(r.window);
+  auto v = r.makeView();
+  ASSERT_TRUE(v);
+  auto inkAfter = [&](auto print) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_FOG);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glRasterPos2f(-0.9f, 0.0f);
+    print();
+    glFinish();
+    int w = 0, h = 0;
+    r.window->drawableSize(w, h);
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int ink = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+      if (pixels[i] > 128) ++ink;
+    return ink;
+  };
+  EXPECT_GT(inkAfter([&] { v->glPrint2("Loading...%d%c", 42, 37); }), 200);
+  EXPECT_GT(inkAfter([&] { v->glPrint("Hole %d", 7); }), 20);
+  EXPECT_EQ(inkAfter([&] { v->glPrint("%s", ""); }), 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
