@@ -102,6 +102,9 @@ class GameWindow {
   static std::unique_ptr<GameWindow> open(const PixelFormatRequest& wanted, PixelFormatObtained* got,
                                           std::string* error,
                                           const std::function<bool(const PixelFormatRequest&)>& allow);
+  // Full screen on the desktop's own mode, same window and context (display lists and textures
+  // stay). Entering hides the cursor, leaving shows it and gives the window its size back; false
+  // (and still windowed) when the display refuses.
   bool setFullScreen(bool on);  // same window and context
   bool isFullScreen() const;
   void drawableSize(int& w, int& h) const;  // never below 1 x 1, also while minimised
@@ -110,10 +113,17 @@ class GameWindow {
   void swap();
   void showCursor(bool show);
   void setTitle(const std::string& title);
+  // Hands every waiting event to ImGui, and to `sink` what ImGui does not want: characters with
+  // their case (the text typed with the key, else the key's own character), one key-down per
+  // press, the key-up with the character of its key-down, and focusLost() when the window loses
+  // focus or a panel or alert takes the keyboard. False when the close button was pressed.
   bool pumpEvents(InputSink& sink);  // false when the window's close button was pressed
   void beginUi();
+  // Draws the panels (in the order added), then the alert in front, renders it all over the scene
+  // and last runs the callbacks of alerts answered in this frame.
   void endUi();  // the Dear ImGui frame: begin before panels draw, end after (renders over the scene)
-  AlertProvider& alerts();
+  AlertProvider& alerts();  // an ImGuiAlerts
+  // A panel of the same name is replaced. Panels may add and remove panels while they draw.
   void addPanel(const std::string& name, std::function<void()> draw);  // drawn every frame between beginUi/endUi
   void removePanel(const std::string& name);
   ~GameWindow();  // gives the display back, shows the cursor
