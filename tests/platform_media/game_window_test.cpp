@@ -194,6 +194,18 @@ TEST_F(GameWindowTest, KeysArriveWithTheirCharacterCaseAndModifiers) {
       {"down", 'A', SDLK_a, kModifierCapsLock},
   };
   EXPECT_EQ(sink.got, want);
+
+  // Keys held when the window loses focus are released once; their key-ups come to nothing.
+  sink.got.clear();
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = id;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(focus);
+  key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A);
+  key(SDL_KEYUP, SDLK_LEFT, SDL_SCANCODE_LEFT);
+  EXPECT_TRUE(window->pumpEvents(sink));
+  EXPECT_EQ(sink.got, (std::vector<Recorded>{{"focusLost"}}));
 }
 
 TEST_F(GameWindowTest, MouseAndWheelArriveAndTheCloseButtonIsReported) {
