@@ -205,7 +205,8 @@ Canvas greenPicture(int season, int size, bool grid) {
     // Frost: fine white speckles.
     for (int i = 0; i < size * size / 70; ++i) {
       const double x = rng.range(0, size), y = rng.range(0, size);
-      disc(c, x, y, rng.range(0.4, 0.8), Col{0.93, 0.96, 1.0, rng.range(0.2, 0.45)}, true);
+      const double r = rng.range(0.4, 0.8), a = rng.range(0.2, 0.45);
+      disc(c, x, y, r, Col{0.93, 0.96, 1.0, a}, true);
     }
   }
   modulate(c, 4, look.clump, 0.04, 71 + season);
@@ -315,13 +316,15 @@ Canvas waterPicture(int season, int size, bool reflective) {
     const double x = rng.range(0, size), y = rng.range(0, size);
     Col g = glint;
     g.a = rng.range(0.25, 0.6);
-    ellipse(c, x, y, rng.range(2.0, 4.5) * s, rng.range(0.6, 1.2) * s, rng.range(-0.2, 0.2), g, true);
+    const double rx = rng.range(2.0, 4.5) * s, ry = rng.range(0.6, 1.2) * s, turn = rng.range(-0.2, 0.2);
+    ellipse(c, x, y, rx, ry, turn, g, true);
   }
   if (season == 1) {
     // Thin ice flecks drifting on the cold water.
     for (int i = 0; i < static_cast<int>(40 * s * s); ++i) {
       const double x = rng.range(0, size), y = rng.range(0, size);
-      ellipse(c, x, y, rng.range(3, 9) * s, rng.range(2, 5) * s, rng.range(0, kPi), Col{0.8, 0.86, 0.92, 0.45}, true);
+      const double rx = rng.range(3, 9) * s, ry = rng.range(2, 5) * s, turn = rng.range(0, kPi);
+      ellipse(c, x, y, rx, ry, turn, Col{0.8, 0.86, 0.92, 0.45}, true);
     }
   }
   if (season == 3) leaves(c, rng, static_cast<int>(12 * s * s), s * 0.9);

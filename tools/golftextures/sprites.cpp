@@ -53,10 +53,12 @@ Canvas splashPicture(int kind, int season, int size) {
         if (a > 0) c.blend(x, y, mix(dark, sand, n), a * 0.8);
       }
     for (int i = 0; i < 420; ++i) {
-      const double ang = rng.range(-1.0, 1.0) * rng.range(0.3, 1.0);
+      const double side = rng.range(-1.0, 1.0), spread = rng.range(0.3, 1.0);
+      const double ang = side * spread;
       const double dist = std::pow(rng.uniform(), 0.7) * size * 0.85;
       const double x = cx + std::sin(ang) * dist, y = base - std::cos(ang) * dist;
-      disc(c, x, y, rng.range(0.5, 1.6) * s, mix(dark, sand, rng.uniform()));
+      const double r = rng.range(0.5, 1.6) * s, tone = rng.uniform();
+      disc(c, x, y, r, mix(dark, sand, tone));
     }
   } else if (kind == 1) {
     // Clippings and clods of turf.
@@ -70,8 +72,8 @@ Canvas splashPicture(int kind, int season, int size) {
     }
     for (int i = 0; i < 40; ++i) {
       const double ang = rng.range(-0.8, 0.8), dist = rng.uniform() * size * 0.6;
-      disc(c, cx + std::sin(ang) * dist, base - std::cos(ang) * dist, rng.range(1.2, 2.6) * s,
-           mix(rgb(80, 56, 34), rgb(120, 90, 56), rng.uniform()));
+      const double r = rng.range(1.2, 2.6) * s, tone = rng.uniform();
+      disc(c, cx + std::sin(ang) * dist, base - std::cos(ang) * dist, r, mix(rgb(80, 56, 34), rgb(120, 90, 56), tone));
     }
   } else {
     const Col foam = season == 1 ? rgb(226, 234, 242) : rgb(240, 248, 255);
@@ -90,7 +92,8 @@ Canvas splashPicture(int kind, int season, int size) {
       const double ang = rng.range(-1.2, 1.2);
       const double dist = rng.range(0.35, 0.95) * size * 0.85;
       const double x = cx + std::sin(ang) * dist, y = base - std::cos(ang) * dist * 0.95;
-      disc(c, x, y, rng.range(0.7, 2.0) * s, mix(water, foam, rng.uniform()));
+      const double r = rng.range(0.7, 2.0) * s, tone = rng.uniform();
+      disc(c, x, y, r, mix(water, foam, tone));
     }
   }
   return flipVertical(c);
