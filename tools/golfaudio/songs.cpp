@@ -367,35 +367,44 @@ void bassRoots(Arranger& a, int track, double start, const Changes& ch, int bars
   }
 }
 
-// Walking bass: root on one, chord tones and a chromatic step into the next root.
+// Walking bass: the root where a chord begins, chord tones on the way, and a step (chromatic or
+// from the scale) into the next chord's root on the beat before it.
 void bassWalk(Arranger& a, int track, double start, const Changes& ch, int bars, int velocity) {
-  int key = near(ch[0][0].root, 36);
+  int last = near(ch[0][0].bass, 38);
+  auto place = [&](int pc) {  // nearest to the last note, inside the instrument's range
+    int k = near(pc, last);
+    while (k < 31) k += 12;
+    while (k > 50) k -= 12;
+    return k;
+  };
   for (int bar = 0; bar < bars; ++bar) {
+    const auto& chords = ch[static_cast<size_t>(bar) % ch.size()];
+    const int span = chords.size() == 2 ? 2 : 4;
+    const bool up = a.rng().uniform() < 0.6;
     for (int beat = 0; beat < 4; ++beat) {
       const Chord& c = chordAt(ch, bar, beat);
-      const bool newChord = beat == 0 || &chordAt(ch, bar, beat - 1) != &c;
-      const int nextBar = bar + (beat == 3 ? 1 : 0);
-      const Chord& next = chordAt(ch, nextBar, beat == 3 ? 0 : beat + 1);
+      const int inChord = beat % span;
       int k;
-      if (newChord) {
-        k = near(c.bass, 36);
-      } else if (&next != &c || beat == 3) {
-        const int target = near(next.bass, key);
-        k = target + (a.rng().uniform() < 0.5 ? 1 : -1);  // approach from a half step
+      if (inChord == 0) {
+        k = place(c.bass);
+      } else if (inChord == span - 1) {
+        const Chord& next = chordAt(ch, bar + (beat == 3 ? 1 : 0), beat == 3 ? 0 : beat + 1);
+        const int target = place(next.bass);
+        const bool chromatic = a.rng().uniform() < 0.55;
+        k = target + (chromatic ? (last < target ? -1 : 1) : (last < target ? -2 : 2));
+        if (k == last) k = target + (k < target ? 1 : -1) * (chromatic ? -1 : 1);
       } else {
-        const int options[] = {4, 7, 3, 10, 9};
-        int pc = c.root;
-        for (int o : options) {
-          if (c.has(c.root + o)) {
-            pc = c.root + o;
-            if (a.rng().uniform() < 0.5) break;
-          }
-        }
-        k = near(pc % 12, key + (a.rng().uniform() < 0.5 ? 3 : -2));
+        // Third or fifth on the way up, seventh or sixth on the way down.
+        const int third = c.has(c.root + 3) ? 3 : (c.has(c.root + 5) ? 5 : 4);
+        const int fifth = c.has(c.root + 6) && !c.has(c.root + 7) ? 6 : 7;
+        const int seventh = c.has(c.root + 10) ? 10 : (c.has(c.root + 11) ? 11 : 9);
+        const int step = up ? (inChord == 1 ? third : fifth) : (inChord == 1 ? seventh : fifth);
+        const int root = place(c.bass);
+        k = up ? root + step : root - (12 - step);
+        if (k < 31) k += 12;
+        if (k > 50) k -= 12;
       }
-      while (k < 31) k += 12;
-      while (k > 50) k -= 12;
-      key = k;
+      last = k;
       a.add(track, start + bar * 4 + beat, 0.92, k, velocity + (beat % 2 == 0 ? 6 : 0));
     }
   }
