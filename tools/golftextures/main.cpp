@@ -173,6 +173,36 @@ Canvas scene(const Canvas& rough, const Canvas& fairway, const Canvas& green, co
   return out;
 }
 
+// The heads-up pictures drawn over a view the way the heads-up pass maps them: panel, power
+// meter (filled to 70 %, with a good-press mark at the sweet spot), ball badge. Heads-up space is
+// y up, 1.45 units from the middle to the top of the screen.
+void hudQuad(Canvas& out, const Canvas& pic, double x0, double x1, double y0, double y1, double s0, double s1, double t0,
+             double t1, double alpha) {
+  const double half = 1.45, wide = half * out.width() / out.height();
+  for (int py = 0; py < out.height(); ++py) {
+    const double y = half - (py + 0.5) / out.height() * 2 * half;
+    if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
+    for (int px = 0; px < out.width(); ++px) {
+      const double x = -wide + (px + 0.5) / out.width() * 2 * wide;
+      if (x < std::min(x0, x1) || x > std::max(x0, x1)) continue;
+      const double s = s0 + (s1 - s0) * (x - x0) / (x1 - x0), t = t0 + (t1 - t0) * (y - y0) / (y1 - y0);
+      Col c = pic.getWrapped(static_cast<int>(std::floor(s * pic.width())), static_cast<int>(std::floor(t * pic.height())));
+      out.blend(px, py, c, alpha);
+    }
+  }
+}
+
+Canvas hudView(Canvas view, const Canvas& info, const Canvas& meter, const Canvas& badge, const Canvas& mark) {
+  hudQuad(view, info, -0.5, -1.9, -1.44, -0.7, 0, 1, 0, 1, 0.66);
+  hudQuad(view, meter, -1.9, -0.5, -0.6625, -0.4875, 0.01, 0.990099, 0, 1, 0.55);
+  const double fill = 0.7 * 1.4 - 1.9;
+  hudQuad(view, meter, -1.9, fill, -0.6625, -0.4875, 0.01, 0.7 / 1.01, 0, 1, 1.0);
+  hudQuad(view, badge, -1.88, -1.76, -0.635, -0.515, 0.01, 0.990099, 0, 1, 0.65);
+  const double spot = 0.925 * 1.4 - 1.9;
+  hudQuad(view, mark, spot - 0.021, spot + 0.021, -0.6625, -0.4875, 0, 0.5, 1, 0, 1.0);
+  return view;
+}
+
 int sheets(const fs::path& dir, int jobs) {
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -205,6 +235,13 @@ int sheets(const fs::path& dir, int jobs) {
                 *byName.at("Water1" + te), *byName.at("Skybox" + te), kScales[s], 0.95)
               .encode("png", 3);
     ok = writeFile(dir / ("scene_" + std::string(seasons[s]) + ".png"), png) && ok;
+    if (s == 0) {
+      const Canvas view = scene(*byName.at("Grass1" + te), *byName.at("Grass2" + te), *byName.at("Grass3" + te),
+                                *byName.at("Sand1" + te), *byName.at("Water1" + te), *byName.at("Skybox" + te), kScales[s], 0.95);
+      png = hudView(view, *byName.at("Info"), *byName.at("Shot Power"), *byName.at("ballpreview1"), *byName.at("Exclimation"))
+                .encode("png", 3);
+      ok = writeFile(dir / "hud.png", png) && ok;
+    }
   }
   const char* times[2] = {"evening", "morning"};
   for (int t = 0; t < 2; ++t) {
