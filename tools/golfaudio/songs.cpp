@@ -367,6 +367,26 @@ void bassRoots(Arranger& a, int track, double start, const Changes& ch, int bars
   }
 }
 
+// Driving pop bass: root, push on the "and" of two, fifth, octave pick-up; follows a mid-bar change.
+void bassDrive(Arranger& a, int track, double start, const Changes& ch, int bars, int velocity) {
+  for (int bar = 0; bar < bars; ++bar) {
+    const double b = start + bar * 4;
+    const Chord& c1 = chordAt(ch, bar, 0);
+    const Chord& c2 = chordAt(ch, bar, 2);
+    const int r1 = near(c1.bass, 38), r2 = near(c2.bass, 38);
+    a.add(track, b, 1.4, r1, velocity + 6);
+    a.add(track, b + 1.5, 0.45, r1, velocity - 10);
+    if (&c1 == &c2) {
+      a.add(track, b + 2, 0.9, near((c1.root + 7) % 12, r1 + 5), velocity);
+      a.add(track, b + 3, 0.45, r1 + 12 > 52 ? r1 : r1 + 12, velocity - 8);
+      a.add(track, b + 3.5, 0.45, r1, velocity - 10);
+    } else {
+      a.add(track, b + 2, 1.4, r2, velocity + 2);
+      a.add(track, b + 3.5, 0.45, r2, velocity - 10);
+    }
+  }
+}
+
 // Walking bass: the root where a chord begins, chord tones on the way, and a step (chromatic or
 // from the scale) into the next chord's root on the beat before it.
 void bassWalk(Arranger& a, int track, double start, const Changes& ch, int bars, int velocity) {
@@ -766,7 +786,8 @@ bool refreshing(const std::string& path) {
   auto band = [&](const Changes& ch, int bars, bool isChorus, bool full) {
     guitarStrum(a, gtr, at, ch, bars, 66);
     if (full) {
-      bassRoots(a, bass, at, ch, bars, 86);
+      if (isChorus) bassDrive(a, bass, at, ch, bars, 84);
+      else bassRoots(a, bass, at, ch, bars, 86);
       drumsPop(a, drums, at, bars, 84, isChorus);
     }
     if (isChorus) pad(a, strings, at, ch, bars, 46, 60);
