@@ -98,7 +98,7 @@ Canvas skyPicture(int kind, int size) {
       col = mix(col, s.sunCol, smoothstep(0.024, 0.018, d));
     }
     // Clouds: perspective squeezes them towards the horizon.
-    const double envelope = smoothstep(0.015, 0.1, r) * (1 - smoothstep(0.37, 0.47, r));
+    const double envelope = smoothstep(0.04, 0.16, r) * (1 - smoothstep(0.37, 0.47, r));
     if (envelope > 0) {
       const double y = 0.55 / (0.5 - r + 0.06);
       // Cirrus (streak above 1) is squeezed across, so it runs along the horizon.
