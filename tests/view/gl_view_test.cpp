@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <vector>
@@ -15,7 +16,10 @@
 
 namespace {
 
+// Resident memory after the allocators gave back what they only keep cached (the driver's
+// threads have arenas of their own that otherwise hold freed blocks).
 long residentKiB() {
+  malloc_trim(0);
   long pages = 0, resident = 0;
   FILE* f = std::fopen("/proc/self/statm", "r");
   if (!f) return 0;
@@ -135,17 +139,18 @@ TEST(ViewWindow, GraphicsReloadsAndNewViewsGiveBackWhatTheyMade) {
     const long grown = residentKiB() - before;
     EXPECT_LT(grown, 24 * 1024) << "resident memory grew by " << grown << " KiB over six reloads";
   }
-  for (int k = 0; k < 2; ++k) r.makeView();
+  // A view that kept its textures would hold some 20 MB of them: six views would grow by 100 MB.
+  for (int k = 0; k < 3; ++k) r.makeView();
   const long before = residentKiB();
   unsigned lastGrass = 0;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 6; ++k) {
     auto v = r.makeView();
     ASSERT_TRUE(v);
     lastGrass = v->texture[0];
   }
   EXPECT_FALSE(glIsTexture(lastGrass));
   const long grown = residentKiB() - before;
-  EXPECT_LT(grown, 24 * 1024) << "resident memory grew by " << grown << " KiB over four views";
+  EXPECT_LT(grown, 16 * 1024) << "resident memory grew by " << grown << " KiB over six views";
 }
 
 TEST(ViewWindow, PrintedTextLeavesInkAndAnEmptyFormatNone) {
