@@ -223,3 +223,33 @@ TEST(ViewOptions, PixelFormatAsksForStencilAndSamplesOnlyFromTwo) {
   EXPECT_EQ(ladder.back().depthBits, 16);
   for (const auto& rung : ladder) EXPECT_TRUE(rung.stencil);
 }
+
+TEST(ViewOptions, PixelFormatLadderOnADisplayWithoutDeepBuffersOrManySamples) {
+  // A display like Xvfb's: depth up to 24 with a stencil, at most 4 samples.
+  auto display = [](const platform::PixelFormatRequest& f, platform::PixelFormatObtained* got, std::string* error) {
+    if (f.depthBits > 24 || f.samples > 4 || !f.stencil) {
+      *error = "Couldn't find matching GLX visual";
+      return false;
+    }
+    got->depthBits = f.depthBits;
+    got->stencilBits = 8;
+    got->samples = f.samples;
+    got->fullScreen = f.fullScreen;
+    return true;
+  };
+  const struct {
+    int fsaa, depth;
+    int depthGot, samplesGot;
+  } cases[] = {{8, 32, 24, 4}, {0, 32, 24, 0}, {4, 16, 16, 4}, {2, 24, 24, 2}};
+  for (const auto& c : cases) {
+    GameOptions o;
+    o.FSAA = c.fsaa;
+    o.depthBits = c.depth;
+    const platform::PixelFormatChoice choice =
+        platform::openFirstPixelFormat(view::glView::createPixelFormat(o), display);
+    ASSERT_TRUE(choice.opened) << c.fsaa << "/" << c.depth;
+    EXPECT_EQ(choice.obtained.depthBits, c.depthGot) << c.fsaa << "/" << c.depth;
+    EXPECT_EQ(choice.obtained.samples, c.samplesGot) << c.fsaa << "/" << c.depth;
+    EXPECT_TRUE(choice.used.stencil);
+  }
+}

@@ -77,6 +77,17 @@ TEST(TextureSlots, ModesOfTheTable) {
   EXPECT_EQ(textureSlot(27, t.TE[0], 0, true).fileName(), "");
   EXPECT_EQ(textureSlot(74, t.TE[0], 0, true).mode, view::kModeNone);
   EXPECT_EQ(textureSlot(-1, t.TE[0], 0, true).mode, view::kModeNone);
+  // Every season, time of day and reflection choice names a picture for every slot that reads one.
+  for (int e = 0; e < 4; ++e)
+    for (int tod = 0; tod < 3; ++tod)
+      for (bool r2 : {true, false})
+        for (int slot = 0; slot < kTextureSlots; ++slot) {
+          const view::TextureSlot s = textureSlot(slot, t.TE[e], tod, r2);
+          if (s.mode != view::kModeNone) {
+            EXPECT_FALSE(s.name.empty()) << slot;
+            EXPECT_TRUE(s.size == 64 || s.size == 128 || s.size == 256 || s.size == 512 || s.size == 1024) << slot;
+          }
+        }
   // Every file a season can ask for is listed once with its shape.
   const auto files = view::everyTextureFile();
   int skyboxes = 0;
