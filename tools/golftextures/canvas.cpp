@@ -205,8 +205,10 @@ void disc(Canvas& c, double cx, double cy, double r, const Col& col, bool wrap, 
   const int y0 = static_cast<int>(std::floor(cy - r - soft)), y1 = static_cast<int>(std::ceil(cy + r + soft));
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
-      const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-      const double cov = clamp01((r - d) / soft + 0.5);
+      const double ex = x + 0.5 - cx, ey = y + 0.5 - cy;
+      const double d2 = ex * ex + ey * ey;
+      if (d2 >= (r + soft / 2) * (r + soft / 2)) continue;
+      const double cov = clamp01((r - std::sqrt(d2)) / soft + 0.5);
       if (cov > 0) c.blend(x, y, col, cov, wrap);
     }
   }
@@ -220,12 +222,15 @@ void stroke(Canvas& c, double x0, double y0, double x1, double y1, double width,
   const int by1 = static_cast<int>(std::ceil(std::max(y0, y1) + r + soft));
   const double dx = x1 - x0, dy = y1 - y0;
   const double len2 = std::max(dx * dx + dy * dy, 1e-12);
+  const double reach2 = (r + soft / 2) * (r + soft / 2);
   for (int y = by0; y <= by1; ++y) {
     for (int x = bx0; x <= bx1; ++x) {
       const double px = x + 0.5 - x0, py = y + 0.5 - y0;
       const double t = std::clamp((px * dx + py * dy) / len2, 0.0, 1.0);
-      const double d = std::hypot(px - t * dx, py - t * dy);
-      const double cov = clamp01((r - d) / soft + 0.5);
+      const double ex = px - t * dx, ey = py - t * dy;
+      const double d2 = ex * ex + ey * ey;
+      if (d2 >= reach2) continue;
+      const double cov = clamp01((r - std::sqrt(d2)) / soft + 0.5);
       if (cov > 0) c.blend(x, y, col, cov, wrap);
     }
   }

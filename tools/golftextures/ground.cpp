@@ -263,9 +263,9 @@ Canvas sandPicture(int season, int size) {
     // Snow lying in the hollows.
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
-        const double n = fbm((x + 0.5) / size, (y + 0.5) / size, 3, 5, seed + 40);
-        const double cov = smoothstep(0.05, 0.3, n);
-        if (cov > 0) c.blend(x, y, mix(rgb(236, 240, 248), rgb(255, 255, 255), hashUnit(x, y, 9)), cov * 0.92);
+        const double n = fbm((x + 0.5) / size, (y + 0.5) / size, 8, 4, seed + 40) + 0.3 * (hashUnit(x, y, 11) - 0.5);
+        const double cov = smoothstep(0.0, 0.35, n);
+        if (cov > 0) c.blend(x, y, mix(rgb(236, 240, 248), rgb(255, 255, 255), hashUnit(x, y, 9)), cov * 0.85);
       }
   }
   if (season == 3) leaves(c, rng, static_cast<int>(10 * s * s), s);
