@@ -106,10 +106,12 @@ Sound puttLo() {
 // ---------------------------------------------------------------- landings
 
 // The ball into turf: a dull thump that drops in pitch, with a little brush of grass.
-Sound landing(double thumpHi, double thumpLo, double thumpDecay, double grass, double grassCentre, double grassLen,
-              double click, double peakDb, uint64_t seed) {
+Sound landing(double thumpHi, double thumpLo, double thumpDecay, double slap, double grass, double grassCentre,
+              double grassLen, double click, double peakDb, uint64_t seed) {
   Sound s(0.25 + grassLen, 1);
-  addChirp(s, 0.004, thumpHi, thumpLo, thumpDecay, 1.0);
+  addChirp(s, 0.004, thumpHi, thumpLo, thumpDecay, 0.55);
+  // The "thup" that small speakers still carry.
+  addGrain(s, 0.004, slap, 1.2, 0.0005, 0.007, 2.2, seed + 2);
   if (click > 0) addGrain(s, 0.003, 2600, 0.8, 0.0004, 0.0025, click, seed);
   if (grass > 0) {
     addFilteredNoise(
@@ -120,12 +122,13 @@ Sound landing(double thumpHi, double thumpLo, double thumpDecay, double grass, d
   return s;
 }
 
-Sound hitGreen() { return landing(210, 120, 0.022, 0.25, 1500, 0.08, 0.3, -7.0, 31); }
-Sound hitFairway() { return landing(165, 92, 0.03, 0.45, 1700, 0.16, 0.15, -7.0, 32); }
+Sound hitGreen() { return landing(250, 140, 0.02, 1100, 0.25, 1500, 0.08, 0.3, -7.0, 31); }
+Sound hitFairway() { return landing(205, 112, 0.027, 850, 0.45, 1700, 0.16, 0.15, -7.0, 32); }
 
 Sound hitRough() {
   Sound s(0.55, 1);
-  addChirp(s, 0.004, 130, 72, 0.035, 1.0);
+  addChirp(s, 0.004, 160, 85, 0.032, 0.55);
+  addGrain(s, 0.004, 620, 1.0, 0.0006, 0.008, 1.8, 35);
   Rng rng(33);
   for (int i = 0; i < 70; ++i) {  // blades of grass brushing past
     const double t = 0.002 + rng.uniform() * rng.uniform() * 0.3;
@@ -307,7 +310,7 @@ Sound tree3() { return leaves(0.8, 560, 3, 93); }   // crown
 
 Sound treeTrunk() {
   Sound s(0.8, 1);
-  const std::vector<Mode> wood = {{182, 0.07, 1.0}, {421, 0.05, 0.75}, {778, 0.03, 0.55}, {1250, 0.02, 0.4}, {1930, 0.012, 0.25}};
+  const std::vector<Mode> wood = {{240, 0.06, 1.0}, {560, 0.045, 0.8}, {1030, 0.028, 0.6}, {1660, 0.018, 0.4}, {2570, 0.01, 0.25}};
   addImpact(s, 0.005, wood, 0.0007, 1.0, 0.5, 0.2);
   Rng rng(101);
   for (int i = 0; i < 60; ++i) {  // a few leaves shaken above
