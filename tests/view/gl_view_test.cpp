@@ -187,3 +187,23 @@ TEST(ViewWindow, PrintedTextLeavesInkAndAnEmptyFormatNone) {
   EXPECT_EQ(inkAfter([&] { v->glPrint("%s", ""); }), 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+TEST(ViewWindow, ReloadsDeleteTheCoursesDetailLists) {
+  WindowRound r;
+  ASSERT_TRUE(r.window);
+  auto v = r.makeView();
+  ASSERT_TRUE(v);
+  ASSERT_TRUE(v->currentLevel && v->currentLevel->divot);
+  v->reloadGraphics();  // the layers' disk lists exist from here on
+  levelDetailpp& layer = *v->currentLevel->divot;
+  const unsigned pitch = layer.pitchList, divot = layer.divotList;
+  ASSERT_TRUE(glIsList(pitch));
+  ASSERT_TRUE(glIsList(divot));
+  v->reloadGraphics();  // a list kept from before would sit beside the new ones
+  for (unsigned old : {pitch, divot}) {
+    if (old != layer.pitchList && old != layer.divotList) {
+      EXPECT_FALSE(glIsList(old)) << old;
+    }
+  }
+  EXPECT_TRUE(glIsList(layer.pitchList));
+}
