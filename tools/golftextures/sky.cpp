@@ -19,7 +19,6 @@
 namespace golftextures {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct SkyLook {
   Col zenith, upper, horizon, below;
