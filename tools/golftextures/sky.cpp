@@ -19,7 +19,6 @@
 namespace golftextures {
 namespace {
 
-
 struct SkyLook {
   Col zenith, upper, horizon, below;
   Col cloudLit, cloudShade;
