@@ -2,7 +2,10 @@
 // catalogue course set up headless.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
 #include "app/catalogue/catalogue.h"
 #include "assets/ImageDecode.h"
@@ -135,4 +138,32 @@ TEST(ViewContent, ARestoredHoleListAtItsLastPlaceWritesNoScorePastTheCard) {
   EXPECT_EQ(v.returnIndex(), 20);
   EXPECT_EQ(v.overallScore[0], 123);
   EXPECT_NE(round.h.controller.title.find("Random Selection - Hole 20"), std::string::npos);
+}
+
+TEST(ViewContent, ASeededRoundDrawsTheSameNumbersAtAnyTimeOfTheDay) {
+  // Two views on the same fixed clock, set up a second apart in real time: the course loader's
+  // trees must not reseed the round's numbers from the system's time.
+  struct Drawn {
+    int windt, windm, mainFog, next;
+    bool markersFlyBy;
+  };
+  auto play = [] {
+    ViewHarness h("seeded");
+    h.sounds.failMissingFiles = false;
+    view::GameOptions o;
+    o.course = 5;
+    o.type = 3;
+    o.hole = 3;
+    auto v = view::glView::create(h.services(), o);
+    EXPECT_TRUE(v && v->levelLoaded);
+    return Drawn{v->holeWindt, v->holeWindm, v->mainFog, rand(), v->flyByMarkers};
+  };
+  const Drawn a = play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const Drawn b = play();
+  EXPECT_EQ(a.windt, b.windt);
+  EXPECT_EQ(a.windm, b.windm);
+  EXPECT_EQ(a.mainFog, b.mainFog);
+  EXPECT_EQ(a.next, b.next);
+  EXPECT_EQ(a.markersFlyBy, b.markersFlyBy);
 }
