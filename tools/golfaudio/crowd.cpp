@@ -150,7 +150,8 @@ Sound applause(int people, double seconds, bool cheers, uint64_t seed) {
     const double centre = rng.range(700, 2600);
     const double q = rng.range(1.2, 3.0);
     const double decay = rng.range(0.005, 0.012);
-    const double start = rng.range(0.0, 0.35) + (rng.uniform() < 0.2 ? rng.range(0.2, 0.6) : 0.0);
+    double start = rng.range(0.0, 0.35);
+    if (rng.uniform() < 0.2) start += rng.range(0.2, 0.6);  // a late joiner
     const double stop = seconds * rng.range(0.6, 0.98);
     const double pan = rng.range(0.05, 0.95);
     const double distance = rng.range(0.35, 1.0);

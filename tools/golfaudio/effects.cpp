@@ -132,8 +132,11 @@ Sound hitRough() {
   Rng rng(33);
   for (int i = 0; i < 70; ++i) {  // blades of grass brushing past
     const double t = 0.002 + rng.uniform() * rng.uniform() * 0.3;
-    addGrain(s, t, std::exp(rng.range(std::log(1800.0), std::log(5500.0))), rng.range(1.0, 2.0), 0.001,
-             rng.range(0.002, 0.006), rng.range(0.05, 0.2) * std::exp(-t / 0.15), 3300 + static_cast<uint64_t>(i));
+    const double centre = std::exp(rng.range(std::log(1800.0), std::log(5500.0)));
+    const double q = rng.range(1.0, 2.0);
+    const double decay = rng.range(0.002, 0.006);
+    const double gain = rng.range(0.05, 0.2) * std::exp(-t / 0.15);
+    addGrain(s, t, centre, q, 0.001, decay, gain, 3300 + static_cast<uint64_t>(i));
   }
   addFilteredNoise(
       s, 0.003, 0.3, 0.7, [](double x) { return 1200 - 500 * x; },
@@ -147,9 +150,11 @@ void addSandSpray(Sound& s, double t0, int grains, double spread, double level, 
   Rng rng(seed);
   for (int i = 0; i < grains; ++i) {
     const double t = t0 + spread * -std::log(1 - rng.uniform() * 0.98) / 3.0;
-    addGrain(s, t, std::exp(rng.range(std::log(1500.0), std::log(7000.0))), rng.range(1.5, 3.0), 0.0003,
-             rng.range(0.0008, 0.003), level * rng.range(0.2, 1.0) * std::exp(-(t - t0) / spread),
-             seed * 1000 + static_cast<uint64_t>(i));
+    const double centre = std::exp(rng.range(std::log(1500.0), std::log(7000.0)));
+    const double q = rng.range(1.5, 3.0);
+    const double decay = rng.range(0.0008, 0.003);
+    const double gain = level * rng.range(0.2, 1.0) * std::exp(-(t - t0) / spread);
+    addGrain(s, t, centre, q, 0.0003, decay, gain, seed * 1000 + static_cast<uint64_t>(i));
   }
 }
 
@@ -196,8 +201,10 @@ Sound splash(double size, uint64_t seed) {
     const double t = 0.03 + -std::log(1 - rng.uniform() * 0.97) * 0.22;
     if (t > 1.3) continue;
     const double f0 = std::exp(rng.range(std::log(650.0), std::log(3200.0)));
-    addChirp(s, t, f0, f0 * rng.range(1.3, 2.0), rng.range(0.006, 0.025), rng.range(0.05, 0.3) * std::exp(-t / 0.5),
-             0.5, 0.0008);
+    const double f1 = f0 * rng.range(1.3, 2.0);
+    const double decay = rng.range(0.006, 0.025);
+    const double gain = rng.range(0.05, 0.3) * std::exp(-t / 0.5);
+    addChirp(s, t, f0, f1, decay, gain, 0.5, 0.0008);
     if (i % 3 == 0) addGrain(s, t, rng.range(3500, 8000), 1.2, 0.0003, 0.002, 0.12 * std::exp(-t / 0.4), seed * 100 + static_cast<uint64_t>(i));
   }
   s.finish(-2.0, 0.1);
@@ -221,7 +228,9 @@ Sound waterSkip(uint64_t seed) {
   for (int i = 0; i < 10; ++i) {
     const double t = 0.04 + rng.uniform() * 0.3;
     const double f0 = rng.range(1500, 4000);
-    addChirp(s, t, f0, f0 * 1.6, rng.range(0.004, 0.012), rng.range(0.05, 0.18), 0.5, 0.0006);
+    const double decay = rng.range(0.004, 0.012);
+    const double gain = rng.range(0.05, 0.18);
+    addChirp(s, t, f0, f0 * 1.6, decay, gain, 0.5, 0.0006);
   }
   s.finish(-4.0, 0.05);
   return s;
@@ -289,14 +298,21 @@ Sound leaves(double length, int grains, int twigs, uint64_t seed) {
   const double tau = length * 0.35;
   for (int i = 0; i < grains; ++i) {
     const double t = 0.003 + -std::log(1 - rng.uniform() * 0.95) * tau;
-    addGrain(s, t, std::exp(rng.range(std::log(2200.0), std::log(8500.0))), rng.range(1.0, 2.5), 0.0008,
-             rng.range(0.0015, 0.007), rng.range(0.1, 0.6) * std::exp(-t / (tau * 1.6)), seed * 1000 + static_cast<uint64_t>(i));
+    const double centre = std::exp(rng.range(std::log(2200.0), std::log(8500.0)));
+    const double q = rng.range(1.0, 2.5);
+    const double decay = rng.range(0.0015, 0.007);
+    const double gain = rng.range(0.1, 0.6) * std::exp(-t / (tau * 1.6));
+    addGrain(s, t, centre, q, 0.0008, decay, gain, seed * 1000 + static_cast<uint64_t>(i));
   }
   addFilteredNoise(
       s, 0.003, length, 0.7, [](double x) { return 950 - 350 * x; },
       [&](double x) { return 0.45 * smooth(0, 0.03, x) * std::exp(-x * length / tau); }, seed + 1);
   const std::vector<Mode> twig = {{1800, 0.006, 1.0}, {3100, 0.004, 0.6}, {900, 0.01, 0.5}};
-  for (int k = 0; k < twigs; ++k) addImpact(s, 0.005 + rng.range(0.0, 0.25), twig, 0.00018, rng.range(0.4, 0.8), 0.5, 0.2);
+  for (int k = 0; k < twigs; ++k) {
+    const double t = 0.005 + rng.range(0.0, 0.25);
+    const double gain = rng.range(0.4, 0.8);
+    addImpact(s, t, twig, 0.00018, gain, 0.5, 0.2);
+  }
   if (twigs > 0) {  // the first branch the ball meets
     addImpact(s, 0.004, {{600, 0.02, 1.0}, {1350, 0.012, 0.6}, {2400, 0.006, 0.3}}, 0.0004, 0.7, 0.5);
   }
