@@ -310,11 +310,11 @@ Sound leaves(double length, int grains, int twigs, uint64_t seed) {
   const std::vector<Mode> twig = {{1800, 0.006, 1.0}, {3100, 0.004, 0.6}, {900, 0.01, 0.5}};
   for (int k = 0; k < twigs; ++k) {
     const double t = 0.005 + rng.range(0.0, 0.25);
-    const double gain = rng.range(0.4, 0.8);
+    const double gain = rng.range(0.3, 0.55);  // quieter than the first branch the ball meets
     addImpact(s, t, twig, 0.00018, gain, 0.5, 0.2);
   }
   if (twigs > 0) {  // the first branch the ball meets
-    addImpact(s, 0.004, {{600, 0.02, 1.0}, {1350, 0.012, 0.6}, {2400, 0.006, 0.3}}, 0.0004, 0.7, 0.5);
+    addImpact(s, 0.004, {{600, 0.02, 1.0}, {1350, 0.012, 0.6}, {2400, 0.006, 0.3}}, 0.0004, 0.9, 0.5);
   }
   s.finish(-3.0, 0.08);
   return s;
