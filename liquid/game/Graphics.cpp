@@ -274,6 +274,7 @@ void drawStructure(Graphics& graphics, Structure& s, float alpha, float grow) {
 // ---- Set-up ----
 
 void buildDisplayLists(Graphics& gr) {
+  gr.terrainShadowLists[0] = gr.terrainShadowLists[1] = 0;
   gr.ballQuadric = gluNewQuadric();
   gr.ballQuadric2 = gluNewQuadric();
   for (GLUquadric* q : {gr.ballQuadric, gr.ballQuadric2}) {
@@ -916,6 +917,76 @@ void drawSpecialParticles(Graphics& gr) {
   glEnable(GL_TEXTURE_2D);
 }
 
+// A rectangle of the window in pixels (x0, y0 inclusive, x1, y1 exclusive); empty when x0 >= x1.
+struct WindowRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  void add(const WindowRect& o) {
+    if (o.empty()) return;
+    if (empty()) {
+      *this = o;
+      return;
+    }
+    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+  }
+};
+
+// Where shadows cast straight down from the world box (left, right, top), over the depth of
+// the terrain, can fall in the window: from the box's top to the bottom of the view.
+WindowRect shadowRect(float left, float right, float top) {
+  double model[16], proj[16];
+  int view[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, proj);
+  glGetIntegerv(GL_VIEWPORT, view);
+  double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+  for (double x : {static_cast<double>(left), static_cast<double>(right)}) {
+    for (double y : {static_cast<double>(top), -1.6}) {
+      for (double z : {-0.12, 0.12}) {
+        double wx, wy, wz;
+        if (gluProject(x, y, z, model, proj, view, &wx, &wy, &wz) != GL_TRUE) return {view[0], view[1], view[0] + view[2], view[1] + view[3]};
+        lo[0] = std::min(lo[0], wx), hi[0] = std::max(hi[0], wx);
+        lo[1] = std::min(lo[1], wy), hi[1] = std::max(hi[1], wy);
+      }
+    }
+  }
+  WindowRect r{static_cast<int>(std::floor(lo[0])) - 4, static_cast<int>(std::floor(lo[1])) - 4,
+               static_cast<int>(std::ceil(hi[0])) + 4, static_cast<int>(std::ceil(hi[1])) + 4};
+  r.x0 = std::max(r.x0, view[0]), r.y0 = std::max(r.y0, view[1]);
+  r.x1 = std::min(r.x1, view[0] + view[2]), r.y1 = std::min(r.y1, view[1] + view[3]);
+  return r;
+}
+
+// The darkening quad of the shadows, only over the part of the window the volumes can mark.
+void drawShadowQuadIn(Graphics& gr, WindowRect r, float alpha) {
+  // Shadows fall in the level, never on the panel beside it.
+  const int panelRight = static_cast<int>(std::ceil((1 - 0.495) / 2 * gr.game->windowSize.x));
+  r.x0 = std::max(r.x0, panelRight);
+  if (r.empty()) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  drawShadowQuad(gr, alpha);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+// Union of the window rectangles where the stencil holds shadows this frame.
+WindowRect stencilled;
+
+void structureShadowBox(Graphics& gr, Structure& s, WindowRect& r) {
+  if (s.model == nullptr || s.body == nullptr || s.shape == nullptr) return;
+  cpBB bb = cpShapeGetBB(s.shape);
+  for (int i = 0; i < s.extraShapeCount; ++i) {
+    if (s.extraShapes[i] != nullptr) bb = cpBBMerge(bb, cpShapeGetBB(s.extraShapes[i]));
+  }
+  // The model is drawn at the kind's extents, which growth can make larger than the shapes.
+  float w, h, d;
+  kindExtents(*gr.game, s, w, h, d);
+  const cpVect p = cpBodyGetPosition(s.body);
+  const double reach = 1.2 * std::max(w, h);
+  bb = cpBBMerge(bb, cpBBNew(p.x - reach, p.y - reach, p.x + reach, p.y + reach));
+  r.add(shadowRect(static_cast<float>(bb.l) - 0.02f, static_cast<float>(bb.r) + 0.02f, static_cast<float>(bb.t) + 0.02f));
+}
+
 void drawStructureShadows(Graphics& gr, PreviewLook look) {
   Gameplay& g = *gr.game;
   const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
@@ -936,63 +1007,99 @@ void drawStructureShadows(Graphics& gr, PreviewLook look) {
   }
   for (int i = 0; i < kStructureSlots; ++i) {
     Structure& s = *g.structures[i];
-    if (s.active) shadowOf(s);
+    if (!s.active) continue;
+    shadowOf(s);
+    structureShadowBox(gr, s, stencilled);
   }
-  if (any) drawShadowQuad(gr, 0.28f);
+  if (any) drawShadowQuadIn(gr, stencilled, 0.28f);
+}
+
+// The terrain's shadow volumes for one stencil pass: they fall straight down from the runs of
+// outline points that cast.
+void emitTerrainShadowVolumes(const Level& level, int pass) {
+  for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
+    const Region& r = level.regions[i];
+    if (!r.present || r.pointCount < 2) continue;
+    const float zs = (0.0795f + 0.001f * i / 255.0f) * (pass == 0 ? 1 : -1);
+    const float lip = pass == 0 ? -0.012f : 0.012f;
+    glBegin(GL_QUAD_STRIP);
+    for (int k = 0; k < r.pointCount; ++k) {
+      if (!r.pointFlags[k]) continue;
+      const cpVect d = drawnTerrainPoint(r.points[k]);
+      const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
+      if (pass == 0) {
+        glVertex3f(x, -100, zs);
+        glVertex3f(x, y + lip, zs);
+      } else {
+        glVertex3f(x, y + lip, zs);
+        glVertex3f(x, -100, zs);
+      }
+    }
+    glEnd();
+    glBegin(GL_QUADS);
+    for (int k = 0; k < r.pointCount; ++k) {
+      const int prev = k == 0 ? r.pointCount - 1 : k - 1;
+      const bool flagged = r.pointFlags[k] != 0, prevFlagged = r.pointFlags[prev] != 0;
+      if (flagged == prevFlagged) continue;
+      const cpVect d = drawnTerrainPoint(r.points[k]);
+      const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
+      const float v[4][3] = {{x, y + 0.012f, -std::fabs(zs)}, {x, -100, -std::fabs(zs)}, {x, -100, std::fabs(zs)}, {x, y - 0.012f, std::fabs(zs)}};
+      const bool forward = (!flagged && prevFlagged) == (pass == 0);
+      for (int c = 0; c < 4; ++c) glVertex3fv(v[forward ? c : 3 - c]);
+    }
+    glEnd();
+  }
+}
+
+void recordTerrainShadows(Graphics& gr, const Level& level) {
+  gr.terrainCasts = false;
+  float box[3] = {1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
+    const Region& r = level.regions[i];
+    if (!r.present || r.pointCount < 2) continue;
+    for (int k = 0; k < r.pointCount; ++k) {
+      const int prev = k == 0 ? r.pointCount - 1 : k - 1;
+      if (!r.pointFlags[k] && !r.pointFlags[prev]) continue;
+      const cpVect d = drawnTerrainPoint(r.points[k]);
+      box[0] = std::min(box[0], static_cast<float>(d.x));
+      box[1] = std::max(box[1], static_cast<float>(d.x));
+      box[2] = std::max(box[2], static_cast<float>(d.y) + 0.02f);
+      gr.terrainCasts = true;
+    }
+  }
+  std::copy(box, box + 3, gr.terrainShadowBox);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (gr.terrainShadowLists[pass] == 0) gr.terrainShadowLists[pass] = glGenLists(1);
+    glNewList(gr.terrainShadowLists[pass], GL_COMPILE);
+    emitTerrainShadowVolumes(level, pass);
+    glEndList();
+  }
 }
 
 void drawTerrainShadows(Graphics& gr) {
   Gameplay& g = *gr.game;
-  if (g.level->regions == nullptr) return;
-  glPushAttrib(kShadowAttribs);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(gr.shadowOffsetFactor, gr.shadowOffsetUnits);
-  glFrontFace(GL_CW);
-  for (int pass = 0; pass < 2; ++pass) {
-    glStencilOp(GL_KEEP, GL_KEEP, pass == 0 ? GL_INCR : GL_DECR);
-    for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
-      const Region& r = g.level->regions[i];
-      if (!r.present || r.pointCount < 2) continue;
-      const float zs = (0.0795f + 0.001f * i / 255.0f) * (pass == 0 ? 1 : -1);
-      const float lip = pass == 0 ? -0.012f : 0.012f;
-      glBegin(GL_QUAD_STRIP);
-      for (int k = 0; k < r.pointCount; ++k) {
-        if (!r.pointFlags[k]) continue;
-        const cpVect d = drawnTerrainPoint(r.points[k]);
-        const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
-        if (pass == 0) {
-          glVertex3f(x, -100, zs);
-          glVertex3f(x, y + lip, zs);
-        } else {
-          glVertex3f(x, y + lip, zs);
-          glVertex3f(x, -100, zs);
-        }
-      }
-      glEnd();
-      glBegin(GL_QUADS);
-      for (int k = 0; k < r.pointCount; ++k) {
-        const int prev = k == 0 ? r.pointCount - 1 : k - 1;
-        const bool flagged = r.pointFlags[k] != 0, prevFlagged = r.pointFlags[prev] != 0;
-        if (flagged == prevFlagged) continue;
-        const cpVect d = drawnTerrainPoint(r.points[k]);
-        const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
-        const float v[4][3] = {{x, y + 0.012f, -std::fabs(zs)}, {x, -100, -std::fabs(zs)}, {x, -100, std::fabs(zs)}, {x, y - 0.012f, std::fabs(zs)}};
-        const bool forward = (!flagged && prevFlagged) == (pass == 0);
-        for (int c = 0; c < 4; ++c) glVertex3fv(v[forward ? c : 3 - c]);
-      }
-      glEnd();
+  if (g.level->regions == nullptr || gr.terrainShadowLists[0] == 0) return;
+  if (gr.terrainCasts) {
+    glPushAttrib(kShadowAttribs);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(gr.shadowOffsetFactor, gr.shadowOffsetUnits);
+    glFrontFace(GL_CW);
+    for (int pass = 0; pass < 2; ++pass) {
+      glStencilOp(GL_KEEP, GL_KEEP, pass == 0 ? GL_INCR : GL_DECR);
+      glCallList(gr.terrainShadowLists[pass]);
     }
+    glPopAttrib();
+    stencilled.add(shadowRect(gr.terrainShadowBox[0], gr.terrainShadowBox[1], gr.terrainShadowBox[2]));
   }
-  glPopAttrib();
-  if (g.structureShadows || g.particleShadows || g.terrainShadows) drawShadowQuad(gr, 0.28f);
+  if (g.structureShadows || g.particleShadows || g.terrainShadows) drawShadowQuadIn(gr, stencilled, 0.28f);
 }
 
 void drawRings(Graphics& gr) {
@@ -1135,6 +1242,7 @@ void buildTerrainMeshes(Graphics& gr) {
     gr.pieceFaceMeshes[i] = new MeshBuffer();
     buildFaceMesh(*gr.pieceFaceMeshes[i], r, i);
   }
+  recordTerrainShadows(gr, *gr.game->level);
 }
 
 void drawScene(Graphics& gr) {
@@ -1150,6 +1258,7 @@ void drawScene(Graphics& gr) {
     }
     return;
   }
+  stencilled = WindowRect();
   drawBackground(gr);
   if (g.drawTerrain) drawTerrainPieces(gr);
   glColor4f(1, 1, 1, 1);

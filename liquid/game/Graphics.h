@@ -31,6 +31,11 @@ struct Graphics {
   bool shadowPassDrawn = false;
   // Pictures the particles are drawn with (see kSprite*); 0 where a picture could not be read.
   unsigned spriteTextures[5] = {};
+  // The level's terrain shadow volumes, recorded with its meshes (one list per stencil pass),
+  // and the world box their casting edges span (left, right, top); no box when nothing casts.
+  unsigned terrainShadowLists[2] = {};
+  bool terrainCasts = false;
+  float terrainShadowBox[3] = {};
 };
 
 // The particle pictures, by their index in Graphics::spriteTextures.

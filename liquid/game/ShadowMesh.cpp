@@ -277,8 +277,9 @@ void markLitFaces(ShadowMesh& mesh, const MeshVec3& light) {
   }
 }
 
-void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light) {
-  glBegin(GL_QUADS);
+void shadowEdgeQuads(const ShadowMesh& mesh, const MeshVec3& light, std::vector<float>& out) {
+  out.clear();
+  auto put = [&](float x, float y, float z) { out.insert(out.end(), {x, y, z}); };
   for (int f = 0; f < mesh.faceCount; ++f) {
     if (!mesh.lit[f]) continue;
     for (int k = 0; k < 3; ++k) {
@@ -288,15 +289,26 @@ void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light) {
       const MeshVec3& pb = mesh.vertices[mesh.faceVertices[3 * f + (k + 1) % 3]];
       const MeshVec3 a{pa.x * 0.98f, pa.y * 0.98f, pa.z * 0.98f};
       const MeshVec3 b{pb.x * 0.98f, pb.y * 0.98f, pb.z * 0.98f};
-      glVertex3f(a.x, a.y, a.z);
-      glVertex3f(a.x + 100.1f * (a.x - light.x), a.y + 100.1f * (a.y - light.y),
-                 a.z + 100.1f * (a.z - light.z));
-      glVertex3f(b.x + 100.1f * (b.x - light.x), b.y + 100.1f * (b.y - light.y),
-                 b.z + 100.1f * (b.z - light.z));
-      glVertex3f(b.x, b.y, b.z);
+      put(a.x, a.y, a.z);
+      put(a.x + 100.1f * (a.x - light.x), a.y + 100.1f * (a.y - light.y), a.z + 100.1f * (a.z - light.z));
+      put(b.x + 100.1f * (b.x - light.x), b.y + 100.1f * (b.y - light.y), b.z + 100.1f * (b.z - light.z));
+      put(b.x, b.y, b.z);
     }
   }
-  glEnd();
+}
+
+void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light) {
+  static std::vector<float> quads;
+  shadowEdgeQuads(mesh, light, quads);
+  drawQuadArray(quads);
+}
+
+void drawQuadArray(const std::vector<float>& quads) {
+  if (quads.empty()) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, quads.data());
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size() / 3));
+  glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
@@ -320,12 +332,15 @@ void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, floa
   glEnable(GL_STENCIL_TEST);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+  // The silhouette's volume, gathered once and drawn twice (front faces count up, back down).
+  static std::vector<float> quads;
+  shadowEdgeQuads(mesh, light, quads);
   glFrontFace(GL_CCW);
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-  drawShadowEdges(mesh, light);
+  drawQuadArray(quads);
   glFrontFace(GL_CW);
   glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-  drawShadowEdges(mesh, light);
+  drawQuadArray(quads);
   glFrontFace(GL_CCW);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glPopAttrib();

@@ -53,6 +53,10 @@ void drawMesh(ShadowMesh& mesh, float px, float py, float angle, float sx, float
 void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
                          float sz);
 void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light);
+// The quads of drawShadowEdges (x, y, z of four corners each), and one draw of such quads
+// from a vertex array.
+void shadowEdgeQuads(const ShadowMesh& mesh, const MeshVec3& light, std::vector<float>& out);
+void drawQuadArray(const std::vector<float>& quads);
 
 // Marks the lit triangles for a light in the mesh's own coordinates (no GL).
 void markLitFaces(ShadowMesh& mesh, const MeshVec3& light);
