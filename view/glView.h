@@ -179,6 +179,53 @@ class glView final : public glViewState {
   void transitionGolfer();
   void lookx(float x, float y);
 
+  // --- Round play: the swing, the launch, turns, golfer models, range balls ---------------------
+  void doShotStuff();
+  void doShotStuffHitBall();
+  void selectClubModelOn();
+  void resetGolfer();
+  void applicationWillTerminate();
+  void addOldBall();
+  void clearRange();
+  // Later layers: the saved game, and the fairway and green statistics (least versions here).
+  void saveGame();
+  void checkFHGIR(int groundClass);
+
+  // --- Frame step -------------------------------------------------------------------------------
+  // One tick of the render timer: the physics passes, then the picture. True: the round is over.
+  bool drawRect();
+  // The stages of a pass (public for tests and tools).
+  void turnChange();
+  void shotStateReset();
+  void passStart();
+  void flightStep();
+  void restStep();
+  void nextShotAtRest();
+  void nextShotAfterTrouble(bool outOfBounds, int groundClass);
+  void addCourseMark(const VECTOR& at);
+  void holeCaptureStep(float speed, int groundClass);
+  void closeRound();
+  void drawFrame();
+
+  // --- Keys, mouse and wheel (the game window's input reaches them through ViewInput) ----------
+  void keyDown(int character);  // character: the typed character, case kept; 0 = none
+  void keyUp(int character);
+  void checkKeys();
+  void releaseHeldKeys();
+  void moveForward();
+  void moveBackwards();
+  void startSwing();
+  void mouseMoved();
+  void mouseDown();
+  void mouseUp();
+  void rightMouseDown();
+  void rightMouseUp();
+  void rightMouseDragged(float deltaX);
+  void otherMouseDown();
+  void scrollWheel(float deltaX, float deltaY);
+  // The Esc alert's provider; null: the game window's alerts (none headless).
+  platform::AlertProvider* pauseAlerts = nullptr;
+
   // CourseView
   void sPlaySound(CourseSound sound) override;
   void makeAutolook() override;
@@ -205,6 +252,20 @@ class glView final : public glViewState {
   // True (after printing the line, when there is one) the first time `key` is reported.
   bool reportOnce(const std::string& key, const std::string& line);
   bool validate(const char* what, int& value, int lo, int hi, int fallback);
+  // Round play and input helpers.
+  unsigned currentModifiers() const;
+  void pauseAlert();
+  void lieAndDistance();
+  void holeEndUndo();
+  void shotReplay();
+  void takeMulligan();
+  void turnTowardHole(float limit, int sizes);
+  void newPracticeHole();
+  void restartPracticeHole();
+  void clubRulesForKeys(int direction);
+  void wakeCursor();
+  void wheelSandRule();
+  void wheelLongClubRule(int direction);
 
   ViewServices s_;
   std::mt19937 drawingRandom_{12345};

@@ -310,6 +310,26 @@ struct TimeFields {
   std::vector<float> time3array = std::vector<float>(500000, 0.0f);
 };
 
+// Round play: the bag's size, the frame step's state within one call, the input's modifier keys,
+// and what the keys ask of the panels.
+struct RoundPlayFields {
+  int numberOfClubs = 16;          // clubs in the bag (the clubs file's records)
+  int clubTextureChoice = 0;       // the driver model's own picture in use: 0 driver, 1 wood
+  int woodTexture = 1;             // the wood picture's place among the driver model's own pictures
+  VECTOR collisionVelocity = {0.001f, 0.001f, 0.001f};  // the latest collision answer of this call
+  bool waterEntryThisPass = false, waterEntryThisCall = false;
+  int groundClassThisPass = 0;     // ground class under the ball found by this pass
+  float restSpeed = 0;             // the ball's speed found by this pass's rest test
+  unsigned modifierFlags = 0;      // modifier keys of the latest input event (headless: set by tests)
+  bool inLiveResize = false;       // the window is being resized by the player
+  bool pauseAlertUp = false;       // the Esc alert is waiting for its answer
+  int helpRequests = 0, scoreCardRequests = 0;  // help and score-card panels asked for by the keys
+  int shotTimeOuts = 0;            // shots settled by the time-out
+  double mouseX = -1, mouseY = -1; // the pointer's last place in the window (points, origin top left)
+  bool quitRequested = false;      // the Esc alert's "Quit": the application ends after this tick
+  std::shared_ptr<int> lifeToken = std::make_shared<int>(0);  // alert answers check that the view still lives
+};
+
 }  // namespace view
 
 // Everything the game view holds. Abstract: `glView` adds the behaviour and the call-backs the
@@ -331,7 +351,8 @@ class glViewState : public CourseRenderView,
                     public view::MulliganFields,
                     public view::ReplayFields,
                     public view::ScoreFields,
-                    public view::TimeFields {
+                    public view::TimeFields,
+                    public view::RoundPlayFields {
  public:
   glViewState() = default;
   ~glViewState() override = default;

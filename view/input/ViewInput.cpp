@@ -1,0 +1,55 @@
+#include "view/input/ViewInput.h"
+
+namespace view {
+
+void ViewInput::keyDown(int character, int, unsigned modifiers) {
+  v_.modifierFlags = modifiers;
+  v_.keyDown(character);
+}
+
+void ViewInput::keyUp(int character, int, unsigned modifiers) {
+  v_.modifierFlags = modifiers;
+  v_.keyUp(character);
+}
+
+void ViewInput::mouseDown(int button, double x, double y) {
+  v_.mouseX = x;
+  v_.mouseY = y;
+  if (button == 0) {
+    leftDown_ = true;
+    v_.mouseDown();
+  } else if (button == 1) {
+    v_.rightMouseDown();
+  } else {
+    v_.otherMouseDown();
+  }
+}
+
+void ViewInput::mouseUp(int button, double x, double y) {
+  v_.mouseX = x;
+  v_.mouseY = y;
+  if (button == 0) {
+    leftDown_ = false;
+    v_.mouseUp();
+  } else if (button == 1) {
+    v_.rightMouseUp();
+  }
+}
+
+void ViewInput::mouseMoved(double x, double y, double dx, double) {
+  v_.mouseX = x;
+  v_.mouseY = y;
+  if (v_.rightMouseIsDown)
+    v_.rightMouseDragged(static_cast<float>(dx));
+  else if (!leftDown_)
+    v_.mouseMoved();
+}
+
+void ViewInput::scrollWheel(double dx, double dy) { v_.scrollWheel(static_cast<float>(dx), static_cast<float>(dy)); }
+
+void ViewInput::focusLost() {
+  leftDown_ = false;
+  v_.releaseHeldKeys();
+}
+
+}  // namespace view

@@ -1,0 +1,30 @@
+// What the game window's event pump delivers to the game view: key presses and releases with
+// their characters (case kept), mouse buttons, pointer moves and the wheel. Left button: the
+// view's mouseDown/mouseUp; right button: rightMouseDown/rightMouseUp and, while held, the drag
+// that turns the aim; any other button: otherMouseDown.
+#pragma once
+
+#include "platform/media/game_window.h"
+#include "view/glView.h"
+
+namespace view {
+
+class ViewInput final : public platform::InputSink {
+ public:
+  explicit ViewInput(glView& view) : v_(view) {}
+
+  void keyDown(int character, int keyCode, unsigned modifiers) override;
+  void keyUp(int character, int keyCode, unsigned modifiers) override;
+  void mouseDown(int button, double x, double y) override;
+  void mouseUp(int button, double x, double y) override;
+  void mouseMoved(double x, double y, double dx, double dy) override;
+  void scrollWheel(double dx, double dy) override;
+  // A panel, an alert or another window took the input: every held key is let go.
+  void focusLost() override;
+
+ private:
+  glView& v_;
+  bool leftDown_ = false;
+};
+
+}  // namespace view

@@ -1,0 +1,138 @@
+// The mouse: swing with the left button, aim with a right-button drag, re-aim at the hole with
+// the middle button, clubs (or, with the right button held, hook and spin) with the wheel. Every
+// event but a release and a drag brings a hidden cursor back.
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/media/game_window.h"
+#include "view/glView.h"
+#include "view/round/round_constants.h"
+
+namespace view {
+
+void glView::wakeCursor() {
+  if (services().window) services().window->showCursor(true);
+  hideMouseTimer = sizeIdle;
+  hideMouse = false;
+}
+
+void glView::mouseMoved() { wakeCursor(); }
+
+void glView::mouseDown() {
+  wakeCursor();
+  if (flyByOn) {
+    if (!loading) flyByOn = false;
+    return;
+  }
+  if (mouseControl) {
+    keysDown[kSwingSpaceKey] = true;
+    startSwing();
+  }
+  if (waitingForKey == 1) waitingForKey = 2;
+}
+
+void glView::mouseUp() {
+  keysDown[kSwingSpaceKey] = false;
+  spaceWasReleased = true;
+}
+
+void glView::rightMouseDown() {
+  wakeCursor();
+  rightMouseIsDown = true;
+}
+
+void glView::rightMouseUp() { rightMouseIsDown = false; }
+
+void glView::rightMouseDragged(float deltaX) {
+  const int dx = static_cast<int>(deltaX);
+  float a = static_cast<float>(dx);
+  if (currentModifiers() & platform::kModifierShift) a = dx * 0.07f;
+  if (mouseControl) lookx(a, 0);
+  positionBehindBall();
+  autolook = false;
+}
+
+void glView::otherMouseDown() {
+  wakeCursor();
+  if (!mouseControl) return;
+  const int p = playerOn;
+  const double target = std::fmod(std::atan2(ball[p].x - holex, ball[p].z - holez) * -180 / 3.1415 + 7200, 360.0);
+  const double current = std::fmod(yrot[p] + 7200.0, 360.0);
+  double d = std::fabs(target - current);
+  if (d > 180) d = 360 - d;
+  if (d > 30) {
+    const int s = rand() % 2 * 2 - 1;
+    const int k = rand() % 8 + 2;
+    yrot[p] = static_cast<float>(target + s * k);
+    positionBehindBall();
+  }
+}
+
+// The wheel's own club rules: in sand the first three places become the fourth and the
+// fourteenth the thirteenth; a long club is stepped over after the first shot of a hole (the
+// range too). Every step stays inside the bag.
+void glView::wheelSandRule() {
+  const int n = std::min(numberOfClubs, static_cast<int>(clubs.size()));
+  if (n <= 0 || !currentLevel) return;
+  const int p = playerOn;
+  currentLevel->textureOn(-ball[p].x, -ball[p].z);
+  if (currentLevel->textureOn2() != 3) return;
+  if (currentClub < 3) currentClub = std::min(3, n - 1);
+  if (currentClub == 13) currentClub = 12;
+}
+
+void glView::wheelLongClubRule(int direction) {
+  const int n = std::min(numberOfClubs, static_cast<int>(clubs.size()));
+  if (n <= 0) return;
+  const int p = playerOn;
+  if (!(clubs[currentClub].yards > 301 && swings[p] != 0)) return;
+  int i = currentClub;
+  for (int k = 0; k < n && clubs[i].yards >= 302; ++k) i = ((i + direction) % n + n) % n;
+  if (clubs[i].yards < 302) currentClub = i;
+}
+
+void glView::scrollWheel(float dx, float dy) {
+  wakeCursor();
+  const int n = std::min(numberOfClubs, static_cast<int>(clubs.size()));
+  if (!rightMouseIsDown && mouseControl) {
+    commaDown = true;
+    upDownTime = 0.2f;
+    if (dy > 0 && swingPhase == 0 && !upDown && n > 0) {
+      currentClub = (currentClub + 1) % n;
+      upDown = true;
+      upDownTime = 0.17f;
+      wheelSandRule();
+      wheelLongClubRule(1);
+    } else if (dy < 0 && !downDown && swingPhase == 0 && n > 0) {
+      currentClub = currentClub - 1 < 0 ? n - 1 : currentClub - 1;
+      downDown = true;
+      upDownTime = 0.17f;
+      wheelLongClubRule(-1);
+      wheelSandRule();
+    }
+  } else if (rightMouseIsDown && mouseControl && swingPhase != 3) {
+    if (dx > 0) {
+      hook += 1;
+      commaDown = true;
+      upDownTime = 0.2f;
+    }
+    if (dx < 0) {
+      hook -= 1;
+      commaDown = true;
+      upDownTime = 0.2f;
+    }
+    if (dy > 0) {
+      bspin += 0.1f;
+      commaDown = true;
+      upDownTime = 0.2f;
+    }
+    if (dy < 0) {
+      bspin -= 0.1f;
+      commaDown = true;
+      upDownTime = 0.22f;
+    }
+  }
+  if (swingPhase == 0) transitionGolfer();
+}
+
+}  // namespace view

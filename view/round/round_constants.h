@@ -1,0 +1,15 @@
+// Constants of the golf game's round play shared by the shot, the flight and the frame step.
+#pragma once
+
+namespace view {
+
+constexpr float kGravity = 19.5f;        // course units (yards) per second squared
+constexpr float kThreeTouchMax = 0.3f;   // the three-touch accuracy window, seconds either side
+constexpr float kHookMag = 34.0f;        // draw/fade strength per unit of hook
+constexpr double kPi = 3.1415;           // the round's angle conversions
+constexpr double kPiWind = 3.141592;     // the wind's and draw/fade's
+constexpr float kShotTimeOut = 45.0f;    // a ball still moving after this many seconds is settled
+constexpr int kSwingSpaceKey = 26;       // keysDown slot of the space bar
+constexpr int kReplayKey = 17;           // keysDown slot of R, the replay flag
+
+}  // namespace view
