@@ -73,7 +73,7 @@ void glView::storeOptions(const GameOptions& opt) {
   validate("grass", o.grass, 0, 4, 2);
   validate("quality", o.quality, 0, 1, 1);
 
-  // 1-2: controller and object sizes.
+  // Controller and object sizes.
   progress = 0;
   sizeBall = 0.081f;
   sizeHole1 = 0.225f;
@@ -91,11 +91,11 @@ void glView::storeOptions(const GameOptions& opt) {
   sizeTeeH = 0.16f;
   sizeIdle = 10.0f;
 
-  // 3: the tables, before any option.
+  // The tables, before any option.
   setupTextureEnvironment(TE);
   setupTimeOfDay(TO);
 
-  // 4: options kept as given.
+  // Options kept as given.
   frameWidth = o.frameWidth;
   frameHeight = o.frameHeight;
   course = o.course;
@@ -116,7 +116,7 @@ void glView::storeOptions(const GameOptions& opt) {
   showDivots = o.divots != 0;
   showPitchMarks = o.pitchMarks != 0;
 
-  // 5: from the controller.
+  // From the controller.
   shadowStatic = false;
   shadowAnimated = c.shadc() == 0;
   autoflyby = c.flyby();
@@ -130,7 +130,7 @@ void glView::storeOptions(const GameOptions& opt) {
   startOn = o.start;
   tourn = c.tourn();
 
-  // 6: a tournament round.
+  // A tournament round.
   if (tourn) {
     tournId = d.integerForKey("tournamentId");
     const std::string id = std::to_string(tournId);
@@ -154,7 +154,6 @@ void glView::storeOptions(const GameOptions& opt) {
     }
   }
 
-  // 7-8.
   platform::logLine("holeon, starton,\t%d\t%d", holeOn, startOn);
   reflection = o.reflection != 0;
   reflection2 = true;
@@ -163,12 +162,11 @@ void glView::storeOptions(const GameOptions& opt) {
     reflection2 = false;
   }
 
-  // 9.
   for (int k = 0; k < 21; ++k) usableClubs[k] = o.clubs[k];
   hardestType = course == kHardestHolesCourse ? 1 : 0;
   hardestType2 = course == kFirstHolesCourse ? 1 : 0;
 
-  // 10: the inversions, the mode rule, mulligans and the order of play.
+  // The inversions, the mode rule, mulligans and the order of play.
   shadow = o.shadow == 0;
   mouseControl = o.mouse == 0;
   showMinimap = o.minimap == 0;
@@ -197,7 +195,7 @@ void glView::storeOptions(const GameOptions& opt) {
   lastOrderCount = 0;
   for (int k = 0; k < 4; ++k) lastOrder[k] = k;
 
-  // 11: the names of the four places.
+  // The names of the four places.
   for (int i = 0; i < 4; ++i) {
     if (i < players) {
       names[i] = formatted("Player%d", i + 1);
@@ -208,14 +206,12 @@ void glView::storeOptions(const GameOptions& opt) {
     }
   }
 
-  // 12.
   platform::logLine(
       "Course = %d\tType = %d\tPlayers = %d\tGame Mode = %d\tQuality = %d\tPracticeHole = %d/%d,\tGrass Level = "
       "%d\tMulligan=%d\tFSAA=%d\tref=%d\tref2=%d aniso=%d fogOnOption=%d",
       course, type, players, gameMode, quality, practiceHole, o.hole, grassLevel, mulligan[0], FSAA,
       reflection ? 1 : 0, reflection2 ? 1 : 0, anisotropic, fogOnOption ? 1 : 0);
 
-  // 13-14.
   setLaugh(o.laugh);
   firstShot = 0;
   colorBits = o.colorBits;

@@ -51,28 +51,26 @@ void glView::switchToOriginalDisplayMode() {
 
 bool glView::initGL() {
   Renderer& r = s_.renderer;
-  // 2-5: fixed state, quadrics, light, cube-map coordinates.
+  // Fixed state, quadrics, light, cube-map coordinates.
   r.setFixedState(0.1f);
   r.makeQuadrics();
   glResources_ = true;
-  // 6: fog.
+  // Fog.
   fogOn = false;
-  r.setFogFixed(*reinterpret_cast<const float(*)[4]>(TE[tev].fog));
+  r.setFogFixed(TE[tev].fog);  // the first four: the colour
   makeFog();
-  // 7-8.
   loadingBar(1.0f);
   rightMouseIsDown = false;
   drawFlag = true;
   shootingFor = false;
   loading = true;
-  // 9: the round's random numbers start from the clock.
+  // The round's random numbers start from the clock.
   srand(static_cast<unsigned>(s_.clock.wallSeconds()));
   for (int k = 0; k < 3; ++k) (void)rand();
-  // 10.
   songOn = s_.controller.musicIsOn();
   soundOn = s_.controller.soundIsOn();
   iTunesScriptRunning = false;
-  // 11: textures, sounds, fonts.
+  // Textures, sounds, fonts.
   progress = 10;
   loadTextures(3);
   progress = 50;
@@ -81,10 +79,10 @@ bool glView::initGL() {
   buildFont();
   buildFont2();
   progress = 80;
-  // 12: clubs.
+  // Clubs.
   clubPath = platform::resourcePath(platform::Game::Tarnwick, "clubs", "txt").string();
   loadClubs(clubPath);
-  // 13: the golfer's swing animations.
+  // The golfer's swing animations.
   struct Animation {
     const char* name;
     float timeFrame, TIMEFRAME, steps;
@@ -100,13 +98,13 @@ bool glView::initGL() {
     steps[golferOn] = a.steps;
   }
   golferOn = 2;
-  // 14-15: the round's fog.
+  // The round's fog.
   progress = 90;
   time3index = 0;
   for (int k = 0; k < 100; ++k) fog[k] = fod[k] = 0;
   mainFog = rand() % 14 + 5;
   makeFog();
-  // 16-22: the holes to play.
+  // The holes to play.
   inputUp = 0;
   levelLoaded = false;
   const HolePlan plan = holesToPlay(type, practiceHole);
@@ -130,21 +128,19 @@ bool glView::initGL() {
     levelEnd = 100;
     type = kHoleList;
   }
-  // 23: models, markers, the first hole.
+  // Models, markers, the first hole.
   playerOn = 0;
   loadGolfer();
   loadMarkers();
   newLevel();
-  // 24.
   for (int& p : overallPar) p = 0;
   if (tourn) {
     overallPar[0] = tournPar * (tournRound - 1);
     overallScore[0] = tournScore;
   }
-  // 25.
   s_.sounds.play(sFalseSound);
   loading = false;
-  // 26-30: what the renderer can take.
+  // What the renderer can take.
   maxTexelUnits = 1;
   maxTexelUnits = r.maxTextureUnits();
   osversion = ZvOSVersion();
@@ -159,7 +155,6 @@ bool glView::initGL() {
     }
   }
   rendererChecks();
-  // 31.
   hideMouseTimer = sizeIdle;
   hideMouse = false;
   return true;
@@ -193,7 +188,7 @@ bool glView::initGLAgain() {
   loadGolfer();
   listMade = false;
   fogOn = false;
-  r.setFogFixed(*reinterpret_cast<const float(*)[4]>(TE[tev].fog));
+  r.setFogFixed(TE[tev].fog);  // the first four: the colour
   makeFog();
   applyHoleFog(false);
   if (currentLevel) currentLevel->resetListMade();

@@ -17,7 +17,7 @@ namespace view {
 int glView::returnIndex() const { return view::returnIndex(randomLevels, randomCourses, levelNumber, course); }
 
 bool glView::newLevel() {
-  // 1: the hole's state starts afresh.
+  // The hole's state starts afresh.
   loading = true;
   replayIn = false;
   firstShot = 0;
@@ -31,7 +31,6 @@ bool glView::newLevel() {
   for (bool& k : keysDown) k = false;
   for (int p = 0; p < players && p < 4; ++p) ballVect[p] = ZvVector(0.001f, 0.001f, 0.001f);
 
-  // 2-3.
   if (levelLoaded || currentLevel) {
     currentLevel.reset();
     levelLoaded = false;
@@ -45,7 +44,7 @@ bool glView::newLevel() {
   if (levelNumber < 1) levelNumber = 1;
   levelNumberLoaded = levelNumber;
 
-  // 4-8: the course and its blend maps.
+  // The course and its blend maps.
   currentLevel = std::make_unique<level>();
   holeMessage.clear();
   holeMessage.reserve(20);
@@ -66,10 +65,10 @@ bool glView::newLevel() {
   currentLevel->clearTreeCollisions();
   currentLevel->loadMixResource(course, levelNumber, this);
 
-  // 9: the hole's yard markers, once per view.
+  // The hole's yard markers, once per view.
   if (course >= 0 && course < kCourseSlots && !mloaded[course][levelNumber]) loadMarkers2();
 
-  // 10-11: the hole's place in the round and the order of play.
+  // The hole's place in the round and the order of play.
   const int holeIndex = type == kHoleList ? returnIndex() : levelNumber;
   if (holeIndex > 1 && holeIndex <= kScoreHoles) {
     int s[4] = {};
@@ -80,7 +79,7 @@ bool glView::newLevel() {
     playerOn = whoShouldSwing();
   }
 
-  // 12-16: balls on the tee, the cup, the tee choices.
+  // Balls on the tee, the cup, the tee choices.
   level& L = *currentLevel;
   holex = L.holex();
   holey = -L.holey();
@@ -112,7 +111,7 @@ bool glView::newLevel() {
   }
   L.startOn = oldStart;
 
-  // 17-20: club, light height, aim.
+  // Club, light height, aim.
   ballRott = 1.0f;
   averagedMagnitude = 0;
   chooseClub();
@@ -127,7 +126,7 @@ bool glView::newLevel() {
   }
   shotPowerTexture = 18;
 
-  // 21-23: the opening fly-by.
+  // The opening fly-by.
   const int r = rand() % 100;
   const bool variantA = r < 50 || (course == 2 && levelNumber == 13);
   flyTime = 0;
@@ -146,7 +145,7 @@ bool glView::newLevel() {
   screenTextTimer = 6.28f;
   if (!autoflyby) flyByOn = false;
 
-  // 24-25: the hole is there; camera, wind and flag.
+  // The hole is there; camera, wind and flag.
   time1 = s_.clock.seconds();
   levelLoaded = true;
   lookx(5, 0);
@@ -162,10 +161,10 @@ bool glView::newLevel() {
   shotPowerMarkBonus = 0;
   makeAutolook();
 
-  // 26: the hole's length on the score card (the card has places 0-18 only).
+  // The hole's length on the score card (the card has places 0-18 only).
   if (holeIndex >= 0 && holeIndex < kScoreHoles) scYards[holeIndex] = static_cast<int>(levelYards);
 
-  // 27-29: fog, window title, hole map.
+  // Fog, window title, hole map.
   applyHoleFog(true);
   if (type == kHoleList) {
     if (hardestType == 0)
@@ -178,7 +177,7 @@ bool glView::newLevel() {
   uploadHoleMap();
   loading = false;
 
-  // 31: the golfer on the tee.
+  // The golfer on the tee.
   if (!clubGolfer) {
     transitionGolfer();
     const VECTOR place = ZvVector(-club[playerOn].x, -club[playerOn].y, -club[playerOn].z);

@@ -203,8 +203,10 @@ TEST(ViewSetUp, MissingCourseShowsAnAlertAndGoesBackToTheMainMenu) {
   ASSERT_TRUE(v);  // the view stands; the round goes back to the menu
   EXPECT_FALSE(v->levelLoaded);
   EXPECT_EQ(v->currentLevel, nullptr);
-  ASSERT_EQ(h.alerts.shown.size(), 1u);
-  EXPECT_NE(h.alerts.shown[0].message.find("course 1"), std::string::npos);
+  const auto alert = std::find_if(h.alerts.shown.begin(), h.alerts.shown.end(),
+                                  [](const auto& a) { return a.title == "The course could not be loaded"; });
+  ASSERT_NE(alert, h.alerts.shown.end());
+  EXPECT_NE(alert->message.find("course 1"), std::string::npos);
   EXPECT_EQ(h.controller.mainMenuCalls, 1);
   EXPECT_FALSE(v->loading);
 }

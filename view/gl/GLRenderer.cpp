@@ -54,7 +54,7 @@ void GLRenderer::deleteQuadrics() {
   }
 }
 
-void GLRenderer::setFogFixed(const float (&color)[4]) {
+void GLRenderer::setFogFixed(const float* color) {
   glFogi(GL_FOG_MODE, GL_LINEAR);
   glFogfv(GL_FOG_COLOR, color);
   glHint(GL_FOG_HINT, GL_DONT_CARE);

@@ -20,7 +20,7 @@ class GLRenderer final : public Renderer {
   void setFixedState(float clearAlpha) override;
   void makeQuadrics() override;
   void deleteQuadrics() override;
-  void setFogFixed(const float (&color)[4]) override;
+  void setFogFixed(const float* color) override;
   void setHoleFog(float density, float end) override;
   void genTextures(int n, unsigned* names) override;
   void deleteTextures(int n, const unsigned* names) override;

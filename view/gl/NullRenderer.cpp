@@ -20,7 +20,7 @@ Frustum frustumFor(int width, int height, int course) {
   return f;
 }
 
-void NullRenderer::setFogFixed(const float (&color)[4]) { std::copy(color, color + 4, fogColor); }
+void NullRenderer::setFogFixed(const float* color) { std::copy(color, color + 4, fogColor); }
 
 void NullRenderer::setHoleFog(float density, float end) {
   fogDensity = density;

@@ -29,8 +29,9 @@ class Renderer {
   // The six quadrics, made anew (the old ones are deleted first); deleteQuadrics frees them.
   virtual void makeQuadrics() = 0;
   virtual void deleteQuadrics() = 0;
-  // The fog's fixed state (linear, colour, hint, start 1) and one hole's density and end.
-  virtual void setFogFixed(const float (&color)[4]) = 0;
+  // The fog's fixed state (linear, the colour of four values, hint, start 1) and one hole's
+  // density and end.
+  virtual void setFogFixed(const float* color) = 0;
   virtual void setHoleFog(float density, float end) = 0;
 
   // Texture names, and one slot's upload (mode as the slot table says; pixels tightly packed,
@@ -85,7 +86,7 @@ class NullRenderer final : public Renderer {
   void setFixedState(float alpha) override { clearAlpha = alpha; }
   void makeQuadrics() override { quadrics_ = 6; }
   void deleteQuadrics() override { quadrics_ = 0; }
-  void setFogFixed(const float (&color)[4]) override;
+  void setFogFixed(const float* color) override;
   void setHoleFog(float density, float end) override;
   void genTextures(int n, unsigned* names) override;
   void deleteTextures(int n, const unsigned* names) override;
