@@ -4,7 +4,7 @@
 # A GoogleTest program linked with our test main. Tests labelled "content" need the generated
 # content and are only registered when TW_GENERATE_CONTENT is on.
 function(tw_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -13,10 +13,16 @@ function(tw_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tw_test_main GTest::gtest GTest::gmock)
+  # SERIAL: tests that need the X server's input focus run alone, so no other test's window
+  # takes the focus from them.
+  set(serial_property)
+  if(T_SERIAL)
+    set(serial_property RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}")
+    PROPERTIES LABELS "${T_LABELS}" ${serial_property})
 endfunction()
 
 # tw_add_benchmark(NAME n SOURCES ... LIBS ...)
