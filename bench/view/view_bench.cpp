@@ -87,6 +87,37 @@ void BM_NewLevelLargestHole(benchmark::State& state) {
 }
 BENCHMARK(BM_NewLevelLargestHole)->Unit(benchmark::kMillisecond);
 
+// The same in a window: the view's textures uploaded to GL (held in this process's memory by a
+// software renderer), the hole map uploaded for each hole.
+void BM_NewLevelLargestHoleInWindow(benchmark::State& state) {
+  std::string error;
+  auto window = platform::GameWindow::open(view::glView::createPixelFormat(view::GameOptions{}), nullptr, &error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  platform::RecordingSoundBank bank;
+  bank.failMissingFiles = false;
+  {
+    view::GLRenderer renderer;
+    Services services(renderer, window.get(), bank);
+    auto v = view::glView::create(services.s, view::GameOptions{});
+    if (!v) {
+      state.SkipWithError("no view");
+      return;
+    }
+    int course = 1, hole = 1;
+    largestHole(course, hole);
+    for (auto _ : state) {
+      v->course = course;
+      v->levelNumber = hole;
+      if (!v->newLevel()) state.SkipWithError("hole did not load");
+    }
+    state.counters["resident_MB"] = residentMB();
+  }
+}
+BENCHMARK(BM_NewLevelLargestHoleInWindow)->Unit(benchmark::kMillisecond);
+
 void BM_FirstInitGL(benchmark::State& state) {
   std::unique_ptr<platform::SoundBank> bank = platform::openSoundBank();
   for (auto _ : state) {
