@@ -74,6 +74,8 @@ void level::dealloc() {
     if (*l) glDeleteLists(*l, 1);
     *l = 0;
   }
+  for (unsigned l : passLists) glDeleteLists(l, 1);
+  passLists.clear();
   renderCache.reset();
   release(totalVertex);
   release(vertexCount);
@@ -489,6 +491,8 @@ void level::resetListMade() {
     if (*l) glDeleteLists(*l, 1);
     *l = 0;
   }
+  for (unsigned l : passLists) glDeleteLists(l, 1);
+  passLists.clear();
   for (levelDetailpp* layer : {grasspp.get(), fgrasspp.get(), pitchmark.get(), divot.get()})
     if (layer) layer->resetLists();
 }

@@ -213,6 +213,9 @@ class level : public DetailTerrain {
   // Arrays the drawing passes (course/render) keep for this course, made on their first draw;
   // dropped with the course.
   std::shared_ptr<void> renderCache;
+  // Further display lists the passes record (pieces of the terrain and overlay lists); deleted
+  // with the named lists above.
+  std::vector<unsigned> passLists;
   int otheranimate = 0;
 
   int type = 0;

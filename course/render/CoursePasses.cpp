@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "course/render/ObjectGeometry.h"
 #include "course/render/OverlayGeometry.h"
+#include "course/render/ScreenBounds.h"
 #include "course/render/TerrainGeometry.h"
 #include "course/render/WaterGeometry.h"
 
@@ -72,6 +75,25 @@ class ImmediateSink final : public VertexSink {
  private:
   unsigned what_;
   GLenum mode_;
+};
+
+// Sends each vertex to two sinks.
+class Tee final : public VertexSink {
+ public:
+  Tee(VertexSink& a, VertexSink& b) : a_(a), b_(b) {}
+  void vertex(const RenderVertex& v) override {
+    a_.vertex(v);
+    b_.vertex(v);
+  }
+
+ private:
+  VertexSink& a_;
+  VertexSink& b_;
+};
+
+class NullSink final : public VertexSink {
+ public:
+  void vertex(const RenderVertex&) override {}
 };
 
 unsigned tex(const CourseRenderView& v, int slot) { return v.texture[slot]; }
@@ -146,52 +168,6 @@ void resetUnits() {
   glColor4f(1, 1, 1, 1);
 }
 
-// Records one multi-texture terrain list's contents (between glNewList and glEndList).
-// gridVariant: slot 19 wherever slot 2 would be bound, and no culled face of its own.
-void recordTerrain(const level& course, const CourseRenderView& v, ListKind kind, bool gridVariant) {
-  auto slot = [&](int c) { return tex(v, gridVariant && c == level::kGreen ? kSlotGreenGrid : c); };
-  glColor3f(0.32f, 0.32f, 0.32f);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_COLOR_MATERIAL);
-  glColorMaterial(GL_FRONT, GL_DIFFUSE);
-  glEnable(GL_CULL_FACE);
-  if (!gridVariant) glCullFace(GL_FRONT);
-
-  ImmediateSink blended(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
-  for (int a = 0; a < 5; ++a)
-    for (int b = 0; b < 5; ++b) {
-      if (!pairInList(kind, a, b)) continue;
-      setupBlendUnits(slot(a), slot(b));
-      glBegin(GL_QUADS);
-      emitBlendedCells(course, a, b, blended);
-      glEnd();
-    }
-  resetUnits();
-
-  const TerrainForm form = kind == ListKind::Main ? TerrainForm::Main : TerrainForm::Twin;
-  // The twin's plain list and the water bed give the corner pieces a batch of their own.
-  const bool cornersApart = kind == ListKind::WaterBed || (kind == ListKind::Twin && !gridVariant);
-  ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex);
-  for (int t = 0; t < 5; ++t) {
-    if (!classInList(kind, t)) continue;
-    glEnable(GL_CULL_FACE);
-    glBindTexture(GL_TEXTURE_2D, slot(t));
-    glBegin(GL_QUADS);
-    emitPureCells(course, t, plain);
-    glEnd();
-    glDisable(GL_CULL_FACE);
-    glBegin(GL_QUADS);
-    emitSkirtEdges(course, t, form, plain);
-    if (cornersApart) {
-      glEnd();
-      glBindTexture(GL_TEXTURE_2D, slot(t));
-      glBegin(GL_QUADS);
-    }
-    emitSkirtCorners(course, t, form, plain);
-    glEnd();
-  }
-}
-
 // The sky dome list; the sky texture name is recorded into it.
 void recordSky(level& course, const CourseRenderView& v, bool fullSphere) {
   course.list2 = glGenLists(1);
@@ -207,20 +183,6 @@ void recordSky(level& course, const CourseRenderView& v, bool fullSphere) {
   glEnable(GL_LIGHTING);
   glPopMatrix();
   glEndList();
-}
-
-// The three shared lists in the multi-texture form of the main pass or the twin.
-void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind kind) {
-  course.list = glGenLists(1);
-  glNewList(course.list, GL_COMPILE);
-  recordTerrain(course, v, kind, false);
-  glEndList();
-  course.listMade = true;
-  course.list1 = glGenLists(1);
-  glNewList(course.list1, GL_COMPILE);
-  recordTerrain(course, v, kind, true);
-  glEndList();
-  recordSky(course, v, kind == ListKind::Twin);
 }
 
 // The sky at its place, turned by the frame's step.
@@ -272,12 +234,34 @@ void drawDetails(level& course, const CourseRenderView& v, float bx, float bz, f
     course.pitchmark->renderPitchMark(x, z, course.grassLevel, static_cast<int>(tex(v, kSlotFarGrassDetail)));
 }
 
-void callTerrain(level& course, bool grid) {
-  PassTimer timer(&PassTimes::terrain);
-  if (course.listMade) glCallList(grid ? course.list1 : course.list);
-}
-
 // --- Arrays kept per course ----------------------------------------------------------------------
+
+struct Box {
+  float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  bool empty() const { return lo[0] > hi[0]; }
+  void add(float x, float y, float z) {
+    const float p[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+    }
+  }
+};
+
+class BoxSink final : public VertexSink {
+ public:
+  explicit BoxSink(Box& box) : box_(box) {}
+  void vertex(const RenderVertex& v) override { box_.add(v.x, v.y, v.z); }
+
+ private:
+  Box& box_;
+};
+
+struct Pieces {
+  std::vector<unsigned> lists;
+  std::vector<Box> boxes;
+  unsigned tail = 0;
+};
 
 struct RenderCache {
   // What the arrays were made from.
@@ -293,6 +277,11 @@ struct RenderCache {
   bool greenBuilt = false;
   std::vector<float> greenPos, greenColor;
   GLsizei greenMixed = 0, greenPure = 0;
+
+  bool bedBuilt = false;
+  std::vector<float> bedPoints;  // every vertex of the water bed
+
+  std::map<unsigned, Pieces> pieces;  // lists recorded in pieces, by the parent list's name
 };
 
 RenderCache& cacheOf(level& course) {
@@ -308,11 +297,268 @@ RenderCache& cacheOf(level& course) {
   return *cache;
 }
 
+// --- Lists recorded in pieces ----------------------------------------------------------------------
+//
+// The terrain and overlay lists cover the whole grid, and replaying all of it costs the GL the
+// same vertex work whatever the camera sees. So each is recorded as pieces of the grid (and a
+// tail for what lies beyond it), each piece with the state it is drawn in, and a parent list
+// that calls them all in order; a replay calls only the pieces that reach the view. Every cell
+// keeps its batches in their order within its piece, and no two cells overlap, so the picture is
+// the one the whole list draws.
+
+int gPieceCells = 16;
+
+std::map<unsigned, Pieces>& piecesOf(level& course) { return cacheOf(course).pieces; }
+
+// Records a list as pieces (or whole, when pieces are switched off) and returns the parent's name.
+template <class PieceFn, class TailFn, class WholeFn>
+unsigned recordInPieces(level& course, PieceFn piece, TailFn tail, WholeFn whole) {
+  const unsigned parent = glGenLists(1);
+  if (gPieceCells <= 0) {
+    glNewList(parent, GL_COMPILE);
+    whole();
+    glEndList();
+    return parent;
+  }
+  Pieces p;
+  const int K = gPieceCells;
+  for (int i0 = 1; i0 <= course.levelx - 2; i0 += K)
+    for (int j0 = 0; j0 <= course.levely - 2; j0 += K) {
+      Box box;
+      BoxSink sink(box);
+      const unsigned n = glGenLists(1);
+      glNewList(n, GL_COMPILE);
+      piece(CellRange{i0, i0 + K, j0, j0 + K}, sink);
+      glEndList();
+      if (box.empty()) {
+        glDeleteLists(n, 1);
+        continue;
+      }
+      course.passLists.push_back(n);
+      p.lists.push_back(n);
+      p.boxes.push_back(box);
+    }
+  p.tail = glGenLists(1);
+  glNewList(p.tail, GL_COMPILE);
+  tail();
+  glEndList();
+  course.passLists.push_back(p.tail);
+  glNewList(parent, GL_COMPILE);
+  for (unsigned n : p.lists) glCallList(n);
+  glCallList(p.tail);
+  glEndList();
+  piecesOf(course)[parent] = std::move(p);
+  return parent;
+}
+
+// Replays a list: the pieces that reach the view and the tail, or the list itself.
+void callInPieces(level& course, unsigned list) {
+  auto& all = piecesOf(course);
+  const auto it = all.find(list);
+  if (it == all.end()) {
+    glCallList(list);
+    return;
+  }
+  float mv[16], pr[16];
+  int vp[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  glGetFloatv(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  const Pieces& p = it->second;
+  std::vector<float> corners(24);
+  for (size_t k = 0; k < p.lists.size(); ++k) {
+    const Box& b = p.boxes[k];
+    for (int c = 0; c < 8; ++c) {
+      corners[3 * c] = (c & 1) ? b.hi[0] : b.lo[0];
+      corners[3 * c + 1] = (c & 2) ? b.hi[1] : b.lo[1];
+      corners[3 * c + 2] = (c & 4) ? b.hi[2] : b.lo[2];
+    }
+    if (screenBounds(corners, mv, pr, vp).kind != ScreenBox::Empty) glCallList(p.lists[k]);
+  }
+  glCallList(p.tail);
+}
+
+// --- Terrain lists -------------------------------------------------------------------------------
+
+// The state every multi-texture terrain list starts from.
+void terrainPreamble(bool gridVariant) {
+  glColor3f(0.32f, 0.32f, 0.32f);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT, GL_DIFFUSE);
+  glEnable(GL_CULL_FACE);
+  if (!gridVariant) glCullFace(GL_FRONT);
+}
+
+struct TerrainRecording {
+  const level& course;
+  const CourseRenderView& view;
+  ListKind kind;
+  bool gridVariant;
+  unsigned slot(int c) const { return tex(view, gridVariant && c == level::kGreen ? kSlotGreenGrid : c); }
+  TerrainForm form() const { return kind == ListKind::Main ? TerrainForm::Main : TerrainForm::Twin; }
+  // The twin's plain list and the water bed give the corner pieces a batch of their own.
+  bool cornersApart() const { return kind == ListKind::WaterBed || (kind == ListKind::Twin && !gridVariant); }
+
+  // Blended and single-texture cells of a range.
+  void cells(VertexSink& out, const CellRange& range) const {
+    ImmediateSink blended(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
+    Tee b(blended, out);
+    for (int a = 0; a < 5; ++a)
+      for (int bb = 0; bb < 5; ++bb) {
+        if (!pairInList(kind, a, bb)) continue;
+        setupBlendUnits(slot(a), slot(bb));
+        glBegin(GL_QUADS);
+        emitBlendedCells(course, a, bb, b, range);
+        glEnd();
+      }
+    resetUnits();
+  }
+  // The same, leaving the material's diffuse as the whole list leaves it.
+  void cellsTracked(VertexSink& out, const CellRange& range, const float tracked[4]) const {
+    ImmediateSink blended(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
+    Tee b(blended, out);
+    for (int a = 0; a < 5; ++a)
+      for (int bb = 0; bb < 5; ++bb) {
+        if (!pairInList(kind, a, bb)) continue;
+        setupBlendUnits(slot(a), slot(bb));
+        glBegin(GL_QUADS);
+        emitBlendedCells(course, a, bb, b, range);
+        glEnd();
+      }
+    glColor4fv(tracked);
+    resetUnits();
+  }
+  void pureCells(VertexSink& out, int t, const CellRange& range) const {
+    ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex);
+    Tee p(plain, out);
+    glEnable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, slot(t));
+    glBegin(GL_QUADS);
+    emitPureCells(course, t, p, range);
+    glEnd();
+  }
+  void skirts(int t) const {
+    ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex);
+    glDisable(GL_CULL_FACE);
+    glBegin(GL_QUADS);
+    emitSkirtEdges(course, t, form(), plain);
+    if (cornersApart()) {
+      glEnd();
+      glBindTexture(GL_TEXTURE_2D, slot(t));
+      glBegin(GL_QUADS);
+    }
+    emitSkirtCorners(course, t, form(), plain);
+    glEnd();
+  }
+  // The whole list in one piece, in the order of its specification.
+  void whole() const {
+    NullSink none;
+    terrainPreamble(gridVariant);
+    cells(none, CellRange{});
+    for (int t = 0; t < 5; ++t) {
+      if (!classInList(kind, t)) continue;
+      pureCells(none, t, CellRange{});
+      skirts(t);
+    }
+  }
+  // The colour the material's diffuse tracks last while the whole list's blended cells are sent
+  // (colour material is on until the units are reset, and the pure cells and skirts are lit with
+  // it): the last blended corner's, or the preamble's grey when no cell is blended.
+  void lastTrackedColour(float rgba[4]) const {
+    rgba[0] = rgba[1] = rgba[2] = 0.32f;
+    rgba[3] = 1;
+    for (int a = 0; a < 5; ++a)
+      for (int bb = 0; bb < 5; ++bb) {
+        if (!pairInList(kind, a, bb)) continue;
+        VertexList v;
+        emitBlendedCells(course, a, bb, v);
+        if (v.vertices.empty()) continue;
+        const RenderVertex& last = v.vertices.back();
+        rgba[0] = last.r, rgba[1] = last.g, rgba[2] = last.b, rgba[3] = last.a;
+      }
+  }
+  // One piece of the grid: its cells with the state they are drawn in.
+  void piece(const CellRange& range, VertexSink& out, const float tracked[4]) const {
+    terrainPreamble(gridVariant);
+    cellsTracked(out, range, tracked);
+    for (int t = 0; t < 5; ++t)
+      if (classInList(kind, t)) pureCells(out, t, range);
+  }
+  // The skirts, from the state the cells leave.
+  void tail(const float tracked[4]) const {
+    terrainPreamble(gridVariant);
+    glColor4fv(tracked);
+    resetUnits();
+    for (int t = 0; t < 5; ++t) {
+      if (!classInList(kind, t)) continue;
+      glBindTexture(GL_TEXTURE_2D, slot(t));
+      skirts(t);
+    }
+  }
+};
+
+// The three shared lists in the multi-texture form of the main pass or the twin.
+void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind kind) {
+  for (bool gridVariant : {false, true}) {
+    const TerrainRecording r{course, v, kind, gridVariant};
+    float tracked[4];
+    r.lastTrackedColour(tracked);
+    const unsigned name = recordInPieces(
+        course, [&](const CellRange& range, VertexSink& out) { r.piece(range, out, tracked); },
+        [&] { r.tail(tracked); }, [&] { r.whole(); });
+    (gridVariant ? course.list1 : course.list) = name;
+    course.listMade = true;
+  }
+  recordSky(course, v, kind == ListKind::Twin);
+}
+
+void callTerrain(level& course, bool grid) {
+  PassTimer timer(&PassTimes::terrain);
+  if (course.listMade) callInPieces(course, grid ? course.list1 : course.list);
+}
+
 void appendArrays(const std::vector<RenderVertex>& in, std::vector<float>& pos, std::vector<float>& color) {
   for (const RenderVertex& v : in) {
     pos.insert(pos.end(), {v.x, v.y, v.z});
     color.insert(color.end(), {v.r, v.g, v.b, v.a});
   }
+}
+
+// Collects the positions of everything the water bed list holds.
+class PointSink final : public VertexSink {
+ public:
+  explicit PointSink(std::vector<float>& out) : out_(out) {}
+  void vertex(const RenderVertex& v) override { out_.insert(out_.end(), {v.x, v.y, v.z}); }
+
+ private:
+  std::vector<float>& out_;
+};
+
+const std::vector<float>& waterBedPoints(level& course) {
+  RenderCache& c = cacheOf(course);
+  if (!c.bedBuilt) {
+    c.bedPoints.clear();
+    PointSink sink(c.bedPoints);
+    for (int a = 0; a < 5; ++a)
+      for (int b = 0; b < 5; ++b)
+        if (pairInList(ListKind::WaterBed, a, b)) emitBlendedCells(course, a, b, sink);
+    emitPureCells(course, level::kWater, sink);
+    emitSkirtEdges(course, level::kWater, TerrainForm::Twin, sink);
+    emitSkirtCorners(course, level::kWater, TerrainForm::Twin, sink);
+    c.bedBuilt = true;
+  }
+  return c.bedPoints;
+}
+
+// The screen rectangle the water bed covers under the current matrices.
+ScreenBox waterBedBox(level& course) {
+  float mv[16], pr[16];
+  int vp[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  glGetFloatv(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  return screenBounds(waterBedPoints(course), mv, pr, vp);
 }
 
 void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
@@ -369,7 +615,6 @@ void renderSkyReflection(level&) {}
 void renderLevel(level& course, CourseRenderView& sender, double time, int, int, int, float, bool grid) {
   if (!passesCanDraw(course)) return;
   if (!course.listMade) {
-    ImmediateSink sink(ImmediateSink::kNormal | ImmediateSink::kTex);
     // Back faces are culled; a course whose triangles turn like the quads of the multi-texture
     // passes shows their back to the camera that those passes' GL_FRONT culling is made for, so
     // it gets the same culled face as they have instead of losing its whole ground.
@@ -382,40 +627,50 @@ void renderLevel(level& course, CourseRenderView& sender, double time, int, int,
       glEnable(GL_CULL_FACE);
       glCullFace(culled);
     };
-    // `list`: the green with its grid image.
-    course.list = glGenLists(1);
-    glNewList(course.list, GL_COMPILE);
-    preamble();
-    for (int c = 0; c < 5; ++c) {
-      glBindTexture(GL_TEXTURE_2D, tex(sender, c));
-      glBegin(GL_TRIANGLES);
-      if (c != level::kGreen) emitClassTriangles(course, c, sink);
-      glEnd();
+    // gridForm: the green drawn last with its grid image (`list`); else every class with its own
+    // image (`list1`).
+    auto classes = [&](bool gridForm, const CellRange& range, VertexSink& out) {
+      ImmediateSink sink(ImmediateSink::kNormal | ImmediateSink::kTex);
+      Tee both(sink, out);
+      for (int c = 0; c < 5; ++c) {
+        glBindTexture(GL_TEXTURE_2D, tex(sender, c));
+        glBegin(GL_TRIANGLES);
+        if (!gridForm || c != level::kGreen) emitClassTriangles(course, c, both, range);
+        glEnd();
+      }
+      if (gridForm) {
+        glBindTexture(GL_TEXTURE_2D, tex(sender, kSlotGreenGrid));
+        glBegin(GL_TRIANGLES);
+        emitClassTriangles(course, level::kGreen, both, range);
+        glEnd();
+      }
+    };
+    for (bool gridForm : {true, false}) {
+      NullSink none;
+      const unsigned name = recordInPieces(
+          course,
+          [&](const CellRange& range, VertexSink& out) {
+            preamble();
+            classes(gridForm, range, out);
+          },
+          [&] {
+            preamble();
+            glBindTexture(GL_TEXTURE_2D, tex(sender, gridForm ? static_cast<int>(kSlotGreenGrid) : static_cast<int>(level::kWater)));
+            glDisable(GL_CULL_FACE);
+          },
+          [&] {
+            preamble();
+            classes(gridForm, CellRange{}, none);
+            glDisable(GL_CULL_FACE);
+          });
+      (gridForm ? course.list : course.list1) = name;
+      course.listMade = true;
     }
-    glBindTexture(GL_TEXTURE_2D, tex(sender, kSlotGreenGrid));
-    glBegin(GL_TRIANGLES);
-    emitClassTriangles(course, level::kGreen, sink);
-    glEnd();
-    glDisable(GL_CULL_FACE);
-    glEndList();
-    course.listMade = true;
-    // `list1`: every class with its own image.
-    course.list1 = glGenLists(1);
-    glNewList(course.list1, GL_COMPILE);
-    preamble();
-    for (int c = 0; c < 5; ++c) {
-      glBindTexture(GL_TEXTURE_2D, tex(sender, c));
-      glBegin(GL_TRIANGLES);
-      emitClassTriangles(course, c, sink);
-      glEnd();
-    }
-    glDisable(GL_CULL_FACE);
-    glEndList();
     recordSky(course, sender, false);
   }
   {
     PassTimer timer(&PassTimes::terrain);
-    glCallList(grid ? course.list : course.list1);
+    callInPieces(course, grid ? course.list : course.list1);
   }
   drawSky(course, time);
   drawTrees(course, sender);
@@ -428,7 +683,7 @@ void renderLevel2reflectwater1(level& course, CourseRenderView& sender, double, 
   if (!course.listMade0) {
     course.list0 = glGenLists(1);
     glNewList(course.list0, GL_COMPILE);
-    recordTerrain(course, sender, ListKind::WaterBed, false);
+    TerrainRecording{course, sender, ListKind::WaterBed, false}.whole();
     glEndList();
     course.listMade0 = true;
   }
@@ -557,6 +812,8 @@ void flagStep(CourseRenderState& v, int windm, int r) {
   if (v.flagAt < 0) v.flagAt += 360;
 }
 
+void setListPieceCells(int cells) { gPieceCells = cells; }
+
 int flagFlutter(CourseRenderView& view) {
   int r = view.drawingRand();
   if (r < 0) r = -r;
@@ -591,9 +848,20 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
     PassTimer timer(&PassTimes::waterBed);
     renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
   }
-  // 3. Mirror images where the stencil holds 1.
-  if (sender.reflection3) {
+  // 3. Mirror images where the stencil holds 1. They are drawn only inside the rectangle the
+  // water bed covers on the screen (outside it the stencil holds 0, so nothing there changes);
+  // with no water on the screen only the sky's turn and the flag step are made.
+  const ScreenBox box = sender.reflection3 ? waterBedBox(course) : ScreenBox{};
+  if (sender.reflection3 && box.kind == ScreenBox::Empty) {
+    course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
+    if (sender.drawFlag || course.type == 10) flagStep(sender, sender.windm, flagFlutter(sender));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClear(GL_STENCIL_BUFFER_BIT);
+  } else if (sender.reflection3) {
     PassTimer timer(&PassTimes::mirror);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
     glStencilFunc(GL_EQUAL, 1, 1);
@@ -644,6 +912,7 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       }
     }
     glPopMatrix();
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -734,35 +1003,57 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, dou
     default: return;
   }
   if (!*made) {
-    *name = glGenLists(1);
-    glNewList(*name, GL_COMPILE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 1, 1, 1);
-    glDisable(GL_COLOR_MATERIAL);
-    glColor4f(1, 1, 1, 1);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
-    glBegin(GL_QUADS);
-    VertexList mixed;
-    emitRoughMixedCells(course, terrainTexture, mixed);
-    for (int layer = 0; layer < kMixedLayers; ++layer)
-      for (const RenderVertex& v : mixed.vertices) sink.vertex(v);
-    emitRoughPureCells(course, terrainTexture, sink);
-    glEnd();
-    glDisable(GL_CULL_FACE);
-    glBegin(GL_QUADS);
-    emitRoughSkirts(course, terrainTexture, sink);
-    glEnd();
-    glBlendEquation(GL_FUNC_ADD);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glEndList();
+    const int c = terrainTexture;
+    auto preamble = [] {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT);
+      glEnable(GL_TEXTURE_2D);
+      glColor4f(1, 1, 1, 1);
+      glDisable(GL_COLOR_MATERIAL);
+      glColor4f(1, 1, 1, 1);
+      glDisable(GL_LIGHTING);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    };
+    auto cells = [&](const CellRange& range, VertexSink& out) {
+      ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
+      Tee both(sink, out);
+      glBegin(GL_QUADS);
+      VertexList mixed;
+      emitRoughMixedCells(course, c, mixed, range);
+      for (int layer = 0; layer < kMixedLayers; ++layer)
+        for (const RenderVertex& v : mixed.vertices) both.vertex(v);
+      emitRoughPureCells(course, c, both, range);
+      glEnd();
+    };
+    auto skirts = [&] {
+      ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
+      glDisable(GL_CULL_FACE);
+      glBegin(GL_QUADS);
+      emitRoughSkirts(course, c, sink);
+      glEnd();
+      glBlendEquation(GL_FUNC_ADD);
+      glEnable(GL_TEXTURE_2D);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+    };
+    NullSink none;
+    *name = recordInPieces(
+        course,
+        [&](const CellRange& range, VertexSink& out) {
+          preamble();
+          cells(range, out);
+        },
+        [&] {
+          preamble();
+          skirts();
+        },
+        [&] {
+          preamble();
+          cells(CellRange{}, none);
+          skirts();
+        });
     *made = true;
   }
-  glCallList(*name);
+  callInPieces(course, *name);
 }

@@ -54,6 +54,11 @@ namespace courserender {
 // One step of the flag cloth towards `flagTarget` plus a flutter r (−1, 0 or 1); `flagAt` ends in
 // [0, 360). The mirror path and the frame step's real pin both run it.
 void flagStep(CourseRenderState& view, int windm, int r);
+// The terrain, single-texture and rough-overlay lists are recorded as pieces of this many cells
+// square (16 unless set), so a replay skips the pieces off the screen; 0 records each list whole.
+// Takes effect for lists recorded afterwards.
+void setListPieceCells(int cells);
+
 // The flutter draw: −1, 0 or 1 from the view's drawing generator.
 int flagFlutter(CourseRenderView& view);
 

@@ -95,13 +95,13 @@ bool flatCell(const level& course, int i, int j, float gain, float f) {
 
 }  // namespace
 
-void emitRoughMixedCells(const level& course, int c, VertexSink& sink) {
+void emitRoughMixedCells(const level& course, int c, VertexSink& sink, const CellRange& range) {
   RoughParams r;
   if (!roughParams(c, r)) return;
   const Grid g(course);
   const int S = course.levelScale;
-  for (int i = 1; i <= course.levelx - 2; ++i)
-    for (int j = 0; j <= course.levely - 2; ++j) {
+  for (int i = std::max(1, range.i0); i <= course.levelx - 2 && i < range.i1; ++i)
+    for (int j = std::max(0, range.j0); j <= course.levely - 2 && j < range.j1; ++j) {
       if (!mixedCell(g, c, i, j) || flatCell(course, i, j, r.gain, r.flat)) continue;
       for (int k = 0; k < 4; ++k) {
         const int p = i + kCornerI[k], q = j + kCornerJ[k];
@@ -113,13 +113,13 @@ void emitRoughMixedCells(const level& course, int c, VertexSink& sink) {
     }
 }
 
-void emitRoughPureCells(const level& course, int c, VertexSink& sink) {
+void emitRoughPureCells(const level& course, int c, VertexSink& sink, const CellRange& range) {
   RoughParams r;
   if (!roughParams(c, r)) return;
   const Grid g(course);
   const int S = course.levelScale;
-  for (int i = 1; i <= course.levelx - 2; ++i)
-    for (int j = 0; j <= course.levely - 2; ++j) {
+  for (int i = std::max(1, range.i0); i <= course.levelx - 2 && i < range.i1; ++i)
+    for (int j = std::max(0, range.j0); j <= course.levely - 2 && j < range.j1; ++j) {
       if (!pureCell(g, c, i, j) || flatCell(course, i, j, r.pureGain, r.flat)) continue;
       for (int k = 0; k < 4; ++k) {
         const int p = i + kCornerI[k], q = j + kCornerJ[k];

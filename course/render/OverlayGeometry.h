@@ -32,8 +32,8 @@ float roughSteepness(const level& course, int p, int q, float gain);
 
 // The three parts of the rough overlay of class c, in drawing order: mixed cells (once; drawn
 // kMixedLayers times), pure cells, skirts. Nothing for a class without an overlay.
-void emitRoughMixedCells(const level& course, int c, VertexSink& sink);
-void emitRoughPureCells(const level& course, int c, VertexSink& sink);
+void emitRoughMixedCells(const level& course, int c, VertexSink& sink, const CellRange& range = {});
+void emitRoughPureCells(const level& course, int c, VertexSink& sink, const CellRange& range = {});
 void emitRoughSkirts(const level& course, int c, VertexSink& sink);
 
 }  // namespace courserender

@@ -16,6 +16,12 @@ struct RenderVertex {
   float r = 1, g = 1, b = 1, a = 1;
 };
 
+// Cells (i, j) of a walk that a call emits: i0 <= i < i1, j0 <= j < j1 (all by default).
+struct CellRange {
+  int i0 = -(1 << 30), i1 = 1 << 30, j0 = -(1 << 30), j1 = 1 << 30;
+  bool holds(int i, int j) const { return i >= i0 && i < i1 && j >= j0 && j < j1; }
+};
+
 class VertexSink {
  public:
   virtual ~VertexSink() = default;

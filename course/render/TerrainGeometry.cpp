@@ -63,11 +63,11 @@ float skirtHeight(const Grid& g, TerrainForm form, int p, int q) {
 
 }  // namespace
 
-void emitBlendedCells(const level& course, int a, int b, VertexSink& sink) {
+void emitBlendedCells(const level& course, int a, int b, VertexSink& sink, const CellRange& range) {
   const Grid g(course);
   const int cornerI[4] = {0, 1, 1, 0}, cornerJ[4] = {0, 0, 1, 1};
-  for (int i = 1; i <= course.levelx - 2; ++i)
-    for (int j = 0; j <= course.levely - 2; ++j) {
+  for (int i = std::max(1, range.i0); i <= course.levelx - 2 && i < range.i1; ++i)
+    for (int j = std::max(0, range.j0); j <= course.levely - 2 && j < range.j1; ++j) {
       if (g.own(i, j) != static_cast<float>(b)) continue;
       if (g.tex0(i, j) != a && g.tex1(i, j) != a) continue;
       if (g.share(i, j) == 1.0f) continue;
@@ -82,10 +82,10 @@ void emitBlendedCells(const level& course, int a, int b, VertexSink& sink) {
     }
 }
 
-void emitPureCells(const level& course, int t, VertexSink& sink) {
+void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange& range) {
   const Grid g(course);
-  for (int i = 1; i <= course.levelx - 2; ++i)
-    for (int j = 0; j <= course.levely - 2; ++j) {
+  for (int i = std::max(1, range.i0); i <= course.levelx - 2 && i < range.i1; ++i)
+    for (int j = std::max(0, range.j0); j <= course.levely - 2 && j < range.j1; ++j) {
       if (g.tex0(i, j) != t || g.share(i, j) != 1.0f) continue;
       sink.vertex(gridPoint(g, t, i, j));
       sink.vertex(gridPoint(g, t, i + 1, j));
@@ -193,13 +193,14 @@ bool trianglesTurnLikeQuads(const level& course) {
   return false;
 }
 
-void emitClassTriangles(const level& course, int c, VertexSink& sink) {
+void emitClassTriangles(const level& course, int c, VertexSink& sink, const CellRange& range) {
   int first = 0, last = 0;
   drawnTriangleRange(course, first, last);
   const auto& normals = course.vertexCount;
+  const int ly = std::max(1, course.levely);
   for (int i = first; i < last; ++i) {
     const tagTRIANGLE& tri = course.triangles[static_cast<size_t>(i)];
-    if (tri.t != c) continue;
+    if (tri.t != c || !range.holds(i / 2 / ly, i / 2 % ly)) continue;
     for (const VERTEXTARNWICK& src : tri.vertex) {
       RenderVertex v;
       const int slot = course.vertexSlot(src.x, src.z);

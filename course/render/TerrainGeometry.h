@@ -46,9 +46,9 @@ enum class TerrainForm {
 // Cells of the walk whose own class is b and one of whose two classes is a, with a share below
 // 1: corners carry their normal, class b's coordinate on unit 0, class a's on unit 1, and alpha
 // 0 at the first corner and at every corner of class b, else 1.
-void emitBlendedCells(const level& course, int a, int b, VertexSink& sink);
+void emitBlendedCells(const level& course, int a, int b, VertexSink& sink, const CellRange& range = {});
 // Cells of the walk of class t alone (share 1.0): normal, class t's coordinate, position.
-void emitPureCells(const level& course, int t, VertexSink& sink);
+void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange& range = {});
 // The x edges, then the z edges, of the cells of class t (first corner's class).
 void emitSkirtEdges(const level& course, int t, TerrainForm form, VertexSink& sink);
 // The four corner pieces of class t.
@@ -59,8 +59,9 @@ void emitSkirtCorners(const level& course, int t, TerrainForm form, VertexSink& 
 void emitShoreCells(const level& course, int t, VertexSink& sink);
 
 // The single-texture pass: the triangles of class c in the drawn index range, with the
-// normal at each vertex's slot and the stored texture coordinate.
-void emitClassTriangles(const level& course, int c, VertexSink& sink);
+// normal at each vertex's slot and the stored texture coordinate; `range` picks the triangles of
+// the cells (column, row) it holds (cell (c, r) owns triangles 2(c·levely + r) and the next).
+void emitClassTriangles(const level& course, int c, VertexSink& sink, const CellRange& range = {});
 // True when the course's terrain triangles turn the same way as the multi-texture passes' quads
 // (seen from above), so that culling their back faces would cull the ground the camera looks at.
 // Decided by the first drawn triangle that is not degenerate.

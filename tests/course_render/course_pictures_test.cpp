@@ -276,3 +276,35 @@ TEST_F(CoursePictures, WithReflectionsTheWaterShowsTheMirroredTreesAndSky) {
   savePng((dir / "check-water-unmirrored.png").string(), unmirrored, kWidth, kHeight);
   savePng((dir / "check-water-mask.png").string(), waterMask, kWidth, kHeight);
 }
+
+TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
+  view_.loadSlotTextures();
+  const courserender::PlayCamera cams[3] = {teeCamera(), waterCamera(),
+                                            cameraLookingAt(ZvVector(view_.holex + 20, view_.holey + 3, view_.holez + 20),
+                                                            ZvVector(view_.holex, view_.holey, view_.holez))};
+  for (const Mode& m : kModes) {
+    for (bool grid : {false, true}) {
+      for (const auto& cam : cams) {
+        std::vector<unsigned char> px[2];
+        for (int pieces : {0, 1}) {
+          courserender::setListPieceCells(pieces ? 16 : 0);
+          setMode(m);
+          course_.skyRot = 0;
+          draw(cam, grid);
+          course_.skyRot = 0;
+          view_.flagAt = 0;
+          px[pieces] = draw(cam, grid);
+        }
+        courserender::setListPieceCells(16);
+        int different = 0;
+        for (size_t i = 0; i < px[0].size(); ++i) different += px[0][i] != px[1][i];
+        EXPECT_EQ(different, 0) << m.name << (grid ? " grid" : "");
+        if (different) {
+          std::vector<unsigned char> d(px[0].size());
+          for (size_t i = 0; i < d.size(); ++i) d[i] = px[0][i] != px[1][i] ? 255 : px[0][i] / 3;
+          savePng((pictureDir() / (std::string("check-pieces-") + m.name + ".png")).string(), d, kWidth, kHeight);
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,21 @@
+// Where on the screen a set of points can land: the rectangle the mirror images are confined to
+// (they show only where the water bed marked the stencil, so nothing outside it changes).
+#pragma once
+
+#include <vector>
+
+namespace courserender {
+
+struct ScreenBox {
+  enum Kind { Empty, Box, Whole } kind = Empty;
+  int x = 0, y = 0, width = 0, height = 0;  // window coordinates, inside the viewport
+};
+
+// Projects points (x, y, z triples) through the column-major modelview and projection matrices
+// into the viewport (x, y, width, height). Whole when a point lies at or behind the eye (its
+// triangles may reach any pixel); Empty when every point lies off the same side of the view;
+// else their bounding rectangle, one pixel larger on each side, cut to the viewport.
+ScreenBox screenBounds(const std::vector<float>& points, const float modelview[16], const float projection[16],
+                       const int viewport[4]);
+
+}  // namespace courserender
