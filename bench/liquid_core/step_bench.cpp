@@ -1,8 +1,10 @@
 // The game step against a bare Chipmunk step of the same bodies and settings, and level loading.
 //
-//   BM_GameStep/N      one game step (three sub-steps, collision rules, updates) with N water drops
-//                      settled in a bowl and 40 structures standing in the pool
-//   BM_BareStep/N      three sub-steps of the same bodies, shapes and space settings, no game rules
+//   BM_GameStep/N/I    one game step (three sub-steps, collision rules, updates) with N water drops
+//                      settled in a bowl and 40 structures standing in the pool, the space finding
+//                      contacts with index I: 0 Chipmunk's bounding-box tree, 1 its spatial hash
+//                      (cells of about one drop's diameter), the choice of liquid/core
+//   BM_BareStep/N/I    three sub-steps of the same bodies, shapes and space settings, no game rules
 //   BM_LoadLevel       structure table, level book, image tracing, bodies of a generated level
 #include <benchmark/benchmark.h>
 
@@ -42,8 +44,18 @@ fs::path benchResources() {
   return dir;
 }
 
-// A started level with n drops, settled for a while.
-std::unique_ptr<Gameplay> settledWorld(int n) {
+PhysicsIndex indexOf(const benchmark::State& state) {
+  return state.range(1) == 1 ? PhysicsIndex::SpatialHash : PhysicsIndex::BoundingBoxTree;
+}
+
+// A started level with n drops, settled for a while, its space indexed the given way.
+std::unique_ptr<Gameplay> settledWorld(int n, PhysicsIndex index) {
+  const PhysicsIndex chosen = physicsIndex;
+  physicsIndex = index;
+  struct Restore {
+    PhysicsIndex value;
+    ~Restore() { physicsIndex = value; }
+  } restore{chosen};
   std::srand(1);
   auto g = std::make_unique<Gameplay>(benchResources());
   g->zone = 2;
@@ -63,7 +75,7 @@ std::unique_ptr<Gameplay> settledWorld(int n) {
 }
 
 void BM_GameStep(benchmark::State& state) {
-  auto g = settledWorld(static_cast<int>(state.range(0)));
+  auto g = settledWorld(static_cast<int>(state.range(0)), indexOf(state));
   if (!g) {
     state.SkipWithError("world did not load");
     return;
@@ -77,14 +89,14 @@ struct BareSpace {
   cpSpace* space = nullptr;
   std::vector<cpBody*> bodies;
   std::vector<cpShape*> shapes;
-  explicit BareSpace(Gameplay& g) {
+  BareSpace(Gameplay& g, PhysicsIndex index) {
     space = cpSpaceNew();
     cpSpaceSetGravity(space, cpSpaceGetGravity(g.space));
     cpSpaceSetIterations(space, cpSpaceGetIterations(g.space));
     cpSpaceSetCollisionSlop(space, cpSpaceGetCollisionSlop(g.space));
     cpSpaceSetCollisionBias(space, cpSpaceGetCollisionBias(g.space));
     cpSpaceSetCollisionPersistence(space, cpSpaceGetCollisionPersistence(g.space));
-    cpSpaceUseSpatialHash(space, 3.1 * g.pixelSize.x, 6000);
+    if (index == PhysicsIndex::SpatialHash) cpSpaceUseSpatialHash(space, 3.1 * g.pixelSize.x, 6000);
     for (int i = 0; i < kParticleSlots; ++i) {
       Particle& p = *g.particles[i];
       if (!p.alive || !p.body) continue;
@@ -133,12 +145,12 @@ struct BareSpace {
 };
 
 void BM_BareStep(benchmark::State& state) {
-  auto g = settledWorld(static_cast<int>(state.range(0)));
+  auto g = settledWorld(static_cast<int>(state.range(0)), indexOf(state));
   if (!g) {
     state.SkipWithError("world did not load");
     return;
   }
-  BareSpace bare(*g);
+  BareSpace bare(*g, indexOf(state));
   for (int i = 0; i < 30 * 3; ++i) cpSpaceStep(bare.space, (1.0 / 60) / 3);  // warm the contact caches
   for (auto _ : state)
     for (int i = 0; i < 3; ++i) cpSpaceStep(bare.space, (1.0 / 60) / 3);
@@ -162,6 +174,6 @@ void BM_LoadLevel(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GameStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStep)->ArgsProduct({{500, 1000, 2000, 3000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStep)->ArgsProduct({{500, 1000, 2000, 3000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);

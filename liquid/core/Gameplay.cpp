@@ -14,9 +14,14 @@ constexpr double kContactPersistence = 2;
 constexpr double kBiasCoefficient = 0.4;  // share of the overlap corrected per step
 
 void configureSpaceIndex(Gameplay& g) {
-  // Particles are small and alike: a spatial hash with cells of about one particle diameter
-  // beats the bounding-box tree for thousands of them (see bench/liquid_core).
-  cpSpaceUseSpatialHash(g.space, 3.1 * g.pixelSize.x, 6000);
+  // The bounding-box tree (the space's own) measures faster than a spatial hash with cells of
+  // about one drop's diameter for the game step at 500 to 3,000 drops (bench/liquid_core,
+  // BM_GameStep/N/index); the hash stays selectable for that comparison. The hash is set up
+  // once, when the space is still empty.
+  if (physicsIndex == PhysicsIndex::SpatialHash && !g.internals->spatialHash) {
+    cpSpaceUseSpatialHash(g.space, 3.1 * g.pixelSize.x, 6000);
+    g.internals->spatialHash = true;
+  }
   cpSpaceReindexStatic(g.space);
 }
 
@@ -33,6 +38,8 @@ void configureSpace(Gameplay& g) {
 }
 
 }  // namespace liquid
+
+PhysicsIndex physicsIndex = PhysicsIndex::BoundingBoxTree;
 
 Gameplay::Gameplay(const std::filesystem::path& dir, const GameHooks& h) : hooks(h) {
   resourceDir = dir.empty() ? platform::resourceDir(platform::Game::Varnolt) : dir;

@@ -93,6 +93,12 @@ int levelVerdict(Gameplay& g);
 bool startPlay(Gameplay& g);
 // Advance one frame of 1/60 s of real time (headless driver): sets frameStart and runs gameStep.
 int advanceFrame(Gameplay& g);
+
+// How the physics space finds touching shapes: Chipmunk's bounding-box tree or its spatial
+// hash. Read when a game state is built and each time a level starts; the default is the one
+// bench/liquid_core measures faster for the game step (the tree).
+enum class PhysicsIndex { BoundingBoxTree, SpatialHash };
+extern PhysicsIndex physicsIndex;
 // A click on a message: game time runs again, particles collide again.
 void dismissMessage(Gameplay& g);
 

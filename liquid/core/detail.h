@@ -38,4 +38,5 @@ struct CoreInternals {
   std::vector<liquid::PendingBond> bonds;
   bool queuedParticle[kParticleSlots] = {};
   bool queuedStructure[kStructureSlots] = {};
+  bool spatialHash = false;  // the space indexes its shapes with a spatial hash
 };
