@@ -1,12 +1,14 @@
 #!/bin/sh
 # Plays the liquid game through its window under X, driven by xdotool: title menu, a new game on
-# level 1 of zone 0, heaters built, the level won, the next level opened, progress in the
-# preferences file after the game has ended. Screenshots go to the output folder.
-#   playthrough.sh <varnolt binary> <resource dir> <output dir>
+# level 1 of zone 0, heaters built where the level's own plan puts them (turned as it says, with
+# the arrow keys), the level won, the next level opened, progress in the preferences file after
+# the game has ended. Screenshots go to the output folder.
+#   playthrough.sh <varnolt binary> <resource dir> <output dir> <level descriptions dir>
 set -u
 game="$1"
 resources="$2"
 out="$3"
+descriptions="$4"
 rm -rf "$out"
 mkdir -p "$out/config"
 export XDG_CONFIG_HOME="$out/config" SDL_AUDIODRIVER=dummy VARNOLT_RESOURCES="$resources"
@@ -51,23 +53,41 @@ done
 grep -q "Other Stuff Loaded	0	1" "$out/game.txt" || fail "level 0-1 did not start"
 # Let the view's start-up tilt settle (it decays with game frames).
 sleep 5
-# The tutorial message waits for a click; then three heaters on the floor under the source.
+# The plan's heaters of level 0-1: window pixel x, y and the number of left (-) or right (+)
+# arrow taps (0.025 radians each) that turn the preview to the plan's angle in degrees. A player
+# places one at a time, and a heater grows as it is built: heaters closer than a grown heater's
+# width (24 image pixels) to one already taken would be taken back, and are left out.
+plan=$(awk '$1 == "plan" && $3 == "place" && $4 == 50 {
+  for (i = 0; i < n; ++i) if ((kept[i] - $5) ^ 2 < 24 ^ 2) next
+  kept[n++] = $5
+  wx = -0.5 + $5 / 160; wy = 1 - $6 / 120; a = ($7 == "" ? 0 : $7) * 3.14159265 / 180 / 0.025
+  printf "%d %d %d\n", (wx / 2.07 + 0.5) * 1280, (0.5 - wy / 2.07) * 800, (a < 0 ? a - 0.5 : a + 0.5) }' \
+  "$descriptions/L0-1.txt")
+[ -n "$plan" ] || fail "no heaters in the plan of level 0-1"
+wanted=$(echo "$plan" | wc -l)
+# The tutorial message waits for a click; then the plan's heaters.
 set -- $(button 50)
 [ $# -eq 2 ] || fail "no heater button in Button.txt"
+bx="$1"
+by="$2"
 for attempt in 1 2 3; do
   click 800 200
   sleep 0.5
-  for x in 702 795 887; do
-    click "$1" "$2"
-    click "$x" 683
+  echo "$plan" | while read -r x y turns; do
+    click "$bx" "$by"
+    key=Right
+    [ "$turns" -lt 0 ] && key=Left && turns=$((-turns))
+    i=0
+    while [ "$i" -lt "$turns" ]; do xdotool key --window "$wid" "$key"; sleep 0.05; i=$((i + 1)); done
+    click "$x" "$y"
   done
   sleep 1
-  [ "$(grep -c '^grow' "$out/game.txt")" -ge 3 ] && break
+  [ "$(grep -c '^grow' "$out/game.txt")" -ge "$wanted" ] && break
   xdotool key --window "$wid" Escape
   sleep 2
 done
 shot building
-[ "$(grep -c '^grow' "$out/game.txt")" -ge 3 ] || fail "the heaters were not built"
+[ "$(grep -c '^grow' "$out/game.txt")" -ge "$wanted" ] || fail "the heaters were not built"
 # Start.
 set -- $(button 505)
 click "$1" "$2"
