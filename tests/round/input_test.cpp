@@ -396,10 +396,11 @@ TEST(Mouse, ClicksDragsAndTheWheel) {
     m.v->ball[0] = ZvVector(0, 0, 100);
     m.v->yrot[0] = off;
     m.v->otherMouseDown();
-    if (off < 30)
+    if (off < 30) {
       EXPECT_FLOAT_EQ(m.v->yrot[0], off);
-    else
+    } else {
       EXPECT_LE(std::fabs(m.v->yrot[0] > 180 ? m.v->yrot[0] - 360 : m.v->yrot[0]), 9);
+    }
   }
 }
 
