@@ -1,0 +1,116 @@
+// The golf game's online services as the controller and the game view use them: score boards,
+// the current tournament and its standings, the reachability test and round submissions. Each
+// call captures its values on the main thread and queues one job on the web worker; the answer
+// comes back through the callback, run by poll() on the main thread. A newer call of the same
+// kind makes the older one's answer stale: it is dropped. Submissions are never dropped and run
+// in the order posted, ahead of any download posted after them.
+//
+// Callers check the player's "internet" setting before calling: the service itself never reads
+// the store or touches any window.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/online/parsers.h"
+#include "app/online/requests.h"
+#include "platform/web/web_worker.h"
+
+namespace online {
+
+enum class FetchStatus {
+  Fresh,        // a well-formed answer arrived and replaced the cache file
+  Offline,      // the server could not be reached; nothing was fetched or read
+  FetchFailed,  // reachable, but the request failed (time-out, error status): cache file read
+  Refused,      // an answer arrived that is not well-formed: cache file kept and read
+};
+
+const char* fetchStatusName(FetchStatus status);
+
+struct BoardResult {
+  BoardRequest request;
+  FetchStatus status = FetchStatus::Offline;
+  bool haveBoard = false;  // a fresh answer or a cache file was read
+  BoardParse board;
+  std::string url;
+  std::string error;
+};
+
+struct CurrentTournamentResult {
+  FetchStatus status = FetchStatus::Offline;
+  std::optional<CurrentTournament> tournament;  // fresh, or from the cache file
+  std::string error;
+};
+
+struct StandingsResult {
+  int tournamentId = 0;
+  FetchStatus status = FetchStatus::Offline;
+  bool haveStandings = false;
+  StandingsParse standings;
+  std::string error;
+};
+
+struct SubmissionResult {
+  bool reachable = false;
+  bool freshCode = false;    // request 1 answered with a code (kept in the last-score file)
+  std::string code;          // the code the submission used (empty when none was ever known)
+  std::vector<std::pair<std::string, long>> sent;  // each request's path and HTTP status (0: none)
+};
+
+class OnlineService {
+ public:
+  // `baseUrl`: "http://host[:port]" (platform::scoreServerBase); `folder`: the game's folder
+  // for the cache files. Reads the last-score file's code into memory, when there is one.
+  OnlineService(std::unique_ptr<platform::WebClient> client, std::string baseUrl, std::filesystem::path folder);
+  ~OnlineService();
+
+  void loadBoard(const BoardRequest& request, std::function<void(const BoardResult&)> done);
+  // Same download into the board's cache file on a channel of its own (the view's end-of-round
+  // refresh), so it never makes the high-score window's answer stale.
+  void downloadBoard(const BoardRequest& request, std::function<void(const BoardResult&)> done = {});
+  void loadCurrentTournament(std::function<void(const CurrentTournamentResult&)> done);
+  void loadStandings(int tournamentId, std::function<void(const StandingsResult&)> done);
+  void checkReachable(std::function<void(bool)> done);
+  void submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done = {});
+
+  // Main thread: runs the callbacks of the answers that came back.
+  int poll() { return worker_.poll(); }
+  bool busy(const std::string& channel) const { return worker_.busy(channel); }
+  bool idle() const { return worker_.idle(); }
+  bool waitUntilDrained(std::chrono::milliseconds timeout) const { return worker_.waitUntilDrained(timeout); }
+
+  // The submission code kept in memory (from the last-score file or the last answer).
+  std::string submissionCode() const;
+
+  const std::filesystem::path& folder() const { return folder_; }
+  const std::string& baseUrl() const { return baseUrl_; }
+
+  static constexpr const char* kBoardAllTimeChannel = "board-all-time";
+  static constexpr const char* kBoardRecentChannel = "board-recent";
+  static constexpr const char* kDownloadChannel = "board-download";
+  static constexpr const char* kTournamentChannel = "tournament-current";
+  static constexpr const char* kStandingsChannel = "tournament-standings";
+  static constexpr const char* kProbeChannel = "probe";
+  static constexpr const char* kSubmissionChannel = "";
+
+ private:
+  void postBoard(const std::string& channel, const BoardRequest& request,
+                 std::function<void(const BoardResult&)> done);
+
+  std::string baseUrl_;
+  std::filesystem::path folder_;
+  struct CodeBox {
+    std::mutex mutex;
+    std::string code;
+  };
+  std::shared_ptr<CodeBox> code_;
+  platform::WebWorker worker_;  // last: stops before the rest goes
+};
+
+}  // namespace online

@@ -1,0 +1,102 @@
+#include "platform/web/web_client.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace platform {
+namespace {
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct BodySink {
+  std::string* body;
+  std::size_t limit;
+  bool overflowed = false;
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t bytes = size * count;
+  if (sink->body->size() + bytes > sink->limit) {
+    sink->overflowed = true;
+    return 0;  // makes libcurl stop with a write error
+  }
+  sink->body->append(data, bytes);
+  return bytes;
+}
+
+void setCommonOptions(CURL* curl, const std::string& url, const WebOptions& options) {
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+}
+
+class CurlWebClient final : public WebClient {
+ public:
+  explicit CurlWebClient(const WebOptions& options) : options_(options) { initialiseCurlOnce(); }
+
+  WebResponse get(const std::string& url) override {
+    WebResponse response;
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+      response.error = "could not start a request";
+      return response;
+    }
+    BodySink sink{&response.body, options_.maxBodyBytes};
+    char errorText[CURL_ERROR_SIZE] = {0};
+    setCommonOptions(curl, url, options_);
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    response.status = status;
+    if (sink.overflowed) {
+      response.error = "answer longer than " + std::to_string(options_.maxBodyBytes) + " bytes";
+      response.body.clear();
+    } else if (code != CURLE_OK) {
+      response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+      response.body.clear();
+    } else {
+      response.transferred = true;
+      if (status != 200) response.error = "HTTP status " + std::to_string(status);
+    }
+    return response;
+  }
+
+  bool probe(const std::string& url) override {
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return false;
+    setCommonOptions(curl, url, options_);
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK;
+  }
+
+ private:
+  WebOptions options_;
+};
+
+}  // namespace
+
+std::unique_ptr<WebClient> makeCurlWebClient(const WebOptions& options) {
+  return std::make_unique<CurlWebClient>(options);
+}
+
+}  // namespace platform

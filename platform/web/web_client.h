@@ -1,0 +1,41 @@
+// Plain web GET requests and a reachability probe, behind a small interface so that game code
+// can be tested with a scripted client.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct WebResponse {
+  bool transferred = false;  // a whole answer arrived (any status)
+  long status = 0;           // HTTP status, 0 when nothing arrived
+  std::string body;
+  std::string error;         // why the request failed, empty on success
+
+  // A complete answer with status 200: the only kind a caller may store.
+  bool ok() const { return transferred && status == 200; }
+};
+
+struct WebOptions {
+  std::chrono::milliseconds connectTimeout{3000};
+  std::chrono::milliseconds totalTimeout{10000};
+  std::size_t maxBodyBytes = 1 << 20;  // longer answers are cut off and reported as failures
+};
+
+class WebClient {
+ public:
+  virtual ~WebClient() = default;
+  // One GET of the address. Never throws; blocks for at most the total time-out.
+  virtual WebResponse get(const std::string& url) = 0;
+  // Whether a connection to the host of `url` can be opened (nothing is sent). Blocks for at
+  // most the connect time-out.
+  virtual bool probe(const std::string& url) = 0;
+};
+
+// The libcurl client: connect and total time-outs, no signals, no redirects, HTTP and HTTPS only.
+std::unique_ptr<WebClient> makeCurlWebClient(const WebOptions& options = {});
+
+}  // namespace platform
