@@ -1,0 +1,100 @@
+// scoreserver: the golf game's score server for a group of players.
+//
+//   scoreserver --db scores.sqlite [--host 127.0.0.1] [--port 8080]
+//   scoreserver --db scores.sqlite --new-tournament COURSE PAR DIFFICULTY CLOSING
+//
+// Port 0 picks a free port; the port is printed as "listening on HOST:PORT".
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+
+#include "tools/scoreserver/score_server.h"
+#include "tools/scoreserver/score_store.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: scoreserver --db FILE [--host HOST] [--port N]\n"
+               "       scoreserver --db FILE --new-tournament COURSE PAR DIFFICULTY CLOSING\n"
+               "  CLOSING is a UTC date, 2026-12-31T18:00:00Z or 2026-12-31\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string db, host = "127.0.0.1";
+  int port = 8080;
+  bool newTournament = false;
+  scoreserver::Tournament tournament;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](int ahead = 1) -> const char* { return i + ahead < argc ? argv[i + ahead] : nullptr; };
+    if (arg == "--db" && value()) {
+      db = argv[++i];
+    } else if (arg == "--host" && value()) {
+      host = argv[++i];
+    } else if (arg == "--port" && value()) {
+      const auto p = scoreserver::wholeNumber(argv[++i], 0, 65535);
+      if (!p) return usage();
+      port = *p;
+    } else if (arg == "--new-tournament" && value(4)) {
+      const auto course = scoreserver::wholeNumber(argv[i + 1], 1, 99);
+      const auto par = scoreserver::wholeNumber(argv[i + 2], 1, 255);
+      const auto diff = scoreserver::wholeNumber(argv[i + 3], 1, 3);
+      if (!course || !par || !diff || !scoreserver::parseIsoDate(argv[i + 4])) return usage();
+      tournament = {0, *course, *par, *diff, argv[i + 4]};
+      newTournament = true;
+      i += 4;
+    } else {
+      return usage();
+    }
+  }
+  if (db.empty()) return usage();
+  scoreserver::ScoreStore store(db);
+  if (!store.ok()) {
+    std::fprintf(stderr, "scoreserver: cannot open %s: %s\n", db.c_str(), store.error().c_str());
+    return 1;
+  }
+  if (newTournament) {
+    const auto id = store.addTournament(tournament);
+    if (!id) {
+      std::fprintf(stderr, "scoreserver: the tournament was not stored\n");
+      return 1;
+    }
+    std::printf("tournament %d: course %d, par %d, difficulty %d, closes %s\n", *id, tournament.course,
+                tournament.par, tournament.difficulty, tournament.closing.c_str());
+    return 0;
+  }
+  // SIGINT and SIGTERM are taken by a thread of their own, which stops the server.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  scoreserver::ScoreServer server(store);
+  std::thread stopper([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    if (signal != 0) server.stop();
+  });
+  const bool served = server.run(host, port, [&](int bound) {
+    std::printf("listening on %s:%d\n", host.c_str(), bound);
+    std::fflush(stdout);
+  });
+  if (stopper.joinable()) {
+    pthread_kill(stopper.native_handle(), SIGTERM);  // wakes the thread when the server ended first
+    stopper.join();
+  }
+  if (!served && server.port() < 0) {
+    std::fprintf(stderr, "scoreserver: cannot listen on %s:%d\n", host.c_str(), port);
+    return 1;
+  }
+  return 0;
+}
