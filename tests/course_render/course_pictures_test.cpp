@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -58,7 +59,23 @@ class CoursePictures : public ::testing::Test {
     from.y = water_.y + 6;  // view coordinates: y up
     return cameraLookingAt(from, water_);
   }
+  // Every frame starts from the same water ripples, sky turn and flag, so that two pictures differ
+  // only by what the test changed.
   std::vector<unsigned char> draw(const courserender::PlayCamera& cam, bool grid = false) {
+    if (frozen_.mRnd[0].size() != course_.mRnd[0].size()) {
+      for (int k = 0; k < 2; ++k) {
+        frozen_.mRnd[k] = course_.mRnd[k];
+        frozen_.mRndT[k] = course_.mRndT[k];
+      }
+    }
+    for (int k = 0; k < 2; ++k) {
+      course_.mRnd[k] = frozen_.mRnd[k];
+      course_.mRndT[k] = frozen_.mRndT[k];
+    }
+    course_.otheranimate = 0;
+    course_.skyRot = 0;
+    view_.flagAt = 0;
+    std::srand(7);
     drawFrame(course_, view_, cam, kWidth, kHeight, kCourse, kHole, grid);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return readPixels(kWidth, kHeight);
@@ -137,6 +154,9 @@ class CoursePictures : public ::testing::Test {
   FakeRenderView view_;
   level course_;
   VECTOR water_{};
+  struct {
+    std::vector<std::vector<float>> mRnd[2], mRndT[2];
+  } frozen_;
 };
 
 std::filesystem::path pictureDir() {
@@ -284,15 +304,13 @@ TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
                                                             ZvVector(view_.holex, view_.holey, view_.holez))};
   for (const Mode& m : kModes) {
     for (bool grid : {false, true}) {
-      for (const auto& cam : cams) {
+      for (int ci = 0; ci < 3; ++ci) {
+        const auto& cam = cams[ci];
         std::vector<unsigned char> px[2];
         for (int pieces : {0, 1}) {
           courserender::setListPieceCells(pieces ? 16 : 0);
           setMode(m);
-          course_.skyRot = 0;
           draw(cam, grid);
-          course_.skyRot = 0;
-          view_.flagAt = 0;
           px[pieces] = draw(cam, grid);
         }
         courserender::setListPieceCells(16);
@@ -302,7 +320,8 @@ TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
         if (different) {
           std::vector<unsigned char> d(px[0].size());
           for (size_t i = 0; i < d.size(); ++i) d[i] = px[0][i] != px[1][i] ? 255 : px[0][i] / 3;
-          savePng((pictureDir() / (std::string("check-pieces-") + m.name + ".png")).string(), d, kWidth, kHeight);
+          savePng((pictureDir() / (std::string("check-pieces-") + m.name + (grid ? "-grid-" : "-") +
+                                   std::to_string(ci) + ".png")).string(), d, kWidth, kHeight);
         }
       }
     }
