@@ -182,7 +182,20 @@ Result play(const std::filesystem::path& resources, int zone, int level, const s
   r.loaded = true;
   size_t next = 0;
   int placed = 0;
+  const bool traceLost = verbose && std::getenv("LIQUID_RUNNER_LOST");
   auto frame = [&] {
+    if (traceLost) {
+      // Drops about to leave the world: where they cross the edge (level-image pixels).
+      for (int i = 1; i < kParticleSlots; ++i) {
+        Particle& p = *g.particles[i];
+        if (!p.alive || !p.body || p.kind >= 25) continue;
+        cpVect at = cpBodyGetPosition(p.body), v = cpBodyGetVelocity(p.body);
+        cpVect next = cpvadd(at, cpvmult(v, 1.0 / 60));
+        if (next.x < -0.6 || next.x > 1.0 || next.y < -1.0)
+          std::printf("  lost at (%.0f, %.0f) t=%.1f\n", (at.x - g.worldOrigin.x) / g.pixelSize.x,
+                      (at.y - g.worldOrigin.y) / g.pixelSize.y, g.gameTime);
+      }
+    }
     if (g.messageShown && (g.paused || !g.started)) dismissMessage(g);
     advanceFrame(g);
     if (placed > 0 && !g.structures[placed]->active) {  // taken back: it overlapped
