@@ -207,6 +207,36 @@ class glView final : public glViewState {
   void closeRound();
   void drawFrame();
 
+  // --- The cup, the end of a hole and of the round ------------------------------------------------
+  void holeOut(int groundClass);
+  void endOfHole();
+  int cardPosition() const;
+
+  // --- Scores: high-score tables, logs, saved game -----------------------------------------------
+  std::string highScorePath() const;
+  int checkScore(int score, const std::string& name, int number);
+  int checkScore2(int score, const std::string& name, int number);
+  void loadScores(const std::string& path);
+  void writeScores(const std::string& path, const std::string& name, int score, int number);
+  void writeScores2(const std::string& path);
+  int highScore(int row) const;
+  std::string highName(int row) const;
+  int logScore(int score, const std::string& name, int number);
+  int logHoleInOne(int hole, int number);
+  // Resumes the saved round, when there is one that can be a round (true). A record that cannot
+  // be is refused with an alert; the slot is consumed either way, the rest of the store kept.
+  bool loadGame();
+  void restoreSavedGame(const SavedGame& g);
+
+  // --- Score panel and name entry ----------------------------------------------------------------
+  void loadEnterScore();
+  void uploadScorePanelPictures();
+  void closeScorePanel();
+  void releaseInput();
+  void releaseInputSkip();
+  // Writes a picture of the card into the pictures folder and says where; false when it failed.
+  bool printPDF();
+
   // --- Keys, mouse and wheel (the game window's input reaches them through ViewInput) ----------
   void keyDown(int character);  // character: the typed character, case kept; 0 = none
   void keyUp(int character);

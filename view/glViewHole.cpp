@@ -23,6 +23,7 @@ bool glView::newLevel() {
   firstShot = 0;
   inSwing = false;
   loggedHoleInOne = false;
+  holeSettled = false;
   firstFlyBy = true;
   GURinsteadGIR = false;
   checkedGIRthisHole = false;

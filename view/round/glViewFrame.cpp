@@ -390,15 +390,6 @@ void glView::restStep() {
   }
 }
 
-// The hole-result layer replaces this: the ball dropping into the cup, bouncing out, the result
-// against par and the flow of the round to the next golfer or hole.
-void glView::holeCaptureStep(float, int) {}
-
-// The end-of-round layer replaces this: music paused, course and models released, scores
-// entered and logged, the saved game cleared and the way back to the main menu. Here the round
-// is simply marked closed.
-void glView::closeRound() { inputUp = 3; }
-
 // The scene-drawing layer replaces this: the fly-by or play scene, the heads-up display and the
 // shadows, drawn once per call after the passes.
 void glView::drawFrame() {}
@@ -438,7 +429,12 @@ bool glView::drawRect() {
     const bool canLeave = swingPhase == 0 && waitingForKey == 0 && !ballGoingInW && !ballWentInW && !ballGoingIn;
     s.controller.setSaveMenu(canLeave);
     s.controller.setmainMenu(canLeave);
-    if (inputUp == 1 || waitingForKey == 1) return false;
+    if (inputUp == 1 || waitingForKey == 1) {
+      // Nothing moves, but the last scene is drawn again under the panels and the hole result.
+      drawFrame();
+      s.renderer.flush();
+      return false;
+    }
     if (waitingForKey == 2) turnChange();
     // The golfer model for the club in hand: woods 2, irons and wedges 1, the putter 0.
     if (currentClub >= 0 && currentClub < static_cast<int>(clubs.size())) {

@@ -339,13 +339,4 @@ void glView::addOldBall() {
   positionBehindBall();
 }
 
-// ---------------------------------------------------------------------------------------------
-// What later layers supply
-
-// The saved-game layer replaces this: it writes the round into the store after every shot.
-void glView::saveGame() {}
-
-// The fairway and green statistics layer replaces this: it counts fairways and greens hit.
-void glView::checkFHGIR(int) {}
-
 }  // namespace view

@@ -29,6 +29,10 @@ constexpr int kScoreHoles = 19;     // score card entries per player, index 0-18
 constexpr int kRangeBalls = 200;    // driving-range balls remembered
 constexpr int kOldBallSlots = 1000;
 
+class ScoreSubmission;
+class ScorePanelModel;
+struct SavedGame;
+
 }  // namespace view
 
 // One time of day: start light, light reached on the last hole, light in use.
@@ -301,6 +305,10 @@ struct ScoreFields {
   bool GURinsteadGIR = false, checkedGIRthisHole = false;
   int firstShot = 0, waitingForKey = 0;
   bool loggedHoleInOne = false;
+  bool holeSettled = false;      // the hole's end was counted (match point, computer opponents)
+  int holeListPosition = -1;     // place of the hole in a list round's holes, once stepped to
+  ScoreSubmission* scoreSubmission = nullptr;  // where finished rounds are sent (none: not sent)
+  std::shared_ptr<ScorePanelModel> scorePanel; // the end-of-round panel, once shown
 };
 
 // Frame timing.

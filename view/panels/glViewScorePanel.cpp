@@ -1,0 +1,230 @@
+// The end-of-round score panel: filled from the round, shown on the game window's panels layer,
+// closed by taking the names or by skipping; and a picture of its card.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/catalogue/catalogue.h"
+#include "assets/ImageDecode.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "view/glView.h"
+#include "view/panels/score_panel.h"
+#include "view/scoring/game_logs.h"
+#include "view/scoring/high_scores.h"
+#include "view/state/hole_plan.h"
+#include "view/state/texture_slots.h"
+
+namespace view {
+
+namespace {
+const char* kPanelName = "Score";
+}
+
+void glView::loadEnterScore() {
+  platform::GameWindow* window = services().window;
+  if (window) window->showCursor(true);
+  if (!scorePanel) scorePanel = std::make_shared<ScorePanelModel>();
+  ScorePanelModel& m = *scorePanel;
+  m = ScorePanelModel{};
+  m.open = true;
+  m.players = players;
+  ControllerServices& c = services().controller;
+
+  if (slowDown == 0)
+    m.eligibility = "Best rounds will not be submitted or saved due to slow power bar";
+  else if (mulliganMax >= 2)
+    m.eligibility = "Best rounds will not be submitted or saved due to mulligans";
+  else if (!fogOnOption)
+    m.eligibility = "Best rounds will not be submitted or saved due to disabled fog";
+  m.description = "Course : " + c.getCourse(course) + "\nDifficulty : " + c.getDifficulty(gameMode);
+  m.buttonTitle = mulliganMax < 2 && !skipHighscores && slowDown != 0 ? "Submit Score and View List" : "View List";
+
+  platform::UserDefaults& d = services().defaults;
+  for (int i = 0; i < 4; ++i) {
+    char k[32];
+    std::snprintf(k, sizeof k, "nameremember-%d", i);
+    if (d.integerForKey(k) == 1) {
+      std::snprintf(k, sizeof k, "name-%d", i);
+      m.names[i] = d.stringForKey(k);
+    }
+    m.nameEnabled[i] = i < players;
+  }
+
+  // Places and result lines.
+  const bool match = matchstroke == 1 && players > 1;
+  int order[4];
+  rankPlayers(players, match ? overallScoreMatch : overallScore, match, order);
+  for (int i = 0; i < players && i < 4; ++i) {
+    int place = 1;
+    for (int k = 0; k < 4; ++k)
+      if (order[k] == i) place = k + 1;
+    m.resultLines[i] = scoreResultLine(i, place, overallScore[i], overallPar[i], match ? overallScoreMatch[i] : -1);
+  }
+
+  // The card: for each hole its course and number (a list round takes them from the list).
+  auto holeOf = [this](int position, int& holeCourse, int& holeNumber) {
+    if (type == kHoleList) {
+      holeCourse = randomCourses[position - 1];
+      holeNumber = randomLevels[position - 1];
+    } else {
+      holeCourse = course;
+      holeNumber = position;
+    }
+  };
+  for (int k = 1; k <= 21; ++k) {
+    const int col = k - 1;
+    if (k == 10 || k == 20 || k == 21) continue;
+    const int position = k <= 9 ? k : k - 1;
+    m.card[0][col].text = std::to_string(position);
+  }
+  m.card[0][9].text = "";
+  const int rows = computerGolfers ? 4 : std::min(players, 4);
+  int lengthSum[2] = {}, parSum[2] = {};
+  for (int position = 1; position <= 18; ++position) {
+    int hc, hn;
+    holeOf(position, hc, hn);
+    const int holePar = c.pars(hn, hc);
+    const int length = scYards[position];
+    const int col = position <= 9 ? position - 1 : position;
+    m.card[1][col].text = std::to_string(length);
+    m.card[2][col].text = std::to_string(holePar);
+    lengthSum[position > 9] += length;
+    parSum[position > 9] += holePar;
+    for (int p = 0; p < rows; ++p) {
+      ScoreCardCell& cell = m.card[3 + p][col];
+      cell.text = std::to_string(scScore[p][position]);
+      cell.coloured = scoreCellColour(scScore[p][position], holePar, cell.rgba);
+    }
+  }
+  for (int half = 0; half < 2; ++half) {
+    const int col = half == 0 ? 9 : 19;
+    m.card[1][col].text = std::to_string(lengthSum[half]);
+    m.card[2][col].text = std::to_string(parSum[half]);
+  }
+  m.card[1][20].text = std::to_string(lengthSum[0] + lengthSum[1]);
+  m.card[2][20].text = std::to_string(parSum[0] + parSum[1]);
+  for (int p = 0; p < rows; ++p) {
+    int sum[2] = {};
+    for (int position = 1; position <= 18; ++position) sum[position > 9] += scScore[p][position];
+    m.card[3 + p][9].text = std::to_string(sum[0]);
+    m.card[3 + p][19].text = std::to_string(sum[1]);
+    m.card[3 + p][20].text = std::to_string(sum[0] + sum[1]);
+  }
+
+  // The hole pictures.
+  for (int position = 1; position <= 18; ++position) {
+    int hc, hn;
+    holeOf(position, hc, hn);
+    char name[32];
+    std::snprintf(name, sizeof name, "%d-%d", hc, hn);
+    const std::filesystem::path file = platform::resourcePath(platform::Game::Tarnwick, name, "png");
+    const int row = position <= 9 ? 0 : 1, col = position <= 9 ? position - 1 : position - 10;
+    m.holePicture[row][col] = file.string();
+    std::error_code ec;
+    m.pictureFound[row][col] = std::filesystem::is_regular_file(file, ec);
+  }
+
+  if (window) {
+    uploadScorePanelPictures();
+    std::weak_ptr<int> alive = lifeToken;
+    std::weak_ptr<ScorePanelModel> model = scorePanel;
+    window->addPanel(kPanelName, [this, alive, model] {
+      if (alive.expired()) return;
+      if (std::shared_ptr<ScorePanelModel> m = model.lock()) drawScorePanel(*this, *m);
+    });
+  }
+}
+
+// The hole pictures as textures for the panel (drawn by the game window's GL context).
+void glView::uploadScorePanelPictures() {
+  ScorePanelModel& m = *scorePanel;
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 9; ++col) {
+      if (!m.pictureFound[row][col]) continue;
+      assets::Image image;
+      std::string error;
+      if (!assets::decodeImageFile(m.holePicture[row][col], image, error) || image.width != image.height ||
+          image.width > 1024)
+        continue;
+      if (image.channels != 4 && image.channels != 3) continue;
+      unsigned name = 0;
+      services().renderer.genTextures(1, &name);
+      services().renderer.uploadTexture(name, kHoleMapSlot, kModeLinear, image.width, image.channels, 0,
+                                        image.pixels.data());
+      m.pictureTexture[row][col] = name;
+    }
+}
+
+void glView::closeScorePanel() {
+  if (!scorePanel) return;
+  ScorePanelModel& m = *scorePanel;
+  m.open = false;
+  for (auto& row : m.pictureTexture)
+    for (unsigned& name : row)
+      if (name != 0) {
+        services().renderer.deleteTextures(1, &name);
+        name = 0;
+      }
+  if (services().window) services().window->removePanel(kPanelName);
+}
+
+void glView::releaseInput() {
+  platform::UserDefaults& d = services().defaults;
+  for (int i = 0; i < players && i < 4; ++i) {
+    playerNameTemp[i] = scorePanel ? scorePanel->names[i] : std::string();
+    char k[32];
+    std::snprintf(k, sizeof k, "nameremember-%d", i);
+    d.setInteger(k, 1);
+    std::snprintf(k, sizeof k, "name-%d", i);
+    d.setString(k, playerNameTemp[i]);
+    playerName[i] = cutToCharacters(playerNameTemp[i], 15);
+  }
+  d.setString("lastgolfer", playerName[0]);
+  inputUp = 2;
+  sPlaySound(sEndingGame);
+  closeScorePanel();
+}
+
+void glView::releaseInputSkip() {
+  skipHighscores = true;
+  inputUp = 2;
+  sPlaySound(sEndingGame);
+  closeScorePanel();
+}
+
+// The pictures folder: $XDG_PICTURES_DIR, else ~/Pictures.
+static std::filesystem::path picturesFolder() {
+  const char* xdg = std::getenv("XDG_PICTURES_DIR");
+  if (xdg && *xdg) return xdg;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / "Pictures";
+}
+
+bool glView::printPDF() {
+  if (!scorePanel) return false;
+  const std::filesystem::path folder = picturesFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  // "Game <n> <date>.png", the date without characters file names do badly with.
+  std::string date = dateText(services().clock.wallSeconds()).substr(0, 19);
+  for (char& ch : date)
+    if (ch == ':') ch = '-';
+  char name[96];
+  std::snprintf(name, sizeof name, "Game %d %s.png", services().defaults.integerForKey("lgGames"), date.c_str());
+  const std::filesystem::path path = folder / name;
+  const bool ok = writeCardPicture(*scorePanel, path.string());
+  if (ok) {
+    platform::logLine("Path = %s", path.c_str());
+    scorePanel->cardPictureMessage = "The card was saved as " + path.string();
+    services().panels.alert("Score card saved", "The card was saved as " + path.string());
+  } else {
+    scorePanel->cardPictureMessage = "The card could not be saved in " + folder.string();
+    services().panels.alert("Score card not saved", "The card could not be written to " + path.string());
+  }
+  return ok;
+}
+
+}  // namespace view

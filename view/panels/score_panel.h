@@ -1,0 +1,56 @@
+// The end-of-round score panel and its name entry, as plain data: the eligibility and course
+// lines, each human player's result line and name field, the whole score card with its coloured
+// cells and the hole pictures. The view fills it (loadEnterScore), the Dear ImGui drawing shows
+// it and edits the names, and the view's releaseInput / releaseInputSkip close it.
+#pragma once
+
+#include <string>
+
+namespace view {
+
+class glView;
+
+struct ScoreCardCell {
+  std::string text;
+  bool coloured = false;
+  float rgba[4] = {0, 0, 0, 0};
+};
+
+class ScorePanelModel {
+ public:
+  static constexpr int kCardRows = 7;     // 0 hole numbers, 1 lengths, 2 pars, 3-6 players 1-4
+  static constexpr int kCardColumns = 21; // holes 1-9, front sum, holes 10-18, back sum, total
+
+  bool open = false;
+  std::string eligibility;   // why the round will not be saved as a best round, or empty
+  std::string description;   // "Course : ...\nDifficulty : ..."
+  std::string buttonTitle;   // "Submit Score and View List" or "View List"
+  int players = 1;
+  std::string names[4];      // the name fields (edited by the panel)
+  bool nameEnabled[4] = {};
+  std::string resultLines[4];
+  ScoreCardCell card[kCardRows][kCardColumns];
+  std::string holePicture[2][9];  // file of each hole's picture (row 0 holes 1-9, row 1 10-18)
+  bool pictureFound[2][9] = {};
+  unsigned pictureTexture[2][9] = {};  // GL names once uploaded for drawing (0: none)
+  std::string cardPictureMessage;      // where the last picture of the card was written
+};
+
+// The colour of a card cell by strokes against par; false when the cell keeps its own colour
+// (no strokes).
+bool scoreCellColour(int strokes, int par, float (&rgba)[4]);
+
+// The result line of player i (from 0): place from 1, match play when holesWon >= 0.
+std::string scoreResultLine(int player, int place, int score, int par, int holesWon);
+
+// Places by the ranking of the round: order[k] is the player in place k + 1. Match play (more
+// holes won first) when `match`, else fewest strokes first; ties keep the lower slot ahead.
+void rankPlayers(int players, const int* values, bool match, int (&order)[4]);
+
+// Draws the panel in the current Dear ImGui frame (the game window's panels layer).
+void drawScorePanel(glView& view, ScorePanelModel& model);
+
+// Writes a picture of the card (PNG) to `path`. False when it could not be written.
+bool writeCardPicture(const ScorePanelModel& model, const std::string& path);
+
+}  // namespace view

@@ -1,0 +1,94 @@
+// The score panel drawn with Dear ImGui over the last scene: the result lines, the name fields,
+// the card with its coloured cells, the hole pictures, and the buttons that close it.
+#include <imgui.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "view/glView.h"
+#include "view/panels/score_panel.h"
+
+namespace view {
+
+void drawScorePanel(glView& view, ScorePanelModel& m) {
+  if (!m.open) return;
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
+                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowFocus();
+  if (!ImGui::Begin("Round Over", nullptr,
+                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    ImGui::End();
+    return;
+  }
+  ImGui::TextUnformatted(m.description.c_str());
+  if (!m.eligibility.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.3f, 1), "%s", m.eligibility.c_str());
+  ImGui::Separator();
+
+  // Names and results.
+  for (int i = 0; i < 4; ++i) {
+    ImGui::PushID(i);
+    char buffer[128];
+    std::strncpy(buffer, m.names[i].c_str(), sizeof buffer - 1);
+    buffer[sizeof buffer - 1] = '\0';
+    ImGui::BeginDisabled(!m.nameEnabled[i]);
+    ImGui::SetNextItemWidth(180);
+    if (ImGui::InputText("##name", buffer, sizeof buffer)) m.names[i] = buffer;
+    ImGui::EndDisabled();
+    if (i < m.players) {
+      ImGui::SameLine();
+      ImGui::TextUnformatted(m.resultLines[i].c_str());
+    }
+    ImGui::PopID();
+  }
+  ImGui::Separator();
+
+  // The card.
+  if (ImGui::BeginTable("card", ScorePanelModel::kCardColumns + 1,
+                        ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit)) {
+    static const char* kRowNames[ScorePanelModel::kCardRows] = {"Hole", "Yards", "Par", "1", "2", "3", "4"};
+    for (int r = 0; r < ScorePanelModel::kCardRows; ++r) {
+      ImGui::TableNextRow();
+      ImGui::TableSetColumnIndex(0);
+      if (r >= 3 && r - 3 < 4 && !m.names[r - 3].empty())
+        ImGui::TextUnformatted(m.names[r - 3].c_str());
+      else
+        ImGui::TextUnformatted(kRowNames[r]);
+      for (int c = 0; c < ScorePanelModel::kCardColumns; ++c) {
+        ImGui::TableSetColumnIndex(c + 1);
+        const ScoreCardCell& cell = m.card[r][c];
+        if (cell.coloured) {
+          ImGui::TableSetBgColor(ImGuiTableBgTarget_CellBg,
+                                 ImGui::GetColorU32(ImVec4(cell.rgba[0], cell.rgba[1], cell.rgba[2], cell.rgba[3])));
+          ImGui::TextColored(ImVec4(0, 0, 0, 1), "%s", cell.text.c_str());
+        } else {
+          ImGui::TextUnformatted(cell.text.c_str());
+        }
+      }
+    }
+    ImGui::EndTable();
+  }
+
+  // The hole pictures.
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 9; ++col) {
+      if (col > 0) ImGui::SameLine();
+      const unsigned name = m.pictureTexture[row][col];
+      if (name != 0)
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(name)), ImVec2(64, 64));
+      else
+        ImGui::Dummy(ImVec2(64, 64));
+    }
+  }
+  ImGui::Separator();
+
+  if (ImGui::Button(m.buttonTitle.c_str())) view.releaseInput();
+  ImGui::SameLine();
+  if (ImGui::Button("Skip")) view.releaseInputSkip();
+  ImGui::SameLine();
+  if (ImGui::Button("Save Card Picture")) view.printPDF();
+  if (!m.cardPictureMessage.empty()) ImGui::TextUnformatted(m.cardPictureMessage.c_str());
+  ImGui::End();
+}
+
+}  // namespace view

@@ -1,0 +1,414 @@
+// Round play's records: the high-score tables, the round and hole-in-one logs, the fairway and
+// green statistics, and the saved game.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/catalogue/catalogue.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "view/glView.h"
+#include "view/scoring/game_logs.h"
+#include "view/scoring/high_scores.h"
+#include "view/scoring/saved_game.h"
+#include "view/scoring/score_submission.h"
+#include "view/state/hole_plan.h"
+
+namespace view {
+
+// ---------------------------------------------------------------------------------------------
+// High-score tables
+
+std::string glView::highScorePath() const {
+  char name[40];
+  std::snprintf(name, sizeof name, "Highscores%d.txt", course);
+  return (platform::dataDir(platform::Game::Tarnwick) / name).string();
+}
+
+int glView::checkScore(int score, const std::string& name, int number) {
+  platform::logLine("CHECKING SCORES1");
+  const std::string cleaned = cleanHighScoreName(name);
+  const std::string path = highScorePath();
+  if (number == 0) loadScores(path);
+  const int p = number >= 0 && number < 4 ? number : 0;
+  const int row = enterHighScore(scores, scorenames, nullptr, overallScore[p], cleaned, std::string());
+  writeScores(path, cleaned, score, number);
+  return row >= 0 ? row : 1;
+}
+
+int glView::checkScore2(int score, const std::string& name, int number) {
+  (void)score;
+  const std::string n = name.empty() ? std::string("Nobody") : name;
+  platform::logLine("CHECKING SCORES2");
+  const int p = number >= 0 && number < 4 ? number : 0;
+  const int row = enterHighScore(lscores, lscorenames, ldates, overallScore[p], n,
+                                 dateText(services().clock.wallSeconds()));
+  if (row < 0) return 1;
+  writeScores2(highScorePath());
+  return row;
+}
+
+void glView::loadScores(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (in) {
+    // A score list is a few kilobytes; a larger file is read only as far as 64 KiB.
+    std::string text(65536, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    parseCourseHighScores(text, scores, scorenames);
+  }
+  platform::UserDefaults& d = services().defaults;
+  for (int r = 0; r < kHighScoreRows; ++r) {
+    lscores[r] = d.integerForKey(localScoreKey(course, r, gameMode, 1));
+    lscorenames[r] = d.stringForKey(localScoreKey(course, r, gameMode, 2));
+    ldates[r] = d.stringForKey(localScoreKey(course, r, gameMode, 3));
+  }
+}
+
+void glView::writeScores2(const std::string&) {
+  platform::logLine("WRITING SCORES2");
+  platform::UserDefaults& d = services().defaults;
+  for (int r = 0; r < kHighScoreRows; ++r) {
+    d.setInteger(localScoreKey(course, r, gameMode, 1), lscores[r]);
+    d.setString(localScoreKey(course, r, gameMode, 2), lscorenames[r]);
+    d.setString(localScoreKey(course, r, gameMode, 3), ldates[r]);
+  }
+}
+
+// The round goes to the score submission, which sends it on its own; nothing here waits.
+void glView::writeScores(const std::string&, const std::string& name, int score, int number) {
+  if (!scoreSubmission) return;
+  ScoreSubmissionRequest r;
+  r.name = name;
+  r.score = score;
+  r.number = number;
+  r.course = course;
+  r.gameMode = gameMode;
+  r.type = type;
+  r.tourn = tourn;
+  r.tournId = tournId;
+  r.tournRound = tournRound;
+  const int p = number >= 0 && number < 4 ? number : 0;
+  for (int h = 1; h <= 18; ++h) {
+    r.strokes[h - 1] = scScore[p][h];
+    r.pars[h - 1] = services().controller.pars(h, course);
+  }
+  scoreSubmission->submit(r);
+}
+
+int glView::highScore(int row) const { return row >= 0 && row < kHighScoreRows ? scores[row] : 0; }
+
+std::string glView::highName(int row) const { return row >= 0 && row < kHighScoreRows ? scorenames[row] : std::string(); }
+
+// ---------------------------------------------------------------------------------------------
+// Logs
+
+int glView::logScore(int, const std::string& name, int number) {
+  const int p = number >= 0 && number < 4 ? number : 0;
+  RoundLogRecord r;
+  r.date = dateText(services().clock.wallSeconds());
+  r.name = name;
+  r.course = course;
+  r.mulligans = mulliganMax;
+  r.season = tev;
+  r.difficulty = gameMode;
+  r.score = overallScore[p];
+  r.par = overallPar[p];
+  appendRoundLog(services().defaults, r);
+  return 1;
+}
+
+int glView::logHoleInOne(int hole, int) {
+  HoleInOneRecord r;
+  r.date = dateText(services().clock.wallSeconds());
+  r.hole = hole;
+  r.course = course;
+  r.season = tev;
+  r.difficulty = gameMode;
+  r.type = type;
+  r.par = services().controller.pars(hole, course);
+  appendHoleInOne(services().defaults, r);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fairways and greens in regulation
+
+void glView::checkFHGIR(int lie) {
+  if (type == kPracticeHole || replayIn) return;
+  platform::UserDefaults& d = services().defaults;
+  auto bump = [&d](const char* k) { d.setInteger(k, d.integerForKey(k) + 1); };
+  const int par = services().controller.pars(levelNumber, course);
+  const int s = swings[playerOn];
+  if (s == 1 && par > 3) {
+    if (lie == 1 || lie == 2) bump("fgFairwayHits");
+    bump("fgFairwayAttempts");
+  }
+  if (par - s == 2 && !GURinsteadGIR) {
+    if (lie == 2) bump("fgGreenHits");
+    bump("fgGreenAttempts");
+    checkedGIRthisHole = true;
+  }
+  if (par - s == 3 && lie == 2) {
+    bump("fgGreenHits");
+    bump("fgGreenAttempts");
+    GURinsteadGIR = true;
+  }
+  if (par - s == 1 && !checkedGIRthisHole && !GURinsteadGIR) bump("fgGreenAttempts");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saved game
+
+void glView::saveGame() {
+  SavedGame g;
+  g.players = players;
+  g.course = course;
+  g.type = type;
+  g.gameMode = gameMode;
+  g.currentClub = currentClub;
+  g.levelNumber = levelNumber;
+  g.playerOn = playerOn;
+  g.windm = windm;
+  g.windt = windt;
+  g.holeWindm = holeWindm;
+  g.holeWindt = holeWindt;
+  g.tev = tev;
+  g.tod = tod;
+  g.hardestType = hardestType;
+  g.hardestType2 = hardestType2;
+  g.holeOn = holeOn;
+  g.startOn = startOn;
+  g.matchstroke = matchstroke;
+  g.tourn = tourn;
+  g.GURinsteadGIR = GURinsteadGIR;
+  g.checkedGIRthisHole = checkedGIRthisHole;
+  g.mainFog = mainFog;
+  for (int p = 0; p < 4; ++p) {
+    SavedPlayer& s = g.player[p];
+    s.replayWindM = replayWindM[p];
+    s.replayWindT = replayWindT[p];
+    s.replayWindM2 = replayWindM2[p];
+    s.replayWindT2 = replayWindT2[p];
+    s.replayClub = replayClub[p];
+    s.replayBallVector = replayBallVector[p];
+    s.replayBallLocation = replayBallLocation[p];
+    s.replaySpin = replaySpin[p];
+    s.replayLoftpunch = replayLoftpunch[p];
+    s.replayHook = replayHook[p];
+    s.replayHookm = replayHookm[p];
+    s.replayHookt = replayHookt[p];
+    s.replayRandX = replayRandX[p];
+    s.replayRandY = replayRandY[p];
+    s.replayRandPoleX = replayRandPoleX[p];
+    s.replayRandPoleY = replayRandPoleY[p];
+    s.replayShotPowerMarkSpot = replayShotPowerMarkSpot[p];
+    s.replayShotPowerMarkSpot2 = replayShotPowerMarkSpot2[p];
+    s.ball = ball[p];
+    s.swings = swings[p];
+    s.yrot = yrot[p];
+    s.overallScore = overallScore[p];
+    s.overallScoreMatch = overallScoreMatch[p];
+    s.overallPar = overallPar[p];
+    for (int h = 0; h < 19; ++h) s.scScore[h] = scScore[p][h];
+    s.mulligan = mulligan[p];
+    s.lastMulligan = lastMulligan[p];
+    s.lastMulliganLook = lastMulliganLook[p];
+    s.lastMulliganScore = lastMulliganScore[p];
+    s.finished = finished[p];
+    s.drawBall = drawBall[p];
+    for (int k = 0; k < 19; ++k) g.replayRandSkip[p][k] = replayRandSkip[p][k];
+  }
+  for (int i = 0; i < 20; ++i) {
+    g.randomLevels[i] = randomLevels[i];
+    g.randomCourses[i] = randomCourses[i];
+  }
+  for (int i = 0; i < 21; ++i) g.usableClubs[i] = usableClubs[i] != 0 ? 1 : 0;
+  for (int i = 0; i < 4; ++i) g.lastOrder[i] = lastOrder[i];
+  if (!writeSavedGame(services().defaults, g)) platform::logLine("The saved game could not be written to the store");
+}
+
+bool glView::loadGame() {
+  platform::UserDefaults& d = services().defaults;
+  bool restored = false;
+  if (savedGamePresent(d)) {
+    // Loading consumes the slot; the other keys stay.
+    d.setInteger("sgGameSaved", 0);
+    SavedGame g;
+    std::string problem;
+    if (!readSavedGame(d, g, &problem)) {
+      platform::logLine("Saved game refused: %s", problem.c_str());
+      services().panels.alert("The saved game cannot be resumed", problem);
+      d.synchronize();
+    } else {
+      restoreSavedGame(g);
+      restored = true;
+    }
+  }
+  if (gameMode == 1) {
+    showAiming = true;
+    showAimingArc = true;
+  } else if (gameMode == 2 || gameMode == 3) {
+    showAiming = false;
+    showAimingArc = false;
+  }
+  transitionGolfer();
+  return restored;
+}
+
+void glView::restoreSavedGame(const SavedGame& g) {
+  platform::UserDefaults& d = services().defaults;
+  players = g.players;
+  course = g.course;
+  type = g.type;
+  gameMode = g.gameMode;
+  currentClub = g.currentClub;
+  levelNumber = g.levelNumber;
+  playerOn = g.playerOn;
+  tev = g.tev;
+  tod = g.tod;
+  hardestType = g.hardestType;
+  hardestType2 = g.hardestType2;
+  holeOn = g.holeOn;
+  startOn = g.startOn;
+  matchstroke = g.matchstroke;
+  tourn = g.tourn;
+  mainFog = g.mainFog;
+  makeFog();
+  switch (type) {
+    case 0: levelEnd = 19; break;
+    case 1: levelEnd = 10; break;
+    case 2: levelEnd = 19; break;
+    case 3: levelEnd = 19; break;
+    case 10: levelEnd = 2; break;
+    default: break;
+  }
+  for (int i = 0; i < 20; ++i) {
+    randomLevels[i] = g.randomLevels[i];
+    randomCourses[i] = g.randomCourses[i];
+  }
+  if (tourn) {
+    char k[64];
+    tournId = d.integerForKey("tournamentId");
+    std::snprintf(k, sizeof k, "tournamentMScore-%d", tournId);
+    tournScore = d.integerForKey(k);
+    std::snprintf(k, sizeof k, "tournamentMRound-%d", tournId);
+    tournRound = d.integerForKey(k);
+    tournPar = d.integerForKey("tournamentPar");
+    std::snprintf(k, sizeof k, "tournamentMInGame-%d", tournId);
+    d.setInteger(k, 1);
+    overallPar[0] = tournPar * (tournRound - 1);
+    overallScore[0] = tournScore;
+    platform::logLine("tournamentMRound-%d loaded is now %d", tournId, tournRound);
+  }
+  newLevel();
+  playerOn = g.playerOn;
+  for (int i = 0; i < 4; ++i) lastOrder[i] = g.lastOrder[i];
+  windm = g.windm;
+  windt = g.windt;
+  holeWindm = g.holeWindm;
+  holeWindt = g.holeWindt;
+  GURinsteadGIR = g.GURinsteadGIR;
+  checkedGIRthisHole = g.checkedGIRthisHole;
+  for (int p = 0; p < 4; ++p) {
+    const SavedPlayer& s = g.player[p];
+    replayWindM[p] = s.replayWindM;
+    replayWindT[p] = s.replayWindT;
+    replayWindM2[p] = s.replayWindM2;
+    replayWindT2[p] = s.replayWindT2;
+    replayClub[p] = s.replayClub;
+    replayBallVector[p] = s.replayBallVector;
+    replayBallLocation[p] = s.replayBallLocation;
+    replaySpin[p] = s.replaySpin;
+    replayLoftpunch[p] = s.replayLoftpunch;
+    replayHook[p] = s.replayHook;
+    replayHookm[p] = s.replayHookm;
+    replayHookt[p] = s.replayHookt;
+    replayRandX[p] = s.replayRandX;
+    replayRandY[p] = s.replayRandY;
+    replayRandPoleX[p] = s.replayRandPoleX;
+    replayRandPoleY[p] = s.replayRandPoleY;
+    replayShotPowerMarkSpot[p] = s.replayShotPowerMarkSpot;
+    replayShotPowerMarkSpot2[p] = s.replayShotPowerMarkSpot2;
+    ball[p] = s.ball;
+    lastNonWaterPos[p] = ball[p];
+    swings[p] = s.swings;
+    yrot[p] = s.yrot;
+    overallScore[p] = s.overallScore;
+    overallScoreMatch[p] = s.overallScoreMatch;
+    overallPar[p] = s.overallPar;
+    for (int h = 0; h < 19; ++h) scScore[p][h] = s.scScore[h];
+    mulligan[p] = s.mulligan;
+    lastMulligan[p] = s.lastMulligan;
+    lastMulliganLook[p] = s.lastMulliganLook;
+    lastMulliganScore[p] = s.lastMulliganScore;
+    // The hole set-up put every ball on the tee; a golfer who had holed out stays holed out.
+    finished[p] = s.finished;
+    drawBall[p] = s.drawBall;
+    club[p] = ball[p];
+    for (int k = 0; k < 19; ++k) replayRandSkip[p][k] = g.replayRandSkip[p][k];
+  }
+  lastMulliganFHGIR[0] = d.integerForKey("fgFairwayAttempts");
+  lastMulliganFHGIR[1] = d.integerForKey("fgFairwayHits");
+  lastMulliganFHGIR[2] = d.integerForKey("fgGreenAttempts");
+  lastMulliganFHGIR[3] = d.integerForKey("fgGreenHits");
+  for (int i = 0; i < 21; ++i) usableClubs[i] = g.usableClubs[i];
+  if (!clubPath.empty()) loadClubs(clubPath);
+  // Every golfer may have holed out when the round was saved between two holes: the restored
+  // hole starts afresh then.
+  bool someonePlays = false;
+  for (int p = 0; p < players; ++p) someonePlays = someonePlays || !finished[p];
+  if (!someonePlays) {
+    for (int p = 0; p < 4; ++p) {
+      finished[p] = false;
+      drawBall[p] = true;
+    }
+  }
+  if (finished[playerOn]) playerOn = whoShouldSwing();
+  positionBehindBall();
+  flyByOn = false;
+  makeDrawFlag();
+  // The selected club, checked against the bag just rebuilt.
+  currentClub = g.currentClub;
+  if (currentClub < 0 || currentClub >= static_cast<int>(clubs.size())) {
+    platform::logLine("The saved club %d is not in the bag; the club is chosen again", currentClub);
+    currentClub = 0;
+    chooseClub();
+  }
+  if (type == kHoleList) {
+    if (hardestType == 0)
+      services().controller.setTitle2(course, levelNumber, returnIndex());
+    else
+      services().controller.setTitle3(course, levelNumber, returnIndex());
+  } else {
+    services().controller.setTitle(course, levelNumber);
+  }
+  club[playerOn] = ball[playerOn];
+  if (currentLevel) {
+    currentLevel->textureOn(-ball[playerOn].x, -ball[playerOn].z);
+    const int ground = currentLevel->textureOn2();
+    shotPowerTexture = ground == 0 || ground == 4 ? 44 : ground == 3 ? 45 : 18;
+  }
+  if (customNames) {
+    for (int p = 0; p < players; ++p) {
+      char k[32];
+      std::snprintf(k, sizeof k, "nameremember-%d", p);
+      if (d.integerForKey(k) == 1) {
+        std::snprintf(k, sizeof k, "name-%d", p);
+        names[p] = d.stringForKey(k);
+      } else {
+        std::snprintf(k, sizeof k, "Player%d", p);
+        names[p] = k;
+      }
+    }
+  } else {
+    for (int p = 0; p < 4; ++p) {
+      char k[32];
+      std::snprintf(k, sizeof k, "Player%d", p + 1);
+      names[p] = k;
+    }
+  }
+}
+
+}  // namespace view

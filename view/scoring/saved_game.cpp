@@ -1,0 +1,221 @@
+#include "view/scoring/saved_game.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "app/catalogue/catalogue.h"
+
+namespace view {
+
+namespace {
+
+std::string key(const char* format, int a) {
+  char k[64];
+  std::snprintf(k, sizeof k, format, a);
+  return k;
+}
+std::string key(const char* format, int a, int b) {
+  char k[64];
+  std::snprintf(k, sizeof k, format, a, b);
+  return k;
+}
+
+// Player fields in their order of writing.
+template <class Visitor>
+void visitPlayer(SavedPlayer& s, int p, Visitor&& v) {
+  v.i(key("sgreplayWindM-%d", p), s.replayWindM);
+  v.i(key("sgreplayWindT-%d", p), s.replayWindT);
+  v.i(key("sgreplayWindM2-%d", p), s.replayWindM2);
+  v.i(key("sgreplayWindT2-%d", p), s.replayWindT2);
+  v.i(key("sgreplayClub-%d", p), s.replayClub);
+  v.f(key("sgreplayBallVectorx-%d", p), s.replayBallVector.x);
+  v.f(key("sgreplayBallVectory-%d", p), s.replayBallVector.y);
+  v.f(key("sgreplayBallVectorz-%d", p), s.replayBallVector.z);
+  v.f(key("sgreplayBallLocationx-%d", p), s.replayBallLocation.x);
+  v.f(key("sgreplayBallLocationy-%d", p), s.replayBallLocation.y);
+  v.f(key("sgreplayBallLocationz-%d", p), s.replayBallLocation.z);
+  v.f(key("sgreplaySpin-%d", p), s.replaySpin);
+  v.f(key("sgreplayLoftpunch-%d", p), s.replayLoftpunch);
+  v.f(key("sgreplayHook-%d", p), s.replayHook);
+  v.f(key("sgreplayHookm-%d", p), s.replayHookm);
+  v.f(key("sgreplayHookt-%d", p), s.replayHookt);
+  v.f(key("sgreplayRandX-%d", p), s.replayRandX);
+  v.f(key("sgreplayRandY-%d", p), s.replayRandY);
+  v.f(key("sgreplayRandPoleX-%d", p), s.replayRandPoleX);
+  v.f(key("sgreplayRandPoleY-%d", p), s.replayRandPoleY);
+  v.f(key("sgreplayShotPowerMarkSpot-%d", p), s.replayShotPowerMarkSpot);
+  v.f(key("sgreplayShotPowerMarkSpot2-%d", p), s.replayShotPowerMarkSpot2);
+  v.f(key("sgBallx-%d", p), s.ball.x);
+  v.f(key("sgBally-%d", p), s.ball.y);
+  v.f(key("sgBallz-%d", p), s.ball.z);
+  v.i(key("sgScoreCurrent-%d", p), s.swings);
+  v.f(key("sgYrot-%d", p), s.yrot);
+  v.i(key("sgOverallScore-%d", p), s.overallScore);
+  v.i(key("sgOverallScoreMatch-%d", p), s.overallScoreMatch);
+  v.i(key("sgOverallPar-%d", p), s.overallPar);
+  for (int h = 0; h < 19; ++h) v.i(key("sgScore-%d-%d", p, h), s.scScore[h]);
+  v.i(key("sgMulligan-%d", p), s.mulligan);
+  v.f(key("sgLastMulliganx-%d", p), s.lastMulligan.x);
+  v.f(key("sgLastMulligany-%d", p), s.lastMulligan.y);
+  v.f(key("sgLastMulliganz-%d", p), s.lastMulligan.z);
+  v.f(key("sgLastMulliganLook-%d", p), s.lastMulliganLook);
+  v.i(key("sgLastMulliganScore-%d", p), s.lastMulliganScore);
+  v.b(key("sgFinished-%d", p), s.finished);
+  v.b(key("sgDrawBall-%d", p), s.drawBall);
+}
+
+template <class Visitor>
+void visitGame(SavedGame& g, Visitor&& v) {
+  v.i("sgPlayers", g.players);
+  v.i("sgCourse", g.course);
+  v.i("sgType", g.type);
+  v.i("sgMode", g.gameMode);
+  v.i("sgClub", g.currentClub);
+  v.i("sgHoleOn", g.levelNumber);
+  v.i("sgPlayerOn", g.playerOn);
+  v.wind("sgWindm", g.windm);
+  v.wind("sgWindt", g.windt);
+  v.wind("sgHoleWindm", g.holeWindm);
+  v.wind("sgHoleWindt", g.holeWindt);
+  v.i("sgTev", g.tev);
+  v.i("sgTod", g.tod);
+  v.i("sgHardestType", g.hardestType);
+  v.i("sgHardestType2", g.hardestType2);
+  v.i("sgHoleOn2", g.holeOn);
+  v.i("sgStartOn2", g.startOn);
+  v.i("sgMatchStroke", g.matchstroke);
+  v.b("sgTourn", g.tourn);
+  v.b("sgGURinsteadGIR", g.GURinsteadGIR);
+  v.b("sgcheckedGIRthisHole", g.checkedGIRthisHole);
+  v.i("sgMainFog", g.mainFog);
+  for (int p = 0; p < 4; ++p) visitPlayer(g.player[p], p, v);
+  for (int p = 0; p < 4; ++p)
+    for (int s = 0; s < 19; ++s) v.f(key("sgreplayRandSkip-%d-%d", p, s), g.replayRandSkip[p][s]);
+  for (int i = 0; i < 20; ++i) {
+    v.i(key("sgRandomLevels-%d", i), g.randomLevels[i]);
+    v.i(key("sgRandomCourses-%d", i), g.randomCourses[i]);
+  }
+  for (int i = 0; i < 21; ++i) v.i(key("sgClubs-%d", i), g.usableClubs[i]);
+  for (int i = 0; i < 4; ++i) v.i(key("sgOrder-%d", i), g.lastOrder[i]);
+}
+
+struct Writer {
+  platform::UserDefaults& d;
+  void i(const std::string& k, int& x) { d.setInteger(k, x); }
+  void f(const std::string& k, float& x) { d.setFloat(k, x); }
+  void b(const std::string& k, bool& x) { d.setInteger(k, x ? 1 : 0); }
+  void wind(const std::string& k, int& x) { d.setFloat(k, static_cast<float>(x)); }
+};
+
+struct Reader {
+  const platform::UserDefaults& d;
+  bool finiteFloats = true;
+  std::string badFloat;
+  void i(const std::string& k, int& x) { x = d.integerForKey(k); }
+  void f(const std::string& k, float& x) {
+    x = d.floatForKey(k);
+    if (!std::isfinite(x) || std::fabs(x) > 1e7f) {
+      if (finiteFloats) badFloat = k;
+      finiteFloats = false;
+      x = 0;
+    }
+  }
+  void b(const std::string& k, bool& x) { x = d.integerForKey(k) != 0; }
+  void wind(const std::string& k, int& x) {
+    const float w = d.floatForKey(k);
+    x = std::isfinite(w) && std::fabs(w) < 1e6f ? static_cast<int>(w) : 0;
+  }
+};
+
+bool playableCourse(int course) {
+  const catalogue::CourseEntry* e = catalogue::findCourse(course);
+  return e && e->hasHoleFiles;
+}
+
+bool fail(std::string* problem, const std::string& why) {
+  if (problem) *problem = why;
+  return false;
+}
+
+}  // namespace
+
+bool savedGamePresent(const platform::UserDefaults& d) { return d.integerForKey("sgGameSaved") == 1; }
+
+bool writeSavedGame(platform::UserDefaults& d, const SavedGame& g) {
+  SavedGame copy = g;
+  visitGame(copy, Writer{d});
+  d.setInteger("sgGameSaved", 1);
+  return d.synchronize();
+}
+
+bool validateSavedGame(const SavedGame& g, std::string* problem) {
+  char why[160];
+  auto bad = [&](const char* what, int value) {
+    std::snprintf(why, sizeof why, "The saved %s (%d) cannot belong to a round.", what, value);
+    return fail(problem, why);
+  };
+  if (g.players < 1 || g.players > 4) return bad("number of players", g.players);
+  if (g.playerOn < 0 || g.playerOn >= g.players) return bad("golfer on turn", g.playerOn);
+  const int types[] = {0, 1, 2, 3, 10, 20};
+  bool typeKnown = false;
+  for (int t : types) typeKnown = typeKnown || t == g.type;
+  if (!typeKnown) return bad("round type", g.type);
+  if (g.gameMode < 1 || g.gameMode > 3) return bad("difficulty", g.gameMode);
+  if (g.levelNumber < 1 || g.levelNumber > 18) return bad("hole", g.levelNumber);
+  if (g.type == 10) {
+    if (g.course != 99 && !playableCourse(g.course)) return bad("course", g.course);
+  } else if (!playableCourse(g.course)) {
+    return bad("course", g.course);
+  }
+  if (g.currentClub < 0 || g.currentClub > 23) return bad("club", g.currentClub);
+  if (g.tev < 0 || g.tev > 3) return bad("season", g.tev);
+  if (g.tod < 0 || g.tod > 2) return bad("time of day", g.tod);
+  if (g.mainFog < 0 || g.mainFog > 18) return bad("fog", g.mainFog);
+  for (int i = 0; i < 21; ++i)
+    if (g.usableClubs[i] != 0 && g.usableClubs[i] != 1) return bad("club selection", g.usableClubs[i]);
+  if (g.type == 20) {
+    // The hole list: 18 distinct playable pairs, the current hole among them.
+    std::set<std::pair<int, int>> seen;
+    bool current = false;
+    for (int i = 0; i < 18; ++i) {
+      const int h = g.randomLevels[i], c = g.randomCourses[i];
+      if (h < 1 || h > 18 || !playableCourse(c)) return bad("hole list entry", i);
+      if (!seen.insert({h, c}).second) return bad("hole list entry (repeated)", i);
+      current = current || (h == g.levelNumber && c == g.course);
+    }
+    if (!current) return bad("hole (not in the hole list)", g.levelNumber);
+  }
+  for (int i = 0; i < 4; ++i)
+    if (g.lastOrder[i] < 0 || g.lastOrder[i] > 3) return bad("order of play", g.lastOrder[i]);
+  for (int p = 0; p < 4; ++p) {
+    const SavedPlayer& s = g.player[p];
+    if (s.swings < 0 || s.swings > 999) return bad("strokes on the hole", s.swings);
+    if (s.replayClub < 0 || s.replayClub > 23) return bad("replayed club", s.replayClub);
+    if (s.mulligan < 0 || s.mulligan > 99) return bad("mulligans left", s.mulligan);
+    for (int h = 0; h < 19; ++h)
+      if (s.scScore[h] < 0 || s.scScore[h] > 999) return bad("card entry", s.scScore[h]);
+    if (s.overallScore < 0 || s.overallScore > 99999) return bad("total", s.overallScore);
+    if (s.overallPar < 0 || s.overallPar > 99999) return bad("par total", s.overallPar);
+    if (s.overallScoreMatch < 0 || s.overallScoreMatch > 18) return bad("holes won", s.overallScoreMatch);
+  }
+  for (int p = 0; p < g.players; ++p)
+    if (g.player[p].finished && g.player[p].swings < 1) return bad("strokes of a golfer who holed out", 0);
+  return true;
+}
+
+bool readSavedGame(const platform::UserDefaults& d, SavedGame& g, std::string* problem) {
+  Reader r{d, true, {}};
+  visitGame(g, r);
+  if (!r.finiteFloats) return fail(problem, "The saved value " + r.badFloat + " is not a number a round can hold.");
+  // A record written before the order of play was kept: the slots' own order.
+  if (!d.hasKey("sgOrder-0"))
+    for (int i = 0; i < 4; ++i) g.lastOrder[i] = i;
+  // ... and before the ball's state was kept: every ball is on the course.
+  if (!d.hasKey("sgDrawBall-0"))
+    for (SavedPlayer& s : g.player) s.drawBall = !s.finished;
+  return validateSavedGame(g, problem);
+}
+
+}  // namespace view
