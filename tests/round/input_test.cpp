@@ -219,7 +219,9 @@ TEST(Keys, PauseAlertAnswers) {
     r.v->pauseAlerts = &r.h.alerts;
     r.h.alerts.answers.push_back(c.answer);
     r.v->swingPhase = c.phase;
+    r.v->keyDown(kLeft);
     r.v->keyDown(platform::kCharEscape);
+    EXPECT_FALSE(r.v->keysDown[30]);  // held keys are let go under the alert
     ASSERT_EQ(r.h.alerts.shown.size(), 1u);
     EXPECT_EQ(r.h.alerts.shown[0].title, "Tarnwick");
     EXPECT_EQ(r.h.alerts.shown[0].message, "What would you like to do?");

@@ -32,6 +32,7 @@ struct Round {
     v->time1 = h.clock.seconds();
     v->soundOn = 1;
     v->drawFlag = false;
+    v->holex = 5000;  // the cup far from every ball the tests play
     // The swing models' timing, as the GL set-up gives it.
     const float timeframe[3] = {0.32f, 0.32f, 0.24f}, steps[3] = {3.125f, 3.125f, 4.17f};
     for (int k = 0; k < 3; ++k) {

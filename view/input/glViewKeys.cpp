@@ -186,6 +186,7 @@ void glView::pauseAlert() {
   platform::AlertProvider* alerts = pauseAlerts;
   if (!alerts && services().window) alerts = &services().window->alerts();
   if (!alerts) return;
+  releaseHeldKeys();  // the alert takes the keyboard: nothing stays held under it
   pauseAlertUp = true;
   std::weak_ptr<int> alive = lifeToken;
   alerts->show("Tarnwick", "What would you like to do?", {"Resume", "Quit", "Main Menu"}, [this, alive](int button) {
