@@ -857,7 +857,7 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
     if (sender.drawFlag || course.type == 10) flagStep(sender, sender.windm, flagFlutter(sender));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    // Nothing was marked: the stencil is still as step 1 cleared it.
   } else if (sender.reflection3) {
     PassTimer timer(&PassTimes::mirror);
     glEnable(GL_SCISSOR_TEST);
@@ -912,8 +912,10 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       }
     }
     glPopMatrix();
-    glDisable(GL_SCISSOR_TEST);
+    // Step 1 cleared the whole stencil and marked only inside the rectangle: clearing the
+    // rectangle clears it all.
     glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
   }

@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "course/render/CoursePasses.h"
@@ -246,7 +247,18 @@ TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
     course_.resetListMade();
     view_.roughShade = false;
     camera();
+    glClearStencil(1);  // left over from other drawing: the mirror path must leave it cleared
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glClearStencil(0);
+    const bool mirror = std::string(k.what) == "mirror path";
     k.run(course_, view_);
+    if (mirror) {
+      std::vector<unsigned char> st(kSize * kSize);
+      glReadPixels(0, 0, kSize, kSize, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, st.data());
+      int marked = 0;
+      for (unsigned char v : st) marked += v != 0;
+      EXPECT_EQ(marked, 0) << "the mirror path leaves stencil values behind";
+    }
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), k.lighting) << k.what;
     EXPECT_EQ(glIsEnabled(GL_COLOR_MATERIAL), k.colorMaterial) << k.what;
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), k.cull) << k.what;
