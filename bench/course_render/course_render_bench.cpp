@@ -130,5 +130,5 @@ void CourseFrameQuality0(benchmark::State& state) { runPath(state, 0); }
 
 }  // namespace
 
-BENCHMARK(CourseFrameQuality1Reflections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2 * kPathSteps);
-BENCHMARK(CourseFrameQuality0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2 * kPathSteps);
+BENCHMARK(CourseFrameQuality1Reflections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kPathSteps);
+BENCHMARK(CourseFrameQuality0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kPathSteps);
