@@ -206,6 +206,20 @@ class glView final : public glViewState {
   void holeCaptureStep(float speed, int groundClass);
   void closeRound();
   void drawFrame();
+  // The state the frame's drawing changes (fly-by clock and camera, lights, the flag's angle,
+  // the ball's roll, splashes, the trail, the banner timer, the putter's shaping), advanced once
+  // per drawn frame whether or not GL draws (drawFrame calls it first).
+  void advanceScene();
+  // Drawing primitives of the scene (GL current).
+  void drawBox();
+  void poleshadow();
+  void drawnewaim();
+  void makeSpheres();
+  void makeSpheres2();
+  void makeSpheres3();
+  void makeSpheres3s();
+  void makeSpheres4();
+  void makeSpheres4s();
 
   // --- The cup, the end of a hole and of the round ------------------------------------------------
   void holeOut(int groundClass);

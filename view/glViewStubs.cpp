@@ -4,10 +4,4 @@
 
 namespace view {
 
-// The scene-drawing layer replaces this with the pin (cloth, pole and cap).
-void glView::drawTheFlag(bool) {}
-
-// The scene-drawing layer replaces this with the ball's display list.
-void glView::drawBallList() {}
-
 }  // namespace view

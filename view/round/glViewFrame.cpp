@@ -390,10 +390,6 @@ void glView::restStep() {
   }
 }
 
-// The scene-drawing layer replaces this: the fly-by or play scene, the heads-up display and the
-// shadows, drawn once per call after the passes.
-void glView::drawFrame() {}
-
 // ---------------------------------------------------------------------------------------------
 // One tick
 

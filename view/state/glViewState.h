@@ -17,6 +17,7 @@
 #include "course/level.h"
 #include "course/render/CourseRenderView.h"
 #include "math/Zv.h"
+#include "view/draw/draw_fields.h"
 
 namespace view {
 
@@ -360,7 +361,8 @@ class glViewState : public CourseRenderView,
                     public view::ReplayFields,
                     public view::ScoreFields,
                     public view::TimeFields,
-                    public view::RoundPlayFields {
+                    public view::RoundPlayFields,
+                    public view::DrawFields {
  public:
   glViewState() = default;
   ~glViewState() override = default;

@@ -1,0 +1,358 @@
+// The heads-up text for the view's state (every line's words, numbers and place), and the state
+// the frame's drawing advances headless: the flag's own random numbers, splashes, the banner's
+// clock, the trail and the putter's shaping.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/view/view_harness.h"
+#include "view/draw/hud_text.h"
+
+using view::draw::HudLine;
+
+namespace {
+
+struct Hud : ::testing::Test {
+  void SetUp() override {
+    v = h.make(view::GameOptions{});
+    v->clubs = {{"Driver", 100, 10, 1, 1, 300}, {"5 Iron", 90, 20, 1, 2, 180}, {"Putter", 10, 0, 1, 3, 30}};
+    v->currentClub = 1;
+    v->players = 1;
+    v->playerOn = 0;
+    v->type = 0;
+    v->gameMode = 1;
+    v->levelNumber = 3;
+    v->levelYards = 380;
+    v->showCard = true;
+    v->names[0] = "Player1";
+    for (float& c : v->textColor) c = 1;
+  }
+  std::vector<HudLine> shot() { return view::draw::shotLines(*v, [](int) { return 4; }); }
+  std::vector<HudLine> standings() { return view::draw::standingsLines(*v, [](int) { return 4; }); }
+  static std::vector<std::string> texts(const std::vector<HudLine>& lines) {
+    std::vector<std::string> t;
+    for (const HudLine& l : lines) t.push_back(l.text);
+    return t;
+  }
+  ViewHarness h{"hud"};
+  std::unique_ptr<view::glView> v;
+};
+
+}  // namespace
+
+TEST_F(Hud, HoleLineShowsTenthsNearTheHole) {
+  const struct {
+    float yards, vert;
+    const char* line;
+  } cases[] = {
+      {5.25f, -0.35f, "Hole 3, 5.2/380 Yards, Par 4, Vert -0.3"},
+      {5.25f, -1.55f, "Hole 3, 5.2/380 Yards, Par 4, Vert -1.5"},
+      {5.25f, 2.75f, "Hole 3, 5.2/380 Yards, Par 4, Vert 2.7"},
+      {10.0f, 2.75f, "Hole 3, 10/380 Yards, Par 4, Vert 2"},
+      {0.4f, -0.35f, "Hole 3, 0/380 Yards, Par 4, Vert 0"},
+      {212.8f, -12.5f, "Hole 3, 212/380 Yards, Par 4, Vert -12"},
+  };
+  for (const auto& c : cases) {
+    v->levelCurrentYards[0] = c.yards;
+    v->holey = 10;
+    v->ball[0] = ZvVector(0, 10 + c.vert, 0);
+    const std::vector<HudLine> lines = shot();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, c.line);
+    EXPECT_FLOAT_EQ(lines[0].x, -2.1f);
+    EXPECT_FLOAT_EQ(lines[0].y, -0.9f);
+  }
+}
+
+TEST_F(Hud, ShotAndClubLinesInEveryForm) {
+  v->lastMulligan[0] = ZvVector(0, 0, 0);
+  v->ball[0] = ZvVector(30, 0, 40);
+  v->levelCurrentYards[0] = 150;
+  struct Case {
+    float hook, bspin, loftpunch;
+    int club, mode;
+    const char* second;
+    const char* clubLine;
+  };
+  const Case cases[] = {
+      {2, -0.3f, 0, 1, 1, "Distance 50, Backspin 3, Draw 2", "5 Iron - 180 Yards, Loft/Punch 0"},
+      {-3, 0, 0.5f, 1, 1, "Distance 50, Backspin 0, Fade 3", "5 Iron - 180 Yards, Punch 5"},
+      {0, 0, -0.4f, 1, 2, "Distance 50, Backspin 0, Draw/Fade 0", "5 Iron - 180 Yards, Loft 4"},
+      {0, 0, 0.005f, 1, 1, "Distance 50, Backspin 0, Draw/Fade 0", "5 Iron - 180 Yards, Loft/Punch 0"},
+      {0, 0, 0, 2, 1, "Distance 50", "Putter - 30 Yards"},
+      {2, 0, 0, 1, 3, "Distance ?, Backspin 0, Draw 2", "5 Iron - 180 Yards, Loft/Punch 0"},
+      {0, 0, 0, 2, 3, "Distance ?", "Putter - 30 Yards"},
+  };
+  for (const Case& c : cases) {
+    v->hook = c.hook;
+    v->bspin = c.bspin;
+    v->loftpunch = c.loftpunch;
+    v->currentClub = c.club;
+    v->gameMode = c.mode;
+    const std::vector<std::string> t = texts(shot());
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[1], c.second);
+    EXPECT_EQ(t[2], c.clubLine);
+    if (c.mode == 3) {
+      EXPECT_EQ(t[0], "Hole 3, ?/380 Yards, Par 4, Vert ?");
+    }
+  }
+}
+
+TEST_F(Hud, RangeCompactAndFinishedHoleForms) {
+  v->type = 10;
+  v->tee = ZvVector(0, 0, 0);
+  v->ball[0] = ZvVector(0, 0, 120);
+  v->hook = 1;
+  std::vector<std::string> t = texts(shot());
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0], "Distance 120 , Backspin 0, Draw 1");
+  v->type = 0;
+  v->showCard = false;
+  v->currentClub = 2;
+  v->hook = 0;
+  v->levelCurrentYards[0] = 12.7f;
+  v->holey = 0;
+  v->ball[0].y = -1.5f;
+  const std::vector<HudLine> compact = shot();
+  ASSERT_EQ(compact.size(), 2u);
+  EXPECT_EQ(compact[0].text, "12/380 Yards, Vert -1, Spins 0/0");
+  EXPECT_EQ(compact[1].text, "Putter - 30 Yards, Loft/Punch 0");
+  EXPECT_FLOAT_EQ(compact[0].y, -0.86f - 0.66f);
+  // Everyone holed out: the lines name the hole just finished.
+  v->showCard = true;
+  v->finished[0] = true;
+  v->levelNumber = 4;
+  EXPECT_EQ(texts(shot())[0].rfind("Hole 3,", 0), 0u);
+}
+
+TEST_F(Hud, StandingsFormsSignsAndColours) {
+  v->players = 2;
+  v->computerGolfers = true;
+  v->names[1] = "Ann";
+  v->names[2] = "Computer1";
+  v->names[3] = "Caf\xc3\xa9\n";
+  v->playerOn = 1;
+  v->swings[0] = 3;
+  v->swings[1] = 4;
+  v->overallScore[0] = 10;
+  v->overallPar[0] = 10;
+  v->overallScore[1] = 8;
+  v->overallPar[1] = 10;
+  v->overallScore[2] = 13;
+  v->overallPar[2] = 10;
+  v->overallScore[3] = 10;
+  v->overallPar[3] = 10;
+  std::vector<HudLine> lines = standings();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0].text, "Player1 3, Overall 10 +- 0");
+  EXPECT_EQ(lines[1].text, "*** Ann 4, Overall 8 - 2 ***");
+  EXPECT_EQ(lines[2].text, "Computer1 Overall 13 + 3");
+  EXPECT_EQ(lines[3].text, "Caf??? Overall 10 +- 0");  // outside 32-126: "?"
+  EXPECT_FLOAT_EQ(lines[1].colour[0], 0.27f);
+  EXPECT_FLOAT_EQ(lines[3].y, -1.45f);
+  // Match play between two humans: holes up or down, without sign.
+  v->matchstroke = 1;
+  v->overallScoreMatch[0] = -2;
+  v->overallScoreMatch[1] = 2;
+  lines = standings();
+  EXPECT_EQ(lines[0].text, "Player1 3, Overall 10 Holes: 2");
+  EXPECT_EQ(lines[1].text, "*** Ann 4, Overall 8 Holes: 2 ***");
+  // One human: always starred; no computers: one line.
+  v->players = 1;
+  v->computerGolfers = false;
+  v->playerOn = 0;
+  lines = standings();
+  EXPECT_EQ(lines[0].text, "*** Player1 3, Overall 10 +- 0 ***");
+  EXPECT_EQ(lines[1].text.rfind("[M]", 0), 0u);
+}
+
+TEST_F(Hud, SoundLinesKeepTheirColumns) {
+  const struct {
+    int song, sound;
+    const char* text;
+  } cases[] = {
+      {0, 0, "[M]-(Music Off)      [N]-(Effects Off)"}, {0, 1, "[M]-(Music Off)      [N]-(Effects On)"},
+      {1, 0, "[M]-(Music On)       [N]-(Effects Off)"}, {1, 1, "[M]-(Music On)       [N]-(Effects On)"},
+      {2, 0, "[M]-(iTunes On)      [N]-(Effects Off)"}, {2, 1, "[M]-(iTunes On)      [N]-(Effects On)"},
+      {3, 0, "[M]-(iTunes Off)     [N]-(Effects Off)"}, {3, 1, "[M]-(iTunes Off)     [N]-(Effects On)"},
+      {4, 1, ""}, {1, 2, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(view::draw::soundLine(c.song, c.sound), c.text);
+    if (*c.text) {
+      EXPECT_EQ(view::draw::soundLine(c.song, c.sound).find("[N]"), 21u);
+    }
+  }
+}
+
+TEST_F(Hud, WindMulliganBannerAndHoleMessage) {
+  const struct {
+    int windm;
+    const char* text;
+    float x;
+  } winds[] = {{0, "No wind", -2.14f}, {-3, "No wind", -2.14f}, {10, "15 MPH wind", -1.85f}, {7, "10 MPH wind", -1.85f}};
+  auto find = [](const std::vector<HudLine>& lines, const std::string& prefix) -> const HudLine* {
+    for (const HudLine& l : lines)
+      if (l.text.rfind(prefix, 0) == 0) return &l;
+    return nullptr;
+  };
+  for (const auto& w : winds) {
+    v->windm = w.windm;
+    const std::vector<HudLine> lines = standings();
+    const HudLine* l = find(lines, w.text);
+    ASSERT_TRUE(l) << w.text;
+    EXPECT_FLOAT_EQ(l->x, w.x);
+  }
+  v->mulligan[0] = 25;
+  v->swings[0] = 1;
+  EXPECT_TRUE(find(standings(), "Press U for a mulligan"));
+  EXPECT_EQ(find(standings(), "Press U for a mulligan")->text, "Press U for a mulligan");
+  v->mulligan[0] = 3;
+  EXPECT_EQ(find(standings(), "Press U")->text, "Press U for a mulligan (3)");
+  v->swings[0] = 0;
+  EXPECT_FALSE(find(standings(), "Press U"));
+
+  // Banner: par 4 (the fixture's pars).
+  v->shootingFor = true;
+  v->levelCurrentYards[0] = 30;
+  const struct {
+    int swings;
+    const char* text;
+  } banners[] = {{2, "For Birdie"}, {1, "For Eagle"}, {0, "For Double Eagle"}, {3, ""}};
+  for (const auto& b : banners) {
+    v->swings[0] = b.swings;
+    const std::vector<HudLine> lines = standings();
+    bool found = false;
+    for (const HudLine& l : lines)
+      if (l.big && l.x == -0.5f) {
+        found = true;
+        EXPECT_EQ(l.text, b.text);
+      }
+    EXPECT_TRUE(found) << b.swings;
+  }
+  v->levelCurrentYards[0] = 70;
+  EXPECT_FALSE(view::draw::bannerLive(*v));
+
+  v->waitingForKey = 1;
+  v->holeMessage = "Birdie!";
+  v->holeMessage2 = "Player1 is 1 under";
+  v->levelNumber = 2;
+  std::vector<HudLine> lines = standings();
+  EXPECT_TRUE(find(lines, "Press any key to continue"));
+  EXPECT_TRUE(find(lines, "Birdie!"));
+  v->levelNumber = 5;
+  EXPECT_FALSE(find(standings(), "Press any key to continue"));
+}
+
+TEST_F(Hud, FlyByCaptionBobsAndIsBlankInTheGreenView) {
+  v->levelNumber = 7;
+  v->levelYards = 412.6f;
+  v->screenTextTimer = 3.14159265f / 2;
+  v->screenTextX = false;
+  HudLine c = view::draw::flyByCaption(*v, 4);
+  EXPECT_EQ(c.text, "Hole 7 - 412 Yards, Par 4");
+  EXPECT_NEAR(c.y, 0.22f, 1e-5);
+  v->screenTextX = true;
+  c = view::draw::flyByCaption(*v, 4);
+  EXPECT_NEAR(c.x, 0.35f - 1.4f, 1e-5);
+  v->flyByGreen = true;
+  EXPECT_TRUE(view::draw::flyByCaption(*v, 4).text.empty());
+}
+
+// --- The state the drawing advances, headless ---------------------------------------------------
+
+TEST_F(Hud, FlagTakesItsNumbersFromItsOwnGeneratorNotTheRounds) {
+  v->drawFlag = true;
+  v->windm = 10;
+  v->flagTarget = 90;
+  v->time3 = 1.0 / 63;
+  std::srand(77);
+  const int expected = std::rand();
+  std::srand(77);
+  const float before = v->flagAt;
+  for (int k = 0; k < 50; ++k) v->advanceScene();
+  EXPECT_EQ(std::rand(), expected);
+  EXPECT_NE(v->flagAt, before);
+  EXPECT_GE(v->flagAt, 0);
+  EXPECT_LT(v->flagAt, 360);
+}
+
+TEST_F(Hud, SplashesMoveOncePerGolferDrawnAndTheBannerClockRunsDown) {
+  v->time3 = 0.02;
+  v->sandTimer = 0.5f;
+  v->sandSpot = ZvVector(0, 0, 0);
+  v->sandDir = ZvVector(10, 0, 0);
+  v->players = 1;
+  v->advanceScene();
+  ASSERT_EQ(v->splashes.size(), 1u);
+  const float one = v->sandSpot.x;
+  v->sandSpot = ZvVector(0, 0, 0);
+  v->sandDir = ZvVector(10, 0, 0);
+  v->players = 2;
+  v->advanceScene();
+  EXPECT_EQ(v->splashes.size(), 2u);
+  EXPECT_NEAR(v->sandSpot.x, 2 * one, 1e-5);
+  v->sandTimer = 0;
+  v->advanceScene();
+  EXPECT_TRUE(v->splashes.empty());
+
+  // The banner: counted down only while it shows, disarmed (but still shown) below zero.
+  v->players = 1;
+  v->shootingFor = true;
+  v->shootingTime = 0.03f;
+  v->levelCurrentYards[0] = 20;
+  v->swings[0] = h.controller.pars(v->levelNumber, v->course) - 2;
+  v->advanceScene();
+  EXPECT_TRUE(v->shootingFor);
+  v->advanceScene();
+  EXPECT_FALSE(v->shootingFor);
+  bool shown = false;
+  for (const HudLine& l : v->hud) shown = shown || l.text == "For Birdie";
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(Hud, TrailEndsAfterASecondAndThePutterKeepsNoShaping) {
+  v->time3 = 0.02;
+  v->trail = true;
+  v->timeInAir = 1.0f;
+  v->advanceScene();
+  EXPECT_TRUE(v->trail);
+  EXPECT_FLOAT_EQ(v->trailFade[0], 0);
+  v->timeInAir = 1.01f;
+  v->advanceScene();
+  EXPECT_FALSE(v->trail);
+  EXPECT_TRUE(v->trailDrawn[0]);
+  v->currentClub = 2;
+  v->hook = 3;
+  v->bspin = -0.2f;
+  v->loftpunch = 0.4f;
+  v->advanceScene();
+  EXPECT_EQ(v->hook, 0);
+  EXPECT_EQ(v->bspin, 0);
+  EXPECT_EQ(v->loftpunch, 0);
+}
+
+TEST_F(Hud, HeadlessFramePrintsTheHeadsUpTextThroughTheRenderer) {
+  v->time3 = 0.02;
+  v->windm = 4;
+  v->drawFrame();
+  const std::vector<std::string>& printed = h.nullRenderer().printed;
+  bool wind = false, club = false;
+  for (const std::string& s : printed) {
+    wind = wind || s == "6 MPH wind";
+    club = club || s.rfind("5 Iron - 180 Yards", 0) == 0;
+  }
+  EXPECT_TRUE(wind);
+  EXPECT_TRUE(club);
+  // In the fly-by only the caption.
+  h.nullRenderer().printed.clear();
+  v->flyByOn = true;
+  v->levelNumber = 3;
+  v->levelYards = 380;
+  v->drawFrame();
+  ASSERT_EQ(h.nullRenderer().printed.size(), 1u);
+  EXPECT_EQ(h.nullRenderer().printed[0].rfind("Hole 3 - 380 Yards, Par", 0), 0u);
+}

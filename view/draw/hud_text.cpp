@@ -1,0 +1,225 @@
+#include "view/draw/hud_text.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "view/state/glViewState.h"
+
+namespace view::draw {
+
+namespace {
+
+std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* f, ...) {
+  char buf[256];
+  va_list args;
+  va_start(args, f);
+  std::vsnprintf(buf, sizeof buf, f, args);
+  va_end(args);
+  return buf;
+}
+
+int trunc(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v > 2e9) return 2000000000;
+  if (v < -2e9) return -2000000000;
+  return static_cast<int>(v);
+}
+
+HudLine line(float x, float y, const float* colour, std::string text, bool big = false) {
+  HudLine l;
+  l.x = x;
+  l.y = y;
+  for (int k = 0; k < 3; ++k) l.colour[k] = colour[k];
+  l.big = big;
+  l.text = std::move(text);
+  return l;
+}
+
+const tagCLUB* clubInHand(const glViewState& v) {
+  if (v.currentClub < 0 || v.currentClub >= static_cast<int>(v.clubs.size())) return nullptr;
+  return &v.clubs[v.currentClub];
+}
+
+int onTurn(const glViewState& v) { return v.playerOn >= 0 && v.playerOn < 4 ? v.playerOn : 0; }
+
+// "Distance %d , Backspin ..." on the range, "Distance %d, Backspin ..." on a hole.
+std::string distanceLine(bool range, bool hidden, int d, const glViewState& v, int kind) {
+  const int spin = trunc(v.bspin * -10);
+  const char* sep = range ? " ," : ",";
+  const std::string head = hidden ? std::string("Distance ?") : format("Distance %d", d);
+  if (v.hook > 0) return head + format("%s Backspin %d, Draw %d", sep, spin, trunc(v.hook));
+  if (v.hook < 0) return head + format("%s Backspin %d, Fade %d", sep, spin, trunc(-v.hook));
+  if (kind != 3) return head + format("%s Backspin %d, Draw/Fade %d", sep, spin, trunc(-v.hook));
+  return head;
+}
+
+std::string clubLine(const glViewState& v, bool putterVariant) {
+  const tagCLUB* c = clubInHand(v);
+  const std::string n = c ? printable(c->name.c_str()) : "";
+  const int y = c ? c->yards : 0;
+  if (v.loftpunch > 0.01f) return format("%s - %d Yards, Punch %d", n.c_str(), y, trunc(v.loftpunch * 10));
+  if (v.loftpunch < -0.01f) return format("%s - %d Yards, Loft %d", n.c_str(), y, trunc(v.loftpunch * -10));
+  if (putterVariant && c && c->kind == 3) return format("%s - %d Yards", n.c_str(), y);
+  return format("%s - %d Yards, Loft/Punch %d", n.c_str(), y, trunc(v.loftpunch * 10));
+}
+
+bool allFinished(const glViewState& v) {
+  for (int i = 0; i < v.players && i < 4; ++i)
+    if (!v.finished[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string printable(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  return out;
+}
+
+std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf) {
+  std::vector<HudLine> out;
+  const int p = onTurn(v);
+  const tagCLUB* c = clubInHand(v);
+  const int kind = c ? c->kind : 0;
+  const float* colour = v.textColor;
+  const VECTOR ball = v.ball[p];
+  const double vert = static_cast<double>(ball.y) - v.holey;
+  if (!v.showCard) {
+    const float dt = textDrop(false);
+    out.push_back(line(-2.16f, -0.86f - dt, colour,
+                       format("%d/%d Yards, Vert %d, Spins %d/%d", trunc(v.levelCurrentYards[p]), trunc(v.levelYards),
+                              trunc(vert), trunc(v.bspin * -10), trunc(-v.hook))));
+    out.push_back(line(-2.16f, -0.95f - dt, colour, clubLine(v, false)));
+    return out;
+  }
+  int hole = v.levelNumber;
+  if (allFinished(v) && v.type != 3) hole -= 1;
+  const int par = parOf ? parOf(hole) : 0;
+  if (v.type == 10) {
+    const float dx = v.tee.x - ball.x, dz = v.tee.z - ball.z;
+    out.push_back(line(-2.1f, -0.9f, colour, distanceLine(true, false, trunc(std::sqrt(dx * dx + dz * dz)), v, kind)));
+  } else {
+    if (v.gameMode == 1 || v.gameMode == 2) {
+      const float yf = v.levelCurrentYards[p];
+      const double y = yf;
+      std::string text;
+      if (yf > 0.4f && yf < 10) {
+        const int t = trunc((y - trunc(y)) * 10);
+        const int vi = trunc(vert), vt = trunc((vert - vi) * 10);
+        if (vi == 0 && vt < 0)
+          text = format("Hole %d, %d.%d/%d Yards, Par %d, Vert -%d.%d", hole, trunc(y), t, trunc(v.levelYards), par, 0,
+                        -vt);
+        else
+          text = format("Hole %d, %d.%d/%d Yards, Par %d, Vert %d.%d", hole, trunc(y), t, trunc(v.levelYards), par, vi,
+                        vt < 0 ? -vt : vt);
+      } else {
+        text = format("Hole %d, %d/%d Yards, Par %d, Vert %d", hole, trunc(y), trunc(v.levelYards), par, trunc(vert));
+      }
+      out.push_back(line(-2.1f, -0.9f, colour, text));
+    } else if (v.gameMode == 3) {
+      out.push_back(line(-2.1f, -0.9f, colour, format("Hole %d, ?/%d Yards, Par %d, Vert ?", hole, trunc(v.levelYards), par)));
+    }
+    if (v.gameMode == 1 || v.gameMode == 2 || v.gameMode == 3) {
+      const float dx = v.lastMulligan[p].x - ball.x, dz = v.lastMulligan[p].z - ball.z;
+      out.push_back(line(-2.1f, -1.0f, colour,
+                         distanceLine(false, v.gameMode == 3, trunc(std::sqrt(dx * dx + dz * dz)), v, kind)));
+    }
+  }
+  out.push_back(line(-2.1f, -1.09f, colour, clubLine(v, true)));
+  return out;
+}
+
+std::string soundLine(int songOn, int soundOn) {
+  static const char* const kMusic[4] = {"[M]-(Music Off)      ", "[M]-(Music On)       ", "[M]-(iTunes On)      ",
+                                        "[M]-(iTunes Off)     "};
+  if (songOn < 0 || songOn > 3 || soundOn < 0 || soundOn > 1) return {};
+  return std::string(kMusic[songOn]) + (soundOn == 1 ? "[N]-(Effects On)" : "[N]-(Effects Off)");
+}
+
+bool bannerLive(const glViewState& v) {
+  const int p = onTurn(v);
+  return v.shootingFor && v.waitingForKey == 0 && v.swingPhase == 0 && v.levelCurrentYards[p] < 70;
+}
+
+std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf) {
+  std::vector<HudLine> out;
+  static const float kSlot[4][3] = {{1, 1, 1}, {0.27f, 0.27f, 1}, {1, 0, 0}, {1, 1, 0}};
+  const float* colour = v.textColor;
+  const int p = onTurn(v);
+  if (v.showCard) {
+    for (int i = 0; i < 4; ++i) {
+      if (!(i < v.players || (i >= 1 && v.computerGolfers))) continue;
+      int d = v.overallPar[i] - v.overallScore[i];
+      std::string word = d > 0 ? "-" : d < 0 ? "+" : "+-";
+      if (v.matchstroke == 1 && v.players > 1) {
+        word = "Holes:";
+        d = v.overallScoreMatch[i];
+      }
+      const int number = d < 0 ? -d : d;
+      const float y = -1.18f - 0.09f * i;
+      const std::string name = printable(v.names[i]);
+      std::string text;
+      if (i < v.players && (v.playerOn == i || (v.players == 1 && i == 0)))
+        text = format("*** %s %d, Overall %d %s %d ***", name.c_str(), v.swings[i], v.overallScore[i], word.c_str(), number);
+      else if (i < v.players)
+        text = format("%s %d, Overall %d %s %d", name.c_str(), v.swings[i], v.overallScore[i], word.c_str(), number);
+      else
+        text = format("%s Overall %d %s %d", name.c_str(), v.overallScore[i], word.c_str(), number);
+      out.push_back(line(-2.1f, y, kSlot[i], text));
+    }
+    const std::string sound = soundLine(v.songOn, v.soundOn);
+    if (!sound.empty()) out.push_back(line(-2.12f, -1.54f, colour, sound));
+    out.push_back(line(-2.04f, -1.62f, colour, "Press H for Controls, P for Scores"));
+  }
+  const float dt = textDrop(v.showCard);
+  if (v.windm > 0)
+    out.push_back(line(-1.85f, -0.48f - dt, colour, format("%d MPH wind", trunc(v.windm * 1.5))));
+  else
+    out.push_back(line(-2.14f, -0.48f - dt, colour, "No wind"));
+  if (v.mulligan[p] > 0 && v.swings[p] != 0 && v.swingPhase == 0) {
+    out.push_back(line(-1.4f, -0.48f - dt, colour,
+                       v.mulligan[p] > 19 ? std::string("Press U for a mulligan")
+                                          : format("Press U for a mulligan (%d)", v.mulligan[p])));
+  }
+  if (bannerLive(v)) {
+    const int par = parOf ? parOf(v.levelNumber) : 0;
+    const int s = v.swings[p];
+    float c[3] = {colour[0], colour[1], colour[2]};
+    auto pulse = [&](float k0, float k1, float k2) {
+      const float k[3] = {k0, k1, k2};
+      for (int j = 0; j < 3; ++j) c[j] = colour[j] + std::sin(-k[j] * v.screenTextTimer) * (1 - colour[j]);
+    };
+    if (s == par - 2) pulse(1.5f, 2, 2.5f);
+    if (s == par - 3 || s == par - 4) pulse(3, 4, 5);
+    const char* text = s == par - 2 ? "For Birdie" : s == par - 3 ? "For Eagle" : s == par - 4 ? "For Double Eagle" : "";
+    out.push_back(line(-0.5f, 0.33f, c, text, true));
+  }
+  if (v.waitingForKey == 1) {
+    if (v.levelNumber == 2) out.push_back(line(-0.44f, 0.27f, colour, "Press any key to continue"));
+    out.push_back(line(-0.6f, 0.33f, colour, printable(v.holeMessage), true));
+    out.push_back(line(-0.52f, 0.19f, colour, printable(v.holeMessage2)));
+  }
+  return out;
+}
+
+HudLine flyByCaption(const glViewState& v, int par) {
+  HudLine l;
+  for (int k = 0; k < 3; ++k) l.colour[k] = v.textColor[k];
+  l.big = true;
+  if (v.screenTextX) {
+    l.x = std::sin(v.screenTextTimer) * 0.35f - 1.4f;
+    l.y = 0;
+  } else {
+    l.x = -1.4f;
+    l.y = std::sin(v.screenTextTimer) * 0.22f;
+  }
+  if (!v.flyByGreen && !v.flyByOverhead)
+    l.text = format("Hole %d - %d Yards, Par %d", v.levelNumber, trunc(v.levelYards), par);
+  return l;
+}
+
+}  // namespace view::draw
