@@ -8,6 +8,7 @@
 
 #include "tests/round/round_fixture.h"
 #include "view/input/ViewInput.h"
+#include "view/input/play_panels.h"
 
 using roundtest::Round;
 
@@ -433,4 +434,66 @@ TEST(WindowInput, EventsReachTheViewsHandlers) {
   r.v->hideMouseTimer = 0;
   input.mouseMoved(1, 1, 0, 0);
   EXPECT_FLOAT_EQ(r.v->hideMouseTimer, r.v->sizeIdle);
+}
+
+TEST(ScoreCard, FilledFromTheRound) {
+  Round r(0, 1, "score-card");
+  view::glView& v = *r.v;
+  v.players = 2;
+  v.computerGolfers = false;
+  v.course = 4;
+  v.names[0] = "Ann";
+  v.names[1] = "Bo";
+  for (int h = 1; h <= 18; ++h) v.markersYards[4][h] = 300 + h;
+  const int par1 = r.h.controller.pars(1, 4), par10 = r.h.controller.pars(10, 4);
+  v.scScore[0][1] = par1 - 1;   // a birdie
+  v.scScore[1][1] = par1 + 3;   // triple bogey
+  v.scScore[0][10] = par10;
+  view::PlayScoreCard card;
+  view::fillScoreCard(v, card);
+  EXPECT_EQ(card.names[0], "Ann");
+  EXPECT_EQ(card.names[2], "");  // no computer golfers shown
+  EXPECT_EQ(card.card[0][0].text, "1");
+  EXPECT_EQ(card.card[0][10].text, "10");
+  EXPECT_EQ(card.card[1][0].text, "301");
+  EXPECT_EQ(card.card[2][0].text, std::to_string(par1));
+  EXPECT_EQ(card.card[3][0].text, std::to_string(par1 - 1));
+  EXPECT_TRUE(card.card[3][0].coloured);
+  EXPECT_FLOAT_EQ(card.card[3][0].rgba[1], 1);  // -1: green
+  EXPECT_TRUE(card.card[4][0].coloured);
+  EXPECT_FLOAT_EQ(card.card[4][0].rgba[0], 1);  // +3: red
+  EXPECT_FALSE(card.card[3][1].coloured);       // a hole not played keeps its colour
+  EXPECT_EQ(card.card[3][9].text, std::to_string(par1 - 1));
+  EXPECT_EQ(card.card[3][19].text, std::to_string(par10));
+  EXPECT_EQ(card.card[3][20].text, std::to_string(par1 - 1 + par10));
+  int frontYards = 0;
+  for (int h = 1; h <= 9; ++h) frontYards += 300 + h;
+  EXPECT_EQ(card.card[1][9].text, std::to_string(frontYards));
+  EXPECT_EQ(card.holePicture[0][0], "4-1");
+  EXPECT_EQ(card.holePicture[1][8], "4-18");
+
+  // A random round: holes from its list, the holes not yet reached hidden.
+  v.type = 20;
+  v.hardestType = 0;
+  for (int k = 0; k < 20; ++k) {
+    v.randomCourses[k] = k + 2;
+    v.randomLevels[k] = 18 - k % 18;
+  }
+  v.course = v.randomCourses[2];
+  v.levelNumber = v.randomLevels[2];
+  view::fillScoreCard(v, card);
+  EXPECT_EQ(card.holePicture[0][0], "2-18");
+  EXPECT_EQ(card.holePicture[0][2], "4-16");
+  EXPECT_EQ(card.holePicture[0][3], "question");
+}
+
+TEST(ScoreCard, TheKeysOpenThePanelsOnce) {
+  Round r(0, 1, "score-card-keys");
+  r.v->keyDown('p');
+  r.v->keyDown('h');
+  r.tick();
+  r.tick();
+  EXPECT_EQ(r.v->scoreCardRequests, 1);
+  EXPECT_EQ(r.v->helpRequests, 1);
+  EXPECT_FALSE(view::helpText().empty());  // the text, or a line saying it is missing
 }

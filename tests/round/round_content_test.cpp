@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tests/view/view_harness.h"
+#include "view/input/play_panels.h"
 
 namespace {
 
@@ -119,4 +120,9 @@ TEST(RoundContent, AHundredBallsOnTheDrivingRange) {
   EXPECT_EQ(shots, 100);
   EXPECT_EQ((v.oldBallsC - start + 200) % 200, 100 % 200);
   EXPECT_EQ(g.h.defaults.integerForKey("drC"), (v.oldBallsC + 199) % 200);
+}
+
+TEST(RoundContent, TheHelpTextNamesThisPlatformsKeys) {
+  const std::string text = view::helpText();
+  for (const char* key : {"Space", "Ctrl", "Shift", "Esc"}) EXPECT_NE(text.find(key), std::string::npos) << key;
 }
