@@ -1,0 +1,171 @@
+#include "app/application.h"
+
+#include <GL/gl.h>
+#include <imgui.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "app/ui/panels.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "view/gl/GLRenderer.h"
+#include "view/input/ViewInput.h"
+
+namespace app {
+
+namespace {
+
+std::atomic<bool> quitRequested{false};
+
+// The view's input while a round runs; Ctrl+Q quits from anywhere.
+class GameInput final : public platform::InputSink {
+ public:
+  GameInput(controller& c, bool& quit) : c_(c), quit_(quit) {}
+  void keyDown(int character, int keyCode, unsigned modifiers) override {
+    if ((modifiers & platform::kModifierCommand) && (character == 'q' || character == 'Q' || character == 17)) {
+      quit_ = true;
+      return;
+    }
+    if (auto* in = input()) in->keyDown(character, keyCode, modifiers);
+  }
+  void keyUp(int character, int keyCode, unsigned modifiers) override {
+    if (auto* in = input()) in->keyUp(character, keyCode, modifiers);
+  }
+  void mouseDown(int button, double x, double y) override {
+    if (auto* in = input()) in->mouseDown(button, x, y);
+  }
+  void mouseUp(int button, double x, double y) override {
+    if (auto* in = input()) in->mouseUp(button, x, y);
+  }
+  void mouseMoved(double x, double y, double dx, double dy) override {
+    if (auto* in = input()) in->mouseMoved(x, y, dx, dy);
+  }
+  void scrollWheel(double dx, double dy) override {
+    if (auto* in = input()) in->scrollWheel(dx, dy);
+  }
+  void focusLost() override {
+    if (auto* in = input()) in->focusLost();
+  }
+
+ private:
+  view::ViewInput* input() {
+    view::glView* v = c_.renderTimer ? c_.gameView.get() : nullptr;
+    if (v != bound_) {
+      bound_ = v;
+      input_ = v ? std::make_unique<view::ViewInput>(*v) : nullptr;
+    }
+    return input_.get();
+  }
+  controller& c_;
+  bool& quit_;
+  view::glView* bound_ = nullptr;
+  std::unique_ptr<view::ViewInput> input_;
+};
+
+}  // namespace
+
+void requestQuit() { quitRequested = true; }
+
+std::unique_ptr<Application> Application::open(platform::UserDefaults& defaults, std::string* error) {
+  std::unique_ptr<Application> app(new Application());
+  app->sounds_ = platform::openSoundBank();
+  app->music_ = platform::openMusicPlayer();
+  // The window is opened at the stored size with the stored anti-aliasing (checked here too).
+  view::GameOptions o;
+  int w = defaults.integerForKey("resX"), h = defaults.integerForKey("resY");
+  if (w < 320 || w > 16384 || h < 200 || h > 16384) {
+    w = 1280;
+    h = 800;
+  }
+  o.frameWidth = w;
+  o.frameHeight = h;
+  const int fsaa = defaults.integerForKey("FSAA");
+  o.FSAA = (fsaa == 2 || fsaa == 4 || fsaa == 8) ? fsaa : 1;
+  platform::PixelFormatRequest request = view::glView::createPixelFormat(o);
+  request.title = "Tarnwick";
+  platform::PixelFormatObtained got;
+  app->window_ = platform::GameWindow::open(request, &got, error);
+  if (!app->window_) return nullptr;
+  platform::logLine("Pixel format: %s", platform::describePixelFormat(got).c_str());
+  app->renderer_ = std::make_unique<view::GLRenderer>();
+  Application* self = app.get();
+  ControllerEnvironment env{defaults,      app->clock_,   *app->sounds_,
+                            *app->music_,  app->window_->alerts(), *app->renderer_,
+                            app->window_.get(), platform::resourceDir(platform::Game::Tarnwick),
+                            UINT64_MAX, 0, nullptr};
+  env.terminate = [self] { self->quitAsked_ = true; };
+  app->controller_ = std::make_unique<controller>(env);
+  app->controller_->awakeFromNib();
+  app->controller_->mainWindow.show();
+  app->nextTick_ = app->clock_.seconds();
+  return app;
+}
+
+Application::~Application() {
+  if (!ended_) quit();
+  // The views and the renderer go while the context is still there.
+  controller_.reset();
+  if (window_) window_->makeCurrent();
+  renderer_.reset();
+}
+
+void Application::quit() {
+  if (ended_) return;
+  ended_ = true;
+  controller_->applicationWillTerminate();
+}
+
+void Application::drawBackground() {
+  int w = 1, h = 1;
+  window_->drawableSize(w, h);
+  glViewport(0, 0, w, h);
+  glClearColor(0.09f, 0.25f, 0.12f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool Application::step() {
+  if (ended_) return false;
+  controller& c = *controller_;
+  GameInput sink(c, quitAsked_);
+  if (!window_->pumpEvents(sink)) quitAsked_ = true;  // the close button is Quit
+  if (quitRequested) quitAsked_ = true;
+  if (quitAsked_) {
+    quit();
+    return false;
+  }
+  window_->makeCurrent();
+  const double now = clock_.seconds();
+  const bool inRound = c.renderTimer && c.gameView;
+  if (now >= nextTick_) {
+    nextTick_ += kRenderInterval;
+    if (nextTick_ < now) nextTick_ = now + kRenderInterval;  // late: no burst of catch-up ticks
+    c.updateGLView();
+    c.releasePendingView();
+  }
+  if (!inRound || !c.gameView) drawBackground();
+  const float mouseY = ImGui::GetCurrentContext() ? ImGui::GetIO().MousePos.y : -1.0f;
+  window_->beginUi();
+  ui::PanelActions actions;
+  ui::drawPanels(c, actions, mouseY >= 0.0f && mouseY < 24.0f);
+  window_->endUi();
+  window_->swap();
+  c.releasePendingView();
+  if (actions.quit || quitAsked_) {
+    quit();
+    return false;
+  }
+  return true;
+}
+
+int Application::run() {
+  while (step()) {
+    const double wait = nextTick_ - clock_.seconds();
+    if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+  return 0;
+}
+
+}  // namespace app

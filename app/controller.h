@@ -1,0 +1,270 @@
+// The golf game's application controller: the one object that owns the main window, the
+// new-game panel and the menus (as plain control models, app/ui/controls.h), keeps the options
+// read from the user defaults, the course tables, and the running game view with its render
+// tick. The view reaches it through view::ControllerServices.
+//
+// Everything runs on the main thread. The platform's main loop calls updateGLView() every
+// 1/63 s while a round runs; panels and alerts never block it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/controls.h"
+#include "platform/media/alerts.h"
+#include "platform/media/clock.h"
+#include "platform/media/game_window.h"
+#include "platform/media/music_player.h"
+#include "platform/media/sound_bank.h"
+#include "platform/user_defaults.h"
+#include "view/ControllerServices.h"
+#include "view/gl/Renderer.h"
+#include "view/glView.h"
+
+namespace app {
+
+using ui::Item;
+
+// The render tick's interval: 1/63 s.
+constexpr double kRenderInterval = 0.015873015873015872;
+constexpr float kVersion = 2.36f;
+
+// What the controller is given: the store, the clock, sound and music, alerts, the renderer the
+// views draw with and, when there is one, the game window. Headless tests give a null renderer
+// and no window.
+struct ControllerEnvironment {
+  platform::UserDefaults& defaults;
+  platform::Clock& clock;
+  platform::SoundBank& sounds;
+  platform::MusicPlayer& music;
+  platform::AlertProvider& alerts;
+  view::Renderer& renderer;
+  platform::GameWindow* window = nullptr;
+  std::filesystem::path resources;  // the game's resource folder
+  // The processor's frequency in hertz (0: unknown). Filled by the start-up probe when left at
+  // the sentinel below.
+  std::uint64_t cpuHz = UINT64_MAX;
+  // Day of the month for the tournament notice; 0: today's, from the clock.
+  int dayOfMonth = 0;
+  // Asked to end the program (createFailed, Quit).
+  std::function<void()> terminate;
+};
+
+// The processor's frequency in hertz from Linux's own files (cpufreq's maximum, else
+// /proc/cpuinfo's "cpu MHz"); 0 when neither says.
+std::uint64_t processorFrequency();
+
+class controller final : public view::ControllerServices {
+ public:
+  explicit controller(const ControllerEnvironment& env);
+  ~controller() override;
+  controller(const controller&) = delete;
+  controller& operator=(const controller&) = delete;
+
+  // --- Start-up ---------------------------------------------------------------------------------
+  // Prepares the main menu; safe to run again (each window's first showing runs it).
+  void awakeFromNib();
+  void applicationWillFinishLaunching() {}
+  bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
+  void createFailed();
+  // Quit (menu, close button, Ctrl+Q, SIGTERM): a running round is saved as its view saves it at
+  // termination, then the store is written.
+  void applicationWillTerminate();
+  void terminate();
+  bool terminating = false;
+
+  // --- Preferences (read at start-up) -----------------------------------------------------------
+  void readPreferences(std::uint64_t cpuHz);
+  void seedLocalScores();
+  void setDisplayMenus();
+
+  // --- Course catalogue -------------------------------------------------------------------------
+  std::string getCourse(int course) const override;
+  int getPar(int course) const;
+  std::string getType(int type) const;
+  std::string getDifficulty(int difficulty) const override;
+  std::string getSeason(int season) const override;
+  void setrandomPar(int par) { randomPar = par; }
+  void setPars();
+  // Reads "Yard Markers.txt"; false (and zeroed tables, one console line naming the file) when
+  // the file is missing or short.
+  bool loadMarkers();
+  void changeDescription();
+
+  // --- New-game panel: players and round options ------------------------------------------------
+  void changePlayers();
+  void changeColor();
+  void changeMode();
+  void changeCustomNames();
+  void closeplayerNames2();
+  void closeplayerNames();
+  void changeInternet();
+  void setClubs();
+  void changeDescription2();
+  void updateStartHole();
+  void setCantSubmitText();
+  void changeToPracticeMode();
+  void changeClubs() {}
+  void changeTime() {}
+  void changeTev() {}
+
+  // --- Sound and music --------------------------------------------------------------------------
+  void changeSoundInt(int command) override;
+  void changeSound(int tag) { changeSoundInt(tag); }
+  void changeVolume(int tag);
+  int soundIsOn() const override;
+  int musicIsOn() const override;
+  void setSounds(int value);
+  void setMusic(int value);
+  bool iTunesPlaying();
+  bool iTunesPlaying2();
+
+  // --- Render tick ------------------------------------------------------------------------------
+  void setupRenderTimer();
+  void updateGLView();
+
+  // --- Starting and leaving rounds --------------------------------------------------------------
+  // True when a round was started (or, while a tournament alert waits, will be decided by it).
+  bool newGame();
+  void newGameRandom();
+  void playDrivingRange();
+  void loadGame();
+  void saveGame();
+  void gotoMainMenu() override;
+  void restartMainMenu(int code) override;
+  void restartMainMenuRandom(int code);
+  void viewScoreCard();
+  void setTitle(int course, int hole) override;
+  void setTitle2(int course, int hole, int rhole) override;
+  void setTitle3(int course, int hole, int rhole) override;
+  void goFullScreen() override;
+  void setSaveMenu(bool enabled) override;
+  void setmainMenu(bool enabled) override;
+  // The high-score window (the local table until the online layer completes it).
+  void highScores();
+  void releaseHighScores();
+  // Asks (through a non-blocking alert) whether to resume a saved tournament round; the answer
+  // comes through `then` (true: resume). Answers false at once when none is saved.
+  void checkIfInTournament(std::function<void(bool)> then);
+
+  // --- ControllerServices -------------------------------------------------------------------------
+  int shadc() const override { return shadc_; }
+  bool flyby() const override { return flyby_.state != 0; }
+  bool fogon() const override { return fogon_.state != 0; }
+  bool computerGolfers() const override { return computerGolfers_.state != 0; }
+  bool clubGolfer() const override { return clubGolfer_.state != 0; }
+  bool multiTextureRough() const override { return multiTextureRough_.state != 0; }
+  bool tourn() const override { return tourn_; }
+  int maxCourses() const override;
+  int pars(int hole, int course) const override;
+  float volumeSound() const override { return volumeSound_; }
+  float volumeMusic() const override { return volumeMusic_; }
+
+  // Releases a view that asked for the main menu from inside one of its own calls; the main loop
+  // calls it after each tick.
+  void releasePendingView();
+
+  // The options handed to a new view from the panel and the preferences.
+  view::GameOptions gameOptions() const;
+
+  // ================================================================================================
+  // Interface state (plain models, drawn by app/ui).
+  ui::Window mainWindow, newGamePanel, customNamePanel, highScoresPanel, glWindow;
+  ui::TextField versionLabel, tournamentNotification;
+  ui::Button sButton{"Resume"}, loadButton{"Resume Saved Game"};
+  // Menu items enabled only during a game.
+  Item mainMenu{"Main Menu"}, sMenu{"Save Game"}, fMenu{"Full Screen"}, pMenu{"Score Card"};
+  // New-game panel.
+  ui::Popup newGameCourse, newGameDiff, newGameHole, newGameMulligan, newGameTev, newGameTime, newGameStartOn,
+      newGameHoleOn, newGameMatchStroke, hsseason;
+  ui::Matrix newGamePlayers, newGameType, newGameColor, newGameClubs;
+  ui::CheckBox newGameCustomNames{"Custom Names"}, newGameLaugh{"Crowd Laughter"};
+  ui::TextField newGameColor2, description, description0, description2, description3, practice1, practice2;
+  std::array<std::string, 4> nameBox;
+  // Preference menu items.
+  Item q0{"High Quality"}, q1{"Low Quality"};
+  std::array<Item, 14> r;  // r0-r13 (r7 unused)
+  Item rc{"Custom"};
+  std::array<Item, 4> g, f, a;
+  std::array<Item, 7> m;  // m1-m6 at 1..6
+  std::array<Item, 6> vs, vm;
+  std::array<Item, 9> l;  // l1-l8 at 1..8
+  Item reflection_{"Water Reflections"}, ballShadow{"Ball Shadow"}, clubShadow{"Golfer Shadow"},
+      mouseControl{"Mouse Control"}, showMinimap{"Mini Map"}, showMinimapBig{"Large Mini Map"},
+      showMarkers{"Yard Markers"}, showAiming{"Aiming Triangle"}, showAimingArc{"Aiming Arc"},
+      showCard{"Score Card After Hole"}, autoAim{"Auto Aim"}, autoAim2{"Auto Aim Putter"},
+      slowDown{"Slow Power Bar"}, vbl{"Vertical Sync"}, clap{"Applause"}, showDivots{"Divots"},
+      showPitchMarks{"Pitch Marks"}, computerGolfers_{"Computer Golfers"}, clubGolfer_{"Hide Golfer"},
+      flyby_{"Hole Fly-by"}, fogon_{"Fog"}, multiTextureRough_{"Rough Shading"}, internet{"Internet Features"};
+
+  // State of the running game.
+  std::unique_ptr<view::glView> gameView;
+  bool renderTimer = false;  // the repeating tick is armed (the original's timer object)
+  bool inGame = false;
+  bool renderOrNot = false;
+  bool openHighscores = false;
+  bool load = false;
+  bool tourn_ = false;
+  bool wasRandom = false;
+  int randomPar = 0;
+  int setToLoad = 0;
+  int holeOn = 0, startOn = 0;
+  int dontChangeTev = 0;
+  bool changedCourses = false;
+  bool awakedYet = false;
+
+  // Options (copies of the preferences; 0 = on for the on/off ones).
+  int quality = 1;
+  int laugh = 0, refl = 0, shadl = 0, shadc_ = 0, minimap = 0, minimapbig = 0, markers = 0, aiming = 0,
+      aimingarc = 0, card = 0, aim = 0, aim2 = 0, slow = 0, mousec = 0;
+  bool VBL = false, CLAP = false, divots = false, pitchMarks = false;
+  int refl2 = 0;
+  int resX = 1280, resY = 800;
+  int grassLevel = 3;
+  int FSAA = 1;
+  int anisotropic = 1;
+  int color = 0;
+  float textColor[3] = {1.0f, 0.15f, 0.1f};
+  float volumeSound_ = 1.0f, volumeMusic_ = 1.0f;
+  int usableClubs[30] = {};
+
+  // Course tables.
+  std::vector<std::array<int, 100>> pars_;             // [hole][course]
+  // markers2 and markersYards: [course][hole], read with the view's own marker reader.
+  std::unique_ptr<view::MarkerFields> markerTable;
+  std::array<int, 1000> defaultTev{};
+
+  // The frequency the probe found (for the graphics defaults).
+  std::uint64_t cpuHz = 0;
+  // The last title given to the game window.
+  std::string windowTitle;
+  // Frames stepped since start-up (tests).
+  long framesStepped = 0;
+
+  const ControllerEnvironment& environment() const { return env_; }
+
+ private:
+  void buildInterface();
+  void checkClubCells(const char* family);
+  void fillClubCells(const char* family);
+  bool startRound(const view::GameOptions& options);
+  void endRound();
+  void releaseView();
+  void newGameContinue(bool resume);
+  void syncStore();
+  ControllerEnvironment env_;
+  platform::SoundId startSound_ = -1;
+  bool startSoundLoaded_ = false;
+  bool pendingRelease_ = false;
+  std::unique_ptr<view::AlertPanels> panels_;
+};
+
+// Cuts a name to at most `count` characters (UTF-8 characters, never inside one).
+std::string cutToCharacters(const std::string& text, size_t count);
+
+}  // namespace app

@@ -1,0 +1,154 @@
+// The new-game panel's player, colour, type, names, internet and club actions, and the note
+// that says why best rounds would not be submitted.
+#include <string>
+
+#include "app/controller.h"
+
+namespace app {
+
+namespace {
+const char* clubFamily(int difficulty) {
+  switch (difficulty) {
+    case 1: return "defaultcubs-";
+    case 2: return "defaultcubs2-";
+    case 3: return "defaultcubs3-";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+void controller::changePlayers() {
+  const int n = newGamePlayers.selectedTag();
+  if (n == 1) {
+    newGameColor.enabled = true;
+    newGameColor2.text = "Ball Color";
+    newGameMatchStroke.hidden = true;
+    newGameMatchStroke.enabled = false;
+    newGameColor.hidden = false;
+    color = env_.defaults.integerForKey("color");
+    if (color < 0 || color > 3) color = 0;
+    for (Item& c : newGameColor.cells) c.state = c.tag == color ? 1 : 0;
+    newGameColor.selectCellWithTag(color);
+  } else {
+    for (Item& c : newGameColor.cells) c.state = 0;
+    newGameColor.enabled = false;
+    newGameColor2.text = "Scoring";
+    newGameMatchStroke.hidden = false;
+    newGameMatchStroke.enabled = true;
+    newGameColor.hidden = true;
+  }
+}
+
+void controller::changeColor() {
+  const int tag = newGameColor.selectedTag();
+  if (tag < 0 || tag > 3) return;
+  for (Item& c : newGameColor.cells) c.state = c.tag == tag ? 1 : 0;
+  color = tag;
+  env_.defaults.setInteger("color", tag);
+  syncStore();
+}
+
+void controller::changeMode() {
+  const bool practice = newGameType.selectedTag() == 3;
+  const float shade = practice ? 0.0f : 127.0f / 255.0f;
+  for (ui::TextField* t : {&practice1, &practice2}) {
+    t->color[0] = t->color[1] = t->color[2] = shade;
+    t->color[3] = 1.0f;
+    t->hidden = !practice;
+  }
+  newGameHole.enabled = practice;
+  newGameHole.hidden = !practice;
+}
+
+void controller::changeCustomNames() {
+  platform::UserDefaults& d = env_.defaults;
+  if (newGameCustomNames.state != 0) {
+    customNamePanel.loaded = true;
+    customNamePanel.show();
+    for (int i = 0; i < 4; ++i) {
+      const std::string n = std::to_string(i);
+      nameBox[static_cast<size_t>(i)] =
+          d.integerForKey("nameremember-" + n) == 1 ? d.stringForKey("name-" + n) : "Player" + std::to_string(i + 1);
+    }
+  } else {
+    d.setInteger("customNames", 0);
+    syncStore();
+  }
+}
+
+void controller::closeplayerNames2() {
+  platform::UserDefaults& d = env_.defaults;
+  d.setInteger("customNames", 1);
+  customNamePanel.close();
+  customNamePanel.loaded = false;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    d.setInteger("nameremember-" + n, 1);
+    d.setString("name-" + n, cutToCharacters(nameBox[static_cast<size_t>(i)], 20));
+  }
+  newGameCustomNames.state = 1;
+  syncStore();
+}
+
+void controller::closeplayerNames() {
+  env_.defaults.setInteger("customNames", 0);
+  newGameCustomNames.state = 0;
+  customNamePanel.close();
+  customNamePanel.loaded = false;
+  syncStore();
+}
+
+void controller::changeInternet() {
+  if (internet.state != 0) {
+    internet.state = 0;
+    env_.defaults.setInteger("internet", 2);
+  } else {
+    internet.state = 1;
+    env_.defaults.setInteger("internet", 1);
+  }
+  syncStore();
+}
+
+void controller::setClubs() {
+  if (const char* family = clubFamily(newGameDiff.selectedTag())) {
+    checkClubCells(family);
+    syncStore();
+  }
+}
+
+void controller::changeDescription2() {
+  const int d = newGameDiff.selectedTag();
+  static const char* kText[] = {
+      "Yard Estimation + Club Selection + Low Wind + Aiming Triangle + 14 Clubs",
+      "More Wind/Fog + No Aiming Triangle + 12 Clubs + Possible New Hole Locations",
+      "No Yard Estimation/Club Selection/Aiming Triangle + Extreme Wind/Fog + 10 Clubs + Possible New Hole/Tee "
+      "Locations"};
+  if (d >= 1 && d <= 3) description2.text = kText[d - 1];
+  if (const char* family = clubFamily(d)) fillClubCells(family);
+}
+
+void controller::updateStartHole() {
+  holeOn = newGameHoleOn.selectedTag();
+  startOn = newGameStartOn.selectedTag();
+  if (holeOn < 0) holeOn = 0;
+  if (startOn < 0) startOn = 0;
+}
+
+void controller::setCantSubmitText() {
+  if (slow == 1)
+    description3.text = "Best rounds will not be submitted or saved due to slow power bar";
+  else if (newGameMulligan.selectedTag() >= 2)
+    description3.text = "Best rounds will not be submitted or saved due to mulligans";
+  else if (fogon_.state == 0)
+    description3.text = "Best rounds will not be submitted or saved due to disabled fog";
+  else
+    description3.text.clear();
+}
+
+void controller::changeToPracticeMode() {
+  if (!renderTimer || !gameView) return;
+  gameView->type = 3;
+  for (int& each : gameView->mulligan) each = 1000;
+}
+
+}  // namespace app

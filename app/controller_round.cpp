@@ -1,0 +1,465 @@
+// Starting rounds (new game, random 18 holes, driving range, resume), the render tick, the
+// window titles, full screen, and the ways back to the main menu.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/controller.h"
+#include "platform/log.h"
+
+namespace app {
+
+namespace {
+const char* clubFamilyOf(int difficulty) {
+  switch (difficulty) {
+    case 1: return "defaultcubs-";
+    case 2: return "defaultcubs2-";
+    case 3: return "defaultcubs3-";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Render tick
+
+void controller::setupRenderTimer() {
+  inGame = true;
+  renderTimer = true;
+}
+
+void controller::updateGLView() {
+  if (!renderOrNot) return;
+  bool ended = false;
+  if (inGame && gameView) {
+    ++framesStepped;
+    ended = gameView->drawRect();
+  }
+  if (pendingRelease_) {
+    releasePendingView();
+    return;
+  }
+  if (!ended) return;
+  endRound();
+}
+
+void controller::endRound() {
+  inGame = false;
+  renderTimer = false;
+  // A finished round can be neither saved nor shown full screen: its menu items go off, and the
+  // view goes once nothing of it runs any more (the desktop player's worker belongs to the
+  // application, not the view).
+  mainMenu.enabled = sMenu.enabled = fMenu.enabled = pMenu.enabled = false;
+  renderOrNot = false;
+  if (gameView && gameView->isFullScreen()) gameView->setFullScreen(false, resX, resY);
+  if (gameView) gameView->pauseSong();
+  releaseView();
+  if (openHighscores)
+    highScores();
+  else
+    releaseHighScores();
+  if (glWindow.visible) glWindow.close();
+  env_.defaults.synchronize();
+}
+
+void controller::releasePendingView() {
+  if (!pendingRelease_) return;
+  pendingRelease_ = false;
+  releaseView();
+}
+
+void controller::releaseView() {
+  if (!gameView) return;
+  gameView.reset();
+  if (env_.window) env_.window->setTitle("Tarnwick");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Titles, menus, full screen
+
+void controller::setTitle(int course, int hole) {
+  char t[256];
+  std::snprintf(t, sizeof t, "%s - Hole %d", getCourse(course).c_str(), hole);
+  windowTitle = t;
+  if (env_.window) env_.window->setTitle(windowTitle);
+}
+
+void controller::setTitle2(int course, int hole, int rhole) {
+  char t[256];
+  std::snprintf(t, sizeof t, "Original Course - %s - Hole %d ***** Playing a Random Selection - Hole %d",
+                getCourse(course).c_str(), hole, rhole);
+  windowTitle = t;
+  if (env_.window) env_.window->setTitle(windowTitle);
+}
+
+void controller::setTitle3(int course, int hole, int rhole) {
+  char t[256];
+  std::snprintf(t, sizeof t, "Original Course - %s - Hole %d ***** Playing Hardest Holes - Hole %d",
+                getCourse(course).c_str(), hole, rhole);
+  windowTitle = t;
+  if (env_.window) env_.window->setTitle(windowTitle);
+}
+
+void controller::setSaveMenu(bool enabled) { sMenu.enabled = enabled && renderTimer; }
+void controller::setmainMenu(bool enabled) { mainMenu.enabled = enabled && renderTimer; }
+
+void controller::goFullScreen() {
+  if (!gameView || !renderTimer) return;
+  const bool on = !gameView->isFullScreen();
+  if (!gameView->setFullScreen(on, resX, resY)) {
+    // A refused switch leaves the window as it was, with its view: say so, the round goes on.
+    platform::logLine("Full screen could not be %s; the round goes on in the window", on ? "entered" : "left");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starting
+
+view::GameOptions controller::gameOptions() const {
+  view::GameOptions o;
+  o.frameWidth = resX;
+  o.frameHeight = resY;
+  o.colorBits = 24;
+  o.depthBits = 32;
+  o.fullscreen = false;
+  o.course = newGameCourse.selectedTag();
+  o.type = newGameType.selectedTag();
+  o.players = newGamePlayers.selectedTag();
+  o.mode = newGameDiff.selectedTag();
+  o.quality = quality;
+  o.laugh = laugh;
+  o.hole = newGameHole.selectedTag();
+  o.grass = grassLevel;
+  o.reflection = (refl == 0 && refl2 == 0) ? 2 : refl;
+  o.shadow = shadl;
+  o.color = color;
+  o.mouse = mousec;
+  o.minimap = minimap;
+  o.markers = markers;
+  o.aiming = aiming;
+  o.card = card;
+  o.mulligan = newGameMulligan.selectedTag();
+  for (int k = 0; k < 21; ++k) o.clubs[k] = usableClubs[k];
+  o.FSAA = FSAA;
+  o.autoaim = aim;
+  o.autoaim2 = aim2;
+  o.environment = newGameTev.selectedTag();
+  o.slowDown = slow;
+  for (int k = 0; k < 3; ++k) o.textColor[k] = textColor[k];
+  o.vbl = VBL ? 1 : 0;
+  o.clap = CLAP ? 1 : 0;
+  o.divots = divots ? 1 : 0;
+  o.pitchMarks = pitchMarks ? 1 : 0;
+  o.minimapbig = minimapbig;
+  o.aimingarc = aimingarc;
+  o.time = newGameTime.selectedTag();
+  o.customNames = newGameCustomNames.state;
+  o.start = startOn;
+  o.holeSet = holeOn;
+  o.anisotropic = anisotropic;
+  o.matchStroke = newGameMatchStroke.selectedTag();
+  return o;
+}
+
+void controller::checkIfInTournament(std::function<void(bool)> then) {
+  if (env_.defaults.integerForKey("sgTourn") != 1) {
+    then(false);
+    return;
+  }
+  env_.alerts.show("Alert",
+                   "You are currently in a tournament, if you continue you will be locked out of the rest of the "
+                   "tournament. What would you like to do?",
+                   {"Resume Tournament", "Start New Game"}, [then](int button) { then(button == 0); });
+}
+
+namespace {
+// The time-of-day item of a stored "sgTod": 0 the second item, 2 the first, 1 the third.
+int timeItemOf(int sgTod) {
+  switch (sgTod) {
+    case 0: return 1;
+    case 2: return 0;
+    case 1: return 2;
+    default: return -1;
+  }
+}
+}  // namespace
+
+bool controller::newGame() {
+  // A start while a round runs would drop the running round's tick: refused.
+  if (renderTimer || gameView) return false;
+  if (setToLoad != 20 && env_.defaults.integerForKey("sgTourn") == 1) {
+    checkIfInTournament([this](bool resume) {
+      if (resume) {
+        platform::UserDefaults& d = env_.defaults;
+        newGameCourse.selectItemWithTag(d.integerForKey("sgCourse"));
+        dontChangeTev = 1;
+        newGameTev.selectItemAtIndex(d.integerForKey("sgTev"));
+        const int item = timeItemOf(d.integerForKey("sgTod"));
+        if (item >= 0) newGameTime.selectItemAtIndex(item);
+        setToLoad = 20;
+      }
+      newGameContinue(resume);
+    });
+    return true;
+  }
+  const bool resumed = setToLoad == 20;
+  (void)resumed;
+  newGameContinue(false);
+  return gameView != nullptr;
+}
+
+void controller::newGameContinue(bool resume) {
+  platform::UserDefaults& d = env_.defaults;
+  dontChangeTev = 1;
+  setToLoad = 0;
+  int count = 0;
+  const int difficulty = newGameDiff.selectedTag();
+  const char* family = clubFamilyOf(difficulty);
+  for (int i = 0; i < 21; ++i) {
+    const int v = newGameClubs.intValueOfTag(i);
+    if (v != 0) ++count;
+    usableClubs[i] = v;
+    if (family) d.setInteger(std::string(family) + std::to_string(i), v);
+  }
+  const int limit = difficulty == 2 ? 12 : (difficulty == 3 ? 10 : 14);
+  char message[160];
+  if (count > limit) {
+    std::snprintf(message, sizeof message, "There is a limit of %d clubs, please deselect %d of them.", limit,
+                  count - limit);
+    description.text = message;
+    syncStore();
+    return;
+  }
+  if (count < limit) {
+    std::snprintf(message, sizeof message, "You must have %d clubs, please pick %d more of them.", limit,
+                  limit - count);
+    description.text = message;
+    syncStore();
+    return;
+  }
+  if (usableClubs[19] != 0 && (usableClubs[0] != 0 || usableClubs[1] != 0)) {
+    description.text = "You cannot use this driver with the 1-2 wood";
+    syncStore();
+    return;
+  }
+  if (newGameCourse.selectedTag() == 98) {
+    const int n = std::rand() % 34 + 1;
+    dontChangeTev = 1;
+    newGameCourse.selectItemWithTag(n);
+  }
+  if (newGameCourse.selectedTag() == 99) {
+    newGameRandom();
+    return;
+  }
+  wasRandom = false;
+  view::GameOptions o = gameOptions();
+  if (startRound(o) && resume) {
+    gameView->loadGame();
+    gameView->makeDrawFlag();
+  }
+}
+
+void controller::newGameRandom() {
+  if (renderTimer || gameView) return;
+  platform::UserDefaults& d = env_.defaults;
+  dontChangeTev = 1;
+  int count = 0;
+  const int difficulty = newGameDiff.selectedTag();
+  const char* family = clubFamilyOf(difficulty);
+  for (int i = 0; i < 21; ++i) {
+    const int v = newGameClubs.intValueOfTag(i);
+    if (v != 0) ++count;
+    usableClubs[i] = v;
+    if (family) d.setInteger(std::string(family) + std::to_string(i), v);
+  }
+  const int limit = difficulty == 2 ? 12 : (difficulty == 3 ? 10 : 14);
+  char message[160];
+  if (count != limit) {
+    if (count > limit)
+      std::snprintf(message, sizeof message, "There is a limit of %d clubs, please deselect %d of them.", limit,
+                    count - limit);
+    else
+      std::snprintf(message, sizeof message, "You must have %d clubs, please pick %d more of them.", limit,
+                    limit - count);
+    description.text = message;
+    syncStore();
+    return;
+  }
+  dontChangeTev = 1;
+  newGameCourse.selectItemWithTag(99);
+  description0.text = "Random Course: Difficulty ?/5";
+  description.text = "Can't decide what course? This option will pick one of the courses you have available for you";
+  wasRandom = true;
+  view::GameOptions o = gameOptions();
+  o.course = 99;
+  o.type = 20;
+  startRound(o);
+}
+
+void controller::playDrivingRange() {
+  if (renderTimer || gameView) return;
+  auto go = [this](bool resume) {
+    dontChangeTev = 1;
+    for (int i = 0; i < 21; ++i) usableClubs[i] = newGameClubs.intValueOfTag(i);
+    wasRandom = false;
+    view::GameOptions o = gameOptions();
+    o.course = 99;
+    o.type = 10;
+    if (startRound(o) && resume) {
+      gameView->loadGame();
+      gameView->makeDrawFlag();
+    }
+  };
+  if (setToLoad != 20 && env_.defaults.integerForKey("sgTourn") == 1) {
+    checkIfInTournament([this, go](bool resume) {
+      if (resume) {
+        platform::UserDefaults& d = env_.defaults;
+        newGameCourse.selectItemWithTag(d.integerForKey("sgCourse"));
+        dontChangeTev = 1;
+        newGameTev.selectItemAtIndex(d.integerForKey("sgTev"));
+        const int item = timeItemOf(d.integerForKey("sgTod"));
+        if (item >= 0) newGameTime.selectItemAtIndex(item);
+        setToLoad = 20;
+      }
+      go(resume);
+    });
+    return;
+  }
+  go(false);
+}
+
+bool controller::startRound(const view::GameOptions& options) {
+  platform::UserDefaults& d = env_.defaults;
+  resX = d.integerForKey("resX");
+  resY = d.integerForKey("resY");
+  if (resX < 320 || resX > 16384 || resY < 200 || resY > 16384) {
+    resX = 1280;
+    resY = 800;
+  }
+  mainMenu.enabled = fMenu.enabled = pMenu.enabled = true;
+  glWindow.loaded = true;
+  glWindow.show();
+  mainWindow.close();
+  newGamePanel.close();
+  renderTimer = false;
+
+  // The start sound is loaded once and kept.
+  if (!startSoundLoaded_) {
+    startSoundLoaded_ = true;
+    startSound_ = env_.sounds.load((env_.resources / "Game Start.aif").string());
+  }
+  if (d.integerForKey("ssound") == 1 && startSound_ >= 0) {
+    env_.sounds.setVolume(startSound_, d.floatForKey("volumeSound"));
+    env_.sounds.play(startSound_);
+  }
+  updateStartHole();
+  tourn_ = false;
+  view::GameOptions o = options;
+  o.frameWidth = resX;
+  o.frameHeight = resY;
+  if (env_.window) {
+    int w = 0, h = 0;
+    env_.window->drawableSize(w, h);
+    o.frameWidth = w;
+    o.frameHeight = h;
+  }
+  view::ViewServices services{env_.clock, env_.sounds, env_.music, env_.defaults, *this, *panels_, env_.renderer,
+                              env_.window};
+  gameView = view::glView::create(services, o);
+  if (pendingRelease_) releasePendingView();  // the hole could not be set up: the view went back
+  if (!gameView) {
+    // The view could not be set up (it has said why): back to the main menu.
+    mainMenu.enabled = fMenu.enabled = pMenu.enabled = sMenu.enabled = false;
+    glWindow.close();
+    mainWindow.show();
+    renderOrNot = false;
+    return false;
+  }
+  renderOrNot = true;
+  setupRenderTimer();
+  return true;
+}
+
+void controller::loadGame() {
+  if (renderTimer || gameView) return;
+  platform::UserDefaults& d = env_.defaults;
+  newGameCourse.selectItemWithTag(d.integerForKey("sgCourse"));
+  dontChangeTev = 1;
+  newGameTev.selectItemAtIndex(d.integerForKey("sgTev"));
+  const int item = timeItemOf(d.integerForKey("sgTod"));
+  if (item >= 0) newGameTime.selectItemAtIndex(item);
+  setToLoad = 20;
+  if (newGame() && gameView) {
+    gameView->loadGame();
+    gameView->makeDrawFlag();
+  }
+}
+
+void controller::saveGame() {
+  if (!gameView || !renderTimer) return;
+  gameView->saveGame();
+  gotoMainMenu();
+  sMenu.enabled = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Back to the main menu
+
+void controller::gotoMainMenu() {
+  tourn_ = false;
+  renderOrNot = false;
+  dontChangeTev = 0;
+  if (env_.window) env_.window->showCursor(true);
+  if (gameView && gameView->isFullScreen()) {
+    if (!gameView->setFullScreen(false, resX, resY)) {
+      createFailed();
+      return;
+    }
+  }
+  if (gameView) gameView->pauseSong();
+  renderTimer = false;
+  mainMenu.enabled = fMenu.enabled = sMenu.enabled = pMenu.enabled = false;
+  sButton.enabled = loadButton.enabled = env_.defaults.integerForKey("sgGameSaved") == 1;
+  if (!mainWindow.loaded) awakeFromNib();
+  mainWindow.show();
+  glWindow.close();
+  // The view is released after the call that asked for it returns (the main loop does it).
+  pendingRelease_ = true;
+  if (const char* family = clubFamilyOf(newGameDiff.selectedTag())) fillClubCells(family);
+  syncStore();
+}
+
+void controller::restartMainMenu(int code) {
+  openHighscores = code != -1;
+  load = true;
+  dontChangeTev = 0;
+  if (gameView) tourn_ = gameView->tourn;
+}
+
+void controller::restartMainMenuRandom(int) {
+  load = true;
+  openHighscores = true;
+  dontChangeTev = 0;
+}
+
+void controller::viewScoreCard() {
+  if (!renderTimer || !gameView) return;
+  gameView->keysDown[15] = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// High scores (the local table; the online boards come with the online layer)
+
+void controller::highScores() {
+  highScoresPanel.loaded = true;
+  highScoresPanel.show();
+}
+
+void controller::releaseHighScores() {
+  highScoresPanel.close();
+  highScoresPanel.loaded = false;
+  if (!mainWindow.loaded) awakeFromNib();
+  mainWindow.show();
+  sButton.enabled = loadButton.enabled = env_.defaults.integerForKey("sgGameSaved") == 1;
+}
+
+}  // namespace app
