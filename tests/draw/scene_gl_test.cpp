@@ -1,0 +1,259 @@
+// A catalogue hole played in a real window under Xvfb, the keys sent with xdotool: pictures of the
+// fly-by (start, middle, end), the address, the ball in flight and the ball on the green are
+// saved into the build tree, and pixel checks that fail when the flag, the cup, the power meter,
+// the mini-map or the shadow darkening go missing.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/view/view_harness.h"
+#include "view/gl/GLRenderer.h"
+#include "view/input/ViewInput.h"
+
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // rows bottom-up, as GL reads them
+  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+Picture grab(platform::GameWindow& w) {
+  Picture p;
+  w.drawableSize(p.width, p.height);
+  p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+  return p;
+}
+
+void save(const Picture& p, const std::string& name) {
+  std::filesystem::create_directories(TW_PICTURE_DIR);
+  stbi_flip_vertically_on_write(1);
+  const std::string path = std::string(TW_PICTURE_DIR) + "/" + name + ".png";
+  stbi_write_png(path.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3);
+}
+
+// Pixels in the box (window coordinates, origin bottom left) that differ by more than `by`.
+int differing(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1, int by = 24) {
+  int n = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, a.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, a.width); ++x) {
+      const unsigned char* p = a.at(x, y);
+      const unsigned char* q = b.at(x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > by) ++n;
+    }
+  return n;
+}
+
+long brightness(const Picture& a) {
+  long s = 0;
+  for (unsigned char c : a.rgb) s += c;
+  return s;
+}
+
+bool xdotool(const std::string& args) {
+  const std::string cmd = "xdotool search --name '^Tarnwick$' windowfocus --sync " + args + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+struct Round {
+  Round() {
+    h.sounds.failMissingFiles = false;
+    h.renderer = std::make_unique<view::GLRenderer>();
+    options.course = 1;
+    options.hole = 1;
+    std::string error;
+    window = platform::GameWindow::open(view::glView::createPixelFormat(options), &obtained, &error);
+    if (!window) std::fprintf(stderr, "no window: %s\n", error.c_str());
+  }
+  bool start() {
+    if (!window) return false;
+    v = view::glView::create(h.services(window.get()), options);
+    if (!v) return false;
+    input = std::make_unique<view::ViewInput>(*v);
+    return true;
+  }
+  // One tick of the render timer: the window's events, the frame step; the picture stays in
+  // the back buffer for grab().
+  void tick(int n = 1) {
+    for (int k = 0; k < n; ++k) {
+      window->pumpEvents(*input);
+      h.clock.advance(1.0 / 63);
+      v->drawRect();
+      if (k + 1 < n) window->swap();
+    }
+  }
+  // The hole's cup and a point up the pin on the screen, through the play camera.
+  void project(float up, double& x, double& y) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(0, 0, -4);
+    glRotatef(v->xrot, 1, 0, 0);
+    glRotatef(v->yrot[v->playerOn], 0, 1, 0);
+    glTranslatef(v->cx, v->cy, v->cz);
+    double mv[16], pr[16], z = 0;
+    int vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glPopMatrix();
+    gluProject(-v->holex, -v->holey - up, -v->holez, mv, pr, vp, &x, &y, &z);
+  }
+
+  view::GameOptions options;
+  ViewHarness h{"scene-gl"};
+  platform::PixelFormatObtained obtained;
+  std::unique_ptr<platform::GameWindow> window;
+  std::unique_ptr<view::glView> v;
+  std::unique_ptr<view::ViewInput> input;
+};
+
+}  // namespace
+
+TEST(ScenePictures, FlyByThenAddressFlightAndGreenOfACatalogueHole) {
+  Round r;
+  ASSERT_TRUE(r.start());
+  view::glView& v = *r.v;
+  ASSERT_TRUE(v.levelLoaded);
+
+  // The fly-by from the green back to the tee, with its caption.
+  v.flyByOn = true;
+  v.flyByGreen = v.flyByOverhead = v.flyByMarkers = false;
+  v.flyTime = 0;
+  r.tick();
+  const Picture flyStart = grab(*r.window);
+  save(flyStart, "flyby-start");
+  r.tick(145);
+  const Picture flyMiddle = grab(*r.window);
+  save(flyMiddle, "flyby-middle");
+  r.tick(260);
+  save(grab(*r.window), "flyby-end");
+  EXPECT_GT(v.flyTime, 5.45);
+  EXPECT_GT(differing(flyStart, flyMiddle, 0, 0, flyStart.width, flyStart.height), flyStart.width * flyStart.height / 10);
+
+  // Address: the play camera behind the ball on the tee.
+  v.flyByOn = false;
+  r.tick(3);
+  const Picture address = grab(*r.window);
+  save(address, "address");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_GT(v.framesDrawn, 400);
+  EXPECT_EQ(v.listBuilds, 1);
+
+  // The swing: space starts the back swing, a second press sets the power; the ball flies.
+  // Each press is held over a few frames, as a player's would be.
+  const bool keys = xdotool("keydown space");
+  if (!keys) v.keyDown(' ');
+  r.tick(3);
+  if (keys)
+    xdotool("keyup space");
+  else
+    v.keyUp(' ');
+  r.tick(20);
+  const Picture backswing = grab(*r.window);
+  save(backswing, "backswing");
+  EXPECT_EQ(v.swingPhase, 1) << (keys ? "keys from xdotool" : "keys given to the view");
+  EXPECT_GT(v.timeInSwing, 0);
+  // The power meter's fill moved: the meter's strip differs from the picture at address.
+  const int W = address.width, H = address.height;
+  EXPECT_GT(differing(address, backswing, 0, 0, W / 2, H / 2), 200) << "the power meter did not move";
+  if (keys)
+    xdotool("keydown space");
+  else
+    v.keyDown(' ');
+  r.tick(2);
+  if (keys)
+    xdotool("keyup space");
+  else
+    v.keyUp(' ');
+  bool flew = false;
+  for (int k = 0; k < 200 && !flew; ++k) {
+    r.tick();
+    flew = v.swingPhase == 3 && v.timeInAir > 0.6f;
+  }
+  ASSERT_TRUE(flew) << "swing phase " << v.swingPhase;
+  save(grab(*r.window), "in-flight");
+  for (int k = 0; k < 63 * 30 && v.swingPhase == 3; ++k) r.tick();
+  r.tick(5);
+  save(grab(*r.window), "after-first-shot");
+}
+
+TEST(ScenePictures, OnTheGreenTheFlagAndCupShowAndTheMiniMapAndShadowsCanBeSeen) {
+  Round r;
+  ASSERT_TRUE(r.start());
+  view::glView& v = *r.v;
+  v.flyByOn = false;
+  r.tick(2);
+  // Put the ball on the green, eight yards short of the cup along the line from the tee.
+  const VECTOR hole = ZvVector(v.holex, v.holey, v.holez);
+  VECTOR d = ZvVector(v.tee.x - hole.x, 0, v.tee.z - hole.z);
+  const float len = std::sqrt(d.x * d.x + d.z * d.z);
+  ASSERT_GT(len, 1);
+  v.ball[0] = ZvVector(hole.x + d.x / len * 8, hole.y, hole.z + d.z / len * 8);
+  v.swings[0] = 2;
+  v.club[0] = v.ball[0];
+  v.levelCurrentYards[0] = 8;
+  v.chooseClub();
+  v.positionBehindBall();
+  v.makeDrawFlag();
+  v.drawFlag = true;
+  r.tick(3);
+  const Picture green = grab(*r.window);
+  save(green, "on-the-green");
+
+  double fx = 0, fy = 0, cxp = 0, cyp = 0;
+  r.project(5, fx, fy);
+  r.project(0, cxp, cyp);
+  ASSERT_TRUE(fx > 0 && fx < green.width && fy > 0 && fy < green.height) << fx << "," << fy;
+  v.drawFlag = false;
+  r.tick();
+  const Picture noFlag = grab(*r.window);
+  save(noFlag, "on-the-green-no-flag");
+  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  EXPECT_GT(differing(green, noFlag, ix - 30, iy - 30, ix + 30, iy + 30), 40) << "no pin at the hole";
+  // The cup: dark pixels around its projection.
+  int dark = 0;
+  for (int y = static_cast<int>(cyp) - 6; y <= static_cast<int>(cyp) + 6; ++y)
+    for (int x = static_cast<int>(cxp) - 10; x <= static_cast<int>(cxp) + 10; ++x)
+      if (x >= 0 && y >= 0 && x < green.width && y < green.height) {
+        const unsigned char* p = green.at(x, y);
+        if (p[0] + p[1] + p[2] < 90) ++dark;
+      }
+  EXPECT_GT(dark, 4) << "no cup at " << cxp << "," << cyp;
+  v.drawFlag = true;
+
+  // The mini-map in the lower right corner.
+  v.showMinimap = false;
+  r.tick();
+  const Picture noMap = grab(*r.window);
+  v.showMinimap = true;
+  r.tick();
+  const Picture map = grab(*r.window);
+  save(map, "mini-map");
+  const int W = map.width, H = map.height;
+  EXPECT_GT(differing(map, noMap, W * 3 / 4, 0, W, H / 3), 2000) << "no mini-map";
+  EXPECT_LT(differing(map, noMap, 0, H / 2, W / 2, H), 50);
+
+  // Shadows: the golfer's shadow volumes darken the picture.
+  v.shadowAnimated = false;
+  v.shadowStatic = false;
+  r.tick();
+  const Picture plain = grab(*r.window);
+  v.shadowAnimated = true;
+  r.tick();
+  const Picture shadowed = grab(*r.window);
+  save(shadowed, "shadows");
+  EXPECT_LT(brightness(shadowed), brightness(plain)) << "shadows darken nothing";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
