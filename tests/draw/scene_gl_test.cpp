@@ -255,5 +255,47 @@ TEST(ScenePictures, OnTheGreenTheFlagAndCupShowAndTheMiniMapAndShadowsCanBeSeen)
   const Picture shadowed = grab(*r.window);
   save(shadowed, "shadows");
   EXPECT_LT(brightness(shadowed), brightness(plain)) << "shadows darken nothing";
+  v.shadowAnimated = false;
+
+  // The keyframe swing model in place of the OBJ golfer.
+  v.clubGolfer = true;
+  r.tick(2);
+  const Picture swingModel = grab(*r.window);
+  save(swingModel, "swing-model-golfer");
+  EXPECT_GT(differing(swingModel, plain, 0, 0, W, H), 500) << "the swing model drew nothing";
+  v.clubGolfer = false;
+
+  // The pin's shadow volume marks the stencil buffer.
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(0, 0, -30);
+  v.poleshadow();
+  std::vector<unsigned char> stencil(static_cast<size_t>(W) * H);
+  glReadPixels(0, 0, W, H, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+  int marked = 0;
+  for (unsigned char c : stencil) marked += c != 0;
+  EXPECT_GT(marked, 100) << "the pole shadow marked nothing";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(ScenePictures, DrivingRangeWithACorruptBallCountDrawsTheBallsItHas) {
+  Round r;
+  r.options.type = 10;
+  r.options.course = 99;
+  ASSERT_TRUE(r.start());
+  view::glView& v = *r.v;
+  v.flyByOn = false;
+  for (int k = 0; k < 40; ++k) {
+    v.oldBalls[k] = ZvVector(v.tee.x + (k % 8) * 3.0f, v.tee.y, v.tee.z - 20 - k);
+    v.oldBallsColor[k] = 28 + k % 4;
+  }
+  v.oldBallsCT = 100000;
+  r.tick(3);
+  save(grab(*r.window), "driving-range");
+  v.flyByOn = true;
+  v.flyTime = 5.5;
+  r.tick(2);
+  save(grab(*r.window), "driving-range-flyby");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
