@@ -1,0 +1,203 @@
+// Starting and leaving rounds headless with the generated courses: the new-game panel's start,
+// practice, random 18 holes, a course at random, the driving range, the render tick, the way
+// back to the main menu, saving, quitting during a round and resuming.
+#include <gtest/gtest.h>
+
+#include "tests/app/app_harness.h"
+
+namespace {
+
+int plays(const platform::RecordingSoundBank& sounds, const std::string& ending) {
+  int n = 0;
+  for (const auto& call : sounds.calls)
+    if (call.op == "play" && call.id >= 0 && static_cast<size_t>(call.id) < sounds.paths.size() &&
+        sounds.paths[static_cast<size_t>(call.id)].size() >= ending.size() &&
+        sounds.paths[static_cast<size_t>(call.id)].compare(sounds.paths[static_cast<size_t>(call.id)].size() -
+                                                               ending.size(), ending.size(), ending) == 0)
+      ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(RoundStart, NewGameOpensTheChosenHoleInAView) {
+  AppHarness h("round-new");
+  app::controller& c = h.start();
+  c.newGamePanel.show();
+  c.newGameCourse.selectItemWithTag(3);
+  c.newGameType.selectCellWithTag(3);
+  c.newGameHole.selectItemWithTag(5);
+  c.changeMode();
+  ASSERT_TRUE(c.newGame());
+  ASSERT_TRUE(c.gameView);
+  const view::glView& v = *c.gameView;
+  EXPECT_TRUE(v.levelLoaded);
+  EXPECT_EQ(v.course, 3);
+  EXPECT_EQ(v.type, 3);
+  EXPECT_EQ(v.practiceHole, 5);
+  EXPECT_EQ(v.mulligan[0], 1000);  // practice
+  EXPECT_TRUE(c.renderTimer);
+  EXPECT_TRUE(c.inGame);
+  EXPECT_TRUE(c.renderOrNot);
+  EXPECT_FALSE(c.mainWindow.visible);
+  EXPECT_FALSE(c.newGamePanel.visible);
+  EXPECT_TRUE(c.glWindow.visible);
+  EXPECT_TRUE(c.mainMenu.enabled);
+  EXPECT_EQ(c.setToLoad, 0);
+  EXPECT_FALSE(c.wasRandom);
+  EXPECT_NE(c.windowTitle.find("Rattlesnake - Hole"), std::string::npos) << c.windowTitle;
+  EXPECT_EQ(plays(h.sounds, "Game Start.aif"), 1);
+
+  // The tick steps the view while it is to be rendered, and not otherwise.
+  c.updateGLView();
+  EXPECT_EQ(c.framesStepped, 1);
+  c.renderOrNot = false;
+  c.updateGLView();
+  EXPECT_EQ(c.framesStepped, 1);
+  c.renderOrNot = true;
+
+  // A second start while the round runs is refused and the round goes on.
+  view::glView* running = c.gameView.get();
+  EXPECT_FALSE(c.newGame());
+  c.playDrivingRange();
+  c.newGameRandom();
+  EXPECT_EQ(c.gameView.get(), running);
+  EXPECT_TRUE(c.renderTimer);
+}
+
+TEST(RoundStart, StartSoundFollowsTheEffectsSwitchAndIsLoadedOnce) {
+  AppHarness h("round-sound");
+  app::controller& c = h.start();
+  auto loads = [&] {
+    int n = 0;
+    for (const std::string& p : h.sounds.paths)
+      if (p.find("Game Start.aif") != std::string::npos) ++n;
+    return n;
+  };
+  c.changeVolume(2);
+  c.changeSoundInt(1);
+  ASSERT_TRUE(c.newGame());
+  EXPECT_EQ(plays(h.sounds, "Game Start.aif"), 0);
+  const int firstLoads = loads();  // the controller's one and the view's own
+  c.gotoMainMenu();
+  c.releasePendingView();
+  c.changeSoundInt(0);
+  c.changeVolume(2);
+  ASSERT_TRUE(c.newGame());
+  EXPECT_EQ(plays(h.sounds, "Game Start.aif"), 1);
+  EXPECT_EQ(loads(), firstLoads);  // no second start sound of the controller
+}
+
+TEST(RoundStart, RandomCoursesRandomHolesAndTheRange) {
+  {
+    AppHarness h("round-98");
+    app::controller& c = h.start();
+    c.newGameCourse.selectItemWithTag(98);
+    ASSERT_TRUE(c.newGame());
+    const int course = c.newGameCourse.selectedTag();
+    EXPECT_GE(course, 1);
+    EXPECT_LE(course, 34);
+    EXPECT_EQ(c.gameView->course, course);
+  }
+  {
+    AppHarness h("round-99");
+    app::controller& c = h.start();
+    c.newGameCourse.selectItemWithTag(99);
+    c.newGame();
+    ASSERT_TRUE(c.gameView);
+    EXPECT_EQ(c.gameView->type, 20);
+    EXPECT_TRUE(c.wasRandom);
+    EXPECT_EQ(c.description0.text, "Random Course: Difficulty ?/5");
+  }
+  {
+    AppHarness h("round-range");
+    app::controller& c = h.start();
+    for (app::Item& cell : c.newGameClubs.cells) cell.state = 0;
+    for (int k : {2, 8, 17}) c.newGameClubs.cellWithTag(k)->state = 1;
+    h.store.removeObjectForKey("defaultcubs-2");
+    c.playDrivingRange();
+    ASSERT_TRUE(c.gameView);
+    EXPECT_EQ(c.gameView->type, 10);
+    EXPECT_FALSE(h.store.hasKey("defaultcubs-2"));  // the range writes no club set
+  }
+}
+
+TEST(RoundStart, MainMenuReleasesTheViewAndResetsTheClubs) {
+  AppHarness h("round-menu");
+  app::controller& c = h.start();
+  c.newGameDiff.selectItemWithTag(3);
+  c.changeDescription2();
+  ASSERT_TRUE(c.newGame());
+  for (app::Item& cell : c.newGameClubs.cells) cell.state = 1;
+  c.gotoMainMenu();
+  EXPECT_TRUE(c.gameView) << "released only after the call that asked for it";
+  c.releasePendingView();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_FALSE(c.renderTimer);
+  EXPECT_FALSE(c.renderOrNot);
+  EXPECT_TRUE(c.mainWindow.visible);
+  EXPECT_FALSE(c.glWindow.visible);
+  EXPECT_FALSE(c.mainMenu.enabled);
+  EXPECT_FALSE(c.sMenu.enabled);
+  for (int k = 0; k < 21; ++k)
+    EXPECT_EQ(c.newGameClubs.intValueOfTag(k), h.store.integerForKey("defaultcubs3-" + std::to_string(k)));
+  c.viewScoreCard();  // no round: nothing
+  c.changeToPracticeMode();
+}
+
+TEST(RoundStart, QuitDuringARoundSavesItAndResumeContinuesIt) {
+  AppHarness h("round-quit");
+  {
+    app::controller& c = h.start();
+    c.newGameCourse.selectItemWithTag(14);
+    c.newGameTev.selectItemAtIndex(1);
+    c.newGameTime.selectItemAtIndex(2);
+    ASSERT_TRUE(c.newGame());
+    c.updateGLView();
+    c.applicationWillTerminate();
+    EXPECT_FALSE(c.gameView);
+  }
+  platform::UserDefaults reread(h.store.path());
+  EXPECT_EQ(reread.integerForKey("sgGameSaved"), 1);
+  EXPECT_EQ(reread.integerForKey("sgCourse"), 14);
+
+  // A new process: the resume button is on and the round comes back on its course.
+  app::controller& c = h.start();
+  EXPECT_TRUE(c.loadButton.enabled);
+  c.newGameCourse.selectItemWithTag(2);
+  c.loadGame();
+  ASSERT_TRUE(c.gameView);
+  EXPECT_EQ(c.gameView->course, 14);
+  EXPECT_EQ(c.newGameCourse.selectedTag(), 14);
+  EXPECT_EQ(c.newGameTev.selectedTag(), 1);
+  EXPECT_EQ(c.setToLoad, 0);
+  EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 0);  // the slot was taken
+}
+
+TEST(RoundStart, SaveFromTheMenuLeavesForTheMainMenu) {
+  AppHarness h("round-save");
+  app::controller& c = h.start();
+  ASSERT_TRUE(c.newGame());
+  c.updateGLView();
+  c.saveGame();
+  c.releasePendingView();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_TRUE(c.mainWindow.visible);
+  EXPECT_FALSE(c.sMenu.enabled);
+  EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 1);
+  EXPECT_TRUE(c.sButton.enabled);
+}
+
+TEST(RoundStart, RestartFlagsChooseTheHighScoreWindow) {
+  AppHarness h("round-restart");
+  app::controller& c = h.start();
+  c.restartMainMenu(-1);
+  EXPECT_FALSE(c.openHighscores);
+  c.restartMainMenu(0);
+  EXPECT_TRUE(c.openHighscores);
+  c.highScores();
+  EXPECT_TRUE(c.highScoresPanel.visible);
+  c.releaseHighScores();
+  EXPECT_FALSE(c.highScoresPanel.visible);
+  EXPECT_TRUE(c.mainWindow.visible);
+}
