@@ -334,6 +334,17 @@ TEST(HeldKeys, ClubSteppingSkipsWoodsInSandAndLongClubsAfterTheTee) {
   r.v->keyDown(kUp);
   for (int i = 0; i < 30; ++i) r.tick();
   EXPECT_GE(r.v->currentClub, 0);
+  // A club index past the bag (a restored round, say) is brought back into it.
+  r.v->keyUp(kUp);
+  r.v->currentClub = 99;
+  r.v->keyDown(kDown);
+  r.tick();
+  EXPECT_LT(r.v->currentClub, 2);
+  r.v->mouseControl = true;
+  r.v->currentClub = -7;
+  r.v->scrollWheel(0, 1);
+  EXPECT_GE(r.v->currentClub, 0);
+  EXPECT_LT(r.v->currentClub, 2);
 }
 
 TEST(Mouse, ClicksDragsAndTheWheel) {

@@ -561,7 +561,8 @@ void glView::checkKeys() {
     firstFlyBy = false;
     circle();
   }
-  // Clubs.
+  // Clubs (a club index from elsewhere, a restored round say, is brought into the bag first).
+  if (n > 0 && (currentClub < 0 || currentClub >= n)) currentClub = 0;
   if (keysDown[27] && swingPhase == 0 && !upDown && n > 0) {
     currentClub = (currentClub + 1) % n;
     upDown = true;

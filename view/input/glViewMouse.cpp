@@ -94,6 +94,7 @@ void glView::wheelLongClubRule(int direction) {
 void glView::scrollWheel(float dx, float dy) {
   wakeCursor();
   const int n = std::min(numberOfClubs, static_cast<int>(clubs.size()));
+  if (n > 0 && (currentClub < 0 || currentClub >= n)) currentClub = 0;
   if (!rightMouseIsDown && mouseControl) {
     commaDown = true;
     upDownTime = 0.2f;
