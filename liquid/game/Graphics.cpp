@@ -143,7 +143,10 @@ bool loadTexture(const std::string& fileName, unsigned texture, int size, int mo
     case 4:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode == 2 ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
+      // Trilinear, without anisotropic filtering: the level is seen nearly face-on, where it
+      // changes nothing visible, and a software renderer paid for it on every textured pixel
+      // (two thirds of a frame's work at two rasteriser threads).
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
       gluBuild2DMipmaps(GL_TEXTURE_2D, internal, gw, gh, format, GL_UNSIGNED_BYTE, data);
       break;
     case 10:
