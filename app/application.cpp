@@ -151,6 +151,7 @@ bool Application::step() {
   ui::PanelActions actions;
   ui::drawPanels(c, actions, mouseY >= 0.0f && mouseY < 24.0f);
   window_->endUi();
+  if (observer_) observer_();
   window_->swap();
   c.releasePendingView();
   if (actions.quit || quitAsked_) {

@@ -4,6 +4,7 @@
 // store.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ class Application {
   // Quit: saves a round in play, writes the store.
   void quit();
 
+  // Called with each finished picture, before it is shown (pictures and checks of tests).
+  void setFrameObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
   controller& golf() { return *controller_; }
   platform::GameWindow& window() { return *window_; }
   bool ended() const { return ended_; }
@@ -46,6 +50,7 @@ class Application {
   std::unique_ptr<platform::GameWindow> window_;
   std::unique_ptr<view::Renderer> renderer_;
   std::unique_ptr<controller> controller_;
+  std::function<void()> observer_;
   double nextTick_ = 0;
   bool ended_ = false;
   bool quitAsked_ = false;

@@ -80,7 +80,8 @@ BoardParse parseBoard(std::string_view text) {
     int score = 0;
     size_t digits = 0;
     for (; i < head.size() && head[i] >= '0' && head[i] <= '9'; ++i, ++digits) score = score * 10 + (head[i] - '0');
-    if (digits == 0) {
+    // The score must end within its two characters: "123 Jo d" is no board line.
+    if (digits == 0 || (line.size() > 2 && !isBlank(line[2]))) {
       complete = false;
       break;
     }

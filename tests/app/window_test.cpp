@@ -1,0 +1,96 @@
+// The tarnwick program in a real window under Xvfb: it starts into the main window, the new-game
+// panel starts a round whose hole opens in the window, and the close button quits with the round
+// saved and the preferences written. Pictures of the main window, the new-game panel and the
+// round are left in the build's picture folder for people to look at.
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/application.h"
+#include "tests/support/test_support.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace {
+
+// The next finished picture, written as a PNG; the share of its pixels that differ from the
+// main menu's background.
+double pictureAndInk(app::Application& a, const std::string& name) {
+  int w = 0, h = 0;
+  a.window().drawableSize(w, h);
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+  a.setFrameObserver([&] {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  });
+  a.step();
+  a.setFrameObserver(nullptr);
+  const std::filesystem::path dir = TW_PICTURE_DIR;
+  std::filesystem::create_directories(dir);
+  stbi_flip_vertically_on_write(1);
+  stbi_write_png((dir / name).c_str(), w, h, 3, pixels.data(), w * 3);
+  long differ = 0;
+  for (size_t i = 0; i < pixels.size(); i += 3)
+    if (std::abs(pixels[i] - 23) > 8 || std::abs(pixels[i + 1] - 64) > 8 || std::abs(pixels[i + 2] - 31) > 8) ++differ;
+  return static_cast<double>(differ) / (static_cast<double>(w) * h);
+}
+
+void steps(app::Application& a, int n) {
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(a.step());
+    SDL_Delay(16);
+  }
+}
+
+}  // namespace
+
+TEST(TarnwickWindow, StartsIntoTheMainWindowPlaysARoundAndQuitsWithTheRoundSaved) {
+  const std::filesystem::path file = testsupport::freshDir("app-window") / "UserDefaults.json";
+  {
+    platform::UserDefaults store(file);
+    std::string error;
+    auto a = app::Application::open(store, &error);
+    ASSERT_TRUE(a) << error;
+    steps(*a, 5);
+    app::controller& c = a->golf();
+    EXPECT_TRUE(c.mainWindow.visible);
+    EXPECT_FALSE(c.gameView);
+    const double menuInk = pictureAndInk(*a, "tarnwick-main-window.png");
+    EXPECT_GT(menuInk, 0.02);  // the main window and the menu bar over the background
+    EXPECT_LT(menuInk, 0.5);
+
+    // The main window's New Game opens the panel; its Start button starts the round.
+    c.newGamePanel.show();
+    steps(*a, 5);
+    EXPECT_GT(pictureAndInk(*a, "tarnwick-new-game-panel.png"), menuInk);
+    c.newGameType.selectCellWithTag(3);
+    c.changeMode();
+    ASSERT_TRUE(c.newGame());
+    ASSERT_TRUE(c.gameView);
+    EXPECT_TRUE(c.gameView->levelLoaded);
+    steps(*a, 30);
+    EXPECT_GT(c.framesStepped, 10);
+    EXPECT_TRUE(c.renderTimer);
+    EXPECT_EQ(c.windowTitle.rfind("Breaker's Coast - Hole", 0), 0u) << c.windowTitle;
+    EXPECT_GT(pictureAndInk(*a, "tarnwick-round.png"), 0.5);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The window's close button is Quit.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    bool more = true;
+    for (int i = 0; i < 5 && more; ++i) more = a->step();
+    EXPECT_FALSE(more);
+    EXPECT_TRUE(a->ended());
+  }
+  platform::UserDefaults reread(file);
+  EXPECT_EQ(reread.integerForKey("sgGameSaved"), 1);
+  EXPECT_EQ(reread.integerForKey("sgCourse"), 2);
+  EXPECT_EQ(reread.integerForKey("quality"), 1);
+  EXPECT_EQ(reread.integerForKey("resX"), 1280);
+}
