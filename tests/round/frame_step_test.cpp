@@ -239,3 +239,41 @@ TEST(FrameStep, ASeededShotFromAddressToRestAndTheNextGolfer) {
   EXPECT_EQ(a.windm, b.windm);
   EXPECT_EQ(a.windt, b.windt);
 }
+
+// R after a shot flies it again from where it was struck with the recorded pass lengths; at its
+// end the golfer stands where the real shot stopped, under the real wind.
+TEST(FrameStep, AReplayFliesTheShotAgainAndPutsEverythingBack) {
+  Round r(0, 1, "frame-replay");
+  r.flatCourse(1);
+  r.v->players = 1;
+  r.tick();
+  r.v->windm = 3;
+  r.v->windt = 40;
+  r.v->yrot[0] = 30;  // the replay key needs the ball to have moved in x
+  const roundtest::Flight shot = roundtest::playShot(r, r.clubNamed("7-Iron"), 1.0 / 45);
+  ASSERT_TRUE(shot.rested);
+  const VECTOR rest = r.v->ball[0];
+  const int windm = r.v->windm, windt = r.v->windt;
+  r.v->keyDown('r');
+  r.v->keyUp('r');
+  EXPECT_TRUE(r.v->replayIn);
+  EXPECT_EQ(r.v->swingPhase, 3);
+  VECTOR firstTouch{};
+  bool touched = false;
+  for (int i = 0; i < 3000 && r.v->swingPhase == 3; ++i) {
+    r.tick(1.0 / 60);  // the replay steps the recorded 1/45 s passes whatever the clock says
+    if (!touched && r.v->lastcollided) {
+      touched = true;
+      firstTouch = r.v->ball[0];
+    }
+  }
+  EXPECT_EQ(r.v->swingPhase, 0);
+  EXPECT_NEAR(r.flat(firstTouch, r.v->tee), shot.carry, 0.05f);
+  EXPECT_FALSE(r.v->keysDown[17]);
+  EXPECT_FALSE(r.v->replayIn);
+  EXPECT_FLOAT_EQ(r.v->ball[0].x, rest.x);
+  EXPECT_FLOAT_EQ(r.v->ball[0].z, rest.z);
+  EXPECT_EQ(r.v->windm, windm);
+  EXPECT_EQ(r.v->windt, windt);
+  EXPECT_EQ(r.v->swings[0], 1);  // a replay is no stroke
+}
