@@ -20,6 +20,7 @@ std::string normaliseServerAddress(const std::string& configured) {
     scheme = "https://";
     text = text.substr(8);
   }
+  if (text.find("://") != std::string::npos) return {};  // another scheme
   const size_t end = text.find_first_of("/?#");
   if (end != std::string::npos) text.resize(end);
   if (text.empty()) return {};
@@ -27,6 +28,14 @@ std::string normaliseServerAddress(const std::string& configured) {
     const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                          c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
     if (!allowed) return {};
+  }
+  if (text.front() != '[') {  // "host" or "host:port"; bracketed IPv6 addresses are left as given
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+      const std::string port = text.substr(colon + 1);
+      if (colon == 0 || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    }
   }
   return scheme + text;
 }

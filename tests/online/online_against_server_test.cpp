@@ -1,0 +1,359 @@
+// The online services against the score server on 127.0.0.1: submissions, boards, tournaments,
+// and a server that is down, slow or answers garbage.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/online/online_service.h"
+#include "tests/support/test_support.h"
+#include "tools/scoreserver/score_server.h"
+#include "tools/scoreserver/score_store.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using online::Board;
+using online::BoardRequest;
+using online::FetchStatus;
+using online::OnlineService;
+
+std::unique_ptr<platform::WebClient> quickClient() {
+  return platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024});
+}
+
+// Runs the service's deliveries until `done` holds (the worker's answers are bounded by its
+// time-outs; the limit here only keeps a broken build from hanging).
+template <typename Done>
+bool pump(OnlineService& service, Done done) {
+  for (int i = 0; i < 20000 && !done(); ++i) {
+    service.poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+online::RoundSubmission round(const std::string& name, int score) {
+  online::RoundSubmission r;
+  r.name = name;
+  r.score = score;
+  r.submittedScore = score;
+  r.course = 5;
+  r.gameMode = 2;
+  r.osVersion = 1070;
+  r.speedHz = 2400000000ULL;
+  r.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+  r.pars.fill(4);
+  r.strokes.fill(4);
+  return r;
+}
+
+class AgainstScoreServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testsupport::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    store = std::make_unique<scoreserver::ScoreStore>((dir / "scores.sqlite").string());
+    ASSERT_TRUE(store->ok());
+    server = std::make_unique<scoreserver::ScoreServer>(*store);
+    const int port = server->start("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    folder = dir / "Tarnwick";
+    service = std::make_unique<OnlineService>(quickClient(), "http://127.0.0.1:" + std::to_string(port), folder);
+  }
+  void TearDown() override {
+    service.reset();
+    server.reset();
+  }
+
+  online::SubmissionResult submit(const online::RoundSubmission& r) {
+    std::optional<online::SubmissionResult> result;
+    service->submitRound(r, [&](const online::SubmissionResult& s) { result = s; });
+    EXPECT_TRUE(pump(*service, [&] { return result.has_value(); }));
+    return result.value_or(online::SubmissionResult{});
+  }
+  online::BoardResult board(const BoardRequest& request) {
+    std::optional<online::BoardResult> result;
+    service->loadBoard(request, [&](const online::BoardResult& b) { result = b; });
+    EXPECT_TRUE(pump(*service, [&] { return result.has_value(); }));
+    return result.value_or(online::BoardResult{});
+  }
+
+  std::filesystem::path dir, folder;
+  std::unique_ptr<scoreserver::ScoreStore> store;
+  std::unique_ptr<scoreserver::ScoreServer> server;
+  std::unique_ptr<OnlineService> service;
+};
+
+TEST_F(AgainstScoreServer, NormalRoundIsSubmittedAndThenShownOnItsBoards) {
+  const auto sent = submit(round("Jo_Smith", 70));
+  EXPECT_TRUE(sent.reachable);
+  EXPECT_TRUE(sent.freshCode);
+  ASSERT_EQ(sent.sent.size(), 5u);
+  for (const auto& [path, status] : sent.sent) EXPECT_EQ(status, 200) << path;
+  EXPECT_EQ(sent.code.size(), 32u);
+  EXPECT_EQ(service->submissionCode(), sent.code);
+  EXPECT_EQ(testsupport::readFile(folder / "lastscore.txt"), sent.code + "\n");
+  EXPECT_EQ(store->count("rounds"), 1);
+  EXPECT_EQ(store->count("holes"), 36);
+
+  const auto allTime = board({Board::AllTime, 5, 2, 0});
+  EXPECT_EQ(allTime.status, FetchStatus::Fresh) << allTime.error;
+  ASSERT_EQ(allTime.board.entries.size(), 1u);
+  EXPECT_EQ(allTime.board.entries[0].name, "Jo_Smith");
+  EXPECT_EQ(allTime.board.entries[0].score, 70);
+  const auto recent = board({Board::Recent, 5, 2, 0});
+  EXPECT_EQ(recent.status, FetchStatus::Fresh);
+  EXPECT_EQ(recent.board.entries.size(), 1u);
+  EXPECT_EQ(board({Board::AllTime, 5, 1, 0}).board.entries.size(), 0u);
+  // Each board in its own file; the all-time file still holds the all-time board.
+  EXPECT_TRUE(online::parseBoard(testsupport::readFile(folder / "Highscores1-5.txt")).wellFormed);
+  EXPECT_TRUE(std::filesystem::exists(folder / "recent-Highscores1-5.txt"));
+  EXPECT_EQ(testsupport::readFile(folder / "Highscores5.txt"), "");
+}
+
+TEST_F(AgainstScoreServer, SubmissionsRunAheadOfTheBoardPostedAfterThem) {
+  std::optional<online::BoardResult> shown;
+  int submitted = 0;
+  service->submitRound(round("Jo", 70), [&](const auto&) { ++submitted; });
+  service->submitRound(round("Al", 68), [&](const auto&) { ++submitted; });
+  service->loadBoard({Board::AllTime, 5, 2, 0}, [&](const online::BoardResult& b) { shown = b; });
+  ASSERT_TRUE(pump(*service, [&] { return shown.has_value(); }));
+  EXPECT_EQ(submitted, 2);
+  ASSERT_EQ(shown->board.entries.size(), 2u);
+  EXPECT_EQ(shown->board.entries[0].name, "Al");
+}
+
+TEST_F(AgainstScoreServer, TournamentRoundFromAnnouncementToStandings) {
+  ASSERT_TRUE(store->addTournament({0, 5, 72, 2, "2099-12-31T18:00:00Z"}));
+  std::optional<online::CurrentTournamentResult> current;
+  service->loadCurrentTournament([&](const auto& r) { current = r; });
+  ASSERT_TRUE(pump(*service, [&] { return current.has_value(); }));
+  EXPECT_EQ(current->status, FetchStatus::Fresh);
+  ASSERT_TRUE(current->tournament);
+  EXPECT_EQ(current->tournament->course, 5);
+  EXPECT_EQ(current->tournament->difficulty, 2);
+  EXPECT_TRUE(std::filesystem::exists(folder / "current.txt"));
+
+  auto r = round("Jo", 71);
+  r.tournament = true;
+  r.tournamentId = current->tournament->id;
+  r.tournamentRound = 1;
+  r.strokes.fill(4);
+  r.submittedScore = 72;  // the card's sum
+  const auto sent = submit(r);
+  ASSERT_EQ(sent.sent.size(), 6u);
+  EXPECT_EQ(sent.sent.back().first.rfind("/Tarnwick2/tournament.php?name=Jo&score=71&id=1&round=3", 0), 0u);
+  EXPECT_EQ(sent.sent.back().second, 200);
+
+  std::optional<online::StandingsResult> standings;
+  service->loadStandings(current->tournament->id, [&](const auto& s) { standings = s; });
+  ASSERT_TRUE(pump(*service, [&] { return standings.has_value(); }));
+  EXPECT_EQ(standings->status, FetchStatus::Fresh);
+  ASSERT_EQ(standings->standings.places.size(), 1u);
+  const auto cells = online::standingCells(1, standings->standings.places[0], current->tournament->par);
+  EXPECT_EQ(cells.name, "1. Jo");
+  EXPECT_EQ(cells.rounds, "3");
+  EXPECT_EQ(cells.score, "71      - 1");
+  EXPECT_TRUE(std::filesystem::exists(folder / "tournament1.txt"));
+}
+
+TEST_F(AgainstScoreServer, RandomHolesRoundSendsNoHoleResults) {
+  auto r = round("Jo", 80);
+  r.type = 20;
+  r.course = 99;
+  const auto sent = submit(r);
+  EXPECT_EQ(sent.sent.size(), 3u);
+  EXPECT_EQ(store->count("rounds"), 1);
+  EXPECT_EQ(store->count("holes"), 0);
+}
+
+TEST_F(AgainstScoreServer, HostileNameArrivesEncodedAndIsKeptAsText) {
+  const std::string name = online::boardName("x&score=1';DROP TABLE");
+  const auto sent = submit(round(name, 70));
+  EXPECT_NE(sent.sent[0].first.find("name=x%26score%3D1%27%3BDROP_TABLE&score=70"), std::string::npos);
+  EXPECT_EQ(store->count("rounds"), 1);
+  const auto shown = board({Board::AllTime, 5, 2, 0});
+  ASSERT_EQ(shown.board.entries.size(), 1u);
+  EXPECT_EQ(shown.board.entries[0].name, name);
+}
+
+TEST_F(AgainstScoreServer, RepeatedOpeningsDeliverOnlyTheLastAndLeaveAParseableCache) {
+  submit(round("Jo", 70));
+  int delivered = 0;
+  std::optional<online::BoardResult> last;
+  for (int i = 0; i < 10; ++i)
+    service->loadBoard({Board::AllTime, 5, 2, 0}, [&, i](const online::BoardResult& b) {
+      ++delivered;
+      if (i == 9) last = b;
+    });
+  ASSERT_TRUE(pump(*service, [&] { return last.has_value(); }));
+  service->waitUntilDrained(10s);
+  service->poll();
+  EXPECT_EQ(delivered, 1);
+  EXPECT_TRUE(online::parseBoard(testsupport::readFile(folder / "Highscores1-5.txt")).wellFormed);
+}
+
+int closedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+const char* kGoodBoard = "65 Kept 2026-11-01\n#1\n";
+
+TEST(ServerDown, ReportsOfflineAndTouchesNoFile) {
+  const auto folder = testsupport::freshDir("server-down");
+  testsupport::writeFile(folder / "Highscores1-5.txt", kGoodBoard);
+  OnlineService service(quickClient(), "http://127.0.0.1:" + std::to_string(closedPort()), folder);
+  std::optional<online::BoardResult> shown;
+  std::optional<online::SubmissionResult> sent;
+  std::optional<bool> reachable;
+  service.loadBoard({Board::AllTime, 5, 2, 0}, [&](const auto& b) { shown = b; });
+  service.submitRound(round("Jo", 70), [&](const auto& s) { sent = s; });
+  service.checkReachable([&](bool r) { reachable = r; });
+  ASSERT_TRUE(pump(service, [&] { return shown && sent && reachable; }));
+  EXPECT_EQ(shown->status, FetchStatus::Offline);
+  EXPECT_FALSE(shown->haveBoard);
+  EXPECT_FALSE(sent->reachable);
+  EXPECT_TRUE(sent->sent.empty());
+  EXPECT_FALSE(*reachable);
+  EXPECT_EQ(testsupport::readFile(folder / "Highscores1-5.txt"), kGoodBoard);
+  EXPECT_FALSE(std::filesystem::exists(folder / "lastscore.txt"));
+}
+
+// A server that answers garbage, errors, or too late.
+class BadServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.Get("/Tarnwick2/Highscores5.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html><body>Internal error</body></html>\n", "text/html");
+    });
+    server.Get("/Tarnwick2/Highscores1-5.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("70 Error_page 2026-12-12\n#1\n", "text/plain");
+    });
+    server.Get("/Tarnwick2/Highscores2-5.txt", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(1500ms);
+      res.set_content("70 Late 2026-12-12\n#1\n", "text/plain");
+    });
+    server.Get("/Tarnwick2/recent/Highscores5.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(100 * 1024, '7'), "text/plain");  // over the size cap
+    });
+    server.Get("/Tarnwick2/tournament/current.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("12\t-3\t72\t2\t2026-12-31\n", "text/plain");
+    });
+    server.Get("/Tarnwick2/tournament/tournament12.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("3 70 Jo d\n3 garbage\n", "text/plain");
+    });
+    server.Get("/Tarnwick2/hashexample.php", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("\x01\x02 not a code", "text/plain");
+    });
+    server.Get(R"(/Tarnwick2/.*\.php)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      queries.push_back(req.target);
+      res.set_content("OK\n", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(1ms);
+    folder = testsupport::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    base = "http://127.0.0.1:" + std::to_string(port);
+  }
+  void TearDown() override {
+    server.stop();
+    thread.join();
+  }
+
+  httplib::Server server;
+  std::thread thread;
+  std::filesystem::path folder;
+  std::string base;
+  std::mutex mutex;
+  std::vector<std::string> queries;
+};
+
+TEST_F(BadServer, GarbageErrorsAndSlowAnswersLeaveTheCachesIntact) {
+  const BoardRequest requests[] = {
+      {Board::AllTime, 5, 1, 0},  // garbage with status 200
+      {Board::AllTime, 5, 2, 0},  // status 500
+      {Board::AllTime, 5, 3, 0},  // too slow
+      {Board::Recent, 5, 1, 0},   // too long
+  };
+  const FetchStatus expected[] = {FetchStatus::Refused, FetchStatus::FetchFailed, FetchStatus::FetchFailed,
+                                  FetchStatus::FetchFailed};
+  for (const auto& request : requests) testsupport::writeFile(folder / online::boardCacheName(request), kGoodBoard);
+  OnlineService service(quickClient(), base, folder);
+  for (size_t i = 0; i < std::size(requests); ++i) {
+    std::optional<online::BoardResult> shown;
+    service.downloadBoard(requests[i], [&](const auto& b) { shown = b; });
+    ASSERT_TRUE(pump(service, [&] { return shown.has_value(); }));
+    EXPECT_EQ(shown->status, expected[i]) << online::boardPath(requests[i]) << ": " << shown->error;
+    ASSERT_TRUE(shown->haveBoard);
+    ASSERT_EQ(shown->board.entries.size(), 1u);
+    EXPECT_EQ(shown->board.entries[0].name, "Kept");
+    EXPECT_EQ(testsupport::readFile(folder / online::boardCacheName(requests[i])), kGoodBoard);
+  }
+}
+
+TEST_F(BadServer, MissingCacheAndAFailedFetchShowNoBoard) {
+  OnlineService service(quickClient(), base, folder);
+  std::optional<online::BoardResult> shown;
+  service.loadBoard({Board::AllTime, 5, 1, 0}, [&](const auto& b) { shown = b; });
+  ASSERT_TRUE(pump(service, [&] { return shown.has_value(); }));
+  EXPECT_FALSE(shown->haveBoard);
+  EXPECT_FALSE(std::filesystem::exists(folder / "Highscores5.txt"));
+}
+
+TEST_F(BadServer, TournamentAnswersThatDoNotParseAreNotStored) {
+  testsupport::writeFile(folder / "current.txt", "11\t5\t72\t2\t2026-12-31\n");
+  testsupport::writeFile(folder / "tournament12.txt", "3 70 Jo d\n");
+  OnlineService service(quickClient(), base, folder);
+  std::optional<online::CurrentTournamentResult> current;
+  std::optional<online::StandingsResult> standings;
+  service.loadCurrentTournament([&](const auto& r) { current = r; });
+  service.loadStandings(12, [&](const auto& s) { standings = s; });
+  ASSERT_TRUE(pump(service, [&] { return current && standings; }));
+  EXPECT_EQ(current->status, FetchStatus::Refused);
+  ASSERT_TRUE(current->tournament);
+  EXPECT_EQ(current->tournament->id, 11);
+  EXPECT_EQ(standings->status, FetchStatus::Refused);
+  EXPECT_EQ(testsupport::readFile(folder / "current.txt"), "11\t5\t72\t2\t2026-12-31\n");
+  EXPECT_EQ(testsupport::readFile(folder / "tournament12.txt"), "3 70 Jo d\n");
+}
+
+TEST_F(BadServer, UnusableCodeAnswerKeepsTheLastScoreFileAndItsCode) {
+  testsupport::writeFile(folder / "lastscore.txt", "previouscode\n");
+  OnlineService service(quickClient(), base, folder);
+  EXPECT_EQ(service.submissionCode(), "previouscode");
+  std::optional<online::SubmissionResult> sent;
+  service.submitRound(round("Jo", 70), [&](const auto& s) { sent = s; });
+  ASSERT_TRUE(pump(service, [&] { return sent.has_value(); }));
+  EXPECT_TRUE(sent->reachable);
+  EXPECT_FALSE(sent->freshCode);
+  EXPECT_EQ(sent->code, "previouscode");
+  EXPECT_EQ(testsupport::readFile(folder / "lastscore.txt"), "previouscode\n");
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(queries.size(), 4u);
+  EXPECT_NE(queries[0].find("&code=previouscode&"), std::string::npos);
+}
+
+TEST(LastScoreFile, MissingOrEmptyFileGivesNoCode) {
+  const auto folder = testsupport::freshDir("lastscore-missing");
+  EXPECT_EQ(OnlineService(quickClient(), "http://127.0.0.1:1", folder).submissionCode(), "");
+  testsupport::writeFile(folder / "lastscore.txt", "");
+  EXPECT_EQ(OnlineService(quickClient(), "http://127.0.0.1:1", folder).submissionCode(), "");
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The score server on its own: what it refuses, what it keeps, and the texts it serves.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "app/online/parsers.h"
+#include "platform/web/url.h"
+#include "platform/web/web_client.h"
+#include "tests/support/test_support.h"
+#include "tools/scoreserver/score_server.h"
+#include "tools/scoreserver/score_store.h"
+
+namespace {
+
+using Query = std::multimap<std::string, std::string>;
+using scoreserver::answer;
+
+constexpr std::time_t kDec12 = 1797076800;  // 2026-12-12T12:00:00Z
+
+struct Store {
+  explicit Store(const std::string& name)
+      : dir(testsupport::freshDir(name)), now(kDec12), store((dir / "scores.sqlite").string(), [this] { return now.load(); }) {}
+  std::filesystem::path dir;
+  std::atomic<std::time_t> now;
+  scoreserver::ScoreStore store;
+
+  std::string code(const std::string& name, int score, int course) {
+    const auto a = answer(store, "/Tarnwick2/hashexample.php",
+                          {{"name", name}, {"score", std::to_string(score)}, {"course", std::to_string(course)}});
+    EXPECT_EQ(a.status, 200) << a.body;
+    return a.body.substr(0, a.body.find('\n'));
+  }
+  int submit(const std::string& name, int score, int course, int diff) {
+    const std::string c = code(name, score, course);
+    return answer(store, "/Tarnwick2/newhighscore2.php",
+                  {{"name", name}, {"score", std::to_string(score)}, {"course", std::to_string(course)}, {"code", c},
+                   {"diff", std::to_string(diff)}, {"version", "2.360000"}})
+        .status;
+  }
+};
+
+TEST(ScoreServer, RefusesBadRequests) {
+  Store s("server-refusals");
+  const std::string code = s.code("Jo", 70, 5);
+  const Query good = {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"}, {"version", "2.360000"}};
+  auto with = [&](const std::string& key, const std::string& value) {
+    Query q = good;
+    q.erase(key);
+    if (!value.empty()) q.emplace(key, value);
+    return q;
+  };
+  const std::pair<Query, const char*> refused[] = {
+      {with("name", ""), "no name"},
+      {with("name", "Jo Smith"), "blank in name"},
+      {with("name", std::string(33, 'a')), "long name"},
+      {with("name", "/x"), "comment name"},
+      {with("name", "a\nb"), "line feed"},
+      {with("name", "Al"), "code of another player"},
+      {with("score", "0"), "score 0"},
+      {with("score", "1000"), "score 1000"},
+      {with("score", "7x"), "score not a number"},
+      {with("course", "98"), "course 98"},
+      {with("course", "-1"), "course -1"},
+      {with("course", "6"), "code of another course"},
+      {with("diff", "3"), "difficulty 3"},
+      {with("code", "0123456789abcdef0123456789abcdef"), "unknown code"},
+      {with("code", "x' OR '1'='1"), "malformed code"},
+      {with("version", "2.36; DROP"), "version"},
+      {with("version", std::string(300, '1')), "over-long value"},
+  };
+  for (const auto& [query, why] : refused)
+    EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore2.php", query).status, 400) << why;
+  EXPECT_EQ(s.store.count("rounds"), 0);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore2.php", good).status, 200);
+
+  for (const char* path : {"/", "/Tarnwick2/", "/Tarnwick2/x.php", "/Tarnwick2/Highscores98.txt",
+                           "/Tarnwick2/Highscores-5.txt", "/Tarnwick2/Highscores100.txt", "/Tarnwick2/Highscores+5.txt",
+                           "/Tarnwick2/recent0/Highscores5.txt", "/Tarnwick2/recentx/Highscores5.txt",
+                           "/Tarnwick2/tournament/tournament1.txt", "/Tarnwick2/tournament/current.txt",
+                           "/Tarnwick2/../etc/passwd"})
+    EXPECT_EQ(answer(s.store, path, {}).status, 404) << path;
+}
+
+TEST(ScoreServer, BothBoardScriptsKeepARoundOnceAndTheBoardsListTheBestFirst) {
+  Store s("server-boards");
+  const std::string code = s.code("Jo", 70, 5);
+  Query q = {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "1"}, {"version", "2.360000"}};
+  Query first = q;
+  first.insert({{"macos", "1070"}, {"speed", "2400000000"}, {"video", "llvmpipe_(LLVM)"}});
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore.php", first).status, 200);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore2.php", q).status, 200);
+  EXPECT_EQ(s.store.count("rounds"), 1);
+  EXPECT_EQ(s.submit("Al", 7, 5, 1), 200);
+  EXPECT_EQ(s.submit("Bo", 120, 5, 1), 200);  // kept, but a board shows two digits only
+  EXPECT_EQ(s.submit("Cy", 65, 5, 0), 200);   // another difficulty
+
+  const auto expert = answer(s.store, "/Tarnwick2/Highscores1-5.txt", {});
+  EXPECT_EQ(expert.body, "7  Al 2026-12-12\n#1\n70 Jo 2026-12-12\n#2\n");
+  const auto parse = online::parseBoard(expert.body);
+  EXPECT_TRUE(parse.wellFormed);
+  ASSERT_EQ(parse.entries.size(), 2u);
+  EXPECT_EQ(parse.entries[0].score, 7);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores5.txt", {}).body, "65 Cy 2026-12-12\n#1\n");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores2-5.txt", {}).body, "");
+
+  // Recent boards: this month, and earlier months by number.
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/recent/Highscores1-5.txt", {}).body, expert.body);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/recent1/Highscores1-5.txt", {}).body, "");
+  s.now = kDec12 + 31 * 86400;  // January
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/recent/Highscores1-5.txt", {}).body, "");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/recent1/Highscores1-5.txt", {}).body, expert.body);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores1-5.txt", {}).body, expert.body);
+}
+
+TEST(ScoreServer, BoardHoldsTwentyEntries) {
+  Store s("server-twenty");
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(s.submit("P" + std::to_string(i), 90 - i, 3, 0), 200);
+  const auto parse = online::parseBoard(answer(s.store, "/Tarnwick2/Highscores3.txt", {}).body);
+  EXPECT_TRUE(parse.wellFormed);
+  ASSERT_EQ(parse.entries.size(), 20u);
+  EXPECT_EQ(parse.entries.front().score, 66);
+  EXPECT_EQ(parse.entries.back().score, 85);
+}
+
+TEST(ScoreServer, HostileNameIsStoredAsTextAndNeverReachesSql) {
+  Store s("server-hostile");
+  const std::string name = "x');DROP_TABLE_rounds;--";
+  EXPECT_EQ(s.submit(name, 70, 5, 0), 200);
+  EXPECT_EQ(s.store.count("rounds"), 1);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores5.txt", {}).body, "70 " + name + " 2026-12-12\n#1\n");
+}
+
+TEST(ScoreServer, HoleResultsOfBothScripts) {
+  Store s("server-holes");
+  const Query holes = {{"course", "5"}, {"pars", "4-3-5-4-4-3-5-4-4-4-3-5-4-4-3-5-4-4"},
+                       {"scores", "5-3-5-4-6-3-5-4-4-4-3-5-4-4-3-5-4-12"}};
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/hardholes.php", holes).status, 200);
+  EXPECT_EQ(s.store.count("holes"), 18);
+  for (const char* pars : {"4-3-5", "4-3-5-4-4-3-5-4-4-4-3-5-4-4-3-5-4-4-4", "4-3-5-4-4-3-5-4-4-4-3-5-4-4-3-5-4-",
+                           "4-3-5-4-4-3-5-4-4-4-3-5-4-4-3-5-4-0", "x"}) {
+    Query bad = holes;
+    bad.erase("pars");
+    bad.emplace("pars", pars);
+    EXPECT_EQ(answer(s.store, "/Tarnwick2/hardholes.php", bad).status, 400) << pars;
+  }
+  Query perHole = {{"course", "5"}};
+  for (int h = 1; h <= 18; ++h) {
+    perHole.emplace("scores" + std::to_string(h), "5");
+    perHole.emplace("pars" + std::to_string(h), "4");
+  }
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/hardholes2.php", perHole).status, 200);
+  perHole.erase("pars18");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/hardholes2.php", perHole).status, 400);
+  EXPECT_EQ(s.store.count("holes"), 36);
+}
+
+TEST(ScoreServer, TournamentRoundsStandingsAndLimits) {
+  Store s("server-tournament");
+  ASSERT_EQ(s.store.addTournament({0, 5, 72, 2, "2026-12-31T18:00:00Z"}), std::optional<int>(1));
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/current.txt", {}).body, "1\t5\t72\t2\t2026-12-31T18:00:00Z\n");
+  auto play = [&](const std::string& name, int score, int round) {
+    return answer(s.store, "/Tarnwick2/tournament.php",
+                  {{"name", name}, {"score", std::to_string(score)}, {"id", "1"}, {"round", std::to_string(round)}});
+  };
+  EXPECT_EQ(play("Jo", 70, 3).status, 200);
+  EXPECT_EQ(play("Jo", 70, 3).status, 400) << "the same round twice";
+  EXPECT_EQ(play("Al", 75, 3).status, 200);
+  EXPECT_EQ(play("Al", 68, 2).status, 200);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/tournament1.txt", {}).body,
+            "3 70 Jo 2026-12-12\n2 143 Al 2026-12-12\n");
+  for (int r = 1; r >= 0; --r) EXPECT_EQ(play("Al", 72, r).status, 200);
+  EXPECT_EQ(play("Al", 72, 4).status, 400) << "a fifth round";
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament.php", {{"name", "Jo"}, {"score", "70"}, {"id", "2"}, {"round", "2"}}).status, 400);
+  s.now = kDec12 + 20 * 86400;
+  EXPECT_EQ(play("Jo", 70, 2).status, 400) << "after the closing date";
+}
+
+TEST(ScoreServer, RestartKeepsTheData) {
+  const auto dir = testsupport::freshDir("server-restart");
+  const std::string file = (dir / "scores.sqlite").string();
+  std::string board;
+  {
+    scoreserver::ScoreStore store(file);
+    ASSERT_TRUE(store.ok());
+    const auto a = answer(store, "/Tarnwick2/hashexample.php", {{"name", "Jo"}, {"score", "70"}, {"course", "5"}});
+    const std::string code = a.body.substr(0, 32);
+    EXPECT_EQ(answer(store, "/Tarnwick2/newhighscore2.php",
+                     {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"}, {"version", "2.36"}})
+                  .status,
+              200);
+    store.addTournament({0, 5, 72, 1, "2099-01-01"});
+    board = answer(store, "/Tarnwick2/Highscores5.txt", {}).body;
+  }
+  scoreserver::ScoreStore reopened(file);
+  EXPECT_EQ(answer(reopened, "/Tarnwick2/Highscores5.txt", {}).body, board);
+  EXPECT_EQ(answer(reopened, "/Tarnwick2/tournament/current.txt", {}).status, 200);
+  EXPECT_FALSE(board.empty());
+}
+
+TEST(ScoreServer, ConcurrentSubmissionsOverHttpAreAllKept) {
+  const auto dir = testsupport::freshDir("server-concurrent");
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  scoreserver::ScoreServer server(store);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  constexpr int kThreads = 6, kRounds = 5;
+  std::atomic<int> stored{0};
+  std::vector<std::thread> players;
+  for (int t = 0; t < kThreads; ++t) {
+    players.emplace_back([&, t] {
+      auto client = platform::makeCurlWebClient();
+      for (int r = 0; r < kRounds; ++r) {
+        const std::string name = "P" + std::to_string(t);
+        const std::string score = std::to_string(60 + r);
+        const auto code = client->get(base + "/Tarnwick2/hashexample.php?name=" + name + "&score=" + score + "&course=7");
+        if (!code.ok()) continue;
+        const auto sent = client->get(base + "/Tarnwick2/newhighscore2.php?name=" + name + "&score=" + score +
+                                      "&course=7&code=" + code.body.substr(0, 32) + "&diff=0&version=2.360000");
+        if (sent.ok()) ++stored;
+      }
+    });
+  }
+  for (auto& p : players) p.join();
+  EXPECT_EQ(stored.load(), kThreads * kRounds);
+  EXPECT_EQ(store.count("rounds"), kThreads * kRounds);
+  auto client = platform::makeCurlWebClient();
+  const auto board = client->get(base + "/Tarnwick2/Highscores7.txt");
+  EXPECT_TRUE(board.ok());
+  EXPECT_EQ(online::parseBoard(board.body).entries.size(), 20u);
+  // Percent-encoded values arrive decoded.
+  const auto code = client->get(base + "/Tarnwick2/hashexample.php?name=" + platform::percentEncode("Zo\xc3\xab&x") +
+                                "&score=70&course=7");
+  EXPECT_TRUE(code.ok()) << code.body;
+  server.stop();
+}
+
+}  // namespace
