@@ -1,0 +1,198 @@
+// The score panel's model (ranking, result lines, eligibility, the card and its colours, names),
+// the name entry's release, the end of the round, and the picture of the card.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/round/round_fixture.h"
+#include "view/panels/score_panel.h"
+#include "view/scoring/high_scores.h"
+
+namespace {
+
+TEST(ScorePanel, RankingAndResultLines) {
+  int order[4];
+  const int strokes[4] = {72, 70, 75, 0};
+  view::rankPlayers(3, strokes, false, order);
+  EXPECT_EQ(order[0], 1);
+  EXPECT_EQ(order[1], 0);
+  EXPECT_EQ(order[2], 2);
+  const int won[4] = {3, 9, 6, 0};
+  view::rankPlayers(3, won, true, order);
+  EXPECT_EQ(order[0], 1);
+  EXPECT_EQ(order[1], 2);
+  EXPECT_EQ(order[2], 0);
+  EXPECT_EQ(view::scoreResultLine(0, 2, 72, 72, -1), "Player 1 finished #2 with a score of 72, that's exactly par");
+  EXPECT_EQ(view::scoreResultLine(1, 1, 69, 72, -1), "Player 2 finished #1 with a score of 69, that's 3 under par");
+  EXPECT_EQ(view::scoreResultLine(2, 3, 75, 72, -1), "Player 3 finished #3 with a score of 75, that's 3 over par");
+  EXPECT_EQ(view::scoreResultLine(0, 1, 75, 72, 8),
+            "Player 1 finished #1 with 8 holes won and a score of 75, that's 3 over par");
+}
+
+TEST(ScorePanel, CellColoursByStrokesAgainstPar) {
+  struct Case {
+    int strokes, par;
+    float r, g, b;
+  } cases[] = {{1, 4, 0, 70 / 255.0f, 0}, {2, 4, 0, 133 / 255.0f, 0}, {3, 4, 0, 1, 0},      {4, 4, 1, 1, 1},
+               {5, 4, 67 / 255.0f, 69 / 255.0f, 1}, {6, 4, 1, 0, 1},   {9, 4, 1, 0, 0}};
+  for (const Case& c : cases) {
+    float rgba[4];
+    ASSERT_TRUE(view::scoreCellColour(c.strokes, c.par, rgba));
+    EXPECT_FLOAT_EQ(rgba[0], c.r);
+    EXPECT_FLOAT_EQ(rgba[1], c.g);
+    EXPECT_FLOAT_EQ(rgba[2], c.b);
+  }
+  float rgba[4];
+  EXPECT_FALSE(view::scoreCellColour(0, 4, rgba));
+}
+
+// A finished round of two golfers and two computer opponents on course 2.
+struct Finished : roundtest::Round {
+  explicit Finished(const std::string& name) : roundtest::Round(0, 1, name) {
+    v->course = 2;
+    v->players = 2;
+    v->computerGolfers = true;
+    v->fogOnOption = true;
+    v->slowDown = 1;
+    for (int p = 0; p < 4; ++p) {
+      v->overallScore[p] = 0;
+      v->overallPar[p] = 0;
+      for (int h = 1; h <= 18; ++h) {
+        v->scScore[p][h] = h == 18 && p == 1 ? 0 : 4 + (h + p) % 3 - 1;
+        v->overallScore[p] += v->scScore[p][h];
+        v->overallPar[p] += v->services().controller.pars(h, 2);
+      }
+    }
+  }
+};
+
+TEST(ScorePanel, TheModelOfAFinishedRound) {
+  Finished f("panel-model");
+  view::glView& v = *f.v;
+  v.services().defaults.setInteger("nameremember-1", 1);
+  v.services().defaults.setString("name-1", "Remembered");
+  v.slowDown = 0;
+  v.mulliganMax = 3;
+  v.loadEnterScore();
+  ASSERT_TRUE(v.scorePanel);
+  const view::ScorePanelModel& m = *v.scorePanel;
+  EXPECT_EQ(m.eligibility, "Best rounds will not be submitted or saved due to slow power bar");
+  EXPECT_EQ(m.buttonTitle, "View List");
+  EXPECT_EQ(m.description, "Course : " + v.services().controller.getCourse(2) + "\nDifficulty : " +
+                               v.services().controller.getDifficulty(1));
+  EXPECT_EQ(m.names[1], "Remembered");
+  EXPECT_TRUE(m.nameEnabled[1]);
+  EXPECT_FALSE(m.nameEnabled[2]);
+  EXPECT_FALSE(m.resultLines[0].empty());
+  EXPECT_TRUE(m.resultLines[2].empty());
+  // Sums: front nine in column 9, back nine in 19, both in 20; all four rows with computer golfers.
+  for (int p = 0; p < 4; ++p) {
+    int front = 0, back = 0;
+    for (int h = 1; h <= 9; ++h) front += v.scScore[p][h];
+    for (int h = 10; h <= 18; ++h) back += v.scScore[p][h];
+    EXPECT_EQ(m.card[3 + p][9].text, std::to_string(front));
+    EXPECT_EQ(m.card[3 + p][19].text, std::to_string(back));
+    EXPECT_EQ(m.card[3 + p][20].text, std::to_string(v.overallScore[p]));
+  }
+  EXPECT_EQ(m.card[2][20].text, std::to_string(v.overallPar[0]));
+  // A hole not played keeps its own colour.
+  EXPECT_FALSE(m.card[4][18].coloured);
+  EXPECT_TRUE(m.card[3][0].coloured);
+  // Mulligans alone.
+  v.slowDown = 1;
+  v.loadEnterScore();
+  EXPECT_EQ(v.scorePanel->eligibility, "Best rounds will not be submitted or saved due to mulligans");
+  v.mulliganMax = 0;
+  v.loadEnterScore();
+  EXPECT_EQ(v.scorePanel->eligibility, "");
+  EXPECT_EQ(v.scorePanel->buttonTitle, "Submit Score and View List");
+}
+
+TEST(NameEntry, NamesAreRememberedAndCutByCharacters) {
+  Finished f("names");
+  view::glView& v = *f.v;
+  v.loadEnterScore();
+  v.scorePanel->names[0] = "Zoë Ångström-Øster";
+  v.scorePanel->names[1] = "";
+  v.inputUp = 1;
+  v.releaseInput();
+  platform::UserDefaults& d = v.services().defaults;
+  EXPECT_EQ(v.inputUp, 2);
+  EXPECT_EQ(v.playerName[0], "Zoë Ångström-Øs");
+  EXPECT_EQ(d.stringForKey("name-0"), "Zoë Ångström-Øster");
+  EXPECT_EQ(d.integerForKey("nameremember-0"), 1);
+  EXPECT_EQ(d.integerForKey("nameremember-1"), 1);
+  EXPECT_EQ(d.stringForKey("lastgolfer"), "Zoë Ångström-Øs");
+  EXPECT_FALSE(v.scorePanel->open);
+  EXPECT_FALSE(v.skipHighscores);
+}
+
+TEST(EndOfRound, ScoresEnteredLoggedAndTheSavedGameCleared) {
+  Finished f("end-of-round");
+  view::glView& v = *f.v;
+  platform::UserDefaults& d = v.services().defaults;
+  for (int i = 0; i < 20; ++i) d.setInteger(view::localScoreKey(2, i, 1, 1), 100);
+  d.setInteger("sgGameSaved", 1);
+  v.tourn = true;
+  v.tournId = 6;
+  v.tournRound = 2;
+  v.loadEnterScore();
+  v.scorePanel->names[0] = "Ann";
+  v.scorePanel->names[1] = "Bo";
+  v.releaseInput();
+  EXPECT_TRUE(f.tick());
+  EXPECT_EQ(v.inputUp, 3);
+  EXPECT_FALSE(v.levelLoaded);
+  EXPECT_EQ(d.integerForKey("lgGames"), 2);
+  EXPECT_EQ(d.stringForKey("lgName-2"), "Bo");
+  EXPECT_EQ(d.integerForKey("sgGameSaved"), 0);
+  EXPECT_EQ(d.integerForKey("tournamentMScore-6"), v.overallScore[0]);
+  EXPECT_EQ(d.integerForKey("tournamentMRound-6"), 2);
+  const int best = std::min(v.overallScore[0], v.overallScore[1]);
+  EXPECT_EQ(d.integerForKey("2-0-1"), best);
+  ASSERT_EQ(f.h.controller.restartCodes.size(), 1u);
+  EXPECT_EQ(f.h.controller.restartCodes[0], 1);
+  // Later frames answer "over" at once.
+  EXPECT_TRUE(f.tick());
+  EXPECT_EQ(d.integerForKey("lgGames"), 2);
+}
+
+TEST(EndOfRound, SkippedOrIneligibleRoundsAreLoggedButNotEntered) {
+  for (int variant = 0; variant < 3; ++variant) {
+    Finished f("end-skip");
+    view::glView& v = *f.v;
+    platform::UserDefaults& d = v.services().defaults;
+    for (int i = 0; i < 20; ++i) d.setInteger(view::localScoreKey(2, i, 1, 1), 100);
+    if (variant == 1) v.mulliganMax = 2;
+    if (variant == 2) v.type = 1;  // the front nine: neither entered nor logged
+    v.loadEnterScore();
+    if (variant == 0)
+      v.releaseInputSkip();
+    else
+      v.releaseInput();
+    EXPECT_TRUE(f.tick());
+    EXPECT_EQ(d.integerForKey("2-0-1"), 100) << variant;
+    EXPECT_EQ(d.integerForKey("lgGames"), variant == 2 ? 0 : 2) << variant;
+    EXPECT_EQ(f.h.controller.restartCodes.back(), variant == 0 ? -1 : 1);
+  }
+}
+
+TEST(CardPicture, APngInThePicturesFolderUnderADatedName) {
+  Finished f("card-picture");
+  view::glView& v = *f.v;
+  const auto folder = testsupport::freshDir("card-pictures");
+  testsupport::ScopedEnv env("XDG_PICTURES_DIR", folder.string());
+  v.loadEnterScore();
+  ASSERT_TRUE(v.printPDF());
+  const auto file = folder / "Game 0 2023-11-14 22-13-20.png";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_GT(std::filesystem::file_size(file), 200u);
+  ASSERT_FALSE(f.h.alerts.shown.empty());
+  EXPECT_NE(f.h.alerts.shown.back().message.find(file.string()), std::string::npos);
+  // A folder that cannot be made is said so.
+  testsupport::ScopedEnv bad("XDG_PICTURES_DIR", (file / "inside-a-file").string());
+  EXPECT_FALSE(v.printPDF());
+  EXPECT_EQ(f.h.alerts.shown.back().title, "Score card not saved");
+}
+
+}  // namespace
