@@ -277,3 +277,50 @@ TEST(FrameStep, AReplayFliesTheShotAgainAndPutsEverythingBack) {
   EXPECT_EQ(r.v->windt, windt);
   EXPECT_EQ(r.v->swings[0], 1);  // a replay is no stroke
 }
+
+TEST(FrameStep, AutomaticTurnTimersAndMusic) {
+  // Without the gradual turn the heading is the target at once, and the turn is over.
+  Round a(0, 1, "frame-autolook");
+  a.v->autoAim = true;
+  a.v->autoAim2 = false;
+  a.v->autolook = true;
+  a.v->autolookTarget = 100;
+  a.v->yrot[0] = 10;
+  a.tick();
+  EXPECT_FLOAT_EQ(a.v->yrot[0], 100);
+  EXPECT_FALSE(a.v->autolook);
+  // Gradually, a target 190 degrees above is reached the shorter way, downwards through 0.
+  Round g(0, 1, "frame-autolook-down");
+  g.v->autoAim = true;
+  g.v->autoAim2 = true;
+  g.v->autolook = true;
+  g.v->yrot[0] = 20;
+  g.v->autolookTarget = 210;
+  g.tick();
+  EXPECT_NEAR(g.v->yrot[0], 20 - 5 * 30.0 / 60, 1e-4);  // five half-degree steps down
+  for (int i = 0; i < 60; ++i) g.tick();
+  EXPECT_GT(g.v->yrot[0], 300);  // on through 0 towards 210
+
+  // Timers: the aiming latches are let go, the cursor's idle time runs out once.
+  Round t(0, 1, "frame-timers");
+  t.v->upDown = t.v->downDown = t.v->commaDown = true;
+  t.v->upDownTime = 0.01f;
+  t.v->hideMouseTimer = 0.01f;
+  t.v->screenTextTimer = 1;
+  t.tick();
+  EXPECT_FALSE(t.v->upDown || t.v->downDown || t.v->commaDown);
+  EXPECT_TRUE(t.v->hideMouse);
+  EXPECT_FLOAT_EQ(t.v->hideMouseTimer, 0);
+  EXPECT_NEAR(t.v->screenTextTimer, 1 - 0.8 / 60, 1e-5);
+
+  // Music: a finished fourth song is followed by the first.
+  Round m(0, 1, "frame-music");
+  for (int k = 0; k < 4; ++k) m.v->sSong[k] = m.h.sounds.load("song" + std::to_string(k));
+  m.v->songOn = 1;
+  m.v->currentSong = 3;
+  m.tick();
+  EXPECT_EQ(m.v->currentSong, 0);
+  EXPECT_TRUE(m.h.sounds.isPlaying(m.v->sSong[0]));
+  m.tick();
+  EXPECT_EQ(m.v->currentSong, 0);  // still playing: nothing changes
+}

@@ -126,3 +126,25 @@ TEST(RoundContent, TheHelpTextNamesThisPlatformsKeys) {
   const std::string text = view::helpText();
   for (const char* key : {"Space", "Ctrl", "Shift", "Esc"}) EXPECT_NE(text.find(key), std::string::npos) << key;
 }
+
+TEST(RoundContent, PracticeHoleKeys) {
+  view::GameOptions o;
+  o.type = 3;
+  o.course = 2;
+  o.hole = 18;
+  Game g(o, "content-practice");
+  ASSERT_TRUE(g.v);
+  view::glView& v = *g.v;
+  EXPECT_EQ(v.levelNumber, 18);
+  v.keyDown('+');  // hole 18 is the last: it is loaded again
+  EXPECT_EQ(v.levelNumber, 18);
+  EXPECT_TRUE(v.levelLoaded);
+  v.keyDown('-');
+  EXPECT_EQ(v.levelNumber, 17);
+  EXPECT_FLOAT_EQ(v.ball[0].x, v.tee.x);
+  v.ball[0].x += 40;
+  v.keyDown('*');  // the hole again, the ball back on the tee
+  EXPECT_EQ(v.levelNumber, 17);
+  EXPECT_FLOAT_EQ(v.ball[0].x, v.tee.x);
+  EXPECT_TRUE(g.h.alerts.shown.empty());
+}
