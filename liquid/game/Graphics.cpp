@@ -731,8 +731,10 @@ void drawPreview(Graphics& gr, PreviewLook look) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (look == PreviewLook::Blocked) {
-    // Red whatever the model's picture: no texture under the warning colour.
+    // Red whatever the model's picture: no texture under the warning colour; and in front of
+    // what blocks it (a preview exactly on a structure would otherwise sit inside it, hidden).
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
     setMaterialColour(1.0f, 0.01f, 0.01f, 1.0f, 0.01f, 0.01f);
   } else if (look == PreviewLook::Poor) {
     glDisable(GL_TEXTURE_2D);
@@ -742,6 +744,7 @@ void drawPreview(Graphics& gr, PreviewLook look) {
   }
   glColor4f(1, 1, 1, 0.3f);
   drawStructure(gr, p, 0.55f, 1.1f);
+  glEnable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   setMaterial(0.95f, 0.65f);
   glDisable(GL_SCISSOR_TEST);
