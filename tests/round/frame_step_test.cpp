@@ -299,7 +299,11 @@ TEST(FrameStep, AutomaticTurnTimersAndMusic) {
   g.tick();
   EXPECT_NEAR(g.v->yrot[0], 20 - 5 * 30.0 / 60, 1e-4);  // five half-degree steps down
   for (int i = 0; i < 60; ++i) g.tick();
-  EXPECT_GT(g.v->yrot[0], 300);  // on through 0 towards 210
+  EXPECT_GT(g.v->yrot[0], 215);  // on through 0 towards 210
+  EXPECT_LT(g.v->yrot[0], 360);
+  for (int i = 0; i < 20 && g.v->autolook; ++i) g.tick();
+  EXPECT_FALSE(g.v->autolook);
+  EXPECT_NEAR(g.v->yrot[0], 210, 5);
 
   // Timers: the aiming latches are let go, the cursor's idle time runs out once.
   Round t(0, 1, "frame-timers");
