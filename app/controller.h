@@ -124,6 +124,43 @@ class controller final : public view::ControllerServices {
   bool iTunesPlaying();
   bool iTunesPlaying2();
 
+  // --- Preference switches ----------------------------------------------------------------------
+  void changePitchMarks();
+  void changeDivots();
+  void changeMouseControl();
+  void changeFogOn();
+  void changeFlyBy();
+  void changeAutoAim2();
+  void changeAutoAim();
+  void changeCard();
+  void changeClap();
+  void changeVBL();
+  void changeSlowDown();
+  void changeAimingArc();
+  void changeAiming();
+  void changeMarkers();
+  void changeMinimapBig();
+  void changeMinimap();
+  void changeClubShadow();
+  void changeShadow();
+  void changeMultiTextureRough();
+  // The view's `reflection` flag means "no reflecting water", so it is set when `refl` (the
+  // stored off flag) is not 0.
+  void changeReflection();
+  void changeComputerGolfer();
+  void changeClubGolfer();
+  void changeAnisotropic(int tag);
+  void changeFSAA(int tag);
+  void changeGrass(int tag);
+  void changeRenderMode(int tag);
+  void changeMulligan();
+  void changeLaugh();
+  // The colour chosen for the in-game text (the colour picker's answer), each component 0-1.
+  void changeTextColor2(float red, float green, float blue);
+  // Full screen and the window size.
+  void changeResolution(int tag);
+  void setFullScreen();
+
   // --- Render tick ------------------------------------------------------------------------------
   void setupRenderTimer();
   void updateGLView();
@@ -257,6 +294,7 @@ class controller final : public view::ControllerServices {
   void releaseView();
   void newGameContinue(bool resume);
   void syncStore();
+  void afterSwitch();
   ControllerEnvironment env_;
   platform::SoundId startSound_ = -1;
   bool startSoundLoaded_ = false;

@@ -10,6 +10,7 @@ const char* fetchStatusName(FetchStatus status) {
     case FetchStatus::Offline: return "offline";
     case FetchStatus::FetchFailed: return "fetch failed";
     case FetchStatus::Refused: return "refused";
+    case FetchStatus::Disabled: return "internet off";
   }
   return "?";
 }
@@ -66,6 +67,13 @@ FetchStatus fetchIntoCache(platform::WebClient& client, const std::string& base,
 
 void OnlineService::postBoard(const std::string& channel, const BoardRequest& request,
                               std::function<void(const BoardResult&)> done) {
+  if (!internet_) {
+    BoardResult result;
+    result.request = request;
+    result.status = FetchStatus::Disabled;
+    if (done) done(result);
+    return;
+  }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / boardCacheName(request);
   worker_.post(channel, [base, cacheFile, request, done = std::move(done)](platform::WebClient& client) {
@@ -95,6 +103,10 @@ void OnlineService::downloadBoard(const BoardRequest& request, std::function<voi
 }
 
 void OnlineService::loadCurrentTournament(std::function<void(const CurrentTournamentResult&)> done) {
+  if (!internet_) {
+    if (done) done(CurrentTournamentResult{FetchStatus::Disabled, std::nullopt, {}});
+    return;
+  }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / kCurrentTournamentCache;
   worker_.post(kTournamentChannel, [base, cacheFile, done = std::move(done)](platform::WebClient& client) {
@@ -111,6 +123,13 @@ void OnlineService::loadCurrentTournament(std::function<void(const CurrentTourna
 }
 
 void OnlineService::loadStandings(int tournamentId, std::function<void(const StandingsResult&)> done) {
+  if (!internet_) {
+    StandingsResult result;
+    result.tournamentId = tournamentId;
+    result.status = FetchStatus::Disabled;
+    if (done) done(result);
+    return;
+  }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / standingsCacheName(tournamentId);
   worker_.post(kStandingsChannel, [base, cacheFile, tournamentId, done = std::move(done)](platform::WebClient& client) {
@@ -131,6 +150,10 @@ void OnlineService::loadStandings(int tournamentId, std::function<void(const Sta
 }
 
 void OnlineService::checkReachable(std::function<void(bool)> done) {
+  if (!internet_) {
+    if (done) done(false);
+    return;
+  }
   const std::string base = baseUrl_;
   worker_.post(kProbeChannel, [base, done = std::move(done)](platform::WebClient& client) {
     const bool reachable = client.probe(base);
@@ -141,6 +164,10 @@ void OnlineService::checkReachable(std::function<void(bool)> done) {
 }
 
 void OnlineService::submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done) {
+  if (!internet_) {
+    if (done) done(SubmissionResult{});
+    return;
+  }
   const std::string base = baseUrl_;
   const std::filesystem::path lastScore = folder_ / kLastScoreFile;
   auto codeBox = code_;

@@ -5,8 +5,10 @@
 // kind makes the older one's answer stale: it is dropped. Submissions are never dropped and run
 // in the order posted, ahead of any download posted after them.
 //
-// Callers check the player's "internet" setting before calling: the service itself never reads
-// the store or touches any window.
+// The player's "internet" setting is handed in with setInternetEnabled() (the service itself
+// never reads the store or touches any window); while it is off every call answers at once,
+// from inside the call, with FetchStatus::Disabled (or not reachable), and nothing is sent and
+// no file touched.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +31,7 @@ enum class FetchStatus {
   Offline,      // the server could not be reached; nothing was fetched or read
   FetchFailed,  // reachable, but the request failed (time-out, error status): cache file read
   Refused,      // an answer arrived that is not well-formed: cache file kept and read
+  Disabled,     // the player's internet setting is off: nothing was sent or read
 };
 
 const char* fetchStatusName(FetchStatus status);
@@ -79,6 +82,9 @@ class OnlineService {
   void checkReachable(std::function<void(bool)> done);
   void submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done = {});
 
+  void setInternetEnabled(bool enabled) { internet_ = enabled; }
+  bool internetEnabled() const { return internet_; }
+
   // Main thread: runs the callbacks of the answers that came back.
   int poll() { return worker_.poll(); }
   bool busy(const std::string& channel) const { return worker_.busy(channel); }
@@ -105,6 +111,7 @@ class OnlineService {
 
   std::string baseUrl_;
   std::filesystem::path folder_;
+  bool internet_ = true;
   struct CodeBox {
     std::mutex mutex;
     std::string code;

@@ -65,6 +65,57 @@ void menuBar(controller& c, PanelActions& actions) {
     if (ImGui::MenuItem(c.pMenu.title.c_str(), nullptr, false, c.pMenu.enabled)) c.viewScoreCard();
     ImGui::EndMenu();
   }
+  if (ImGui::BeginMenu("Options")) {
+    struct Toggle {
+      Item* item;
+      void (controller::*action)();
+    };
+    const Toggle toggles[] = {
+        {&c.reflection_, &controller::changeReflection},     {&c.multiTextureRough_, &controller::changeMultiTextureRough},
+        {&c.ballShadow, &controller::changeShadow},          {&c.clubShadow, &controller::changeClubShadow},
+        {&c.fogon_, &controller::changeFogOn},               {&c.flyby_, &controller::changeFlyBy},
+        {&c.mouseControl, &controller::changeMouseControl},  {&c.showMinimap, &controller::changeMinimap},
+        {&c.showMinimapBig, &controller::changeMinimapBig},  {&c.showMarkers, &controller::changeMarkers},
+        {&c.showAiming, &controller::changeAiming},          {&c.showAimingArc, &controller::changeAimingArc},
+        {&c.showCard, &controller::changeCard},              {&c.autoAim, &controller::changeAutoAim},
+        {&c.autoAim2, &controller::changeAutoAim2},          {&c.slowDown, &controller::changeSlowDown},
+        {&c.vbl, &controller::changeVBL},                    {&c.clap, &controller::changeClap},
+        {&c.showDivots, &controller::changeDivots},          {&c.showPitchMarks, &controller::changePitchMarks},
+        {&c.computerGolfers_, &controller::changeComputerGolfer}, {&c.clubGolfer_, &controller::changeClubGolfer}};
+    for (const Toggle& t : toggles)
+      if (ImGui::MenuItem(t.item->title.c_str(), nullptr, t.item->state != 0)) (c.*t.action)();
+    ImGui::Separator();
+    if (ImGui::MenuItem(c.q0.title.c_str(), nullptr, c.q0.state != 0)) c.changeRenderMode(0);
+    if (ImGui::MenuItem(c.q1.title.c_str(), nullptr, c.q1.state != 0)) c.changeRenderMode(1);
+    if (ImGui::BeginMenu("Grass")) {
+      for (int i = 0; i < 4; ++i)
+        if (ImGui::MenuItem(c.g[static_cast<size_t>(i)].title.c_str(), nullptr, c.g[static_cast<size_t>(i)].state != 0))
+          c.changeGrass(i);
+      ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Anti-aliasing")) {
+      const int values[4] = {1, 2, 4, 8};
+      for (int i = 0; i < 4; ++i)
+        if (ImGui::MenuItem(c.f[static_cast<size_t>(i)].title.c_str(), nullptr, c.f[static_cast<size_t>(i)].state != 0))
+          c.changeFSAA(values[i]);
+      ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Anisotropic Filtering")) {
+      const int values[4] = {1, 4, 8, 16};
+      for (int i = 0; i < 4; ++i)
+        if (ImGui::MenuItem(c.a[static_cast<size_t>(i)].title.c_str(), nullptr, c.a[static_cast<size_t>(i)].state != 0))
+          c.changeAnisotropic(values[i]);
+      ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Window Size")) {
+      for (size_t i = 0; i < c.r.size(); ++i)
+        if (i != 7 && ImGui::MenuItem(c.r[i].title.c_str(), nullptr, c.r[i].state != 0)) c.changeResolution(static_cast<int>(i));
+      ImGui::EndMenu();
+    }
+    float color[3] = {c.textColor[0], c.textColor[1], c.textColor[2]};
+    if (ImGui::ColorEdit3("Text Colour", color, ImGuiColorEditFlags_NoInputs)) c.changeTextColor2(color[0], color[1], color[2]);
+    ImGui::EndMenu();
+  }
   if (ImGui::BeginMenu("Sound")) {
     for (int i = 1; i <= 6; ++i) {
       Item& it = c.m[static_cast<size_t>(i)];
@@ -135,7 +186,7 @@ void newGamePanel(controller& c) {
     ImGui::SameLine();
     if (radioMatrix("color", c.newGameColor)) c.changeColor();
     popup("Scoring", c.newGameMatchStroke);
-    if (popup("Mulligans", c.newGameMulligan)) c.setCantSubmitText();
+    if (popup("Mulligans", c.newGameMulligan)) c.changeMulligan();
     popup("Season", c.newGameTev);
     popup("Time of Day", c.newGameTime);
     popup("Start On", c.newGameStartOn);
@@ -147,7 +198,7 @@ void newGamePanel(controller& c) {
     }
     ImGui::SameLine();
     bool laugh = c.newGameLaugh.state != 0;
-    if (ImGui::Checkbox(c.newGameLaugh.title.c_str(), &laugh)) c.newGameLaugh.state = laugh ? 1 : 0;
+    if (ImGui::Checkbox(c.newGameLaugh.title.c_str(), &laugh)) c.changeLaugh();
     ImGui::SameLine();
     bool net = c.internet.state != 0;
     if (ImGui::Checkbox(c.internet.title.c_str(), &net)) c.changeInternet();

@@ -201,3 +201,35 @@ TEST(RoundStart, RestartFlagsChooseTheHighScoreWindow) {
   EXPECT_FALSE(c.highScoresPanel.visible);
   EXPECT_TRUE(c.mainWindow.visible);
 }
+
+TEST(RoundSwitches, ARunningRoundFollowsTheSwitches) {
+  AppHarness h("round-switches");
+  app::controller& c = h.start();
+  c.newGameDiff.selectItemWithTag(3);
+  c.changeDescription2();
+  ASSERT_TRUE(c.newGame());
+  view::glView& v = *c.gameView;
+  const bool divots = v.showDivots;
+  c.changeDivots();
+  EXPECT_NE(v.showDivots, divots);
+  c.changeDivots();
+  EXPECT_EQ(v.showDivots, divots);
+  for (int k = 0; k < 3; ++k) {
+    c.changeAiming();
+    EXPECT_FALSE(v.showAiming);  // never in a Pro round
+  }
+  const int samples = v.FSAA;
+  c.changeFSAA(8);
+  EXPECT_EQ(v.FSAA, samples);
+  c.changeGrass(0);
+  EXPECT_EQ(v.grassLevel, 1);
+  c.changeReflection();
+  EXPECT_TRUE(v.reflection);  // off: no reflecting water
+  c.changeSoundInt(1);
+  EXPECT_EQ(v.soundOn, 0);
+  c.changeToPracticeMode();
+  EXPECT_EQ(v.type, 3);
+  EXPECT_EQ(v.mulligan[3], 1000);
+  c.viewScoreCard();
+  EXPECT_TRUE(v.keysDown[15]);
+}
