@@ -279,6 +279,39 @@ TEST(ScenePictures, OnTheGreenTheFlagAndCupShowAndTheMiniMapAndShadowsCanBeSeen)
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST(ScenePictures, AtHolingTheHoleMessageShowsOverTheGreen) {
+  Round r;
+  ASSERT_TRUE(r.start());
+  view::glView& v = *r.v;
+  v.flyByOn = false;
+  r.tick(2);
+  const VECTOR hole = ZvVector(v.holex, v.holey, v.holez);
+  VECTOR d = ZvVector(v.tee.x - hole.x, 0, v.tee.z - hole.z);
+  const float len = std::sqrt(d.x * d.x + d.z * d.z);
+  ASSERT_GT(len, 1);
+  d = ZvVector(d.x / len, 0, d.z / len);
+  // A putt from two yards, rolling straight at the cup.
+  v.ball[0] = ZvVector(hole.x + d.x * 2, hole.y, hole.z + d.z * 2);
+  v.club[0] = v.ball[0];
+  v.swings[0] = 2;
+  v.levelCurrentYards[0] = 2;
+  v.positionBehindBall();
+  r.tick(2);
+  save(grab(*r.window), "putt-address");
+  const Picture before = grab(*r.window);
+  // Holed: the result waits for a key, and the frame shows the hole's message over the scene.
+  v.finished[0] = true;
+  v.waitingForKey = 1;
+  v.holeMessage = "Birdie";
+  v.holeMessage2 = "Player1 - 3 strokes";
+  r.tick();
+  const Picture holed = grab(*r.window);
+  save(holed, "holed");
+  const int W = holed.width, H = holed.height;
+  EXPECT_GT(differing(before, holed, W / 4, H / 2, W * 3 / 4, H * 3 / 4), 300) << "no hole message";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(ScenePictures, DrivingRangeWithACorruptBallCountDrawsTheBallsItHas) {
   Round r;
   r.options.type = 10;
