@@ -53,6 +53,7 @@ void controller::endRound() {
   if (gameView && gameView->isFullScreen()) gameView->setFullScreen(false, resX, resY);
   if (gameView) gameView->pauseSong();
   releaseView();
+  if (env_.window) env_.window->showCursor(true);
   if (openHighscores)
     highScores();
   else

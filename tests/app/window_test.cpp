@@ -6,7 +6,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/application.h"
@@ -93,4 +101,35 @@ TEST(TarnwickWindow, StartsIntoTheMainWindowPlaysARoundAndQuitsWithTheRoundSaved
   EXPECT_EQ(reread.integerForKey("sgCourse"), 2);
   EXPECT_EQ(reread.integerForKey("quality"), 1);
   EXPECT_EQ(reread.integerForKey("resX"), 1280);
+}
+
+extern char** environ;
+
+TEST(TarnwickProgram, StartsAndEndsOnSIGTERMWithThePreferencesWritten) {
+  const std::filesystem::path config = testsupport::freshDir("app-program");
+  const std::string xdg = "XDG_CONFIG_HOME=" + config.string();
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) env.emplace_back(*e);
+  env.push_back(xdg);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = TW_TARNWICK_PROGRAM;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  const std::filesystem::path store = config / "Tarnwick" / "UserDefaults.json";
+  // Start-up writes the first-start preferences once the main window is up.
+  for (int i = 0; i < 200 && !std::filesystem::exists(store); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  platform::UserDefaults reread(store);
+  EXPECT_EQ(reread.integerForKey("quality"), 1);
+  EXPECT_EQ(reread.stringForKey("name-0"), "Player 1");
 }
