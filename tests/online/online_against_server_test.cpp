@@ -198,6 +198,34 @@ TEST_F(AgainstScoreServer, RepeatedOpeningsDeliverOnlyTheLastAndLeaveAParseableC
   EXPECT_TRUE(online::parseBoard(testsupport::readFile(folder / "Highscores1-5.txt")).wellFormed);
 }
 
+TEST_F(AgainstScoreServer, InternetOffSendsNothingAndTouchesNoFile) {
+  service->setInternetEnabled(false);
+  int answered = 0;
+  service->loadBoard({Board::AllTime, 5, 2, 0}, [&](const online::BoardResult& b) {
+    EXPECT_EQ(b.status, FetchStatus::Disabled);
+    ++answered;
+  });
+  service->downloadBoard({Board::AllTime, 5, 1, 0}, [&](const auto&) { ++answered; });
+  service->loadCurrentTournament([&](const auto& r) {
+    EXPECT_EQ(r.status, FetchStatus::Disabled);
+    ++answered;
+  });
+  service->loadStandings(1, [&](const auto&) { ++answered; });
+  service->checkReachable([&](bool reachable) {
+    EXPECT_FALSE(reachable);
+    ++answered;
+  });
+  service->submitRound(round("Jo", 70), [&](const online::SubmissionResult& s) {
+    EXPECT_TRUE(s.sent.empty());
+    ++answered;
+  });
+  EXPECT_EQ(answered, 6);
+  EXPECT_TRUE(service->idle());
+  EXPECT_EQ(store->count("codes"), 0);
+  EXPECT_EQ(store->count("rounds"), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 int closedPort() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
