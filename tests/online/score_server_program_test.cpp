@@ -1,0 +1,111 @@
+// The scoreserver program as a group of players runs it: a tournament announced from the
+// command line, a free port printed, answers over HTTP, and the data still there after a restart.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/web/web_client.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs the program with its standard output on a pipe.
+struct Program {
+  explicit Program(std::vector<std::string> args) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    args.insert(args.begin(), TW_SCORESERVER_PROGRAM);
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, TW_SCORESERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    output = fdopen(fds[0], "r");
+  }
+  ~Program() {
+    stop();
+    if (output) fclose(output);
+  }
+  std::string line() {
+    char buffer[256] = {0};
+    if (!output || !fgets(buffer, sizeof buffer, output)) return {};
+    return buffer;
+  }
+  int stop() {
+    if (pid <= 0) return status;
+    kill(pid, SIGTERM);
+    return wait();
+  }
+  int wait() {
+    if (pid <= 0) return status;
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    pid = -1;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return status;
+  }
+  pid_t pid = -1;
+  int status = -1;
+  FILE* output = nullptr;
+};
+
+int portOf(const std::string& listening) {
+  const auto colon = listening.rfind(':');
+  return colon == std::string::npos ? -1 : std::atoi(listening.c_str() + colon + 1);
+}
+
+TEST(ScoreServerProgram, AnnouncesServesStopsAndKeepsItsData) {
+  const auto db = (testsupport::freshDir("scoreserver-program") / "scores.sqlite").string();
+  {
+    Program announce({"--db", db, "--new-tournament", "5", "72", "2", "2099-12-31T18:00:00Z"});
+    EXPECT_EQ(announce.line(), "tournament 1: course 5, par 72, difficulty 2, closes 2099-12-31T18:00:00Z\n");
+    EXPECT_EQ(announce.wait(), 0);
+  }
+  auto client = platform::makeCurlWebClient();
+  std::string code;
+  for (int run = 0; run < 2; ++run) {
+    Program server({"--db", db, "--port", "0"});
+    const std::string listening = server.line();
+    ASSERT_EQ(listening.rfind("listening on 127.0.0.1:", 0), 0u) << listening;
+    const std::string base = "http://127.0.0.1:" + std::to_string(portOf(listening));
+    EXPECT_EQ(client->get(base + "/Tarnwick2/tournament/current.txt").body, "1\t5\t72\t2\t2099-12-31T18:00:00Z\n");
+    if (run == 0) {
+      code = client->get(base + "/Tarnwick2/hashexample.php?name=Jo&score=70&course=5").body.substr(0, 32);
+      EXPECT_TRUE(client->get(base + "/Tarnwick2/newhighscore2.php?name=Jo&score=70&course=5&code=" + code +
+                              "&diff=0&version=2.360000")
+                      .ok());
+    }
+    const auto board = client->get(base + "/Tarnwick2/Highscores5.txt");
+    EXPECT_TRUE(board.ok());
+    EXPECT_EQ(board.body.rfind("70 Jo ", 0), 0u) << board.body;
+    EXPECT_EQ(server.stop(), 0);
+  }
+}
+
+TEST(ScoreServerProgram, RefusesBadArguments) {
+  const auto db = (testsupport::freshDir("scoreserver-args") / "scores.sqlite").string();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--port", "0"}, {"--db", db, "--port", "70000"},
+        {"--db", db, "--new-tournament", "0", "72", "2", "2099-12-31"},
+        {"--db", db, "--new-tournament", "5", "72", "4", "2099-12-31"},
+        {"--db", db, "--new-tournament", "5", "72", "2", "next week"}, {"--db", db, "--bogus"}}) {
+    Program program(args);
+    EXPECT_EQ(program.wait(), 2);
+  }
+}
+
+}  // namespace
