@@ -294,3 +294,22 @@ TEST(EndOfHole, AReplayedHolingChangesNoTotal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SavedGameResume, TheSelectedClubIsCheckedAgainstTheRebuiltBag) {
+  roundtest::Round r(0, 3, "resume-club");
+  view::glView& v = *r.v;
+  v.clubPath = roundtest::clubsFile();
+  v.players = 1;
+  v.course = 1;
+  v.levelNumber = 1;
+  v.gameMode = 3;
+  v.currentClub = 23;  // only a practice bag holds 24 clubs
+  v.saveGame();
+  EXPECT_TRUE(v.loadGame() || !v.levelLoaded);
+  EXPECT_GE(v.currentClub, 0);
+  EXPECT_LT(v.currentClub, static_cast<int>(v.clubs.size()));
+}
+
+}  // namespace
