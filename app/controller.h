@@ -172,6 +172,8 @@ class controller final : public view::ControllerServices {
   void playDrivingRange();
   void loadGame();
   void saveGame();
+  // Saves and leaves only between shots.
+  void gotoMainMenuPre();
   void gotoMainMenu() override;
   void restartMainMenu(int code) override;
   void restartMainMenuRandom(int code);

@@ -402,6 +402,13 @@ void controller::saveGame() {
   sMenu.enabled = false;
 }
 
+void controller::gotoMainMenuPre() {
+  if (!gameView || !renderTimer) return;
+  const view::glView& v = *gameView;
+  if (v.swingPhase != 0 || v.waitingForKey != 0 || v.ballGoingIn || v.ballGoingInW || v.ballWentInW) return;
+  saveGame();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Back to the main menu
 

@@ -179,7 +179,11 @@ TEST(RoundStart, SaveFromTheMenuLeavesForTheMainMenu) {
   app::controller& c = h.start();
   ASSERT_TRUE(c.newGame());
   c.updateGLView();
-  c.saveGame();
+  c.gameView->swingPhase = 2;
+  c.gotoMainMenuPre();  // during a swing: nothing
+  EXPECT_TRUE(c.renderTimer);
+  c.gameView->swingPhase = 0;
+  c.gotoMainMenuPre();
   c.releasePendingView();
   EXPECT_FALSE(c.gameView);
   EXPECT_TRUE(c.mainWindow.visible);
