@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace platform {
@@ -29,12 +30,19 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-void setCommonOptions(CURL* curl, const std::string& url, const WebOptions& options) {
+int abortWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+void setCommonOptions(CURL* curl, const std::string& url, const WebOptions& options, std::atomic<bool>* cancelled) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenCancelled);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancelled);
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
@@ -48,6 +56,10 @@ class CurlWebClient final : public WebClient {
 
   WebResponse get(const std::string& url) override {
     WebResponse response;
+    if (cancelled_) {
+      response.error = "cancelled";
+      return response;
+    }
     CURL* curl = curl_easy_init();
     if (curl == nullptr) {
       response.error = "could not start a request";
@@ -55,7 +67,7 @@ class CurlWebClient final : public WebClient {
     }
     BodySink sink{&response.body, options_.maxBodyBytes};
     char errorText[CURL_ERROR_SIZE] = {0};
-    setCommonOptions(curl, url, options_);
+    setCommonOptions(curl, url, options_, &cancelled_);
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
@@ -79,9 +91,10 @@ class CurlWebClient final : public WebClient {
   }
 
   bool probe(const std::string& url) override {
+    if (cancelled_) return false;
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return false;
-    setCommonOptions(curl, url, options_);
+    setCommonOptions(curl, url, options_, &cancelled_);
     curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
     const CURLcode code = curl_easy_perform(curl);
@@ -89,8 +102,11 @@ class CurlWebClient final : public WebClient {
     return code == CURLE_OK;
   }
 
+  void cancel() override { cancelled_ = true; }
+
  private:
   WebOptions options_;
+  std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace

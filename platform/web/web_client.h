@@ -33,6 +33,9 @@ class WebClient {
   // Whether a connection to the host of `url` can be opened (nothing is sent). Blocks for at
   // most the connect time-out.
   virtual bool probe(const std::string& url) = 0;
+  // Makes the request under way, and every later one, fail at once (for shutting down). Safe
+  // from any thread.
+  virtual void cancel() {}
 };
 
 // The libcurl client: connect and total time-outs, no signals, no redirects, HTTP and HTTPS only.

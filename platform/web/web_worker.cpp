@@ -12,6 +12,7 @@ WebWorker::~WebWorker() {
     stop_ = true;
     jobs_.clear();
   }
+  client_->cancel();
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
 }

@@ -30,7 +30,8 @@ class WebWorker {
   using Work = std::function<Delivery(WebClient&)>;
 
   explicit WebWorker(std::unique_ptr<WebClient> client);
-  // Stops the thread after the job under way; jobs still waiting are dropped.
+  // Cancels the request under way, stops the thread, and drops the jobs still waiting. To send
+  // the last submissions before quitting, wait with waitUntilDrained() first.
   ~WebWorker();
 
   WebWorker(const WebWorker&) = delete;

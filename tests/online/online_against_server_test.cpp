@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 
 #include "app/online/online_service.h"
@@ -275,6 +277,11 @@ class BadServer : public ::testing::Test {
       std::this_thread::sleep_for(1500ms);
       res.set_content("70 Late 2026-12-12\n#1\n", "text/plain");
     });
+    server.Get("/Tarnwick2/Highscores3.txt", [this](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock lock(mutex);
+      hung.wait_for(lock, 30s, [this] { return released; });  // answers only when the test ends
+      res.set_content(kGoodBoard, "text/plain");
+    });
     server.Get("/Tarnwick2/recent/Highscores5.txt", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(100 * 1024, '7'), "text/plain");  // over the size cap
     });
@@ -300,11 +307,18 @@ class BadServer : public ::testing::Test {
     base = "http://127.0.0.1:" + std::to_string(port);
   }
   void TearDown() override {
+    {
+      std::lock_guard lock(mutex);
+      released = true;
+    }
+    hung.notify_all();
     server.stop();
     thread.join();
   }
 
   httplib::Server server;
+  std::condition_variable hung;
+  bool released = false;
   std::thread thread;
   std::filesystem::path folder;
   std::string base;
@@ -375,6 +389,18 @@ TEST_F(BadServer, UnusableCodeAnswerKeepsTheLastScoreFileAndItsCode) {
   std::lock_guard lock(mutex);
   ASSERT_EQ(queries.size(), 4u);
   EXPECT_NE(queries[0].find("&code=previouscode&"), std::string::npos);
+}
+
+TEST_F(BadServer, ClosingTheServiceCancelsTheRequestUnderWay) {
+  std::atomic<bool> answered{false};
+  {
+    OnlineService service(platform::makeCurlWebClient({500ms, 60000ms, 64 * 1024}), base, folder);
+    service.loadBoard({Board::AllTime, 3, 1, 0}, [&](const auto&) { answered = true; });
+    while (!service.busy(OnlineService::kBoardAllTimeChannel)) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(50ms);
+  }  // would wait for the 60 s time-out, while the server holds its answer for 30 s
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(std::filesystem::exists(folder / "Highscores3.txt"));
 }
 
 TEST(LastScoreFile, MissingOrEmptyFileGivesNoCode) {
