@@ -123,6 +123,15 @@ std::string displayName(std::string_view boardName) {
   return name;
 }
 
+std::vector<BoardRow> boardRows(const BoardParse& board, int par, const std::string& lastGolfer) {
+  std::vector<BoardRow> rows(kBoardEntries);
+  for (size_t i = 0; i < board.entries.size() && i < rows.size(); ++i) {
+    const BoardEntry& entry = board.entries[i];
+    rows[i] = BoardRow{entry.name, entry.date, boardScoreText(entry.score, par), displayName(entry.name) == lastGolfer};
+  }
+  return rows;
+}
+
 std::optional<CurrentTournament> parseCurrentTournament(std::string_view text) {
   if (hasStrayBytes(text)) return std::nullopt;
   LineReader reader(text);

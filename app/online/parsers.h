@@ -61,6 +61,15 @@ std::string boardScoreText(int score, int par);
 // The name as shown to compare with the last golfer: "_" made blanks.
 std::string displayName(std::string_view boardName);
 
+// One row of an online board pane: name (as the board keeps it), date, score text, and whether
+// the name is shown bold (it is the last golfer's, "_" read as blanks).
+struct BoardRow {
+  std::string name, date, score;
+  bool bold = false;
+};
+// The pane's 20 rows: the entries in file order, the rows past the last entry empty.
+std::vector<BoardRow> boardRows(const BoardParse& board, int par, const std::string& lastGolfer);
+
 struct CurrentTournament {
   int id = 0;
   int course = 0;

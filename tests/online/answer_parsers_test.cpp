@@ -87,6 +87,21 @@ TEST(BoardRows, ScoreTextSignAndDifference) {
   EXPECT_EQ(online::displayName("Jo_Smith"), "Jo Smith");
 }
 
+TEST(BoardRows, TwentyRowsWithTheLastGolfersNameBold) {
+  const auto rows = online::boardRows(parseBoard("70 Jo_Smith d1\n#1\n72 Al d2\n#2\n"), 72, "Jo Smith");
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(rows[0].name, "Jo_Smith");
+  EXPECT_EQ(rows[0].date, "d1");
+  EXPECT_EQ(rows[0].score, "70      - 2");
+  EXPECT_TRUE(rows[0].bold);
+  EXPECT_FALSE(rows[1].bold);
+  EXPECT_EQ(rows[1].score, "72      + 0");
+  EXPECT_EQ(rows[2].name, "");
+  EXPECT_EQ(rows[19].score, "");
+  // Course 99 has par 0: the difference is the score itself.
+  EXPECT_EQ(online::boardRows(parseBoard("70 Jo d\n#1\n"), 0, "")[0].score, "70      + 70");
+}
+
 TEST(CurrentTournamentParser, TableOfLines) {
   struct Case {
     const char* text;
