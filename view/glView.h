@@ -248,6 +248,8 @@ class glView final : public glViewState {
   void closeScorePanel();
   void releaseInput();
   void releaseInputSkip();
+  // Closes the help panel (play goes on underneath).
+  void releaseHelp();
   // Writes a picture of the card into the pictures folder and says where; false when it failed.
   bool printPDF();
 

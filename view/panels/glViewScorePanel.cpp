@@ -195,6 +195,10 @@ void glView::releaseInputSkip() {
   closeScorePanel();
 }
 
+void glView::releaseHelp() {
+  if (services().window) services().window->removePanel("Help");
+}
+
 // The pictures folder: $XDG_PICTURES_DIR, else ~/Pictures.
 static std::filesystem::path picturesFolder() {
   const char* xdg = std::getenv("XDG_PICTURES_DIR");
