@@ -266,3 +266,24 @@ TEST(NewGamePanel, SavedTournamentAsksFirstAndResumesOnlyWhenChosen) {
   c.loadGame();
   EXPECT_TRUE(h.alerts.shown.empty() || h.alerts.shown[0].title != "Alert");
 }
+
+TEST(Catalogue, MissingOrShortMarkerFilesLeaveEmptyTables) {
+  const std::filesystem::path dir = testsupport::freshDir("cat-markers");
+  AppHarness missing("cat-markers-missing", dir);
+  EXPECT_FALSE(missing.make().loadMarkers());
+  testsupport::writeFile(dir / "Yard Markers.txt", "/ comment\n\n1 1 10 20 30 40 50 60 389\n2 2 1 1 1 1 1 1 400\n");
+  AppHarness shortFile("cat-markers-short", dir);
+  app::controller& c = shortFile.make();
+  EXPECT_FALSE(c.loadMarkers());
+  EXPECT_EQ(c.markerTable->markersYards[1][1], 0);
+  EXPECT_EQ(c.markerTable->markersYards[1][2], 0);
+}
+
+TEST(Catalogue, TheGeneratedMarkerFileFillsEveryHole) {
+  AppHarness h("cat-markers-full");
+  app::controller& c = h.make();
+  if (!std::filesystem::exists(h.resourcesDir / "Yard Markers.txt")) GTEST_SKIP() << "no generated content";
+  ASSERT_TRUE(c.loadMarkers());
+  EXPECT_GT(c.markerTable->markersYards[2][1], 0);
+  EXPECT_GT(c.markerTable->markersYards[50][18], 0);
+}

@@ -237,3 +237,30 @@ TEST(RoundSwitches, ARunningRoundFollowsTheSwitches) {
   c.viewScoreCard();
   EXPECT_TRUE(v.keysDown[15]);
 }
+
+TEST(RoundSwitches, SongsStepAroundAndTheDesktopPlayerToggles) {
+  AppHarness h("round-songs");
+  app::controller& c = h.start();
+  ASSERT_TRUE(c.newGame());
+  view::glView& v = *c.gameView;
+  v.songOn = 1;
+  v.currentSong = 3;
+  c.changeSoundInt(6);
+  EXPECT_EQ(v.currentSong, 0);
+  c.changeSoundInt(5);
+  EXPECT_EQ(v.currentSong, 3);
+  c.changeSoundInt(7);  // the game's songs off
+  EXPECT_EQ(v.songOn, 0);
+  EXPECT_EQ(h.store.integerForKey("smusic"), 0);
+  c.changeSoundInt(3);  // the desktop player
+  EXPECT_EQ(v.songOn, 2);
+  h.music.commands.clear();
+  c.changeSoundInt(7);
+  c.changeSoundInt(7);
+  EXPECT_EQ(h.music.commands,
+            (std::vector<platform::MusicCommand>{platform::MusicCommand::PlayPause, platform::MusicCommand::PlayPause}));
+  EXPECT_EQ(h.store.integerForKey("smusic"), 2);
+  EXPECT_EQ(c.m[4].state, 1);
+  c.changeSoundInt(6);
+  EXPECT_EQ(h.music.commands.back(), platform::MusicCommand::Next);
+}
