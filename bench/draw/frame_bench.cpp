@@ -121,3 +121,47 @@ void BM_WholeFrameAlongAHole(benchmark::State& state) {
 BENCHMARK(BM_WholeFrameAlongAHole)->Args({1, 0, 0})->Args({1, 1, 0})->Args({1, 1, 1})->Args({1, 1, 2})->Args({1, 1, 4})->Args({1, 1, 8})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The heads-up text alone: the panel's lines printed with the view's bitmap fonts.
+void BM_HeadsUpTextLines(benchmark::State& state) {
+  view::GameOptions options;
+  std::string error;
+  auto window = platform::GameWindow::open(view::glView::createPixelFormat(options), nullptr, &error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  platform::RecordingSoundBank bank;
+  bank.failMissingFiles = false;
+  view::GLRenderer renderer;
+  Services services(renderer, window.get(), bank);
+  auto v = view::glView::create(services.s, options);
+  if (!v) {
+    state.SkipWithError("no view");
+    return;
+  }
+  v->flyByOn = false;
+  v->advanceScene();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(0, 0, -4);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  int chars = 0;
+  for (auto _ : state) {
+    chars = 0;
+    for (const view::draw::HudLine& l : v->hud) {
+      glRasterPos2f(l.x, l.y);
+      v->glPrint("%s", l.text.c_str());
+      chars += static_cast<int>(l.text.size());
+    }
+    glFinish();
+  }
+  state.counters["chars"] = chars;
+}
+BENCHMARK(BM_HeadsUpTextLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
