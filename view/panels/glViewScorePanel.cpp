@@ -26,7 +26,10 @@ const char* kPanelName = "Score";
 void glView::loadEnterScore() {
   platform::GameWindow* window = services().window;
   if (window) window->showCursor(true);
-  if (!scorePanel) scorePanel = std::make_shared<ScorePanelModel>();
+  if (scorePanel)
+    closeScorePanel();  // a panel shown again starts afresh (its pictures are uploaded anew)
+  else
+    scorePanel = std::make_shared<ScorePanelModel>();
   ScorePanelModel& m = *scorePanel;
   m = ScorePanelModel{};
   m.open = true;

@@ -376,6 +376,8 @@ void glView::restoreSavedGame(const SavedGame& g) {
     currentClub = 0;
     chooseClub();
   }
+  for (int& c : replayClub)
+    if (c < 0 || c >= static_cast<int>(clubs.size())) c = currentClub;
   if (type == kHoleList) {
     if (hardestType == 0)
       services().controller.setTitle2(course, levelNumber, returnIndex());
