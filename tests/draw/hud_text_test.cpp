@@ -335,24 +335,24 @@ TEST_F(Hud, TrailEndsAfterASecondAndThePutterKeepsNoShaping) {
   EXPECT_EQ(v->loftpunch, 0);
 }
 
-TEST_F(Hud, HeadlessFramePrintsTheHeadsUpTextThroughTheRenderer) {
+TEST_F(Hud, HeadlessFrameKeepsItsTextAndPrintsNothing) {
   v->time3 = 0.02;
   v->windm = 4;
   v->drawFrame();
-  const std::vector<std::string>& printed = h.nullRenderer().printed;
   bool wind = false, club = false;
-  for (const std::string& s : printed) {
-    wind = wind || s == "6 MPH wind";
-    club = club || s.rfind("5 Iron - 180 Yards", 0) == 0;
+  for (const HudLine& l : v->hud) {
+    wind = wind || l.text == "6 MPH wind";
+    club = club || l.text.rfind("5 Iron - 180 Yards", 0) == 0;
   }
   EXPECT_TRUE(wind);
   EXPECT_TRUE(club);
+  // A long headless round must not pile up printed text.
+  EXPECT_TRUE(h.nullRenderer().printed.empty());
   // In the fly-by only the caption.
-  h.nullRenderer().printed.clear();
   v->flyByOn = true;
   v->levelNumber = 3;
   v->levelYards = 380;
   v->drawFrame();
-  ASSERT_EQ(h.nullRenderer().printed.size(), 1u);
-  EXPECT_EQ(h.nullRenderer().printed[0].rfind("Hole 3 - 380 Yards, Par", 0), 0u);
+  EXPECT_TRUE(v->hud.empty());
+  EXPECT_EQ(v->caption.text.rfind("Hole 3 - 380 Yards, Par", 0), 0u);
 }

@@ -1139,21 +1139,8 @@ class SceneDrawer {
 void glView::drawFrame() {
   advanceScene();
   auto* gl = dynamic_cast<GLRenderer*>(&services().renderer);
-  if (!gl) {
-    // Headless: the text still goes to the renderer, which records it.
-    if (flyByOn) {
-      if (!caption.text.empty()) glPrint2("%s", caption.text.c_str());
-      return;
-    }
-    for (const draw::HudLine& l : hud) {
-      if (l.text.empty()) continue;
-      if (l.big)
-        glPrint2("%s", l.text.c_str());
-      else
-        glPrint("%s", l.text.c_str());
-    }
-    return;
-  }
+  // Headless there is nothing to draw: the frame's text stays in `hud` and `caption`.
+  if (!gl) return;
   SceneDrawer(*this, *gl).draw();
   framesDrawn += 1;
 }
