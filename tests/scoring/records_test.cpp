@@ -249,3 +249,53 @@ TEST(SavedGame, ARefusedRecordIsConsumedWithAnAlertAndTheStoreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RangeTables, StoredCountersAreCheckedAndMarksStayInTheirRing) {
+  roundtest::Round r(10, 1, "range-tables");
+  view::glView& v = *r.v;
+  platform::UserDefaults& d = v.services().defaults;
+  const int stored[][2] = {{5000, 3}, {-7, 10}, {12, 900}, {199, 200}};
+  const int want[][2] = {{0, 3}, {0, 10}, {12, 0}, {199, 200}};
+  for (int k = 0; k < 4; ++k) {
+    d.setInteger("drC", stored[k][0]);
+    d.setInteger("drCT", stored[k][1]);
+    v.clearRange();
+    EXPECT_EQ(v.oldBallsC, want[k][0]) << k;
+    EXPECT_EQ(v.oldBallsCT, want[k][1]) << k;
+  }
+  // Course marks off the range: 1,500 water marks reuse the 1,000 entries.
+  v.type = 0;
+  v.oldBallsC = 0;
+  for (int i = 0; i < 1500; ++i) {
+    v.addCourseMark(ZvVector(static_cast<float>(i), 0, 0));
+    ASSERT_GE(v.oldBallsC, 0);
+    ASSERT_LT(v.oldBallsC, view::kOldBallSlots);
+  }
+  EXPECT_FLOAT_EQ(v.oldBalls[0].x, 1000.0f);
+  EXPECT_EQ(v.oldBallsC, 500);
+}
+
+TEST(SavedGame, ARecordWrittenBeforeTheBallStateWasKeptStillReads) {
+  const auto file = testsupport::freshDir("saved-old") / "UserDefaults.json";
+  platform::UserDefaults d(file);
+  view::SavedGame g = sample();
+  g.player[0].finished = false;
+  view::writeSavedGame(d, g);
+  for (int p = 0; p < 4; ++p) {
+    d.removeObjectForKey("sgFinished-" + std::to_string(p));
+    d.removeObjectForKey("sgDrawBall-" + std::to_string(p));
+    d.removeObjectForKey("sgOrder-" + std::to_string(p));
+  }
+  view::SavedGame back;
+  std::string problem;
+  ASSERT_TRUE(view::readSavedGame(d, back, &problem)) << problem;
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_FALSE(back.player[p].finished);
+    EXPECT_TRUE(back.player[p].drawBall);
+    EXPECT_EQ(back.lastOrder[p], p);
+  }
+}
+
+}  // namespace
