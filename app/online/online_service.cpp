@@ -1,6 +1,7 @@
 #include "app/online/online_service.h"
 
 #include "app/online/cache.h"
+#include "platform/log.h"
 
 namespace online {
 
@@ -173,8 +174,10 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
   auto codeBox = code_;
   worker_.post(kSubmissionChannel, [base, lastScore, codeBox, round, done = std::move(done)](platform::WebClient& client) {
     auto result = std::make_shared<SubmissionResult>();
+    platform::logLine("B");
     result->reachable = client.probe(base);
     if (result->reachable) {
+      platform::logLine("C");
       const std::string codePath = codeRequestPath(round);
       platform::WebResponse answer = client.get(base + codePath);
       result->sent.emplace_back(codePath, answer.status);
@@ -191,6 +194,7 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
         result->code = codeBox->code;
       }
       for (const std::string& path : submissionPaths(round, result->code)) {
+        if (path.rfind("/Tarnwick2/tournament.php", 0) == 0) platform::logLine("%s", (base + path).c_str());
         const platform::WebResponse response = client.get(base + path);
         result->sent.emplace_back(path, response.status);
       }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/online/online_service.h"
+#include "app/online/round_submitter.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -226,6 +227,35 @@ TEST_F(AgainstScoreServer, InternetOffSendsNothingAndTouchesNoFile) {
   EXPECT_EQ(store->count("codes"), 0);
   EXPECT_EQ(store->count("rounds"), 0);
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(AgainstScoreServer, ViewSubmissionSendsTheCardSumOfATournamentRoundToTheBoards) {
+  ASSERT_TRUE(store->addTournament({0, 5, 72, 2, "2099-12-31T18:00:00Z"}));
+  online::RoundSubmitter submitter(*service, {1070, 2400000000ULL, "llvmpipe", 2.36});
+  view::ScoreSubmissionRequest request;
+  request.name = "Jo";
+  request.score = 71;
+  request.course = 5;
+  request.gameMode = 2;
+  request.tourn = true;
+  request.tournId = 1;
+  request.tournRound = 1;
+  for (int h = 0; h < 18; ++h) {
+    request.strokes[h] = 4;
+    request.pars[h] = 4;
+  }
+  EXPECT_EQ(submitter.roundOf(request).submittedScore, 72);
+  submitter.submit(request);
+  ASSERT_TRUE(service->waitUntilDrained(10s));
+  service->poll();
+  EXPECT_EQ(online::parseBoard(scoreserver::answer(*store, "/Tarnwick2/Highscores1-5.txt", {}).body).entries.at(0).score, 72);
+  EXPECT_EQ(scoreserver::answer(*store, "/Tarnwick2/tournament/tournament1.txt", {}).body.rfind("3 71 Jo ", 0), 0u);
+
+  service->setInternetEnabled(false);
+  request.tourn = false;
+  submitter.submit(request);
+  EXPECT_TRUE(service->idle());
+  EXPECT_EQ(store->count("rounds"), 1);
 }
 
 int closedPort() {
