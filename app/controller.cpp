@@ -219,6 +219,17 @@ void controller::awakeFromNib() {
   syncStore();
 }
 
+void controller::firstShowing(ui::Window& window) {
+  if (window.loaded) return;
+  window.loaded = true;
+  awakeFromNib();
+}
+
+void controller::showNewGamePanel() {
+  firstShowing(newGamePanel);
+  newGamePanel.show();
+}
+
 void controller::setDisplayMenus() {
   platform::UserDefaults& d = env_.defaults;
   resX = d.integerForKey("resX");

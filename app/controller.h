@@ -67,6 +67,11 @@ class controller final : public view::ControllerServices {
   controller& operator=(const controller&) = delete;
 
   // --- Start-up ---------------------------------------------------------------------------------
+  // The first showing of a window or panel does what loading its interface file does: the
+  // start-up runs again (each step is safe to repeat).
+  void firstShowing(ui::Window& window);
+  // The main window's New Game button.
+  void showNewGamePanel();
   // Prepares the main menu; safe to run again (each window's first showing runs it).
   void awakeFromNib();
   void applicationWillFinishLaunching() {}

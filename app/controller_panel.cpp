@@ -63,7 +63,8 @@ void controller::changeMode() {
 void controller::changeCustomNames() {
   platform::UserDefaults& d = env_.defaults;
   if (newGameCustomNames.state != 0) {
-    customNamePanel.loaded = true;
+    firstShowing(customNamePanel);
+    newGameCustomNames.state = 1;  // the box that opened the panel stays checked
     customNamePanel.show();
     for (int i = 0; i < 4; ++i) {
       const std::string n = std::to_string(i);

@@ -251,6 +251,7 @@ void controller::newGameContinue(bool resume) {
     newGameRandom();
     return;
   }
+  firstShowing(glWindow);
   wasRandom = false;
   view::GameOptions o = gameOptions();
   if (startRound(o) && resume) {
@@ -285,6 +286,7 @@ void controller::newGameRandom() {
     syncStore();
     return;
   }
+  firstShowing(glWindow);
   dontChangeTev = 1;
   newGameCourse.selectItemWithTag(99);
   description0.text = "Random Course: Difficulty ?/5";
@@ -330,6 +332,7 @@ void controller::playDrivingRange() {
 
 bool controller::startRound(const view::GameOptions& options) {
   platform::UserDefaults& d = env_.defaults;
+  firstShowing(glWindow);
   resX = d.integerForKey("resX");
   resY = d.integerForKey("resY");
   if (resX < 320 || resX > 16384 || resY < 200 || resY > 16384) {
@@ -337,7 +340,6 @@ bool controller::startRound(const view::GameOptions& options) {
     resY = 800;
   }
   mainMenu.enabled = fMenu.enabled = pMenu.enabled = true;
-  glWindow.loaded = true;
   glWindow.show();
   mainWindow.close();
   newGamePanel.close();
@@ -458,7 +460,7 @@ void controller::viewScoreCard() {
 // High scores (the local table; the online boards come with the online layer)
 
 void controller::highScores() {
-  highScoresPanel.loaded = true;
+  firstShowing(highScoresPanel);
   highScoresPanel.show();
 }
 

@@ -145,10 +145,7 @@ void mainWindow(controller& c) {
                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                        ImGuiWindowFlags_NoSavedSettings)) {
     const ImVec2 button(-1, 0);
-    if (ImGui::Button("New Game", button)) {
-      c.newGamePanel.loaded = true;
-      c.newGamePanel.show();
-    }
+    if (ImGui::Button("New Game", button)) c.showNewGamePanel();
     ImGui::BeginDisabled(!c.loadButton.enabled);
     if (ImGui::Button(c.loadButton.title.c_str(), button)) c.loadGame();
     ImGui::EndDisabled();
