@@ -264,3 +264,40 @@ TEST(RoundSwitches, SongsStepAroundAndTheDesktopPlayerToggles) {
   c.changeSoundInt(6);
   EXPECT_EQ(h.music.commands.back(), platform::MusicCommand::Next);
 }
+
+TEST(RoundEnd, TheEndingTickReleasesTheViewAndOpensTheHighScoresOrTheMainMenu) {
+  for (int code : {1, -1}) {
+    AppHarness h("round-end");
+    app::controller& c = h.start();
+    ASSERT_TRUE(c.newGame());
+    c.updateGLView();
+    c.gameView->inputUp = 3;  // the frame in which the round ends
+    c.restartMainMenu(code);
+    c.updateGLView();
+    EXPECT_FALSE(c.gameView);
+    EXPECT_FALSE(c.renderTimer);
+    EXPECT_FALSE(c.inGame);
+    EXPECT_FALSE(c.glWindow.visible);
+    EXPECT_FALSE(c.sMenu.enabled);
+    EXPECT_FALSE(c.fMenu.enabled);
+    EXPECT_FALSE(c.mainMenu.enabled);
+    EXPECT_EQ(c.highScoresPanel.visible, code == 1);
+    if (code == 1) {
+      c.releaseHighScores();
+      EXPECT_TRUE(c.mainWindow.visible);
+    } else {
+      EXPECT_TRUE(c.mainWindow.visible);
+    }
+    // Nothing of the finished round can be saved or shown full screen, also not by quitting.
+    const long frames = c.framesStepped;
+    c.updateGLView();
+    c.saveGame();
+    c.goFullScreen();
+    c.applicationWillTerminate();
+    EXPECT_EQ(c.framesStepped, frames);
+    EXPECT_NE(h.store.integerForKey("sgGameSaved"), 1);
+    // A new round can be started.
+    app::controller& again = h.start();
+    EXPECT_TRUE(again.newGame());
+  }
+}

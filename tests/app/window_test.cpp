@@ -87,6 +87,14 @@ TEST(TarnwickWindow, StartsIntoTheMainWindowPlaysARoundAndQuitsWithTheRoundSaved
     EXPECT_GT(pictureAndInk(*a, "tarnwick-round.png"), 0.5);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
+    // Full screen and back on the same window while the round runs.
+    c.goFullScreen();
+    steps(*a, 3);
+    EXPECT_TRUE(a->window().isFullScreen());
+    c.goFullScreen();
+    steps(*a, 3);
+    EXPECT_FALSE(a->window().isFullScreen());
+
     // The window's close button is Quit.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -101,6 +109,28 @@ TEST(TarnwickWindow, StartsIntoTheMainWindowPlaysARoundAndQuitsWithTheRoundSaved
   EXPECT_EQ(reread.integerForKey("sgCourse"), 2);
   EXPECT_EQ(reread.integerForKey("quality"), 1);
   EXPECT_EQ(reread.integerForKey("resX"), 1280);
+}
+
+TEST(TarnwickWindow, TheMainMenuLeavesFullScreenFirst) {
+  platform::UserDefaults store(testsupport::freshDir("app-window-menu") / "UserDefaults.json");
+  std::string error;
+  auto a = app::Application::open(store, &error);
+  ASSERT_TRUE(a) << error;
+  app::controller& c = a->golf();
+  steps(*a, 2);
+  c.showNewGamePanel();
+  ASSERT_TRUE(c.newGame());
+  steps(*a, 5);
+  c.goFullScreen();
+  steps(*a, 2);
+  ASSERT_TRUE(a->window().isFullScreen());
+  c.gotoMainMenu();
+  steps(*a, 2);
+  EXPECT_FALSE(a->window().isFullScreen());
+  EXPECT_FALSE(c.gameView);
+  EXPECT_TRUE(c.mainWindow.visible);
+  EXPECT_GT(pictureAndInk(*a, "tarnwick-main-window-after-round.png"), 0.02);
+  a->quit();
 }
 
 extern char** environ;
