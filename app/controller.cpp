@@ -60,13 +60,17 @@ std::vector<int> courseMenuNumbers() {
   return n;
 }
 
-// The label of club cell k: the names of the clubs-file lines that belong to it.
-std::array<std::string, 21> clubCellTitles(const std::filesystem::path& resources) {
+}  // namespace
+
+std::array<std::string, 21> clubCellTitles(std::string_view text) {
   std::array<std::string, 21> titles;
-  std::ifstream in(resources / "clubs.txt");
-  std::string line;
   int index = 0;
-  while (index < view::kClubLines && std::getline(in, line)) {
+  size_t at = 0;
+  while (index < view::kClubLines && at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
+    at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '/' || line[0] == '#') continue;
     char name[32] = {};
@@ -80,8 +84,6 @@ std::array<std::string, 21> clubCellTitles(const std::filesystem::path& resource
     if (titles[static_cast<size_t>(k)].empty()) titles[static_cast<size_t>(k)] = "Club " + std::to_string(k + 1);
   return titles;
 }
-
-}  // namespace
 
 controller::controller(const ControllerEnvironment& env) : env_(env) {
   pars_.assign(100, {});
@@ -120,7 +122,14 @@ void controller::buildInterface() {
   const char* colors[] = {"White", "Yellow", "Orange", "Pink"};
   for (int i = 0; i < 4; ++i) newGameColor.add(colors[i], i);
   newGameColor2.text = "Ball Color";
-  const auto titles = clubCellTitles(env_.resources);
+  std::string clubsText;
+  {
+    std::ifstream in(env_.resources / "clubs.txt", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    clubsText = all.str();
+  }
+  const auto titles = clubCellTitles(clubsText);
   // The bag as laid out (the Normal set of a first start): 14 cells with the putter (17) and the
   // sand wedge (15), the driver (19) without the 1-2 woods (0, 1).
   static const int kLaidOut[21] = {0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0};

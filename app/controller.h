@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ui/controls.h"
@@ -308,6 +309,10 @@ class controller final : public view::ControllerServices {
   bool pendingRelease_ = false;
   std::unique_ptr<view::AlertPanels> panels_;
 };
+
+// The new-game panel's labels of the 21 club cells from the clubs file's text: the names of the
+// club lines that belong to each cell; "Club n" for a cell the text does not name.
+std::array<std::string, 21> clubCellTitles(std::string_view clubsText);
 
 // Cuts a name to at most `count` characters (UTF-8 characters, never inside one).
 std::string cutToCharacters(const std::string& text, size_t count);

@@ -163,7 +163,7 @@ void newGamePanel(controller& c) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
                           ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(620, 0), ImGuiCond_Appearing);
+  ImGui::SetNextWindowSize(ImVec2(720, 0), ImGuiCond_Appearing);
   bool open = true;
   if (ImGui::Begin("New Game", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     if (popup("Course", c.newGameCourse)) c.changeDescription();
@@ -201,7 +201,7 @@ void newGamePanel(controller& c) {
     if (ImGui::Checkbox(c.internet.title.c_str(), &net)) c.changeInternet();
     ImGui::Separator();
     ImGui::TextUnformatted("Clubs");
-    if (ImGui::BeginTable("clubs", 4)) {
+    if (ImGui::BeginTable("clubs", 3)) {
       for (Item& cell : c.newGameClubs.cells) {
         ImGui::TableNextColumn();
         bool on = cell.state != 0;

@@ -287,3 +287,17 @@ TEST(Catalogue, TheGeneratedMarkerFileFillsEveryHole) {
   EXPECT_GT(c.markerTable->markersYards[2][1], 0);
   EXPECT_GT(c.markerTable->markersYards[50][18], 0);
 }
+
+TEST(NewGamePanel, ClubCellsAreLabelledFromTheClubsFile) {
+  const auto t = app::clubCellTitles(
+      "/ the bag\nPower-Driver 1 1 1 1 1\nDriver 1 1 1 1 1\n\nOne 1 1 1 1 1\r\n#x\n");
+  EXPECT_EQ(t[18], "Power-Driver");
+  EXPECT_EQ(t[19], "Driver");
+  EXPECT_EQ(t[0], "One");
+  EXPECT_EQ(t[17], "Club 18");
+  AppHarness h("panel-labels");
+  app::controller& c = h.make();
+  if (!std::filesystem::exists(h.resourcesDir / "clubs.txt")) GTEST_SKIP() << "no generated content";
+  EXPECT_NE(c.newGameClubs.cellWithTag(17)->title.find("Putter"), std::string::npos);
+  EXPECT_NE(c.newGameClubs.cellWithTag(15)->title.find(" / "), std::string::npos);
+}

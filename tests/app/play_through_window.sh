@@ -42,7 +42,7 @@ start 1
 xdotool mousemove --sync 640 362 click 1
 sleep 1
 import -window root "$pictures/window-new-game-panel.png" 2>/dev/null || true
-xdotool mousemove --sync 397 658 click 1
+xdotool mousemove --sync 347 670 click 1
 title=$(wait_window ' - Hole ')
 name=$(xdotool getwindowname "$title")
 echo "round window: $name"
