@@ -22,6 +22,7 @@ class ScorePanelModel {
   static constexpr int kCardColumns = 21; // holes 1-9, front sum, holes 10-18, back sum, total
 
   bool open = false;
+  bool focusNext = true;     // the panel takes the keyboard focus the next time it is drawn
   std::string eligibility;   // why the round will not be saved as a best round, or empty
   std::string description;   // "Course : ...\nDifficulty : ..."
   std::string buttonTitle;   // "Submit Score and View List" or "View List"

@@ -15,7 +15,10 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
                           ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowFocus();
+  if (m.focusNext) {  // the panel takes the keyboard when it opens, not over a later alert
+    ImGui::SetNextWindowFocus();
+    m.focusNext = false;
+  }
   if (!ImGui::Begin("Round Over", nullptr,
                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     ImGui::End();
