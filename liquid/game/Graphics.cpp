@@ -32,9 +32,6 @@ constexpr double kZeroGravityBand = 0.01;
 
 bool zeroGravity(const Gameplay& g) { return g.gravityFactor > -kZeroGravityBand && g.gravityFactor < kZeroGravityBand; }
 
-const float kLightAmbient[4] = {0.82f, 0.82f, 0.82f, 0.0f};
-const float kLightDiffuse[4] = {0.47f, 0.47f, 0.47f, 0.82f};
-
 void setMaterial(float diffuse, float ambient) {
   const float d[4] = {diffuse, diffuse, diffuse, 1};
   const float a[4] = {ambient, ambient, ambient, 1};
