@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/ZvModelOBJ.h"
 #include "tests/view/view_harness.h"
 #include "view/gl/GLRenderer.h"
 #include "view/input/ViewInput.h"
@@ -53,12 +54,6 @@ int differing(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1
       if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > by) ++n;
     }
   return n;
-}
-
-long brightness(const Picture& a) {
-  long s = 0;
-  for (unsigned char c : a.rgb) s += c;
-  return s;
 }
 
 bool xdotool(const std::string& args) {
@@ -249,16 +244,38 @@ TEST(ScenePictures, OnTheGreenTheFlagAndCupShowAndTheMiniMapAndShadowsCanBeSeen)
   EXPECT_GT(differing(map, noMap, W * 3 / 4, 0, W, H / 3), 2000) << "no mini-map";
   EXPECT_LT(differing(map, noMap, 0, H / 2, W / 2, H), 50);
 
-  // Shadows: the golfer's shadow volumes darken the picture.
+  // Shadows: the golfer's shadow volumes darken the picture. The models cast them when the
+  // golfer loading turns model shadows on (on systems that can); here they are turned on for it.
+  ZvModelOBJShadow = true;
+  ZvModelOBJShadowSource = ZvVector(0, -2000, 500);
+  v.osversion = 1070;
+  v.loadGolfer();
+  v.transitionGolfer();
   v.shadowAnimated = false;
   v.shadowStatic = false;
   r.tick();
   const Picture plain = grab(*r.window);
+  save(plain, "shadows-off");
   v.shadowAnimated = true;
   r.tick();
   const Picture shadowed = grab(*r.window);
-  save(shadowed, "shadows");
-  EXPECT_LT(brightness(shadowed), brightness(plain)) << "shadows darken nothing";
+  save(shadowed, "shadows-on");
+  int darker = 0, x0 = W, y0 = H, x1 = 0, y1 = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const unsigned char* p = plain.at(x, y);
+      const unsigned char* q = shadowed.at(x, y);
+      if (p[0] + p[1] + p[2] - (q[0] + q[1] + q[2]) > 60) {
+        ++darker;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+  EXPECT_GT(darker, 300) << "shadows darken nothing";
+  std::fprintf(stderr, "darkened %d pixels in %d..%d x %d..%d\n", darker, x0, x1, y0, y1);
+  ZvModelOBJShadow = false;
   v.shadowAnimated = false;
 
   // The keyframe swing model in place of the OBJ golfer.

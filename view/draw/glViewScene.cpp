@@ -776,12 +776,16 @@ class SceneDrawer {
     golfer->renderModel(false, false);
     if (club) club->renderModel(false, false);
     ZvModelOBJUnscaleTextures();
+    // The models cull their back faces; the rest of the frame (the aiming wedge, the heads-up
+    // quads) is drawn with both faces.
+    glDisable(GL_CULL_FACE);
     if (v_.shadowAnimated || v_.shadowStatic) {
       glClear(GL_STENCIL_BUFFER_BIT);
       golfer->shadowPrep();
       golfer->renderShadow();
       if (club) club->renderShadow();
       golfer->shadowFinish();
+      glDisable(GL_CULL_FACE);
     }
   }
 
