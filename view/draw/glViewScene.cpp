@@ -763,6 +763,7 @@ class SceneDrawer {
       g->render(v_.golferTime, -cl.x, lift - (cl.y + 0.08f), -cl.z, depth, 0, -v_.yrot[p_], v_.zrot, scale,
                 v_.TO[v_.tod >= 0 && v_.tod < 3 ? v_.tod : 0].lightPosition, view);
       if (v_.golferSwapFrom) g->changeBack(v_.golferSwapFrom, v_.golferSwapTo);
+      glDisable(GL_CULL_FACE);
       return;
     }
     const int m = v_.clubModelOn >= 0 && v_.clubModelOn < 4 ? v_.clubModelOn : 0;
