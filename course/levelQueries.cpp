@@ -17,8 +17,10 @@ int level::whichTria(int x, int z) const {
   return static_cast<int>(((fx / ls) * static_cast<float>(levely)) * 2 + (fz / ls) * 2);
 }
 
+// The board's vertices lie at x = -5 * column (the course mirrors x) and z = 5 * row, so the
+// board runs from x = 0 down to x = -5 * levelx; 240 units of grace lie around it.
 int level::checkOutOfBounds(float x, float y) const {
-  if (x < -240 || x > 5 * levelx + 240 || y < -240 || y > 5 * levely + 240) return -1;
+  if (x > 240 || x < -(5 * levelx + 240) || y < -240 || y > 5 * levely + 240) return -1;
   return 1;
 }
 

@@ -37,12 +37,13 @@ TEST(CourseQuery, WhichTriaClampsLikeTheVertexSlots) {
   }
 }
 
+// The whole mirrored board is in bounds, with 240 units of grace around it.
 TEST(CourseQuery, OutOfBoundsLimits) {
   auto c = gridOf(100, 40);
   struct Case {
     float x, y;
     int want;
-  } cases[] = {{-240, 0, 1}, {740, 0, 1}, {740.01f, 0, -1}, {-240.01f, 0, -1},
+  } cases[] = {{240, 0, 1}, {-740, 0, 1}, {-740.01f, 0, -1}, {240.01f, 0, -1}, {-300, 200, 1},
                {0, 440, 1}, {0, 440.01f, -1}, {0, -240, 1}, {0, -241, -1}};
   for (const Case& k : cases) EXPECT_EQ(c->checkOutOfBounds(k.x, k.y), k.want) << k.x << "," << k.y;
 }
