@@ -25,45 +25,48 @@ bool mixedCell(const Grid& g, int c, int i, int j) {
 
 bool pureCell(const Grid& g, int c, int i, int j) { return g.tex0(i, j) == c && g.share(i, j) == 1.0f; }
 
+// The cells of a range that keep(g, i, j) picks, each corner placed at its grid point and then
+// finished by fill(g, v, p, q).
+template <class Keep, class Fill>
+void emitCells(const level& course, const CellRange& range, VertexSink& sink, Keep keep, Fill fill) {
+  const Grid g(course);
+  for (int i = std::max(1, range.i0); i <= course.levelx - 2 && i < range.i1; ++i)
+    for (int j = std::max(0, range.j0); j <= course.levely - 2 && j < range.j1; ++j) {
+      if (!keep(g, i, j)) continue;
+      for (int k = 0; k < 4; ++k) {
+        const int p = i + kCornerI[k], q = j + kCornerJ[k];
+        RenderVertex v = at(g, p, q);
+        fill(g, v, p, q);
+        sink.vertex(v);
+      }
+    }
+}
+
+// The green overlay's mixed or pure cells; each corner: the height colour of its grid point and its alpha.
+void emitGreenCells(const level& course, VertexSink& sink, bool mixed) {
+  const VECTOR unused = ZvVector(0, 0, 0);
+  emitCells(
+      course, CellRange{}, sink,
+      [&](const Grid& g, int i, int j) {
+        return mixed ? mixedCell(g, level::kGreen, i, j) : pureCell(g, level::kGreen, i, j);
+      },
+      [&](const Grid& g, RenderVertex& v, int p, int q) {
+        const VECTOR c = course.getTc(unused, p, q);
+        v.r = c.x;
+        v.g = c.y;
+        v.b = c.z;
+        if (mixed)
+          v.a = g.own(p, q) == 2.0f ? static_cast<float>(0.51 / 6) : 0.0f;
+        else
+          v.a = 0.51f;
+      });
+}
+
 }  // namespace
 
-void emitGreenMixedCells(const level& course, VertexSink& sink) {
-  const Grid g(course);
-  const VECTOR unused = ZvVector(0, 0, 0);
-  for (int i = 1; i <= course.levelx - 2; ++i)
-    for (int j = 0; j <= course.levely - 2; ++j) {
-      if (!mixedCell(g, level::kGreen, i, j)) continue;
-      for (int k = 0; k < 4; ++k) {
-        const int p = i + kCornerI[k], q = j + kCornerJ[k];
-        RenderVertex v = at(g, p, q);
-        const VECTOR c = course.getTc(unused, p, q);
-        v.r = c.x;
-        v.g = c.y;
-        v.b = c.z;
-        v.a = g.own(p, q) == 2.0f ? static_cast<float>(0.51 / 6) : 0.0f;
-        sink.vertex(v);
-      }
-    }
-}
+void emitGreenMixedCells(const level& course, VertexSink& sink) { emitGreenCells(course, sink, true); }
 
-void emitGreenPureCells(const level& course, VertexSink& sink) {
-  const Grid g(course);
-  const VECTOR unused = ZvVector(0, 0, 0);
-  for (int i = 1; i <= course.levelx - 2; ++i)
-    for (int j = 0; j <= course.levely - 2; ++j) {
-      if (!pureCell(g, level::kGreen, i, j)) continue;
-      for (int k = 0; k < 4; ++k) {
-        const int p = i + kCornerI[k], q = j + kCornerJ[k];
-        RenderVertex v = at(g, p, q);
-        const VECTOR c = course.getTc(unused, p, q);
-        v.r = c.x;
-        v.g = c.y;
-        v.b = c.z;
-        v.a = 0.51f;
-        sink.vertex(v);
-      }
-    }
-}
+void emitGreenPureCells(const level& course, VertexSink& sink) { emitGreenCells(course, sink, false); }
 
 bool roughParams(int c, RoughParams& out) {
   switch (c) {
@@ -98,37 +101,27 @@ bool flatCell(const level& course, int i, int j, float gain, float f) {
 void emitRoughMixedCells(const level& course, int c, VertexSink& sink, const CellRange& range) {
   RoughParams r;
   if (!roughParams(c, r)) return;
-  const Grid g(course);
   const int S = course.levelScale;
-  for (int i = std::max(1, range.i0); i <= course.levelx - 2 && i < range.i1; ++i)
-    for (int j = std::max(0, range.j0); j <= course.levely - 2 && j < range.j1; ++j) {
-      if (!mixedCell(g, c, i, j) || flatCell(course, i, j, r.gain, r.flat)) continue;
-      for (int k = 0; k < 4; ++k) {
-        const int p = i + kCornerI[k], q = j + kCornerJ[k];
-        RenderVertex v = at(g, p, q);
+  emitCells(
+      course, range, sink,
+      [&](const Grid& g, int i, int j) { return mixedCell(g, c, i, j) && !flatCell(course, i, j, r.gain, r.flat); },
+      [&](const Grid& g, RenderVertex& v, int p, int q) {
         roughTex(v, p * S, q * S, r.texScale);
         v.a = g.own(p, q) == static_cast<float>(c) ? std::min(roughSteepness(course, p, q, r.gain), r.alphaCap) : 0.0f;
-        sink.vertex(v);
-      }
-    }
+      });
 }
 
 void emitRoughPureCells(const level& course, int c, VertexSink& sink, const CellRange& range) {
   RoughParams r;
   if (!roughParams(c, r)) return;
-  const Grid g(course);
   const int S = course.levelScale;
-  for (int i = std::max(1, range.i0); i <= course.levelx - 2 && i < range.i1; ++i)
-    for (int j = std::max(0, range.j0); j <= course.levely - 2 && j < range.j1; ++j) {
-      if (!pureCell(g, c, i, j) || flatCell(course, i, j, r.pureGain, r.flat)) continue;
-      for (int k = 0; k < 4; ++k) {
-        const int p = i + kCornerI[k], q = j + kCornerJ[k];
-        RenderVertex v = at(g, p, q);
+  emitCells(
+      course, range, sink,
+      [&](const Grid& g, int i, int j) { return pureCell(g, c, i, j) && !flatCell(course, i, j, r.pureGain, r.flat); },
+      [&](const Grid&, RenderVertex& v, int p, int q) {
         roughTex(v, p * S, q * S, r.texScale);
         v.a = std::min(roughSteepness(course, p, q, r.pureGain), r.pureCap);
-        sink.vertex(v);
-      }
-    }
+      });
 }
 
 void emitRoughSkirts(const level& course, int c, VertexSink& sink) {
