@@ -400,8 +400,9 @@ struct TerrainRecording {
   // The twin's plain list and the water bed give the corner pieces a batch of their own.
   bool cornersApart() const { return kind == ListKind::WaterBed || (kind == ListKind::Twin && !gridVariant); }
 
-  // Blended and single-texture cells of a range.
-  void cells(VertexSink& out, const CellRange& range) const {
+  // Blended and single-texture cells of a range. With a tracked colour, the material's diffuse
+  // is left as the whole list leaves it.
+  void cells(VertexSink& out, const CellRange& range, const float* tracked = nullptr) const {
     ImmediateSink blended(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
     Tee b(blended, out);
     for (int a = 0; a < 5; ++a)
@@ -412,21 +413,7 @@ struct TerrainRecording {
         emitBlendedCells(course, a, bb, b, range);
         glEnd();
       }
-    resetUnits();
-  }
-  // The same, leaving the material's diffuse as the whole list leaves it.
-  void cellsTracked(VertexSink& out, const CellRange& range, const float tracked[4]) const {
-    ImmediateSink blended(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
-    Tee b(blended, out);
-    for (int a = 0; a < 5; ++a)
-      for (int bb = 0; bb < 5; ++bb) {
-        if (!pairInList(kind, a, bb)) continue;
-        setupBlendUnits(slot(a), slot(bb));
-        glBegin(GL_QUADS);
-        emitBlendedCells(course, a, bb, b, range);
-        glEnd();
-      }
-    glColor4fv(tracked);
+    if (tracked != nullptr) glColor4fv(tracked);
     resetUnits();
   }
   void pureCells(VertexSink& out, int t, const CellRange& range) const {
@@ -481,7 +468,7 @@ struct TerrainRecording {
   // One piece of the grid: its cells with the state they are drawn in.
   void piece(const CellRange& range, VertexSink& out, const float tracked[4]) const {
     terrainPreamble(gridVariant);
-    cellsTracked(out, range, tracked);
+    cells(out, range, tracked);
     for (int t = 0; t < 5; ++t)
       if (classInList(kind, t)) pureCells(out, t, range);
   }
