@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "app/ui/controls.h"
+#include "app/online/online_service.h"
+#include "app/online/round_submitter.h"
+#include "app/ui/online_panels.h"
 #include "platform/media/alerts.h"
 #include "platform/media/clock.h"
 #include "platform/media/game_window.h"
@@ -196,6 +199,58 @@ class controller final : public view::ControllerServices {
   // Asks (through a non-blocking alert) whether to resume a saved tournament round; the answer
   // comes through `then` (true: resume). Answers false at once when none is saved.
   void checkIfInTournament(std::function<void(bool)> then);
+
+  // --- Online boards, tournaments, statistics, preview, help and links -------------------------
+  // (controller_online.cpp, controller_stats.cpp)
+  // The one online service, made on first use for the configured score server.
+  online::OnlineService& onlineService();
+  // Each pass of the main loop: runs the answers that came back, follows the "internet" switch,
+  // hands the running view its score submission and fills a high-score window just shown.
+  void onlineTick();
+  // Before quitting: lets queued submissions finish (bounded).
+  void finishOnline();
+  // The whole high-score window: course 98, a tournament round's end, the three panes.
+  void openHighScores();
+  void highScore1();
+  void highScore2();
+  void highScore3();
+  void openTournament();
+  void tournament();
+  void playTournament();
+  void releaseTournament();
+  void viewOldTournaments();
+  void showStats();
+  void closeStats();
+  void clearStats1();
+  void clearStats2();
+  void clearStats3();
+  void clearHighscoresAll();
+  void clearHighscores();
+  void clearDrivingRange();
+  void previewScores();
+  void help();
+  void openHelpPanel() { help(); }
+  void releaseHelp();
+  void about();
+  void releaseAbout();
+  void releaseInput();
+  void releaseInputSkip() {}
+  void launchForum();
+  void launchSupport();
+  void launchiPhoneInfo();
+  void launchSkivoraInfo();
+  void showUpdate();
+  void downloadNormal();
+  void downloadNothing();
+  void checkUpdate() {}
+  void printPDF() {}
+  ui::OnlineWindows onlineUi;
+  bool highScoresFilled = false;  // the open high-score window's loads were started
+  int tournamentShownPar = 0;
+  std::unique_ptr<online::OnlineService> online_;
+  std::unique_ptr<online::RoundSubmitter> submitter_;
+  // Opens an address in the browser (ZvLoadURL unless a test sets it).
+  std::function<bool(const std::string&)> urlOpener;
 
   // --- ControllerServices -------------------------------------------------------------------------
   int shadc() const override { return shadc_; }

@@ -122,8 +122,8 @@ void controller::changeDescription2() {
   static const char* kText[] = {
       "Yard Estimation + Club Selection + Low Wind + Aiming Triangle + 14 Clubs",
       "More Wind/Fog + No Aiming Triangle + 12 Clubs + Possible New Hole Locations",
-      "No Yard Estimation/Club Selection/Aiming Triangle + Extreme Wind/Fog + 10 Clubs + Possible New Hole/Tee "
-      "Locations"};
+      ("No Yard Estimation/Club Selection/Aiming Triangle + Extreme Wind/Fog + 10 Clubs + Possible New Hole/Tee "
+       "Locations")};
   if (d >= 1 && d <= 3) description2.text = kText[d - 1];
   if (const char* family = clubFamily(d)) fillClubCells(family);
 }

@@ -1,0 +1,487 @@
+// The high-score window's three panes, the tournament panel and its round, the web links, the
+// update notice, and the online service's place in the main loop.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/controller.h"
+#include "app/online/parsers.h"
+#include "app/online/tournament_rules.h"
+#include "math/ZvSystem.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/web/score_server.h"
+#include "platform/web/web_client.h"
+
+namespace app {
+
+namespace {
+
+// Our own web site: every page the game opens lies under it.
+constexpr const char* kWebSite = "https://www.tarnwick.example";
+
+std::string format(const char* fmt, auto... args) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, fmt, args...);
+  return buffer;
+}
+
+std::string localKey(int course, int place, int difficulty, int field) {
+  if (difficulty == 2) return format("%d-%d-1-%d", course, place, field);
+  if (difficulty == 3) return format("%d-%d-2-%d", course, place, field);
+  return format("%d-%d-%d", course, place, field);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The service
+
+online::OnlineService& controller::onlineService() {
+  if (!online_) {
+    online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient(),
+                                                      platform::scoreServerBase(&env_.defaults),
+                                                      platform::dataDir(platform::Game::Tarnwick));
+    online_->setInternetEnabled(internet.state != 0);
+  }
+  return *online_;
+}
+
+void controller::onlineTick() {
+  online::OnlineService& service = onlineService();
+  service.setInternetEnabled(internet.state != 0);
+  if (!submitter_) {
+    online::MachineInfo machine;
+    machine.osVersion = ZvOSVersion();
+    machine.speedHz = cpuHz;
+    machine.version = static_cast<double>(kVersion);
+    machine.renderer = "llvmpipe";
+    submitter_ = std::make_unique<online::RoundSubmitter>(service, machine);
+  }
+  if (gameView && gameView->scoreSubmission == nullptr) gameView->scoreSubmission = submitter_.get();
+  // A high-score window shown by the end of a round (or any other way) gets its panes filled.
+  if (highScoresPanel.visible && !highScoresFilled) openHighScores();
+  if (!highScoresPanel.visible) highScoresFilled = false;
+  service.poll();
+}
+
+void controller::finishOnline() {
+  if (!online_) return;
+  // Submissions under way get a few seconds; nothing waits longer than that.
+  if (!online_->waitUntilDrained(std::chrono::milliseconds(4000)))
+    platform::logLine("Score submissions still under way were left unfinished");
+  online_->poll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// High-score window
+
+void controller::openHighScores() {
+  dontChangeTev = 1;
+  const int course = newGameCourse.selectedTag();
+  if (course == 98) {
+    description.text = "No highscore available for this selection";
+    highScoresPanel.close();
+    highScoresPanel.loaded = false;
+    highScoresFilled = false;
+    return;
+  }
+  if (tourn_) {
+    // The end of a tournament round shows the tournament once; afterwards High Scores is the
+    // high-score window again.
+    tourn_ = false;
+    highScoresPanel.close();
+    highScoresPanel.loaded = false;
+    highScoresFilled = false;
+    openTournament();
+    return;
+  }
+  firstShowing(highScoresPanel);
+  highScoresPanel.show();
+  mainWindow.close();
+  highScoresFilled = true;
+  ui::HighScoreWindow& w = onlineUi.highScores;
+  w.courseLabel.text = "Course: " + getCourse(course);
+  w.difficultyLabel.text = "Difficulty: " + getDifficulty(newGameDiff.selectedTag());
+  for (ui::ScorePane* pane : {&w.allTime, &w.recent, &w.local}) {
+    pane->busy = true;
+    pane->status = "Loading...";
+  }
+  highScore2();
+  highScore1();
+  highScore3();
+}
+
+void controller::highScore1() {
+  const int course = newGameCourse.selectedTag();
+  const int difficulty = newGameDiff.selectedTag();
+  const int par = getPar(course);
+  const std::string last = env_.defaults.stringForKey("lastgolfer");
+  ui::ScorePane& pane = onlineUi.highScores.local;
+  for (int p = 0; p < 20; ++p) {
+    ui::ScoreRow& row = pane.rows[static_cast<size_t>(p)];
+    const int score = env_.defaults.integerForKey(localKey(course, p, difficulty, 1));
+    row.name = env_.defaults.stringForKey(localKey(course, p, difficulty, 2));
+    row.date = env_.defaults.stringForKey(localKey(course, p, difficulty, 3));
+    row.score = online::boardScoreText(score, par);
+    row.bold = row.name == last;
+  }
+  pane.busy = false;
+  pane.status.clear();
+}
+
+namespace {
+
+void fillBoardPane(ui::ScorePane& pane, const online::BoardResult& result, int par, const std::string& last) {
+  pane.busy = false;
+  switch (result.status) {
+    case online::FetchStatus::Disabled:
+      pane.status = "Internet Highscores/Phone Home Off";
+      return;
+    case online::FetchStatus::Offline:
+      pane.status = "No Internet Connection";
+      return;
+    default: break;
+  }
+  if (!result.haveBoard) {
+    pane.status = "The score board could not be loaded";
+    return;
+  }
+  const std::vector<online::BoardRow> rows = online::boardRows(result.board, par, last);
+  for (size_t i = 0; i < pane.rows.size(); ++i) {
+    ui::ScoreRow& row = pane.rows[i];
+    if (i < rows.size()) {
+      row.name = rows[i].name;
+      row.date = rows[i].date;
+      row.score = rows[i].score;
+      row.bold = rows[i].bold;
+    } else {
+      row = ui::ScoreRow{};
+    }
+  }
+  pane.status = result.status == online::FetchStatus::Fresh ? "" : "Showing the board kept from the last visit";
+}
+
+}  // namespace
+
+void controller::highScore2() {
+  online::BoardRequest request;
+  request.board = online::Board::AllTime;
+  request.course = newGameCourse.selectedTag();
+  request.difficulty = newGameDiff.selectedTag();
+  const int par = getPar(request.course);
+  platform::logLine("%d highCourse, wasRandom = %d", request.course, wasRandom ? 1 : 0);
+  const std::string last = env_.defaults.stringForKey("lastgolfer");
+  onlineService().loadBoard(request, [this, par, last](const online::BoardResult& result) {
+    if (result.status != online::FetchStatus::Disabled && result.status != online::FetchStatus::Offline)
+      platform::logLine("A hs");
+    fillBoardPane(onlineUi.highScores.allTime, result, par, last);
+  });
+}
+
+void controller::highScore3() {
+  online::BoardRequest request;
+  request.board = online::Board::Recent;
+  request.course = newGameCourse.selectedTag();
+  request.difficulty = newGameDiff.selectedTag();
+  request.period = hsseason.selectedTag() > 0 ? hsseason.selectedTag() : 0;
+  const int par = getPar(request.course);
+  platform::logLine("l %d highCourse, wasRandom = %d", request.course, wasRandom ? 1 : 0);
+  const std::string last = env_.defaults.stringForKey("lastgolfer");
+  onlineService().loadBoard(request, [this, par, last](const online::BoardResult& result) {
+    if (!result.url.empty()) platform::logLine("lA hs\t%s", result.url.c_str());
+    fillBoardPane(onlineUi.highScores.recent, result, par, last);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tournaments
+
+void controller::openTournament() {
+  setClubs();
+  ui::TournamentPanel& t = onlineUi.tournament;
+  t.window.loaded = true;
+  t.window.show();
+  mainWindow.close();
+  t.busy = true;
+  t.tournamentInternetStatus.text = "Loading..";
+  onlineService().loadCurrentTournament([this](const online::CurrentTournamentResult& result) {
+    ui::TournamentPanel& panel = onlineUi.tournament;
+    panel.busy = false;
+    if (result.status == online::FetchStatus::Disabled) {
+      panel.tournamentInternetStatus.text = "Internet Highscores/Phone Home Off";
+      return;
+    }
+    if (result.status == online::FetchStatus::Offline) {
+      panel.tournamentInternetStatus.text = "Not Online";
+      return;
+    }
+    if (!result.tournament) {
+      panel.tournamentInternetStatus.text = "No tournament is announced at the moment";
+      return;
+    }
+    platform::UserDefaults& d = env_.defaults;
+    const online::CurrentTournament& now = *result.tournament;
+    d.setInteger("tournamentId", now.id);
+    d.setInteger("tournamentCourse", now.course);
+    d.setInteger("tournamentPar", now.par);
+    d.setInteger("tournamentDiff", now.difficulty);
+    d.setString("tournamentMaxdate", now.closing);
+    char status[256];
+    std::snprintf(status, sizeof status, "%s, Round %d/%d, Score %d", d.stringForKey("name-0").c_str(),
+                  d.integerForKey("tournamentMRound-" + std::to_string(now.id)), 4,
+                  d.integerForKey("tournamentMScore-" + std::to_string(now.id)));
+    panel.tournamentStatus.text = status;
+    syncStore();
+    tournament();
+    panel.tournamentInternetStatus.text.clear();
+  });
+}
+
+void controller::tournament() {
+  // The club picks are saved here, on the main thread, before the standings are asked for.
+  setClubs();
+  const int id = env_.defaults.integerForKey("tournamentId");
+  const int par = env_.defaults.integerForKey("tournamentPar");
+  if (id <= 0) return;
+  onlineUi.tournament.busy = true;
+  onlineService().loadStandings(id, [this, par](const online::StandingsResult& result) {
+    ui::TournamentPanel& panel = onlineUi.tournament;
+    panel.busy = false;
+    if (!result.haveStandings) return;
+    for (int i = 0; i < online::kStandingsPlaces; ++i) {
+      auto& row = i < 50 ? panel.scores[static_cast<size_t>(i)] : panel.scores2[static_cast<size_t>(i - 50)];
+      if (i < static_cast<int>(result.standings.places.size())) {
+        const online::StandingCells cells =
+            online::standingCells(i + 1, result.standings.places[static_cast<size_t>(i)], par);
+        row = {cells.name, cells.word, cells.rounds, cells.score};
+      } else {
+        row = {};  // places past the end of the standings stay empty
+      }
+    }
+    panel.tournamentInternetStatus.text.clear();
+  });
+}
+
+void controller::releaseTournament() {
+  onlineUi.tournament.window.close();
+  onlineUi.tournament.window.loaded = false;
+  if (!mainWindow.loaded) awakeFromNib();
+  mainWindow.show();
+}
+
+void controller::viewOldTournaments() {
+  const std::string url = std::string(kWebSite) + "/games/Tarnwick/tournament/";
+  if (urlOpener) urlOpener(url);
+  else ZvLoadURL(url.c_str());
+}
+
+namespace {
+online::TournamentProgress progressOf(const platform::UserDefaults& d) {
+  online::TournamentProgress p;
+  p.id = d.integerForKey("tournamentId");
+  const std::string n = std::to_string(p.id);
+  p.roundsStarted = d.integerForKey("tournamentMRound-" + n);
+  p.inGame = d.integerForKey("tournamentMInGame-" + n) == 1;
+  p.gameSaved = d.integerForKey("sgGameSaved") == 1;
+  p.savedIsTournament = d.integerForKey("sgTourn") == 1;
+  p.course = d.integerForKey("tournamentCourse");
+  p.closing = d.stringForKey("tournamentMaxdate");
+  p.lastStarted = static_cast<double>(d.floatForKey("tournamentMDatePlayed"));
+  return p;
+}
+}  // namespace
+
+void controller::playTournament() {
+  if (renderTimer || gameView) return;
+  ui::TournamentPanel& panel = onlineUi.tournament;
+  panel.busy = true;
+  panel.tournamentInternetStatus.text = "Loading...";
+  // Answers the verdict: false when the round may not start (the panel says why).
+  auto refused = [this](online::TournamentVerdict verdict) {
+    ui::TournamentPanel& p = onlineUi.tournament;
+    if (verdict == online::TournamentVerdict::Play || verdict == online::TournamentVerdict::CheckReachability)
+      return false;
+    p.busy = false;
+    if (online::isStatusLine(verdict)) {
+      p.tournamentStatus.text = online::tournamentMessage(verdict);
+      p.tournamentInternetStatus.text.clear();
+    } else {
+      p.tournamentInternetStatus.text = online::tournamentMessage(verdict);
+    }
+    return true;
+  };
+  const online::TournamentProgress progress = progressOf(env_.defaults);
+  const auto now = static_cast<std::time_t>(env_.clock.wallSeconds());
+  const online::TournamentVerdict first = online::checkTournamentRound(progress, std::nullopt, now);
+  if (refused(first)) return;
+  onlineService().checkReachable([this, progress, refused](bool reachable) {
+    const auto later = static_cast<std::time_t>(env_.clock.wallSeconds());
+    if (refused(online::checkTournamentRound(progress, reachable, later))) return;
+    ui::TournamentPanel& p = onlineUi.tournament;
+    platform::UserDefaults& d = env_.defaults;
+    const int difficulty = d.integerForKey("tournamentDiff");
+    if (difficulty < 1 || difficulty > 3) {
+      p.busy = false;
+      p.tournamentInternetStatus.text = "The tournament's difficulty cannot be read; open the panel again";
+      return;
+    }
+    newGameDiff.selectItemAtIndex(difficulty - 1);
+    dontChangeTev = 1;
+    // The bag of the tournament's difficulty, checked as a new game checks it.
+    const char* family = difficulty == 1 ? "defaultcubs-" : difficulty == 2 ? "defaultcubs2-" : "defaultcubs3-";
+    const int limit = difficulty == 2 ? 12 : (difficulty == 3 ? 10 : 14);
+    int count = 0;
+    for (int k = 0; k < 21; ++k) {
+      usableClubs[k] = d.integerForKey(std::string(family) + std::to_string(k)) != 0 ? 1 : 0;
+      count += usableClubs[k];
+    }
+    std::string message;
+    if (count > limit)
+      message = format("There is a limit of %d clubs, please deselect %d of them.", limit, count - limit);
+    else if (count < limit)
+      message = format("You must have %d clubs, please pick %d more of them.", limit, limit - count);
+    else if (usableClubs[19] != 0 && (usableClubs[0] != 0 || usableClubs[1] != 0))
+      message = "You cannot use this driver with the 1-2 wood";
+    for (int k = 0; k < 21; ++k)
+      if (Item* cell = newGameClubs.cellWithTag(k)) cell->state = usableClubs[k];
+    if (!message.empty()) {
+      p.busy = false;
+      p.tournamentInternetStatus.text = message;
+      return;
+    }
+    p.busy = false;
+    p.tournamentInternetStatus.text.clear();
+    const int course = d.integerForKey("tournamentCourse");
+    int season = course >= 0 && course < 1000 ? defaultTev[static_cast<size_t>(course)] : 0;
+    if (season == 10 || season < 0 || season > 3) {
+      season = std::rand() % 3;
+      newGameTev.selectItemAtIndex(season);
+    }
+    view::GameOptions o = gameOptions();
+    o.course = course;
+    o.type = 0;
+    o.players = 1;
+    o.mode = difficulty;
+    o.hole = 1;
+    o.mulligan = 1;
+    for (int k = 0; k < 21; ++k) o.clubs[k] = usableClubs[k];
+    o.environment = season;
+    wasRandom = false;
+    p.window.close();
+    p.window.loaded = false;
+    // The round is started as any round is, with the tournament flag set for the new view.
+    firstShowing(glWindow);
+    resX = d.integerForKey("resX");
+    resY = d.integerForKey("resY");
+    if (resX < 320 || resX > 16384 || resY < 200 || resY > 16384) {
+      resX = 1280;
+      resY = 800;
+    }
+    mainMenu.enabled = fMenu.enabled = true;
+    pMenu.enabled = false;
+    glWindow.show();
+    mainWindow.close();
+    newGamePanel.close();
+    renderTimer = false;
+    if (!startSoundLoaded_) {
+      startSoundLoaded_ = true;
+      startSound_ = env_.sounds.load((env_.resources / "Game Start.aif").string());
+    }
+    if (d.integerForKey("ssound") == 1 && startSound_ >= 0) {
+      env_.sounds.setVolume(startSound_, d.floatForKey("volumeSound"));
+      env_.sounds.play(startSound_);
+    }
+    updateStartHole();
+    tourn_ = true;
+    o.frameWidth = resX;
+    o.frameHeight = resY;
+    if (env_.window) {
+      int w = 0, h = 0;
+      env_.window->drawableSize(w, h);
+      o.frameWidth = w;
+      o.frameHeight = h;
+    }
+    view::ViewServices services{env_.clock, env_.sounds, env_.music, env_.defaults, *this, *panels_, env_.renderer,
+                                env_.window};
+    gameView = view::glView::create(services, o);
+    if (pendingRelease_) releasePendingView();
+    if (!gameView) {
+      tourn_ = false;
+      mainMenu.enabled = fMenu.enabled = pMenu.enabled = sMenu.enabled = false;
+      glWindow.close();
+      mainWindow.show();
+      renderOrNot = false;
+      return;
+    }
+    if (submitter_) gameView->scoreSubmission = submitter_.get();
+    renderOrNot = true;
+    setupRenderTimer();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Web links and the update notice
+
+namespace {
+void openPage(controller& c, const std::string& path) {
+  const std::string url = std::string(kWebSite) + path;
+  if (c.urlOpener)
+    c.urlOpener(url);
+  else if (!ZvLoadURL(url.c_str()))
+    platform::logLine("The web page %s could not be opened", url.c_str());
+}
+}  // namespace
+
+void controller::launchForum() { openPage(*this, "/forum/viewforum.php?f=7"); }
+void controller::launchSupport() { openPage(*this, "/support/"); }
+
+void controller::launchiPhoneInfo() {
+  env_.alerts.show("Tarnwick on the go",
+                   "Tarnwick is also made for phones and tablets, with the same courses and the online score "
+                   "boards. Have a look at it on our web site.",
+                   {"View Website", "Close"}, [this](int button) {
+                     if (button == 0) openPage(*this, "/games/Tarnwick/");
+                   });
+}
+
+void controller::launchSkivoraInfo() {
+  env_.alerts.show("Skivora",
+                   "Skivora is our downhill game: carve through forests and race the clock on slopes built by "
+                   "the makers of Tarnwick.",
+                   {"View Website", "Close"}, [this](int button) {
+                     if (button == 0) openPage(*this, "/games/Skivora/");
+                   });
+}
+
+void controller::showUpdate() {
+  ui::UpdatePanel& u = onlineUi.update;
+  u.window.loaded = true;
+  u.window.show();
+  std::FILE* file = std::fopen((env_.resources / "Update.txt").c_str(), "rb");
+  u.text.clear();
+  if (file) {
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && u.text.size() < (1u << 20)) u.text.append(buffer, n);
+    std::fclose(file);
+  } else {
+    platform::logLine("The update notice %s cannot be read", (env_.resources / "Update.txt").c_str());
+  }
+  // Read as ASCII: anything else is shown as "?".
+  for (char& ch : u.text)
+    if (static_cast<unsigned char>(ch) > 127) ch = '?';
+  u.downloadEnabled = false;
+  u.titleColor[0] = u.titleColor[1] = u.titleColor[2] = 127.0f / 255.0f;
+  u.titleColor[3] = 1.0f;
+}
+
+void controller::downloadNormal() {
+  openPage(*this, "/downloads/Tarnwick.tar.gz");
+  onlineUi.update.window.close();
+}
+
+void controller::downloadNothing() { onlineUi.update.window.close(); }
+
+}  // namespace app

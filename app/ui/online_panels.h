@@ -1,0 +1,83 @@
+// Plain models of the high-score window, the tournament panel, the statistics window, the
+// score-card preview and the help, about and update panels. The controller fills them; the
+// drawing code (online_panels_imgui.cpp) only shows them and sends the controller's actions.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/ui/controls.h"
+
+namespace app::ui {
+
+// One row of a high-score table: name, date, score text; bold when it is the last golfer's.
+struct ScoreRow {
+  std::string name, date, score;
+  bool bold = false;
+};
+
+// One pane of the high-score window: its 20 rows, its busy spinner and its status text.
+struct ScorePane {
+  std::array<ScoreRow, 20> rows{};
+  bool busy = false;
+  std::string status;
+};
+
+struct HighScoreWindow {
+  TextField courseLabel, difficultyLabel;
+  ScorePane local, allTime, recent;  // hsprogress3/hstext3, hsprogress/hstext, hsprogress2/hstext2
+};
+
+// The tournament panel: the two status lines, the spinner and the 100 places in two matrices of
+// 50 rows and four columns (name, word, rounds, score).
+struct TournamentPanel {
+  Window window;
+  TextField tournamentStatus, tournamentInternetStatus;
+  bool busy = false;  // tournprogress
+  std::array<std::array<std::string, 4>, 50> scores{}, scores2{};
+};
+
+struct StatsWindow {
+  Window window;
+  TextField quickStats, quickStats2;
+  std::string statsText1, statsText2;  // the round log and the hole-in-one log
+};
+
+// The score-card preview: 2 x 9 pictures (resource names, "" for none) and the card's rows 1
+// (yardage) and 2 (par) of 21 columns.
+struct ScorePreview {
+  Window window;
+  std::array<std::array<std::string, 9>, 2> pictures{};
+  std::array<std::array<std::string, 21>, 3> card{};
+};
+
+struct TextPanel {
+  Window window;
+  std::string title;
+  std::string text;
+};
+
+struct UpdatePanel {
+  Window window;
+  std::string text;
+  std::string title = "What's New";
+  float titleColor[4] = {0, 0, 0, 1};
+  bool downloadEnabled = true;
+};
+
+struct OnlineWindows {
+  HighScoreWindow highScores;
+  TournamentPanel tournament;
+  StatsWindow stats;
+  ScorePreview preview;
+  TextPanel help, about;
+  UpdatePanel update;
+  Window input;  // the input panel, closed by releaseInput
+};
+
+// The small busy spinner drawn next to a pane's status; the angle of its moving dot for a time
+// in seconds (one turn a second).
+float spinnerAngle(double seconds);
+
+}  // namespace app::ui
