@@ -1,7 +1,10 @@
 // Frame-time measurement of the liquid game: plays every level with its scripted defence in a
 // real 1280 x 800 window (shadows on) and reports the work of a frame (game step plus drawing,
 // finished on the GPU, without the wait), median and 99th percentile, over the level and over
-// its busiest moments (frames with at least 90 % of the level's largest particle count).
+// its busiest moments (frames with at least 90 % of the level's largest particle count). It also
+// gives the processor time a frame took over all the program's threads (rasteriser threads
+// included), which other programs on a busy machine do not inflate as they do the wall-clock
+// figures.
 //   varnolt_frametime [--seconds S] [--levels Z-L,Z-L...] [--descriptions DIR] [--csv FILE]
 //                     [--shots DIR]   (a picture of each level at its busiest, as PPM)
 #include <GL/freeglut.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,12 @@
 #include "tools/liquid_runner/runner.h"
 
 namespace {
+
+double cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -51,23 +61,24 @@ void savePicture(const std::string& path) {
 struct Sample {
   double ms;
   int particles;
+  double cpuMs;
 };
 
 // One frame as the display callback runs it in a level, timed to the end of the drawing.
 Sample frame(Gameplay& g, const std::string& picture = {}) {
   if (g.messageShown && (g.paused || !g.started)) dismissMessage(g);
-  const double t0 = now();
+  const double t0 = now(), c0 = cpuNow();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   setLevelView(g);
   advanceFrame(g);
   glFinish();
-  const double t1 = now();
+  const double t1 = now(), c1 = cpuNow();
   if (!picture.empty()) savePicture(picture);
   glutSwapBuffers();
   glutMainLoopEvent();
-  return {(t1 - t0) * 1000.0, g.particleCount};
+  return {(t1 - t0) * 1000.0, g.particleCount, (c1 - c0) * 1000.0};
 }
 
 }  // namespace
@@ -102,7 +113,7 @@ int main(int argc, char** argv) {
   setupGraphics(*graphics, gameplay, "");
   g.structureShadows = g.terrainShadows = true;
   FILE* out = csv.empty() ? nullptr : std::fopen(csv.c_str(), "w");
-  std::printf("level  frames  peak  median_ms  p99_ms  busy_median_ms  busy_p99_ms  verdict\n");
+  std::printf("level  frames  peak  median_ms  p99_ms  busy_median_ms  busy_p99_ms  verdict  busy_cpu_median_ms\n");
   for (int z = 0; z < 6; ++z) {
     for (int l = 1; l <= (z < 2 ? 4 : 5); ++l) {
       const std::string name = std::to_string(z) + "-" + std::to_string(l);
@@ -136,15 +147,15 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 30; ++i) samples.push_back(frame(g));  // the end message and fade
       int peak = 0;
       for (const Sample& s : samples) peak = std::max(peak, s.particles);
-      std::vector<double> all, busy;
+      std::vector<double> all, busy, busyCpu;
       for (const Sample& s : samples) {
         all.push_back(s.ms);
-        if (s.particles >= 0.9 * peak) busy.push_back(s.ms);
+        if (s.particles >= 0.9 * peak) busy.push_back(s.ms), busyCpu.push_back(s.cpuMs);
         if (out != nullptr) std::fprintf(out, "%s,%d,%.3f\n", name.c_str(), s.particles, s.ms);
       }
-      std::printf("%-5s  %6zu  %4d  %9.2f  %6.2f  %14.2f  %11.2f  %d\n", name.c_str(), samples.size(), peak,
+      std::printf("%-5s  %6zu  %4d  %9.2f  %6.2f  %14.2f  %11.2f  %7d  %18.2f\n", name.c_str(), samples.size(), peak,
                   percentile(all, 0.5), percentile(all, 0.99), percentile(busy, 0.5), percentile(busy, 0.99),
-                  g.levelOver ? g.lastVerdict : 0);
+                  g.levelOver ? g.lastVerdict : 0, percentile(busyCpu, 0.5));
       std::fflush(stdout);
     }
   }
