@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/ImageDecode.h"
+#include "tests/golftextures/seam_ratio.h"
 #include "tests/support/test_support.h"
 #include "tools/golftextures/manifest.h"
 
@@ -38,32 +39,12 @@ const PictureEntry* findSlot(int slot) {
 
 bool load(const PictureEntry& e, assets::Image& image) { return assets::loadImageResource(fileOf(e).c_str(), image); }
 
-// Colour step across the wrap (last column to the first, and last row to the first when
-// rowsToo) against the steps between neighbouring columns (rows) inside: a seam shows as a step
-// larger than nearly all of them.
 double seamRatio(const assets::Image& im, bool rowsToo) {
   auto px = [&](int x, int y, int k) { return double(im.pixels[(std::size_t(y) * im.width + x) * im.channels + k]); };
-  auto diff = [&](int x0, int y0, int x1, int y1) {
+  return golftextures_test::seamRatio(im.width, im.height, rowsToo, [&](int x0, int y0, int x1, int y1) {
     return std::fabs(px(x0, y0, 0) - px(x1, y1, 0)) + std::fabs(px(x0, y0, 1) - px(x1, y1, 1)) +
            std::fabs(px(x0, y0, 2) - px(x1, y1, 2));
-  };
-  auto ratio = [&](bool columns) {
-    const int n = columns ? im.width : im.height, m = columns ? im.height : im.width;
-    std::vector<double> steps;
-    double seam = 0;
-    for (int a = 0; a < n; ++a) {
-      double sum = 0;
-      for (int b = 0; b < m; ++b) {
-        const int a1 = (a + 1) % n;
-        sum += columns ? diff(a, b, a1, b) : diff(b, a, b, a1);
-      }
-      if (a + 1 == n) seam = sum / m;
-      else steps.push_back(sum / m);
-    }
-    std::sort(steps.begin(), steps.end());
-    return seam / std::max(steps[steps.size() * 95 / 100], 1e-9);
-  };
-  return rowsToo ? std::max(ratio(true), ratio(false)) : ratio(true);
+  });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/golftextures/seam_ratio.h"
 #include "tools/golftextures/pictures.h"
 
 using namespace golftextures;
@@ -22,28 +23,11 @@ const PictureEntry& entry(const char* name) {
   return kPictures[0];
 }
 
-// Colour step across the wrap (last column to the first, and last row to the first when
-// rowsToo) against the steps between neighbouring columns (rows) inside: a seam shows as a step
-// larger than nearly all of them.
 double seamRatio(const Canvas& c, bool rowsToo) {
   auto diff = [](const Col& a, const Col& b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); };
-  auto ratio = [&](bool columns) {
-    const int n = columns ? c.width() : c.height(), m = columns ? c.height() : c.width();
-    std::vector<double> steps;
-    double seam = 0;
-    for (int a = 0; a < n; ++a) {
-      double sum = 0;
-      for (int b = 0; b < m; ++b) {
-        const int a1 = (a + 1) % n;
-        sum += columns ? diff(c.get(a, b), c.get(a1, b)) : diff(c.get(b, a), c.get(b, a1));
-      }
-      if (a + 1 == n) seam = sum / m;
-      else steps.push_back(sum / m);
-    }
-    std::sort(steps.begin(), steps.end());
-    return seam / std::max(steps[steps.size() * 95 / 100], 1e-12);
-  };
-  return rowsToo ? std::max(ratio(true), ratio(false)) : ratio(true);
+  return golftextures_test::seamRatio(c.width(), c.height(), rowsToo, [&](int x0, int y0, int x1, int y1) {
+    return diff(c.get(x0, y0), c.get(x1, y1));
+  });
 }
 
 }  // namespace
