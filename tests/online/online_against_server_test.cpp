@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +11,7 @@
 
 #include "app/online/online_service.h"
 #include "app/online/round_submitter.h"
+#include "tests/online/closed_port.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -258,17 +256,7 @@ TEST_F(AgainstScoreServer, ViewSubmissionSendsTheCardSumOfATournamentRoundToTheB
   EXPECT_EQ(store->count("rounds"), 1);
 }
 
-int closedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
+using onlinetest::closedPort;
 
 const char* kGoodBoard = "65 Kept 2026-11-01\n#1\n";
 

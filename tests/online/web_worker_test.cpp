@@ -1,10 +1,6 @@
 // The web worker: order of jobs, stale answers dropped, and the libcurl client's failures.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -13,6 +9,7 @@
 
 #include "platform/web/web_client.h"
 #include "platform/web/web_worker.h"
+#include "tests/online/closed_port.h"
 
 namespace {
 
@@ -163,18 +160,7 @@ TEST(WebWorker, StopsAfterTheJobUnderWayAndDropsTheJobsStillWaiting) {
   EXPECT_TRUE(delivered.empty());
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
+using onlinetest::closedPort;
 
 TEST(CurlClient, ClosedPortIsUnreachableAndAGetFailsWithoutABody) {
   auto client = platform::makeCurlWebClient({std::chrono::milliseconds(500), std::chrono::milliseconds(1000), 1024});
