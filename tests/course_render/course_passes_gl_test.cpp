@@ -74,6 +74,22 @@ class PassesGl : public ::testing::Test {
     for (size_t i = 0; i < px.size(); i += 3) n += px[i] + px[i + 1] + px[i + 2] > 20;
     return n;
   }
+  // How many bytes of two pictures of the same size differ.
+  static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+  // Vertices [from, to) of a list as quads, with their colours and normals.
+  static void sendQuads(const std::vector<RenderVertex>& v, size_t from, size_t to) {
+    glBegin(GL_QUADS);
+    for (size_t k = from; k < to; ++k) {
+      glColor4f(v[k].r, v[k].g, v[k].b, v[k].a);
+      glNormal3f(v[k].nx, v[k].ny, v[k].nz);
+      glVertex3f(v[k].x, v[k].y, v[k].z);
+    }
+    glEnd();
+  }
 
   testsupport::GlContext gl_;
   FakeRenderView view_;
@@ -108,24 +124,10 @@ TEST_F(PassesGl, KeptWaterArraysDrawWhatTheCellWalkDraws) {
     glEnable(GL_TEXTURE_CUBE_MAP);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glBegin(GL_QUADS);
-    for (size_t k = 0; k < beforeSkirts; ++k) {
-      const RenderVertex& v = walk.vertices[k];
-      glColor4f(v.r, v.g, v.b, v.a);
-      glNormal3f(v.nx, v.ny, v.nz);
-      glVertex3f(v.x, v.y, v.z);
-    }
-    glEnd();
+    sendQuads(walk.vertices, 0, beforeSkirts);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glBegin(GL_QUADS);
-    for (size_t k = beforeSkirts; k < walk.vertices.size(); ++k) {
-      const RenderVertex& v = walk.vertices[k];
-      glColor4f(v.r, v.g, v.b, v.a);
-      glNormal3f(v.nx, v.ny, v.nz);
-      glVertex3f(v.x, v.y, v.z);
-    }
-    glEnd();
+    sendQuads(walk.vertices, beforeSkirts, walk.vertices.size());
     glColor4f(1, 1, 1, 1);
     glEnable(GL_LIGHTING);
     glDisable(GL_TEXTURE_CUBE_MAP);
@@ -135,19 +137,13 @@ TEST_F(PassesGl, KeptWaterArraysDrawWhatTheCellWalkDraws) {
     glDisable(GL_TEXTURE_GEN_R);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
-    const auto walked = pixels();
-    int different = 0;
-    for (size_t i = 0; i < kept.size(); ++i) different += kept[i] != walked[i];
-    EXPECT_EQ(different, 0) << (strong ? "strong" : "weak") << " surface";
+    EXPECT_EQ(differing(kept, pixels()), 0) << (strong ? "strong" : "weak") << " surface";
 
     // The next frame's normals follow the moved ripple field.
     course_.mRnd[0][19][17] += 0.5f;  // grid point (6, 4), open water
     camera();
     renderLevel2reflectwater(course_, view_, 0, 0, 0, 0, 0, false);
-    const auto moved = pixels();
-    different = 0;
-    for (size_t i = 0; i < kept.size(); ++i) different += kept[i] != moved[i];
-    EXPECT_GT(different, 0) << "the surface did not follow the ripple field";
+    EXPECT_GT(differing(kept, pixels()), 0) << "the surface did not follow the ripple field";
     course_.mRnd[0][19][17] -= 0.5f;
   }
 }
@@ -192,10 +188,7 @@ TEST_F(PassesGl, KeptGreenArraysDrawWhatTheCellWalkDraws) {
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  const auto walked = pixels();
-  int different = 0;
-  for (size_t i = 0; i < kept.size(); ++i) different += kept[i] != walked[i];
-  EXPECT_EQ(different, 0);
+  EXPECT_EQ(differing(kept, pixels()), 0);
 }
 
 TEST_F(PassesGl, ListsAreRecordedOnceReplayedAndRecordedAgainAfterAReset) {
