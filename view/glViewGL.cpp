@@ -128,8 +128,10 @@ bool glView::initGL() {
     levelEnd = 100;
     type = kHoleList;
   }
-  // Models, markers, the first hole.
+  // Models, markers, the first hole. The golfer's shadows depend on the system version, so it is
+  // known before the models are made (it was read only afterwards, and shadows never came on).
   playerOn = 0;
+  osversion = ZvOSVersion();
   loadGolfer();
   loadMarkers();
   newLevel();

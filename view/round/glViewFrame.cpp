@@ -432,6 +432,8 @@ bool glView::drawRect() {
       return false;
     }
     if (waitingForKey == 2) turnChange();
+    // Full screen has no window background behind the scene: start from a clear picture.
+    if (runningFullScreen) s.renderer.clearBuffers();
     // The golfer model for the club in hand: woods 2, irons and wedges 1, the putter 0.
     if (currentClub >= 0 && currentClub < static_cast<int>(clubs.size())) {
       const int kind = clubs[currentClub].kind;
