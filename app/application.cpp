@@ -116,6 +116,7 @@ void Application::quit() {
   if (ended_) return;
   ended_ = true;
   controller_->applicationWillTerminate();
+  controller_->finishOnline();
 }
 
 void Application::drawBackground() {
@@ -138,6 +139,7 @@ bool Application::step() {
   }
   window_->makeCurrent();
   const double now = clock_.seconds();
+  c.onlineTick();  // answers of the score server, on the main thread
   const bool inRound = c.renderTimer && c.gameView;
   if (now >= nextTick_) {
     nextTick_ += kRenderInterval;

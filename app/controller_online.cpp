@@ -100,6 +100,10 @@ void controller::openHighScores() {
   firstShowing(highScoresPanel);
   highScoresPanel.show();
   mainWindow.close();
+  if (hsseason.items.size() == 1) {
+    hsseason.add("Last Month", 1);
+    for (int n = 2; n <= 11; ++n) hsseason.add(std::to_string(n) + " Months Ago", n);
+  }
   highScoresFilled = true;
   ui::HighScoreWindow& w = onlineUi.highScores;
   w.courseLabel.text = "Course: " + getCourse(course);

@@ -9,6 +9,10 @@
 
 #include "app/ui/controls.h"
 
+namespace app {
+class controller;
+}
+
 namespace app::ui {
 
 // One row of a high-score table: name, date, score text; bold when it is the last golfer's.
@@ -79,5 +83,10 @@ struct OnlineWindows {
 // The small busy spinner drawn next to a pane's status; the angle of its moving dot for a time
 // in seconds (one turn a second).
 float spinnerAngle(double seconds);
+
+// Drawing (online_panels_imgui.cpp, inside an ImGui frame): the Records and Help menus, added to
+// the main menu bar, and every open panel of this file; true when the high-score window was drawn.
+void onlineMenus(controller& c);
+bool drawOnlinePanels(controller& c);
 
 }  // namespace app::ui

@@ -4,6 +4,7 @@
 
 #include "app/controller.h"
 #include "app/ui/panels.h"
+#include "app/ui/online_panels.h"
 
 namespace app::ui {
 
@@ -152,6 +153,8 @@ void mainWindow(controller& c) {
     if (ImGui::Button("Driving Range", button)) c.playDrivingRange();
     if (ImGui::Button("Random 18 Holes", button)) c.newGameRandom();
     if (ImGui::Button("High Scores", button)) c.highScores();
+    if (ImGui::Button("Tournament", button)) c.openTournament();
+    if (ImGui::Button("Statistics", button)) c.showStats();
     ImGui::Separator();
     text(c.tournamentNotification);
     ImGui::TextDisabled("%s", c.versionLabel.text.c_str());
@@ -215,6 +218,8 @@ void newGamePanel(controller& c) {
     if (ImGui::Button("Start", ImVec2(120, 0))) c.newGame();
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(120, 0))) open = false;
+    ImGui::SameLine();
+    if (ImGui::Button("Score Card", ImVec2(120, 0))) c.previewScores();
   }
   ImGui::End();
   if (!open) c.newGamePanel.close();
@@ -268,7 +273,12 @@ void highScoresPanel(controller& c) {
 void drawPanels(controller& c, PanelActions& actions, bool mouseAtTop) {
   const bool inRound = c.glWindow.visible && c.gameView;
   if (!inRound || mouseAtTop || (c.gameView && c.gameView->isFullScreen() && mouseAtTop)) menuBar(c, actions);
+  if ((!inRound || mouseAtTop) && ImGui::BeginMainMenuBar()) {
+    onlineMenus(c);
+    ImGui::EndMainMenuBar();
+  }
   if (inRound) return;
+  if (drawOnlinePanels(c)) return;
   if (c.highScoresPanel.visible) {
     highScoresPanel(c);
     return;

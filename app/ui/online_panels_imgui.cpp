@@ -1,0 +1,304 @@
+// The high-score window, the tournament panel, the statistics window, the score-card preview and
+// the help, about and update panels drawn with Dear ImGui, and their menus.
+#include <GL/gl.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "app/controller.h"
+#include "app/ui/online_panels.h"
+#include "assets/ImageDecode.h"
+
+namespace app::ui {
+
+namespace {
+
+// A small spinner: a ring of eight dots, one of them lit, turning once a second.
+void spinner(bool busy) {
+  if (!busy) return;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const float r = ImGui::GetTextLineHeight() * 0.45f;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ImVec2 centre(at.x + r + 2, at.y + r + 2);
+  const float angle = spinnerAngle(ImGui::GetTime());
+  const int lit = static_cast<int>(angle / 6.2831853f * 8.0f) % 8;
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * 6.2831853f / 8.0f;
+    const ImVec2 p(centre.x + std::cos(a) * r, centre.y + std::sin(a) * r);
+    draw->AddCircleFilled(p, r * 0.25f, i == lit ? IM_COL32(255, 255, 255, 255) : IM_COL32(140, 140, 140, 160));
+  }
+  ImGui::Dummy(ImVec2(2 * r + 4, 2 * r + 4));
+  ImGui::SameLine();
+}
+
+void centreNext(float width) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
+                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Appearing);
+}
+
+constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+
+void pane(const char* id, const char* heading, ScorePane& p) {
+  ImGui::BeginGroup();
+  ImGui::PushID(id);
+  ImGui::TextUnformatted(heading);
+  spinner(p.busy);
+  ImGui::TextUnformatted(p.status.c_str());
+  if (ImGui::BeginTable("rows", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV, ImVec2(330, 0))) {
+    ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthFixed, 90);
+    ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, 90);
+    for (const ScoreRow& row : p.rows) {
+      ImGui::TableNextColumn();
+      if (row.bold)
+        ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.3f, 1.0f), "%s", row.name.c_str());
+      else
+        ImGui::TextUnformatted(row.name.c_str());
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(row.date.c_str());
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(row.score.c_str());
+    }
+    ImGui::EndTable();
+  }
+  ImGui::PopID();
+  ImGui::EndGroup();
+}
+
+void highScoreWindow(controller& c) {
+  centreNext(1040);
+  if (ImGui::Begin("High Scores##online", nullptr, kPanel)) {
+    HighScoreWindow& w = c.onlineUi.highScores;
+    ImGui::TextUnformatted(w.courseLabel.text.c_str());
+    ImGui::SameLine(360);
+    ImGui::TextUnformatted(w.difficultyLabel.text.c_str());
+    ImGui::SameLine(700);
+    ImGui::SetNextItemWidth(180);
+    const Item* sel = c.hsseason.selectedItem();
+    if (ImGui::BeginCombo("Period", sel ? sel->title.c_str() : "")) {
+      for (size_t i = 0; i < c.hsseason.items.size(); ++i)
+        if (ImGui::Selectable(c.hsseason.items[i].title.c_str(), static_cast<int>(i) == c.hsseason.selected)) {
+          c.hsseason.selected = static_cast<int>(i);
+          c.onlineUi.highScores.recent.busy = true;
+          c.onlineUi.highScores.recent.status = "Loading...";
+          c.highScore3();
+        }
+      ImGui::EndCombo();
+    }
+    ImGui::Separator();
+    pane("local", "Your Best Rounds", w.local);
+    ImGui::SameLine();
+    pane("all", "All-Time Online", w.allTime);
+    ImGui::SameLine();
+    pane("recent", "Recent Online", w.recent);
+    if (ImGui::Button("Main Menu", ImVec2(120, 0))) c.releaseHighScores();
+    ImGui::SameLine();
+    if (ImGui::Button("Reload", ImVec2(120, 0))) c.openHighScores();
+  }
+  ImGui::End();
+}
+
+void tournamentPanel(controller& c) {
+  centreNext(900);
+  TournamentPanel& t = c.onlineUi.tournament;
+  if (ImGui::Begin("Tournament", nullptr, kPanel)) {
+    ImGui::TextUnformatted(t.tournamentStatus.text.c_str());
+    spinner(t.busy);
+    ImGui::TextUnformatted(t.tournamentInternetStatus.text.c_str());
+    ImGui::Separator();
+    for (int half = 0; half < 2; ++half) {
+      if (half) ImGui::SameLine();
+      auto& rows = half ? t.scores2 : t.scores;
+      ImGui::PushID(half);
+      if (ImGui::BeginTable("standings", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, ImVec2(430, 360))) {
+        for (const auto& row : rows) {
+          for (const std::string& cell : row) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(cell.c_str());
+          }
+        }
+        ImGui::EndTable();
+      }
+      ImGui::PopID();
+    }
+    ImGui::BeginDisabled(c.renderTimer);
+    if (ImGui::Button("Play Round", ImVec2(140, 0))) c.playTournament();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Past Tournaments", ImVec2(140, 0))) c.viewOldTournaments();
+    ImGui::SameLine();
+    if (ImGui::Button("Main Menu", ImVec2(140, 0))) c.releaseTournament();
+  }
+  ImGui::End();
+}
+
+void statsWindow(controller& c) {
+  centreNext(760);
+  StatsWindow& s = c.onlineUi.stats;
+  bool open = true;
+  if (ImGui::Begin("Statistics", &open, kPanel)) {
+    ImGui::TextUnformatted(s.quickStats.text.c_str());
+    ImGui::SameLine(300);
+    ImGui::TextUnformatted(s.quickStats2.text.c_str());
+    ImGui::Separator();
+    ImGui::TextUnformatted("Rounds");
+    ImGui::BeginChild("rounds", ImVec2(0, 170), true, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::TextUnformatted(s.statsText1.c_str());
+    ImGui::EndChild();
+    ImGui::TextUnformatted("Holes in One");
+    ImGui::BeginChild("holes", ImVec2(0, 120), true, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::TextUnformatted(s.statsText2.c_str());
+    ImGui::EndChild();
+    if (ImGui::Button("Erase History")) c.clearStats1();
+    ImGui::SameLine();
+    if (ImGui::Button("Erase Holes in One")) c.clearStats2();
+    ImGui::SameLine();
+    if (ImGui::Button("Erase Fairway/GIR")) c.clearStats3();
+    ImGui::SameLine();
+    if (ImGui::Button("Close")) open = false;
+  }
+  ImGui::End();
+  if (!open) c.closeStats();
+}
+
+// Hole pictures as textures, loaded once each.
+unsigned holeTexture(const std::string& name) {
+  static std::map<std::string, unsigned> textures;
+  auto found = textures.find(name);
+  if (found != textures.end()) return found->second;
+  unsigned id = 0;
+  assets::Image image;
+  if (!name.empty() && assets::loadImageResource(name.c_str(), image) && image.width > 0) {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, image.channels == 4 ? GL_RGBA : GL_RGB, image.width, image.height, 0,
+                 image.channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+  }
+  textures[name] = id;
+  return id;
+}
+
+void previewWindow(controller& c) {
+  centreNext(900);
+  ScorePreview& s = c.onlineUi.preview;
+  bool open = true;
+  if (ImGui::Begin("Score Card", &open, kPanel)) {
+    for (int row = 0; row < 2; ++row) {
+      for (int col = 0; col < 9; ++col) {
+        if (col) ImGui::SameLine();
+        const std::string& name = s.pictures[static_cast<size_t>(row)][static_cast<size_t>(col)];
+        const unsigned tex = name.empty() ? 0 : holeTexture(name);
+        if (tex)
+          ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), ImVec2(90, 90));
+        else
+          ImGui::Button(name.empty() ? "##none" : name.c_str(), ImVec2(90, 90));
+      }
+    }
+    static const char* kHeads[21] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "Out", "10", "11",
+                                     "12", "13", "14", "15", "16", "17", "18", "In", "Total"};
+    if (ImGui::BeginTable("card", 22, ImGuiTableFlags_Borders)) {
+      const char* labels[3] = {"Hole", "Yards", "Par"};
+      for (int row = 0; row < 3; ++row) {
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(labels[row]);
+        for (int col = 0; col < 21; ++col) {
+          ImGui::TableNextColumn();
+          if (row == 0)
+            ImGui::TextUnformatted(kHeads[col]);
+          else
+            ImGui::TextUnformatted(s.card[static_cast<size_t>(row)][static_cast<size_t>(col)].c_str());
+        }
+      }
+      ImGui::EndTable();
+    }
+  }
+  ImGui::End();
+  if (!open) s.window.close();
+}
+
+void textPanel(TextPanel& p, void (controller::*release)(), controller& c) {
+  centreNext(560);
+  bool open = true;
+  if (ImGui::Begin(p.title.c_str(), &open, kPanel)) {
+    ImGui::BeginChild("text", ImVec2(0, 380), true);
+    ImGui::TextWrapped("%s", p.text.c_str());
+    ImGui::EndChild();
+    if (ImGui::Button("Close")) open = false;
+  }
+  ImGui::End();
+  if (!open) (c.*release)();
+}
+
+void updatePanel(controller& c) {
+  centreNext(560);
+  UpdatePanel& u = c.onlineUi.update;
+  bool open = true;
+  if (ImGui::Begin("Update", &open, kPanel)) {
+    const float* k = u.titleColor;
+    ImGui::TextColored(ImVec4(k[0], k[1], k[2], k[3]), "%s", u.title.c_str());
+    ImGui::BeginChild("text", ImVec2(0, 300), true);
+    ImGui::TextWrapped("%s", u.text.c_str());
+    ImGui::EndChild();
+    ImGui::BeginDisabled(!u.downloadEnabled);
+    if (ImGui::Button("Download")) c.downloadNormal();
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button("Close")) c.downloadNothing();
+  }
+  ImGui::End();
+  if (!open) c.downloadNothing();
+}
+
+}  // namespace
+
+void onlineMenus(controller& c) {
+  if (ImGui::BeginMenu("Records")) {
+    if (ImGui::MenuItem("High Scores")) c.highScores();
+    if (ImGui::MenuItem("Tournament", nullptr, false, !c.renderTimer)) c.openTournament();
+    if (ImGui::MenuItem("Statistics")) c.showStats();
+    if (ImGui::MenuItem("Score Card Preview")) c.previewScores();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Erase All Best Rounds")) c.clearHighscoresAll();
+    if (ImGui::MenuItem("Erase Best Rounds of This Course")) c.clearHighscores();
+    if (ImGui::MenuItem("Pick Up the Driving Range")) c.clearDrivingRange();
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Help")) {
+    if (ImGui::MenuItem("Tarnwick Help")) c.help();
+    if (ImGui::MenuItem("What's New")) c.showUpdate();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Forum")) c.launchForum();
+    if (ImGui::MenuItem("Support")) c.launchSupport();
+    if (ImGui::MenuItem("Tarnwick for Phones and Tablets")) c.launchiPhoneInfo();
+    if (ImGui::MenuItem("Skivora")) c.launchSkivoraInfo();
+    ImGui::Separator();
+    if (ImGui::MenuItem("About Tarnwick")) c.about();
+    ImGui::EndMenu();
+  }
+}
+
+bool drawOnlinePanels(controller& c) {
+  // A high-score window shown without its loads (the end of a round) is filled before drawing.
+  if (c.highScoresPanel.visible && !c.highScoresFilled) c.openHighScores();
+  bool drewHighScores = false;
+  if (c.highScoresPanel.visible) {
+    highScoreWindow(c);
+    drewHighScores = true;
+  }
+  if (c.onlineUi.tournament.window.visible) tournamentPanel(c);
+  if (c.onlineUi.stats.window.visible) statsWindow(c);
+  if (c.onlineUi.preview.window.visible) previewWindow(c);
+  if (c.onlineUi.help.window.visible) textPanel(c.onlineUi.help, &controller::releaseHelp, c);
+  if (c.onlineUi.about.window.visible) textPanel(c.onlineUi.about, &controller::releaseAbout, c);
+  if (c.onlineUi.update.window.visible) updatePanel(c);
+  return drewHighScores;
+}
+
+}  // namespace app::ui
