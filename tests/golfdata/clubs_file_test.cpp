@@ -29,7 +29,7 @@ std::vector<Club> gameClubs(int* fieldsShort = nullptr) {
   while (readFrom(f, line)) {
     char name[256] = {};
     Club c;
-    const int n = std::sscanf(line, "%s %f %f %d %d %f", name, &c.power, &c.loft, &c.kind, &c.yards, &c.scale);
+    const int n = std::sscanf(line, "%255s %f %f %d %d %f", name, &c.power, &c.loft, &c.kind, &c.yards, &c.scale);
     if (n != 6 && fieldsShort) ++*fieldsShort;
     c.name = name;
     clubs.push_back(c);
