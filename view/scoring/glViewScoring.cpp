@@ -21,8 +21,16 @@ namespace view {
 // High-score tables
 
 std::string glView::highScorePath() const {
+  // The all-time board of the round's difficulty, as the high-score window keeps it.
   char name[40];
-  std::snprintf(name, sizeof name, "Highscores%d.txt", course);
+  if (gameMode == 2)
+    std::snprintf(name, sizeof name, "Highscores1-%d.txt", course);
+  else if (gameMode == 3)
+    std::snprintf(name, sizeof name, "Highscores2-%d.txt", course);
+  else if (gameMode == 1)
+    std::snprintf(name, sizeof name, "Highscores%d.txt", course);
+  else
+    std::snprintf(name, sizeof name, "Highscores-%d.txt", course);
   return (platform::dataDir(platform::Game::Tarnwick) / name).string();
 }
 
