@@ -342,3 +342,50 @@ TEST(PlayedThroughTheController, SavedQuitResumedAndFinished) {
   EXPECT_EQ(first.h.store.integerForKey("lgGames"), 1);
   EXPECT_EQ(first.h.store.integerForKey("sgGameSaved"), 0);
 }
+
+// A new player's bag (the application's Normal set) holds a putter, and beside the cup on a
+// catalogue green the game hands it over; off the green, never.
+TEST(PlayedThroughTheController, ANewPlayersBagPutsBesideTheCupOnCatalogueGreens) {
+  srand(3);
+  Player pl("playtest-putter");
+  app::controller& c = pl.open();
+  EXPECT_EQ(c.newGameClubs.intValueOfTag(17), 1);  // the putter's box
+  int checked = 0;
+  for (int course : {2, 9, 17, 30}) {
+    SCOPED_TRACE(testing::Message() << "course " << course);
+    pl.setUp(course, 3, 1);
+    c.newGameType.selectCellWithTag(0);  // a normal round: the bag as chosen, not every club
+    c.changeMode();
+    ASSERT_TRUE(c.newGame());
+    view::glView& v = *c.gameView;
+    int putters = 0;
+    for (const auto& club : v.clubs) putters += club.kind == 3;
+    EXPECT_GE(putters, 1);
+    EXPECT_EQ(static_cast<int>(v.clubs.size()), 17);  // 14 boxes; the wedge and putter boxes hold more
+    for (int hole = 1; hole <= 18; ++hole) {
+      v.levelNumber = hole;
+      ASSERT_TRUE(v.newLevel());
+      const int p = v.playerOn;
+      for (float d : {3.0f, 8.0f, 20.0f}) {
+        for (int a = 0; a < 16; ++a) {
+          const float angle = a * 3.1415f / 8;
+          const float x = v.holex + d * std::cos(angle), z = v.holez + d * std::sin(angle);
+          v.currentLevel->textureOn(-x, -z);
+          if (v.currentLevel->textureOn2() != 2) continue;
+          v.ball[p] = ZvVector(x, v.holey, z);
+          v.swings[p] = 2;
+          v.currentClub = 0;  // the driver in hand from the tee
+          v.levelCurrentYards[p] = d;
+          v.chooseClub();
+          EXPECT_EQ(v.clubs[v.currentClub].kind, 3) << "hole " << hole << ", " << d << " out";
+          ++checked;
+          break;
+        }
+      }
+    }
+    c.gotoMainMenuPre();
+    pl.tick();
+    ASSERT_FALSE(c.gameView);
+  }
+  EXPECT_GT(checked, 100);
+}
