@@ -40,6 +40,13 @@ void centreNext(float width) {
   ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Appearing);
 }
 
+// A window just shown comes in front of the others once.
+void frontOnce(Window& w) {
+  if (!w.front) return;
+  ImGui::SetNextWindowFocus();
+  w.front = false;
+}
+
 constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
 void pane(const char* id, const char* heading, ScorePane& p) {
@@ -71,6 +78,7 @@ void pane(const char* id, const char* heading, ScorePane& p) {
 
 void highScoreWindow(controller& c) {
   centreNext(1040);
+  frontOnce(c.highScoresPanel);
   if (ImGui::Begin("High Scores##online", nullptr, kPanel)) {
     HighScoreWindow& w = c.onlineUi.highScores;
     ImGui::TextUnformatted(w.courseLabel.text.c_str());
@@ -105,6 +113,7 @@ void highScoreWindow(controller& c) {
 void tournamentPanel(controller& c) {
   centreNext(900);
   TournamentPanel& t = c.onlineUi.tournament;
+  frontOnce(t.window);
   if (ImGui::Begin("Tournament", nullptr, kPanel)) {
     ImGui::TextUnformatted(t.tournamentStatus.text.c_str());
     spinner(t.busy);
@@ -139,6 +148,7 @@ void tournamentPanel(controller& c) {
 void statsWindow(controller& c) {
   centreNext(760);
   StatsWindow& s = c.onlineUi.stats;
+  frontOnce(s.window);
   bool open = true;
   if (ImGui::Begin("Statistics", &open, kPanel)) {
     ImGui::TextUnformatted(s.quickStats.text.c_str());
@@ -188,6 +198,7 @@ unsigned holeTexture(const std::string& name) {
 void previewWindow(controller& c) {
   centreNext(900);
   ScorePreview& s = c.onlineUi.preview;
+  frontOnce(s.window);
   bool open = true;
   if (ImGui::Begin("Score Card", &open, kPanel)) {
     for (int row = 0; row < 2; ++row) {
@@ -224,7 +235,8 @@ void previewWindow(controller& c) {
 }
 
 void textPanel(TextPanel& p, void (controller::*release)(), controller& c) {
-  centreNext(560);
+  centreNext(840);  // the texts are laid out in lines of up to 100 characters
+  frontOnce(p.window);
   bool open = true;
   if (ImGui::Begin(p.title.c_str(), &open, kPanel)) {
     ImGui::BeginChild("text", ImVec2(0, 380), true);
@@ -239,6 +251,7 @@ void textPanel(TextPanel& p, void (controller::*release)(), controller& c) {
 void updatePanel(controller& c) {
   centreNext(560);
   UpdatePanel& u = c.onlineUi.update;
+  frontOnce(u.window);
   bool open = true;
   if (ImGui::Begin("Update", &open, kPanel)) {
     const float* k = u.titleColor;
