@@ -142,6 +142,7 @@ TEST(OnlineWindowsPictures, EveryWindowWithTheServerRunningAndDown) {
 
   platform::UserDefaults defaults(dir / "UserDefaults.json");
   defaults.setString("lastgolfer", "Jo Smith");
+  defaults.setInteger("lastgolferSet", 1);
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
     defaults.setString("lgName-" + n, "Jo Smith");
