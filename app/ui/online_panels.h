@@ -88,5 +88,7 @@ float spinnerAngle(double seconds);
 // the main menu bar, and every open panel of this file; true when the high-score window was drawn.
 void onlineMenus(controller& c);
 bool drawOnlinePanels(controller& c);
+// During a round: only the help, about and update panels.
+void drawOnlineRoundPanels(controller& c);
 
 }  // namespace app::ui

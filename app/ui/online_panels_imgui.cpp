@@ -272,9 +272,9 @@ void updatePanel(controller& c) {
 }  // namespace
 
 void onlineMenus(controller& c) {
-  if (ImGui::BeginMenu("Records")) {
+  if (ImGui::BeginMenu("Records", !c.renderTimer)) {
     if (ImGui::MenuItem("High Scores")) c.highScores();
-    if (ImGui::MenuItem("Tournament", nullptr, false, !c.renderTimer)) c.openTournament();
+    if (ImGui::MenuItem("Tournament")) c.openTournament();
     if (ImGui::MenuItem("Statistics")) c.showStats();
     if (ImGui::MenuItem("Score Card Preview")) c.previewScores();
     ImGui::Separator();
@@ -308,10 +308,14 @@ bool drawOnlinePanels(controller& c) {
   if (c.onlineUi.tournament.window.visible) tournamentPanel(c);
   if (c.onlineUi.stats.window.visible) statsWindow(c);
   if (c.onlineUi.preview.window.visible) previewWindow(c);
+  drawOnlineRoundPanels(c);
+  return drewHighScores;
+}
+
+void drawOnlineRoundPanels(controller& c) {
   if (c.onlineUi.help.window.visible) textPanel(c.onlineUi.help, &controller::releaseHelp, c);
   if (c.onlineUi.about.window.visible) textPanel(c.onlineUi.about, &controller::releaseAbout, c);
   if (c.onlineUi.update.window.visible) updatePanel(c);
-  return drewHighScores;
 }
 
 }  // namespace app::ui

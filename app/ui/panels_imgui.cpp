@@ -277,6 +277,7 @@ void drawPanels(controller& c, PanelActions& actions, bool mouseAtTop) {
     onlineMenus(c);
     ImGui::EndMainMenuBar();
   }
+  if (inRound) drawOnlineRoundPanels(c);
   if (inRound) return;
   if (drawOnlinePanels(c)) return;
   if (c.highScoresPanel.visible) {
