@@ -96,10 +96,16 @@ class LiquidGame : public ::testing::Test {
     return found;
   }
   cpVect terrainPixel() {
-    for (int y = 236; y > 0; --y)
-      for (int x = 20; x < 236; ++x)
-        if (pointInTerrain(*game->level, static_cast<float>(-0.5 + x / 160.0), static_cast<float>(1.0 - y / 120.0)))
-          return imagePixel(static_cast<float>(x), static_cast<float>(y));
+    auto terrain = [&](int x, int y) {
+      return pointInTerrain(*game->level, static_cast<float>(-0.5 + x / 160.0), static_cast<float>(1.0 - y / 120.0)) != 0;
+    };
+    // Well inside the terrain: a click's rounding to window pixels must not reach its edge.
+    for (int y = 230; y > 10; --y)
+      for (int x = 30; x < 226; ++x) {
+        bool inside = true;
+        for (int d = -6; d <= 6 && inside; d += 2) inside = terrain(x + d, y) && terrain(x, y + d);
+        if (inside) return imagePixel(static_cast<float>(x), static_cast<float>(y));
+      }
     ADD_FAILURE() << "no terrain in the level";
     return cpvzero;
   }
