@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "course/render/ObjectGeometry.h"
@@ -196,28 +197,49 @@ void drawSky(level& course, double time) {
   glPopMatrix();
 }
 
-// Tree batches and their solid and see-through draws.
-void drawTrees(level& course, const CourseRenderView& v) {
-  PassTimer timer(&PassTimes::trees);
-  batchCourseTrees(course);
+// The matrices the next draw uses.
+TreeCamera currentTreeCamera() {
+  TreeCamera cam;
+  glGetFloatv(GL_MODELVIEW_MATRIX, cam.modelview);
+  glGetFloatv(GL_PROJECTION_MATRIX, cam.projection);
+  return cam;
+}
+
+// Tree batches: the solid trees are drawn before the sky and the see-through (near) ones after
+// it. The solid trees neither blend nor leave their cut-out texels in the depth buffer, so the
+// sky then skips the pixels they cover and shows through their gaps as before; the near trees
+// add to whatever lies behind them, the sky included.
+void drawTreesAndSky(level& course, const CourseRenderView& v, double time) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.1f);
-  glColor4f(1, 1, 1, 1);
-  for (const TreeKind& k : kinds)
-    if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
-  glDisable(GL_ALPHA_TEST);
-
+  {
+    PassTimer timer(&PassTimes::trees);
+    const TreeCamera cam = currentTreeCamera();
+    batchCourseTrees(course, &cam);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.1f);
+    glColor4f(1, 1, 1, 1);
+    for (const TreeKind& k : kinds)
+      if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+    glDisable(GL_ALPHA_TEST);
+  }
+  drawSky(course, time);
+  PassTimer timer(&PassTimes::trees);
   glEnable(GL_BLEND);
   glColor4f(1, 1, 1, 0.25f);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glDisable(GL_DEPTH_TEST);
-  if (course.lowTree2Render)
+  if (course.lowTree2Render) {
+    // A texel of alpha 0 adds nothing: the alpha test spares its blend.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
     for (const TreeKind& k : kinds) {
       glColor4f(1, 1, 1, k.seeThroughAlpha);
       if (k.seeThrough) k.seeThrough->drawRect(static_cast<int>(tex(v, k.textureSlot)), false);
     }
+    glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.1f);
+  }
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_LIGHTING);
@@ -351,8 +373,10 @@ unsigned recordInPieces(level& course, PieceFn piece, TailFn tail, WholeFn whole
   return parent;
 }
 
-// Replays a list: the pieces that reach the view and the tail, or the list itself.
-void callInPieces(level& course, unsigned list) {
+// Replays a list: the pieces that reach the view and the tail, or the list itself. Each piece
+// sets the state it is drawn in, so opaque lists may go nearest piece first: the depth test then
+// spares the shading of the ground hidden behind nearer hills, and the picture is the same.
+void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
   auto& all = piecesOf(course);
   const auto it = all.find(list);
   if (it == all.end()) {
@@ -366,6 +390,7 @@ void callInPieces(level& course, unsigned list) {
   glGetIntegerv(GL_VIEWPORT, vp);
   const Pieces& p = it->second;
   std::vector<float> corners(24);
+  std::vector<std::pair<float, unsigned>> seen;
   for (size_t k = 0; k < p.lists.size(); ++k) {
     const Box& b = p.boxes[k];
     for (int c = 0; c < 8; ++c) {
@@ -373,8 +398,24 @@ void callInPieces(level& course, unsigned list) {
       corners[3 * c + 1] = (c & 2) ? b.hi[1] : b.lo[1];
       corners[3 * c + 2] = (c & 4) ? b.hi[2] : b.lo[2];
     }
-    if (screenBounds(corners, mv, pr, vp).kind != ScreenBox::Empty) glCallList(p.lists[k]);
+    if (screenBounds(corners, mv, pr, vp).kind == ScreenBox::Empty) continue;
+    if (!nearestFirst) {
+      glCallList(p.lists[k]);
+      continue;
+    }
+    // The distance from the eye to the nearest point of the box.
+    const float* m = mv;
+    float d2 = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      // The eye in the box's coordinates: −Rᵀ·t.
+      const float eye = -(m[4 * axis] * m[12] + m[4 * axis + 1] * m[13] + m[4 * axis + 2] * m[14]);
+      const float out = eye < b.lo[axis] ? b.lo[axis] - eye : eye > b.hi[axis] ? eye - b.hi[axis] : 0;
+      d2 += out * out;
+    }
+    seen.emplace_back(d2, p.lists[k]);
   }
+  std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [d2, name] : seen) glCallList(name);
   glCallList(p.tail);
 }
 
@@ -502,7 +543,7 @@ void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind 
 
 void callTerrain(level& course, bool grid) {
   PassTimer timer(&PassTimes::terrain);
-  if (course.listMade) callInPieces(course, grid ? course.list1 : course.list);
+  if (course.listMade) callInPieces(course, grid ? course.list1 : course.list, true);
 }
 
 void appendArrays(const std::vector<RenderVertex>& in, std::vector<float>& pos, std::vector<float>& color) {
@@ -579,8 +620,7 @@ void renderLevel2(level& course, CourseRenderView& sender, double time, int x, i
   callTerrain(course, grid);
   drawDetails(course, sender, static_cast<float>(x), static_cast<float>(z), static_cast<float>(x),
               static_cast<float>(z));
-  drawSky(course, time);
-  drawTrees(course, sender);
+  drawTreesAndSky(course, sender, time);
   if (course.greenShade && sender.keysDown[25])
     renderLevel2reflectwater0GreenShading(course, sender, time, x, y, z, xrot, grid);
 }
@@ -591,8 +631,7 @@ void renderLevel2reflectwater0(level& course, CourseRenderView& sender, double t
   if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Twin);
   callTerrain(course, grid);
   drawDetails(course, sender, grassDetail.x, grassDetail.z, static_cast<float>(x), static_cast<float>(z));
-  drawSky(course, time);
-  drawTrees(course, sender);
+  drawTreesAndSky(course, sender, time);
 }
 
 void renderSkyReflection(level&) {}
@@ -657,10 +696,9 @@ void renderLevel(level& course, CourseRenderView& sender, double time, int, int,
   }
   {
     PassTimer timer(&PassTimes::terrain);
-    callInPieces(course, grid ? course.list : course.list1);
+    callInPieces(course, grid ? course.list : course.list1, true);
   }
-  drawSky(course, time);
-  drawTrees(course, sender);
+  drawTreesAndSky(course, sender, time);
 }
 
 // --- Water area passes -----------------------------------------------------------------------
@@ -768,7 +806,8 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
 void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, int, int, int, float, bool, VECTOR) {
   glPushMatrix();
   glScalef(1, -1, 1);
-  batchReflectedTrees(course);
+  const TreeCamera cam = currentTreeCamera();
+  batchReflectedTrees(course, &cam);
   TreeKind kinds[6];
   treeKinds(course, kinds);
   glEnable(GL_ALPHA_TEST);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "course/render/CourseRenderView.h"
 
@@ -60,30 +61,104 @@ void prepareAll(const TreeKind kinds[6]) {
   }
 }
 
+// A model's box in its own coordinates (vert1, as render() reads it).
+struct ModelBox {
+  float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  bool any = false;
+};
+
+ModelBox modelBox(const staticModelpp& m) {
+  ModelBox b;
+  const int n = std::min(m.numVertice, static_cast<int>(m.vert1.size()));
+  for (int i = 0; i < n; ++i) {
+    const VECTOR& p = m.vert1[static_cast<size_t>(i)];
+    const float c[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      if (!b.any || c[k] < b.lo[k]) b.lo[k] = c[k];
+      if (!b.any || c[k] > b.hi[k]) b.hi[k] = c[k];
+    }
+    b.any = true;
+  }
+  return b;
+}
+
+// Clip matrix: projection × modelview, column-major.
+void clipMatrix(const TreeCamera& cam, float out[16]) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      float v = 0;
+      for (int k = 0; k < 4; ++k) v += cam.projection[k * 4 + r] * cam.modelview[c * 4 + k];
+      out[c * 4 + r] = v;
+    }
+}
+
+// Whether the world box of a copy lies wholly outside one of the six clip planes.
+bool boxOutside(const ModelBox& b, float x, float y, float z, float s, const float clip[16]) {
+  if (!b.any) return true;
+  // render(): (x − p.x·s, p.y·s + y, z − p.z·s).
+  const float xs[2] = {x - b.lo[0] * s, x - b.hi[0] * s};
+  const float ys[2] = {y + b.lo[1] * s, y + b.hi[1] * s};
+  const float zs[2] = {z - b.lo[2] * s, z - b.hi[2] * s};
+  unsigned allOut = 0x3f;
+  for (int c = 0; c < 8; ++c) {
+    const float px = xs[c & 1], py = ys[(c >> 1) & 1], pz = zs[(c >> 2) & 1];
+    float v[4];
+    for (int r = 0; r < 4; ++r) v[r] = clip[r] * px + clip[4 + r] * py + clip[8 + r] * pz + clip[12 + r];
+    unsigned out = 0;
+    if (v[0] < -v[3]) out |= 1;
+    if (v[0] > v[3]) out |= 2;
+    if (v[1] < -v[3]) out |= 4;
+    if (v[1] > v[3]) out |= 8;
+    if (v[2] < -v[3]) out |= 16;
+    if (v[2] > v[3]) out |= 32;
+    allOut &= out;
+    if (allOut == 0) return false;
+  }
+  return allOut != 0;
+}
+
 }  // namespace
 
-void batchCourseTrees(level& course) {
+bool treeCopyVisible(const staticModelpp& model, float x, float y, float z, float s, const TreeCamera& camera) {
+  float clip[16];
+  clipMatrix(camera, clip);
+  return !boxOutside(modelBox(model), x, y, z, s, clip);
+}
+
+void batchCourseTrees(level& course, const TreeCamera* camera) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   prepareAll(kinds);
-  for (const TreeKind& k : kinds)
+  float clip[16];
+  if (camera) clipMatrix(*camera, clip);
+  for (const TreeKind& k : kinds) {
+    const ModelBox solidBox = camera && k.solid ? modelBox(*k.solid) : ModelBox{};
+    const ModelBox seeBox = camera && k.seeThrough ? modelBox(*k.seeThrough) : ModelBox{};
     for (int i = 0; i < k.count; ++i) {
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
       const TreeBatch b = treeBatchFor(t);
       staticModelpp* m = b == TreeBatch::Solid ? k.solid : b == TreeBatch::SeeThrough ? k.seeThrough : nullptr;
-      if (m) m->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
+      if (!m) continue;
+      if (camera && boxOutside(m == k.solid ? solidBox : seeBox, t.x, t.y, t.z, t.scale, clip)) continue;
+      m->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
     }
+  }
 }
 
-void batchReflectedTrees(level& course) {
+void batchReflectedTrees(level& course, const TreeCamera* camera) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   prepareAll(kinds);
+  float clip[16];
+  if (camera) clipMatrix(*camera, clip);
   for (const TreeKind& k : kinds) {
     if (!k.solid) continue;
+    const ModelBox box = camera ? modelBox(*k.solid) : ModelBox{};
     for (int i = 0; i < k.count; ++i) {
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
-      if (t.inView) k.solid->render(t.x, -t.y, t.z, 0, t.scale, 0, t.color);
+      if (!t.inView) continue;
+      if (camera && boxOutside(box, t.x, -t.y, t.z, t.scale, clip)) continue;
+      k.solid->render(t.x, -t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
 }

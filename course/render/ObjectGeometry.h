@@ -34,11 +34,25 @@ inline TreeBatch treeBatchFor(const tagTREE& t) {
   return t.nearViewer ? TreeBatch::SeeThrough : TreeBatch::Solid;
 }
 
+// The camera a batch is made for: the column-major modelview and projection matrices the trees
+// are drawn with. A tree whose model box lies wholly off one side of the view is left out of the
+// batch: the GL would clip all of it, so the picture is the same with less vertex work.
+struct TreeCamera {
+  float modelview[16];
+  float projection[16];
+};
+
 // Empties all twelve batches (models 1 to 12) and fills them for the objects pass: trees in view
-// and not near into the solid model, trees in view and near into the see-through model.
-void batchCourseTrees(level& course);
+// and not near into the solid model, trees in view and near into the see-through model. With a
+// camera, only the trees it can see.
+void batchCourseTrees(level& course, const TreeCamera* camera = nullptr);
 // Empties all twelve batches and fills the solid models with every tree in view, mirrored about
-// its base (placed at −y; the caller's scale of −1 on y turns it back).
-void batchReflectedTrees(level& course);
+// its base (placed at −y; the caller's scale of −1 on y turns it back). With a camera (the
+// mirrored one), only the trees it can see.
+void batchReflectedTrees(level& course, const TreeCamera* camera = nullptr);
+
+// Whether a model copy at (x, y, z) of scale s, placed as staticModelpp::render places it, can
+// reach the view.
+bool treeCopyVisible(const staticModelpp& model, float x, float y, float z, float s, const TreeCamera& camera);
 
 }  // namespace courserender

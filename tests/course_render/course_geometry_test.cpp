@@ -487,6 +487,63 @@ TEST(TreeBatches, EachTreeInViewGoesToOneModelAndNearTreesAreStillReflected) {
   EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[2].y, -50 + v2.y * 2);
 }
 
+// A camera at the origin looking down −z: 45° vertical field, aspect 1.6, near 0.1, far 1800.
+TreeCamera frontCamera() {
+  TreeCamera cam{};
+  for (int k = 0; k < 4; ++k) cam.modelview[5 * k] = 1;
+  const float n = 0.1f, f = 1800, t = std::tan(0.3926991f) * n, r = 1.6f * t;
+  cam.projection[0] = n / r;
+  cam.projection[5] = n / t;
+  cam.projection[10] = -(f + n) / (f - n);
+  cam.projection[11] = -1;
+  cam.projection[14] = -2 * f * n / (f - n);
+  return cam;
+}
+
+TEST(TreeBatches, ACameraLeavesOutOnlyTheTreesWhollyOffTheView) {
+  TreeCourse tc;
+  const TreeCamera cam = frontCamera();
+  // The fixture's copy spans x ± 2 and y … y + 10 around its base (scale 2).
+  const struct {
+    float x, y, z;
+    bool visible;
+  } cases[] = {
+      {0, 0, -50, true},        // straight ahead
+      {0, 0, 50, false},        // behind the eye
+      {200, 0, -50, false},     // far off to the right
+      {-200, 0, -50, false},    // far off to the left
+      {34.5f, 0, -50, true},    // its left edge just inside the right border (tan 22.5° · 1.6 · 50 ≈ 33.1)
+      {0, -20, -50, true},      // its top reaches the bottom border from below
+      {0, -40, -50, false},     // wholly under the view
+      {0, 0, -1900, false},     // beyond the far plane
+      {0, -5, -0.5f, true},     // just past the near plane, over the whole screen
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(treeCopyVisible(*tc.c.lowTree1pp, c.x, c.y, c.z, 2, cam), c.visible) << c.x << " " << c.y << " " << c.z;
+
+  // The batches hold the visible trees only, in the lists' order; no camera keeps them all.
+  level& c = tc.c;
+  tc.add(c.trees, c.treeCount, 0, 0, true, false);
+  tc.add(c.trees, c.treeCount, 200, 0, true, false);
+  tc.add(c.trees, c.treeCount, 5, 0, true, true);
+  tc.add(c.trees, c.treeCount, -300, 0, true, true);
+  for (auto& t : c.trees) t.z = -50;
+  batchCourseTrees(c, &cam);
+  EXPECT_EQ(c.lowTree1pp->instance, 0);
+  EXPECT_EQ(c.lowTree2pp->instance, 0);
+  EXPECT_FLOAT_EQ(c.lowTree2pp->batchVert1[0].x, 5 - c.lowTree2pp->vert1[0].x * 2);
+  batchCourseTrees(c);
+  EXPECT_EQ(c.lowTree1pp->instance, 1);
+  EXPECT_EQ(c.lowTree2pp->instance, 1);
+  // Mirrored: the copies hang at −y; the mirrored camera (y turned over) sees them where the
+  // plain one sees the trees.
+  TreeCamera mirrored = cam;
+  for (int k = 0; k < 4; ++k) mirrored.modelview[4 + k] = -mirrored.modelview[4 + k];
+  batchReflectedTrees(c, &mirrored);
+  EXPECT_EQ(c.lowTree1pp->instance, 1);  // the two on screen, the near one too
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[4 * 0].x, 0 - c.lowTree1pp->vert1[0].x * 2);
+}
+
 // --- Overlays -----------------------------------------------------------------------------------
 
 TEST(GreenOverlay, MixedGreenCellsFadeTowardsTheirOtherCornersAndPureCellsAreSolid) {
