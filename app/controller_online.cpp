@@ -56,7 +56,7 @@ void controller::onlineTick() {
     machine.osVersion = ZvOSVersion();
     machine.speedHz = cpuHz;
     machine.version = static_cast<double>(kVersion);
-    machine.renderer = "llvmpipe";
+    machine.renderer = env_.renderer.rendererName();  // the main loop runs this with the context current
     submitter_ = std::make_unique<online::RoundSubmitter>(service, machine);
   }
   if (gameView && gameView->scoreSubmission == nullptr) gameView->scoreSubmission = submitter_.get();
