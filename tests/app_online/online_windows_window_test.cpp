@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <httplib.h>
+
 #include "app/application.h"
 #include "tests/online/closed_port.h"
 #include "tests/support/test_support.h"
@@ -171,6 +173,31 @@ TEST(OnlineWindowsPictures, EveryWindowWithTheServerRunningAndDown) {
     c.online_->submitRound(r);
   }
   pictureEveryWindow(*a, "server-running", true);
+
+  // A slow server: the panes show their spinners while the frames go on.
+  {
+    httplib::Server slow;
+    slow.Get(R"(/Tarnwick2/.*)", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(800ms);
+      res.set_content("70 Late 2026-12-12\n#1\n", "text/plain");
+    });
+    const int slowPort = slow.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(slowPort, 0);
+    std::thread serving([&] { slow.listen_after_bind(); });
+    while (!slow.is_running()) std::this_thread::sleep_for(1ms);
+    c.online_ = serviceFor("http://127.0.0.1:" + std::to_string(slowPort), dir / "Tarnwick-slow");
+    c.highScores();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(a->step());
+    EXPECT_TRUE(c.onlineUi.highScores.allTime.busy);
+    EXPECT_EQ(c.onlineUi.highScores.allTime.status, "Loading...");
+    EXPECT_GT(picture(*a, "high-scores-loading.png"), 0.2);
+    stepUntil(*a, [&] { return !c.onlineUi.highScores.allTime.busy && !c.onlineUi.highScores.recent.busy; });
+    EXPECT_EQ(c.onlineUi.highScores.allTime.rows[0].name, "Late");
+    closeAll(*a);
+    c.online_.reset();
+    slow.stop();
+    serving.join();
+  }
 
   server.reset();
   c.online_ = serviceFor("http://127.0.0.1:" + std::to_string(onlinetest::closedPort()), dir / "Tarnwick-down");
