@@ -215,7 +215,8 @@ void controller::changeResolution(int tag) {
   }
   env_.defaults.setInteger("resX", resX);
   env_.defaults.setInteger("resY", resY);
-  // The window takes the size with the next round (a running round keeps its window).
+  // The window takes the new size at once, also during a round, and is centred on the screen.
+  if (env_.window) env_.window->setSize(resX, resY);
   afterSwitch();
 }
 

@@ -370,6 +370,15 @@ void GameWindow::showCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_
 
 void GameWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
+void GameWindow::setSize(int width, int height) {
+  if (width < 1 || height < 1) return;
+  impl_->windowedWidth = width;
+  impl_->windowedHeight = height;
+  if (impl_->fullScreen) return;
+  SDL_SetWindowSize(impl_->window, width, height);
+  SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 bool GameWindow::isMinimized() const {
   Uint32 flags = SDL_GetWindowFlags(impl_->window);
   if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return true;

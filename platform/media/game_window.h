@@ -113,6 +113,9 @@ class GameWindow {
   void swap();
   void showCursor(bool show);
   void setTitle(const std::string& title);
+  // The window's size in points, centred on the screen afterwards. In full screen it becomes the
+  // size the window gets back when it leaves full screen.
+  void setSize(int width, int height);
   // Hands every waiting event to ImGui, and to `sink` what ImGui does not want: characters with
   // their case (the text typed with the key, else the key's own character), one key-down per
   // press, the key-up with the character of its key-down, and focusLost() when the window loses

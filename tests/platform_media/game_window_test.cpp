@@ -160,6 +160,34 @@ TEST_F(GameWindowTest, FullScreenAndBackKeepTheContextAndItsDisplayLists) {
   glDeleteLists(list, 1);
 }
 
+// Waits for the X server to answer a resize; the drawable size then.
+static void settledSize(platform::GameWindow& window, int wantW, int& w, int& h) {
+  RecordingSink sink;
+  for (int i = 0; i < 50; ++i) {
+    window.pumpEvents(sink);
+    window.drawableSize(w, h);
+    if (w == wantW) return;
+    SDL_Delay(10);
+  }
+}
+
+TEST_F(GameWindowTest, ANewSizeIsTakenAtOnceWindowedAndOnLeavingFullScreen) {
+  int w = 0, h = 0;
+  window->setSize(800, 500);
+  settledSize(*window, 800, w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 500);
+  ASSERT_TRUE(window->setFullScreen(true));
+  window->setSize(720, 450);  // kept for the way back
+  ASSERT_TRUE(window->setFullScreen(false));
+  settledSize(*window, 720, w, h);
+  EXPECT_EQ(w, 720);
+  EXPECT_EQ(h, 450);
+  window->setSize(0, 300);  // refused: the size stays
+  settledSize(*window, 720, w, h);
+  EXPECT_EQ(w, 720);
+}
+
 TEST_F(GameWindowTest, KeysArriveWithTheirCharacterCaseAndModifiers) {
   key(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W, KMOD_LSHIFT, "W");
   key(SDL_KEYUP, SDLK_w, SDL_SCANCODE_W, 0);  // Shift let go first: the key-up still says 'W'
