@@ -256,6 +256,12 @@ class glView final : public glViewState {
   // --- Keys, mouse and wheel (the game window's input reaches them through ViewInput) ----------
   void keyDown(int character);  // character: the typed character, case kept; 0 = none
   void keyUp(int character);
+  // A key pressed and released between two passes (a tap shorter than a frame on a slow machine)
+  // still counts once: the next pass sees it held (pressTappedKeys() before its keys,
+  // releaseTappedKeys() after its swing step).
+  void pressTappedKeys();
+  void releaseTappedKeys();
+  bool keyPressedBeforePass[33] = {}, keyTapped[33] = {};
   void checkKeys();
   void releaseHeldKeys();
   void moveForward();

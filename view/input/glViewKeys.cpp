@@ -57,6 +57,11 @@ void glView::keyDown(int c) {
   if (c == 0) return;  // a key that types no character
   if (ballGoingIn || ballGoingInW) return;
   const int p = playerOn;
+  // A press that only continues after a hole result is not kept for the next pass.
+  if (const int slot = heldSlot(c); slot >= 0) {
+    keyPressedBeforePass[slot] = waitingForKey != 1;
+    keyTapped[slot] = false;
+  }
   if ((c == 'r' || c == 'R') && waitingForKey == 1) holeEndUndo();
   if (waitingForKey == 1) waitingForKey = 2;
 
@@ -172,13 +177,32 @@ void glView::keyUp(int c) {
   bool listed = lc == ' ' || lc == ',' || lc == '.' || isArrow(lc);
   for (const char* k = kReleased; *k; ++k) listed = listed || lc == *k;
   if (!listed) return;
-  keysDown[heldSlot(c)] = false;
+  const int slot = heldSlot(c);
+  if (keyPressedBeforePass[slot] && keysDown[slot]) keyTapped[slot] = true;  // no pass has seen it yet
+  keysDown[slot] = false;
   if (c == ' ') spaceWasReleased = true;
 }
 
-void glView::releaseHeldKeys() {
+void glView::pressTappedKeys() {
   for (int i = 0; i < 33; ++i)
+    if (keyTapped[i]) keysDown[i] = true;
+}
+
+void glView::releaseTappedKeys() {
+  for (int i = 0; i < 33; ++i) {
+    if (keyTapped[i]) {
+      keysDown[i] = false;
+      if (i == heldSlot(' ')) spaceWasReleased = true;
+    }
+    keyTapped[i] = keyPressedBeforePass[i] = false;
+  }
+}
+
+void glView::releaseHeldKeys() {
+  for (int i = 0; i < 33; ++i) {
     if (i != kReplayKey) keysDown[i] = false;
+    keyTapped[i] = keyPressedBeforePass[i] = false;
+  }
   spaceWasReleased = true;
   rightMouseIsDown = false;
 }

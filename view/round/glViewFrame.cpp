@@ -140,8 +140,10 @@ void glView::passStart() {
     }
   }
 
+  pressTappedKeys();
   if (!ballGoingIn && !ballGoingInW) checkKeys();
   doShotStuff();
+  releaseTappedKeys();
 }
 
 // ---------------------------------------------------------------------------------------------
