@@ -170,6 +170,8 @@ void controller::buildInterface() {
   }
   for (int i = 1; i <= 8; ++i) l[static_cast<size_t>(i)] = Item{mulligans[i - 1], mulliganTags[i - 1]};
   mainMenu.enabled = sMenu.enabled = fMenu.enabled = pMenu.enabled = false;
+  // The resume buttons come on only when a round is saved (awakeFromNib, the main menu).
+  sButton.enabled = loadButton.enabled = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -385,6 +385,11 @@ bool controller::startRound(const view::GameOptions& options) {
 void controller::loadGame() {
   if (renderTimer || gameView) return;
   platform::UserDefaults& d = env_.defaults;
+  // Nothing saved: nothing to resume (a new round is New Game's).
+  if (d.integerForKey("sgGameSaved") != 1) {
+    loadButton.enabled = sButton.enabled = false;
+    return;
+  }
   newGameCourse.selectItemWithTag(d.integerForKey("sgCourse"));
   dontChangeTev = 1;
   newGameTev.selectItemAtIndex(d.integerForKey("sgTev"));

@@ -39,7 +39,7 @@ finish() {
 
 # First run: New Game (the main window's first button), then Start.
 start 1
-xdotool mousemove --sync 640 362 click 1
+xdotool mousemove --sync 640 340 click 1
 sleep 1
 import -window root "$pictures/window-new-game-panel.png" 2>/dev/null || true
 xdotool mousemove --sync 347 670 click 1
@@ -56,7 +56,7 @@ grep -q '"sgGameSaved": 1' "$XDG_CONFIG_HOME/Tarnwick/UserDefaults.json" || {
 
 # Second run: Resume (the second button) continues the saved round.
 start 2
-xdotool mousemove --sync 640 385 click 1
+xdotool mousemove --sync 640 362 click 1
 title=$(wait_window ' - Hole ')
 echo "resumed: $(xdotool getwindowname "$title")"
 finish

@@ -46,7 +46,7 @@ struct Player {
 
   // One 1/63 s tick of the main loop.
   void tick() {
-    h.clock.advance(app::kRenderInterval);
+    h.clock.advance(frameSeconds);
     h.c->updateGLView();
     h.c->releasePendingView();
   }
@@ -166,6 +166,7 @@ struct Player {
   }
 
   AppHarness h;
+  double frameSeconds = app::kRenderInterval;  // the main loop's tick; longer on a slow machine
   int tapIns = 0, keyShots = 0, failedSwings = 0;
   std::vector<std::pair<float, int>> chosen;
 };
@@ -388,4 +389,61 @@ TEST(PlayedThroughTheController, ANewPlayersBagPutsBesideTheCupOnCatalogueGreens
     ASSERT_FALSE(c.gameView);
   }
   EXPECT_GT(checked, 100);
+}
+
+// Weak shots, as a slow machine's key timing gives them: the round goes on.
+TEST(PlayedThroughTheController, WeakKeyShotsFromTheTeeComeToRestAndPlayGoesOn) {
+  for (double frame : {app::kRenderInterval, 0.37}) {
+  SCOPED_TRACE(frame);
+  srand(4);
+  Player pl("playtest-weak");
+  pl.frameSeconds = frame;
+  app::controller& c = pl.open();
+  pl.setUp(2, 0);
+  ASSERT_TRUE(c.newGame());
+  view::glView& v = *c.gameView;
+  for (int i = 0; i < 100; ++i) pl.tick();
+  v.keyDown('y');  // a key that does nothing else ends the fly-by
+  v.keyUp('y');
+  pl.tick();
+  for (int shot = 0; shot < 3; ++shot) {
+    SCOPED_TRACE(shot);
+    const int before = v.swings[0];
+    v.chooseClub();
+    ASSERT_TRUE(pl.swingByKeys(0.15f));
+    int n = 0;
+    for (; n < 60 * 63 && (v.swingPhase != 0 || v.playerOn != 0); ++n) pl.tick();
+    EXPECT_LT(n, 60 * 63) << "the ball never came to rest";
+    EXPECT_EQ(v.swings[0], before + 1);
+    for (int i = 0; i < 63; ++i) pl.tick();
+    EXPECT_EQ(v.swingPhase, 0);
+  }
+  c.gotoMainMenuPre();
+  pl.tick();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_TRUE(c.mainWindow.visible);
+  }
+}
+
+// A first start has nothing saved: Resume Saved Game is off, and a resume asked for anyway
+// starts no round.
+TEST(PlayedThroughTheController, ResumeIsOffUntilARoundIsSaved) {
+  Player pl("playtest-resume-off");
+  app::controller& c = pl.open();
+  EXPECT_FALSE(c.loadButton.enabled);
+  EXPECT_FALSE(c.sButton.enabled);
+  c.loadGame();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_FALSE(c.renderTimer);
+  EXPECT_FALSE(c.glWindow.visible);
+  // Once a round is saved, it is on, also in a new run.
+  ASSERT_TRUE(c.newGame());
+  pl.tick();
+  c.gotoMainMenuPre();
+  pl.tick();
+  EXPECT_TRUE(c.loadButton.enabled);
+  app::controller& again = pl.h.start();
+  EXPECT_TRUE(again.loadButton.enabled);
+  again.loadGame();
+  EXPECT_TRUE(again.gameView);
 }
