@@ -1,12 +1,14 @@
 // Whole rounds played through the application's controller, headless, as a player would: the
 // new-game panel sets the round up, Start opens the first hole, every shot of the human golfer
 // is swung with the shot key through the view's key handlers (the bot aims at the cup and lets
-// the game choose the club), the computer golfers play alongside, the score panel's name entry
+// the game choose the club; on the green it putts with the power for the distance, up to three
+// putts, then rolls the ball in from beside the cup), the computer golfers play alongside, the score panel's name entry
 // closes the round, the high-score window is passed and the main menu comes back with the
 // round's log, statistics and local high score written. Also a front nine, a practice hole, the
 // driving range, and a round saved, quit, resumed by a new controller and finished.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +115,17 @@ struct Player {
     if (std::getenv("ROUND_TRACE"))
       std::printf("course %d hole %d golfer %d strokes %d, %.3f out, club %d\n", v.course, v.levelNumber, p,
                   v.swings[p], d, v.currentClub);
-    if (d > 25 && v.swings[p] < 8) {
+    v.currentLevel->textureOn(-v.ball[p].x, -v.ball[p].z);
+    const bool onGreen = v.currentLevel->textureOn2() == 2;
+    if (putting && onGreen && d <= 25 && d > 0.5f && puttsThisHole(v) < 3) {
+      // A putt by the keys: the game's club (a putter on the green), the power for the distance.
+      v.levelCurrentYards[p] = d;
+      v.chooseClub();
+      const float reach = v.clubs[v.currentClub].yards;
+      const float power = std::clamp(0.925f * std::sqrt(d / reach) * puttScale, 0.08f, 0.95f);
+      ++putts;
+      if (!swingByKeys(power)) return ++failedSwings < 20;
+    } else if (d > 25 && v.swings[p] < 8) {
       v.levelCurrentYards[p] = d;
       v.chooseClub();
       chosen.push_back({d, v.currentClub});
@@ -165,7 +177,18 @@ struct Player {
     return h.c->gameView && h.c->gameView->inputUp == 1;
   }
 
+  int puttsThisHole(const view::glView& v) {
+    if (v.levelNumber != puttHole) {
+      puttHole = v.levelNumber;
+      puttBase = putts;
+    }
+    return putts - puttBase;
+  }
+
   AppHarness h;
+  bool putting = false;
+  float puttScale = 0.7f;  // putts a little short rather than past
+  int putts = 0, puttHole = -1, puttBase = 0;
   double frameSeconds = app::kRenderInterval;  // the main loop's tick; longer on a slow machine
   int tapIns = 0, keyShots = 0, failedSwings = 0;
   std::vector<std::pair<float, int>> chosen;
@@ -185,6 +208,7 @@ TEST(PlayedThroughTheController, EighteenHolesOnCatalogueCoursesBackToTheMainMen
     SCOPED_TRACE(testing::Message() << "course " << course);
     srand(static_cast<unsigned>(course));
     Player pl("playtest-18-" + std::to_string(course));
+    pl.putting = true;
     app::controller& c = pl.open();
     pl.setUp(course, 0);
     ASSERT_TRUE(c.newGame());
@@ -200,9 +224,11 @@ TEST(PlayedThroughTheController, EighteenHolesOnCatalogueCoursesBackToTheMainMen
       EXPECT_GE(v.scScore[3][hole], 1) << "hole " << hole;
     }
     EXPECT_EQ(v.overallPar[0], par);
+    EXPECT_GT(pl.putts, 0);
+    EXPECT_LT(pl.tapIns, 18) << "no hole was holed by a shot of the game";
     const int total = v.overallScore[0];
-    std::printf("course %d: %d strokes (par %d), %d by keys, %d rolled in; computers %d %d %d\n", course, total,
-                par, pl.keyShots, pl.tapIns, v.overallScore[1], v.overallScore[2], v.overallScore[3]);
+    std::printf("course %d: %d strokes (par %d), %d by keys, %d putts, %d rolled in; computers %d %d %d\n", course,
+                total, par, pl.keyShots, pl.putts, pl.tapIns, v.overallScore[1], v.overallScore[2], v.overallScore[3]);
 
     // The name entry closes the round; the high scores show; their window gives the main menu.
     ASSERT_TRUE(v.scorePanel && v.scorePanel->open);
