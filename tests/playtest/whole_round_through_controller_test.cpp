@@ -473,3 +473,33 @@ TEST(PlayedThroughTheController, ResumeIsOffUntilARoundIsSaved) {
   again.loadGame();
   EXPECT_TRUE(again.gameView);
 }
+
+// Random 18 Holes from the main window: a list of holes from several courses, played to the name
+// entry and back to the menu, logged as a round of course 99.
+TEST(PlayedThroughTheController, RandomEighteenHolesFromTheMainWindow) {
+  srand(31);
+  Player pl("playtest-random");
+  pl.putting = true;
+  app::controller& c = pl.h.start();
+  if (c.computerGolfers_.state == 0) c.changeComputerGolfer();
+  c.newGameRandom();
+  ASSERT_TRUE(c.gameView);
+  view::glView& v = *c.gameView;
+  EXPECT_EQ(v.type, 20);
+  ASSERT_TRUE(pl.playToScorePanel()) << "stopped at list place " << v.returnIndex();
+  int par = 0;
+  for (int hole = 1; hole <= 18; ++hole) {
+    par += catalogue::parOf(v.randomCourses[hole - 1], v.randomLevels[hole - 1]);
+    EXPECT_GE(v.scScore[0][hole], 1) << hole;
+  }
+  EXPECT_EQ(v.overallPar[0], par);
+  const int total = v.overallScore[0];
+  v.scorePanel->names[0] = "Random";
+  v.releaseInput();
+  pl.tick();
+  EXPECT_FALSE(c.gameView);
+  c.releaseHighScores();
+  EXPECT_TRUE(c.mainWindow.visible);
+  EXPECT_EQ(pl.h.store.integerForKey("lgGames"), 1);
+  EXPECT_EQ(pl.h.store.integerForKey("lgScore-1"), total);
+}
