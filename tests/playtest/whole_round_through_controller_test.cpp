@@ -503,3 +503,17 @@ TEST(PlayedThroughTheController, RandomEighteenHolesFromTheMainWindow) {
   EXPECT_EQ(pl.h.store.integerForKey("lgGames"), 1);
   EXPECT_EQ(pl.h.store.integerForKey("lgScore-1"), total);
 }
+
+// The golfer and club models cast their shadows from the first hole of the first round on.
+TEST(PlayedThroughTheController, GolferShadowsAreOnFromTheFirstLoad) {
+  Player pl("playtest-shadows");
+  app::controller& c = pl.h.start();
+  ASSERT_TRUE(c.newGame());
+  const view::glView& v = *c.gameView;
+  ASSERT_TRUE(v.golferOBJ);
+  EXPECT_TRUE(v.golferOBJ->shadowCaster);
+  for (const auto& club : v.clubOBJ) {
+    ASSERT_TRUE(club);
+    EXPECT_TRUE(club->shadowCaster);
+  }
+}
