@@ -207,3 +207,28 @@ TEST(ViewWindow, ReloadsDeleteTheCoursesDetailLists) {
   }
   EXPECT_TRUE(glIsList(layer.pitchList));
 }
+
+// Under Mesa's software rasteriser a mip-mapped slot gets no anisotropy, whatever the option.
+TEST(ViewWindow, ASoftwareRendererGetsNoAnisotropicFiltering) {
+  view::GameOptions o;
+  o.anisotropic = 4;
+  WindowRound r(o);
+  ASSERT_TRUE(r.window);
+  const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (name.find("llvmpipe") == std::string::npos && name.find("softpipe") == std::string::npos)
+    GTEST_SKIP() << "not a software renderer: " << name;
+  EXPECT_EQ(view::GLRenderer::effectiveAnisotropy(4), 1);
+  auto v = r.makeView();
+  ASSERT_TRUE(v);
+  int checked = 0;
+  for (int slot = 0; slot < kTextureSlots; ++slot) {
+    if (v->mode[slot] != view::kModeMipmap) continue;
+    glBindTexture(GL_TEXTURE_2D, v->texture[slot]);
+    GLfloat aniso = 0;
+    glGetTexParameterfv(GL_TEXTURE_2D, 0x84FE, &aniso);
+    EXPECT_FLOAT_EQ(aniso, 1.0f) << "slot " << slot;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

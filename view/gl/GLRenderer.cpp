@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "assets/FontRaster.h"
@@ -14,6 +15,31 @@
 #endif
 
 namespace view {
+
+namespace {
+
+// A software rasteriser filters every texel of an anisotropic texture on the processor: the
+// course then costs several times its frame for a difference hard to see, so such renderers get
+// plain trilinear filtering whatever the option says.
+bool softwareRasteriser() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!name) return false;
+  const std::string_view n(name);
+  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("swrast") != n.npos;
+}
+
+}  // namespace
+
+int GLRenderer::effectiveAnisotropy(int wanted) {
+  if (wanted <= 1) return 1;
+  if (softwareRasteriser()) {
+    static bool said = false;
+    if (!said) platform::logLine("Anisotropic filtering left off on a software renderer");
+    said = true;
+    return 1;
+  }
+  return wanted;
+}
 
 GLRenderer::~GLRenderer() { deleteQuadrics(); }
 
@@ -84,7 +110,8 @@ void GLRenderer::uploadTexture(unsigned name, int slot, int mode, int size, int 
     case 2:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      if (anisotropic > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropic));
+      if (effectiveAnisotropy(anisotropic) > 1)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropic));
       gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), size, size, format, GL_UNSIGNED_BYTE, pixels);
       break;
     case 3:

@@ -14,6 +14,10 @@ class GLRenderer final : public Renderer {
   GLRenderer(const GLRenderer&) = delete;
   GLRenderer& operator=(const GLRenderer&) = delete;
 
+  // The anisotropy a texture really gets for the option's value: 1 (none) on a software
+  // rasteriser, where it multiplies the cost of every frame. Needs a current context.
+  static int effectiveAnisotropy(int wanted);
+
   // quadric(1) .. quadric(6); null before makeQuadrics.
   GLUquadric* quadric(int i) const { return (i >= 1 && i <= 6) ? quadrics_[i - 1] : nullptr; }
 
