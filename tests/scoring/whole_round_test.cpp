@@ -131,8 +131,8 @@ view::GameOptions roundOptions(int course) {
   return o;
 }
 
-// 18 holes of the first courses whose tee and cup the course's out-of-bounds test accepts (the
-// round is played as a list of holes from several courses).
+// 18 holes of the first courses whose tee and cup the course's out-of-bounds test accepts, played
+// as a list round (every catalogue tee and cup is on the board, so these are course 1's holes).
 struct HoleList {
   int levels[20] = {}, courses[20] = {};
 };
