@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/catalogue/catalogue.h"
+#include "math/ZvSystem.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "view/round/clubs_file.h"
@@ -16,22 +17,7 @@
 
 namespace app {
 
-std::uint64_t processorFrequency() {
-  // cpufreq's maximum (kHz) first: "cpu MHz" of /proc/cpuinfo is the current, throttled speed.
-  {
-    std::ifstream in("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
-    unsigned long long khz = 0;
-    if (in >> khz && khz > 0) return static_cast<std::uint64_t>(khz) * 1000ull;
-  }
-  std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    double mhz = 0;
-    if (std::sscanf(line.c_str(), "cpu MHz : %lf", &mhz) == 1 || std::sscanf(line.c_str(), "cpu MHz\t: %lf", &mhz) == 1)
-      if (mhz > 0) return static_cast<std::uint64_t>(mhz * 1e6);
-  }
-  return 0;
-}
+std::uint64_t processorFrequency() { return ZvProcessorHertz(); }
 
 std::string cutToCharacters(const std::string& text, size_t count) {
   size_t chars = 0, i = 0;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/log.h"
@@ -61,6 +63,22 @@ bool plausibleURL(char const* url) {
 }
 
 }  // namespace
+
+std::uint64_t ZvProcessorHertz() {
+  {
+    std::ifstream in("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    unsigned long long khz = 0;
+    if (in >> khz && khz > 0) return static_cast<std::uint64_t>(khz) * 1000ull;
+  }
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    double mhz = 0;
+    if (std::sscanf(line.c_str(), "cpu MHz : %lf", &mhz) == 1 || std::sscanf(line.c_str(), "cpu MHz\t: %lf", &mhz) == 1)
+      if (mhz > 0) return static_cast<std::uint64_t>(mhz * 1e6);
+  }
+  return 0;
+}
 
 int ZvOSVersion() {
     if (versionLookedUp) return cachedVersion;

@@ -1,6 +1,7 @@
 // What the games ask about the machine they run on, and opening web pages.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The enumerations have a fixed int type: any int value may be passed and is
@@ -51,6 +52,10 @@ enum GAME : int {
 // thresholds such as 1030, 1060 and 1069 (a packed version 0x1068 gives 1068).
 // Looked up once and cached, also after a failed lookup (which gives 0).
 int ZvOSVersion();
+// The processor's clock in hertz, read from Linux's own files without a shell: cpufreq's maximum
+// first (the "cpu MHz" of /proc/cpuinfo is the current, possibly throttled speed), else
+// /proc/cpuinfo; 0 when neither says.
+std::uint64_t ZvProcessorHertz();
 // 1 for the desktop kind, 0 for the other kinds; an unknown kind prints
 // "Error, should return a host type" and gives 1.
 int ZvHostType(HOSTTYPE type);

@@ -16,6 +16,7 @@
 #include "liquid/game/PreferencesFile.h"
 #include "liquid/game/Program.h"
 #include "liquid/game/Sound.h"
+#include "math/ZvSystem.h"
 
 void (*menuQuit)(int status) = std::exit;
 
@@ -660,21 +661,6 @@ void resizeWindow(int w, int h) {
   if (windowReady && (graphics == nullptr || !graphics->fullscreen)) glutReshapeWindow(w, h);
 }
 
-unsigned long long cpuSpeed() {
-  std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    double mhz = 0;
-    if (std::sscanf(line.c_str(), "cpu MHz : %lf", &mhz) == 1 || std::sscanf(line.c_str(), "cpu MHz\t: %lf", &mhz) == 1) {
-      return static_cast<unsigned long long>(mhz * 1e6);
-    }
-  }
-  std::ifstream sys("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
-  unsigned long long khz = 0;
-  if (sys >> khz) return khz * 1000;
-  return 0;
-}
-
 }  // namespace
 
 void readPreferences(Menu& m) {
@@ -686,7 +672,7 @@ void readPreferences(Menu& m) {
   if (p.defaultsSet == 0) {
     applyPreferenceDefaults(p);
     std::printf("Setting defaults...\n");
-    std::printf("CPU Speed = %llu\n", cpuSpeed());
+    std::printf("CPU Speed = %llu\n", static_cast<unsigned long long>(ZvProcessorHertz()));
     const char* renderer = windowReady ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
     const std::string name = renderer != nullptr ? renderer : "";
     const int a = name.compare("Intel GMA 950 OpenGL Engine"), b = name.compare("Intel GMA X3100 OpenGL Engine"),
