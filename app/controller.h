@@ -356,6 +356,14 @@ class controller final : public view::ControllerServices {
   void endRound();
   void releaseView();
   void newGameContinue(bool resume);
+  // The store keys of a difficulty's bag ("defaultcubs-" ...); null for other values.
+  static const char* clubFamilyOf(int difficulty);
+  // How many clubs a difficulty's bag may hold.
+  static int clubLimitOf(int difficulty);
+  // The new-game panel's club cells into the bag and the store; answers how many are ticked.
+  int takeBagFromPanel(int difficulty);
+  // The start-of-round sound, loaded on first use, at the effects volume when sounds are on.
+  void playStartSound();
   void syncStore();
   void afterSwitch();
   ControllerEnvironment env_;

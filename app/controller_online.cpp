@@ -334,8 +334,8 @@ void controller::playTournament() {
     newGameDiff.selectItemAtIndex(difficulty - 1);
     dontChangeTev = 1;
     // The bag of the tournament's difficulty, checked as a new game checks it.
-    const char* family = difficulty == 1 ? "defaultcubs-" : difficulty == 2 ? "defaultcubs2-" : "defaultcubs3-";
-    const int limit = difficulty == 2 ? 12 : (difficulty == 3 ? 10 : 14);
+    const char* family = clubFamilyOf(difficulty);
+    const int limit = clubLimitOf(difficulty);
     int count = 0;
     for (int k = 0; k < 21; ++k) {
       usableClubs[k] = d.integerForKey(std::string(family) + std::to_string(k)) != 0 ? 1 : 0;
@@ -389,14 +389,7 @@ void controller::playTournament() {
     mainWindow.close();
     newGamePanel.close();
     renderTimer = false;
-    if (!startSoundLoaded_) {
-      startSoundLoaded_ = true;
-      startSound_ = env_.sounds.load((env_.resources / "Game Start.aif").string());
-    }
-    if (d.integerForKey("ssound") == 1 && startSound_ >= 0) {
-      env_.sounds.setVolume(startSound_, d.floatForKey("volumeSound"));
-      env_.sounds.play(startSound_);
-    }
+    playStartSound();
     updateStartHole();
     tourn_ = true;
     o.frameWidth = resX;

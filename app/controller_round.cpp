@@ -8,8 +8,7 @@
 
 namespace app {
 
-namespace {
-const char* clubFamilyOf(int difficulty) {
+const char* controller::clubFamilyOf(int difficulty) {
   switch (difficulty) {
     case 1: return "defaultcubs-";
     case 2: return "defaultcubs2-";
@@ -17,7 +16,34 @@ const char* clubFamilyOf(int difficulty) {
     default: return nullptr;
   }
 }
-}  // namespace
+
+int controller::clubLimitOf(int difficulty) { return difficulty == 2 ? 12 : (difficulty == 3 ? 10 : 14); }
+
+int controller::takeBagFromPanel(int difficulty) {
+  platform::UserDefaults& d = env_.defaults;
+  const char* family = clubFamilyOf(difficulty);
+  int count = 0;
+  for (int i = 0; i < 21; ++i) {
+    const int v = newGameClubs.intValueOfTag(i);
+    if (v != 0) ++count;
+    usableClubs[i] = v;
+    if (family) d.setInteger(std::string(family) + std::to_string(i), v);
+  }
+  return count;
+}
+
+void controller::playStartSound() {
+  // The start sound is loaded once and kept.
+  if (!startSoundLoaded_) {
+    startSoundLoaded_ = true;
+    startSound_ = env_.sounds.load((env_.resources / "Game Start.aif").string());
+  }
+  platform::UserDefaults& d = env_.defaults;
+  if (d.integerForKey("ssound") == 1 && startSound_ >= 0) {
+    env_.sounds.setVolume(startSound_, d.floatForKey("volumeSound"));
+    env_.sounds.play(startSound_);
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Render tick
@@ -202,26 +228,16 @@ bool controller::newGame() {
     });
     return true;
   }
-  const bool resumed = setToLoad == 20;
-  (void)resumed;
   newGameContinue(false);
   return gameView != nullptr;
 }
 
 void controller::newGameContinue(bool resume) {
-  platform::UserDefaults& d = env_.defaults;
   dontChangeTev = 1;
   setToLoad = 0;
-  int count = 0;
   const int difficulty = newGameDiff.selectedTag();
-  const char* family = clubFamilyOf(difficulty);
-  for (int i = 0; i < 21; ++i) {
-    const int v = newGameClubs.intValueOfTag(i);
-    if (v != 0) ++count;
-    usableClubs[i] = v;
-    if (family) d.setInteger(std::string(family) + std::to_string(i), v);
-  }
-  const int limit = difficulty == 2 ? 12 : (difficulty == 3 ? 10 : 14);
+  const int count = takeBagFromPanel(difficulty);
+  const int limit = clubLimitOf(difficulty);
   char message[160];
   if (count > limit) {
     std::snprintf(message, sizeof message, "There is a limit of %d clubs, please deselect %d of them.", limit,
@@ -262,18 +278,10 @@ void controller::newGameContinue(bool resume) {
 
 void controller::newGameRandom() {
   if (renderTimer || gameView) return;
-  platform::UserDefaults& d = env_.defaults;
   dontChangeTev = 1;
-  int count = 0;
   const int difficulty = newGameDiff.selectedTag();
-  const char* family = clubFamilyOf(difficulty);
-  for (int i = 0; i < 21; ++i) {
-    const int v = newGameClubs.intValueOfTag(i);
-    if (v != 0) ++count;
-    usableClubs[i] = v;
-    if (family) d.setInteger(std::string(family) + std::to_string(i), v);
-  }
-  const int limit = difficulty == 2 ? 12 : (difficulty == 3 ? 10 : 14);
+  const int count = takeBagFromPanel(difficulty);
+  const int limit = clubLimitOf(difficulty);
   char message[160];
   if (count != limit) {
     if (count > limit)
@@ -345,15 +353,7 @@ bool controller::startRound(const view::GameOptions& options) {
   newGamePanel.close();
   renderTimer = false;
 
-  // The start sound is loaded once and kept.
-  if (!startSoundLoaded_) {
-    startSoundLoaded_ = true;
-    startSound_ = env_.sounds.load((env_.resources / "Game Start.aif").string());
-  }
-  if (d.integerForKey("ssound") == 1 && startSound_ >= 0) {
-    env_.sounds.setVolume(startSound_, d.floatForKey("volumeSound"));
-    env_.sounds.play(startSound_);
-  }
+  playStartSound();
   updateStartHole();
   tourn_ = false;
   view::GameOptions o = options;
