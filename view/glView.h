@@ -314,6 +314,7 @@ class glView final : public glViewState {
   void turnTowardHole(float limit, int sizes);
   void newPracticeHole();
   void restartPracticeHole();
+  void stopPracticeShot();
   void clubRulesForKeys(int direction);
   void wakeCursor();
   void wheelSandRule();

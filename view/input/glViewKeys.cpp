@@ -381,9 +381,9 @@ void glView::turnTowardHole(float limit, int sizes) {
   }
 }
 
-void glView::newPracticeHole() {
-  const int p = playerOn;
-  ballVect[p] = ZvVector(0, 0, 0);
+// The shot in progress stopped before a practice hole is set up anew.
+void glView::stopPracticeShot() {
+  ballVect[playerOn] = ZvVector(0, 0, 0);
   swingPhase = 0;
   timeInSwing = 0;
   timeInAir = 0;
@@ -392,21 +392,16 @@ void glView::newPracticeHole() {
   bspin = 0;
   loftpunch = 0;
   if (golfer[golferOn]) golfer[golferOn]->zeroTime();
+}
+
+void glView::newPracticeHole() {
+  stopPracticeShot();
   newLevel();
   resetGolfer();
 }
 
 void glView::restartPracticeHole() {
-  const int p = playerOn;
-  ballVect[p] = ZvVector(0, 0, 0);
-  swingPhase = 0;
-  timeInSwing = 0;
-  timeInAir = 0;
-  trail = false;
-  hook = 0;
-  bspin = 0;
-  loftpunch = 0;
-  if (golfer[golferOn]) golfer[golferOn]->zeroTime();
+  stopPracticeShot();
   for (int i = 0; i < players && i < 4; ++i) ballVect[i] = ZvVector(0, 0, 0);
   newLevel();
   club[playerOn] = ball[playerOn];
