@@ -15,6 +15,7 @@
 
 #include "app/application.h"
 #include "tests/online/closed_port.h"
+#include "tests/app/frame_picture.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -28,23 +29,7 @@ using namespace std::chrono_literals;
 
 // Writes the next finished picture; answers the share of pixels off the main menu's background.
 double picture(app::Application& a, const std::string& name) {
-  int w = 0, h = 0;
-  a.window().drawableSize(w, h);
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
-  a.setFrameObserver([&] {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  });
-  a.step();
-  a.setFrameObserver(nullptr);
-  const std::filesystem::path dir = TW_PICTURE_DIR;
-  std::filesystem::create_directories(dir);
-  stbi_flip_vertically_on_write(1);
-  stbi_write_png((dir / name).c_str(), w, h, 3, pixels.data(), w * 3);
-  long differ = 0;
-  for (size_t i = 0; i < pixels.size(); i += 3)
-    if (std::abs(pixels[i] - 23) > 8 || std::abs(pixels[i + 1] - 64) > 8 || std::abs(pixels[i + 2] - 31) > 8) ++differ;
-  return static_cast<double>(differ) / (static_cast<double>(w) * h);
+  return testsupport::writeFrameAndInk(a, std::filesystem::path(TW_PICTURE_DIR) / name);
 }
 
 // Steps the program until `done` holds (the online answers arrive on their own time).
