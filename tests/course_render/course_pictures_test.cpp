@@ -18,7 +18,7 @@ using namespace renderkit;
 namespace {
 
 constexpr int kWidth = 800, kHeight = 500;
-constexpr int kCourse = 1, kHole = 1;  // rough, fairway, green, sand, water and 600 trees
+constexpr int kCourse = 1, kHole = 14;  // rough, fairway, green, sand, water and 400 trees
 
 struct Mode {
   const char* name;

@@ -27,7 +27,19 @@ struct CourseStyle {
   float green = 14.0f;       // green radius
   float length = 0.5f;       // 0 short .. 1 long within the par's range
   float dogleg = 0.5f;       // chance and strength of doglegs
+  int character = 0;         // kParkland, kLinks, kDesert, kCoast, kMountain, kIslands, kLakes, kRiver
+  float woods = -1.0f;       // tree density away from the fairways (woods); below 0: as `trees`
+  float scrub = 0.0f;        // bushes (gorse, scrub) standing on their own in the rough
+  bool drivable = false;     // one par 4 short enough to drive
+  float splitHoles = 0;      // holes per 18 with a split fairway
+  float crossHoles = 0;      // holes per 18 with bunkers across the fairway
+  float centreHoles = 0;     // holes per 18 with a bunker on the fairway's centre line
+  int islandGreens = 0;      // island greens on a course of islands
+  float dunes = 0;           // yards of short, steep hummocks (dunes) away from the fairways
 };
+
+// Course characters, from the catalogue's descriptions.
+enum : int { kParkland = 0, kLinks, kDesert, kCoast, kMountain, kIslands, kLakes, kRiver };
 
 // One hole to generate: the course file of (course, fileHole); holes that reuse a file
 // (courses 9 and 50, holes 10-18) are not listed separately.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tools/coursegen/features.h"
+
 namespace coursegen {
 namespace {
 
@@ -235,12 +237,24 @@ struct Design {
     for (V2& p : pins) p = p + o;
     trendOrigin = trendOrigin + o;
   }
+  // a strip of rough splitting the fairway in two (arc lengths; none when splitS1 <= splitS0)
+  double splitS0 = 0, splitS1 = 0, splitHalf = 0;
+  // desert waste: sand from the tees to the fairway, and beyond a fringe of rough along it
+  bool waste = false;
+  double wasteFrom = 0, wasteFringe = 0, wasteWidth = 0;
 };
 
 // ---- evaluation ----
 
+// 1 along the stretch where the fairway splits, easing in and out over 6 cells.
+double splitAt(const Design& d, double s) {
+  if (d.splitS1 <= d.splitS0) return 0.0;
+  return smoothstep(d.splitS0 - 6.0, d.splitS0, s) * (1.0 - smoothstep(d.splitS1, d.splitS1 + 6.0, s));
+}
+
 double fairwayHalf(const Design& d, double s) {
   double hw = d.fwHalf * (1.0 + 0.16 * std::sin(s * 0.11 + d.fwSeed % 13));
+  hw += (d.splitHalf + 0.35 * d.fwHalf) * splitAt(d, s);  // two lanes, each nearly a fairway wide
   if (!d.greens.empty() && !d.range) {
     const Green& g = d.greens.front();
     hw = lerp(hw, std::min(hw, g.shape.b * 0.85), smoothstep(d.sGreen - 9, d.sGreen - 3, s));
@@ -286,7 +300,20 @@ uint8_t classify(const Design& d, const Features& f, V2 p) {
   if (f.bunker <= 0) return kSand;
   if (f.green <= 0.8) return kFairway;  // the collar round the green
   const double edge = 0.45 * valueNoise(p.x * 0.35, p.z * 0.35, d.fwSeed + 5);
-  if (f.path.s >= d.fwStart && f.path.s <= d.fwEnd && f.fwExcess <= edge) return kFairway;
+  if (f.path.s >= d.fwStart && f.path.s <= d.fwEnd && f.fwExcess <= edge) {
+    const double split = splitAt(d, f.path.s);
+    if (split > 0.3 && std::abs(f.path.side) < d.splitHalf * split + edge * 0.6) return kRough;
+    return kFairway;
+  }
+  if (d.waste && f.green > 3.0 && f.tee > 2.5) {
+    const double ragged = 1.5 * valueNoise(p.x * 0.18, p.z * 0.18, d.fwSeed + 9);
+    // carried from the tee: the ground between the tees and the fairway (or a par 3's apron)
+    if (f.path.s > d.wasteFrom && f.path.s < d.fwStart - 1.0 && f.path.dist < d.fwHalf * 1.2 + ragged) return kSand;
+    // and beyond a fringe of rough along the fairway and round the green
+    const double out = std::min(f.fwExcess, f.green - 1.0);
+    if (f.path.s > d.wasteFrom && out > d.wasteFringe + ragged * 0.5 && out < d.wasteFringe + d.wasteWidth + ragged * 2.0)
+      return kSand;
+  }
   return kRough;
 }
 
@@ -344,19 +371,6 @@ double elevation(const Design& d, V2 p, const Features& f) {
 
 // ---- layout ----
 
-double parLength(int par, const CourseStyle& st, Rng& rng) {
-  double lo = 0, hi = 0;
-  switch (par) {
-    case 3: lo = 125; hi = 225; break;
-    case 4: lo = 310; hi = 465; break;
-    case 5: lo = 480; hi = 595; break;
-    case 7: lo = 700; hi = 790; break;
-    default: lo = 820; hi = 920; break;
-  }
-  const double t = std::clamp(st.length + rng.range(-0.35, 0.35), 0.0, 1.0);
-  return lo + (hi - lo) * t;
-}
-
 void addBunker(Design& d, Rng& rng, V2 c, double r, double ang, double depth, double elong = 1.4) {
   Blob b;
   b.c = c;
@@ -369,17 +383,6 @@ void addBunker(Design& d, Rng& rng, V2 c, double r, double ang, double depth, do
   d.bunkerDepth.push_back(depth);
 }
 
-// The course's share of water holes, spread over its holes by a fixed shuffle.
-bool hasWater(const CatalogueHole& entry, const CourseStyle& st) {
-  const int holes = reusesFrontNine(entry.course) ? 9 : 18;
-  const int wet = int(std::lround(st.water * holes));
-  const uint32_t mine = hash3(entry.course, entry.hole, 0xC0FFEEu);
-  int rank = 0;
-  for (int h = 1; h <= holes; ++h)
-    if (h != entry.hole && hash3(entry.course, h, 0xC0FFEEu) < mine) ++rank;
-  return rank < wet;
-}
-
 // Lays out a hole in cells, origin at the back tee.
 Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
   Design d;
@@ -388,17 +391,17 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
   d.hills = st.hills * rng.range(0.7, 1.25);
   d.hillScale = st.hillScale * kYard * rng.range(0.8, 1.25);
   const int par = entry.par;
-  const double yards = parLength(par, st, rng);
+  const HolePlan plan = planHole(entry, st);
+  const double yards = plan.yards;
 
   // The shape: headings and relative segment lengths from the regular tee to the green.
   const double axis = rng.pick(4) * kPi / 2;
   const double h0 = axis + rng.range(-0.5, 0.5);
   std::vector<double> turns, segs;
   // Every draw is its own statement: the order of the draws must not depend on the compiler.
-  auto bend = [&](double strength) {
-    const double sign = rng.sign();
-    return sign * rng.range(0.15, 0.25 + 0.45 * strength);
-  };
+  // Doglegs turn to the side the course's plan gives, so a course has both.
+  double sign = plan.turn;
+  auto bend = [&](double strength) { return sign * rng.range(0.15, 0.25 + 0.45 * strength); };
   if (par == 3) {
     segs = {1.0};
     turns = {0.0};
@@ -417,6 +420,7 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
     segs = {first, second, std::max(80.0, yards - first - second)};
     for (double& s : segs) s /= yards;
     const double t1 = rng.chance(0.3 + 0.6 * st.dogleg) ? bend(st.dogleg) : rng.range(-0.1, 0.1);
+    if (rng.chance(0.5)) sign = -sign;  // the second bend either way: a double dogleg or an S
     const double t2 = rng.chance(0.3 + 0.5 * st.dogleg) ? bend(st.dogleg) : rng.range(-0.1, 0.1);
     turns = {0.0, t1, t2};
   } else {
@@ -428,7 +432,7 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
 
   // Tees behind the regular tee, then the path; scale so the straight tee-to-green distance
   // is the wanted length.
-  const double backGap = (par == 3 ? rng.range(8, 14) : rng.range(14, 24)) * kYard;
+  const double backGap = plan.backGap * kYard;
   const double frontGap = (par == 3 ? rng.range(12, 20) : rng.range(25, 45)) * kYard;
   std::vector<V2> rel{{0, 0}};
   double hd = h0;
@@ -457,9 +461,20 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
   if (par == 3) {
     d.fwStart = d.sGreen - rng.range(5.0, 8.0);
   } else {
-    d.fwStart = d.sTee0 + rng.range(95, 140) * kYard;
+    d.fwStart = d.sTee0 + (plan.drivable ? rng.range(60, 90) : rng.range(95, 140)) * kYard;
   }
   d.fwEnd = d.sGreen - 1.0;
+  if (plan.split) {
+    d.splitS0 = d.sTee0 + rng.range(185, 215) * kYard;
+    d.splitS1 = std::min(d.sGreen - 18.0, d.splitS0 + rng.range(70, 110) * kYard);
+    d.splitHalf = rng.range(1.6, 2.6);
+  }
+  if (st.waste) {
+    d.waste = true;
+    d.wasteFrom = d.sTee0 + frontGap + 2.5;
+    d.wasteFringe = rng.range(2.5, 4.0);
+    d.wasteWidth = rng.range(4.0, 9.0);
+  }
 
   // Green, turned to face the approach.
   Green g;
@@ -494,12 +509,12 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
 
   // Bunkers where shots come down: greenside, and at the tee shot's landing area.
   const double bk = st.bunkers;
-  const int greenside = std::clamp(int(std::lround(rng.range(0.6, 2.6) * bk)), 0, 4);
+  const int greenside = std::clamp(int(std::lround(rng.range(0.6, 2.6) * bk)) + (plan.drivable ? 2 : 0), 0, 4);
   for (int i = 0; i < greenside; ++i) {
     double around = rng.range(0.45, 1.9) * (i % 2 ? 1.0 : -1.0);
     if (i >= 2) around += kPi * rng.range(0.7, 1.0);
     const V2 dir = heading(g.shape.ang + kPi + around);
-    const double r = (st.potBunkers ? rng.range(3, 5) : rng.range(4, 7.5)) * kYard;
+    const double r = (st.potBunkers ? rng.range(5, 6.5) : rng.range(4, 7.5)) * kYard;  // a pot at least a cell across
     const double reach = std::max(g.shape.a, g.shape.b) + r + rng.range(0.5, 1.5);
     const double depth = rng.range(0.7, 1.1);
     const double elong = st.potBunkers ? 1.1 : rng.range(1.3, 2.0);
@@ -518,7 +533,7 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
         const V2 at = d.path.at(ss), dir = d.path.direction(ss);
         const double side = rng.sign();
         const double hw = fairwayHalf(d, ss);
-        const double r = (st.potBunkers ? rng.range(2.5, 4.5) : rng.range(5, 9)) * kYard;
+        const double r = (st.potBunkers ? rng.range(5, 6.5) : rng.range(5, 9)) * kYard;
         const double off = st.potBunkers && rng.chance(0.4) ? rng.range(-0.5, 0.5) * hw : side * (hw + r * rng.range(0.0, 0.6));
         const double depth = rng.range(0.6, 1.0);
         const double elong = st.potBunkers ? 1.1 : rng.range(1.6, 2.6);
@@ -532,13 +547,39 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
       const double ss = rng.range(d.fwStart, d.sGreen - 10);
       const V2 at = d.path.at(ss), dir = d.path.direction(ss);
       const double across = rng.range(-1.2, 1.2) * fairwayHalf(d, ss);
-      const double r = rng.range(2.0, 3.5) * kYard;
+      const double r = rng.range(5.0, 6.5) * kYard;
       const double depth = rng.range(0.8, 1.1);
       addBunker(d, rng, at + perp(dir) * across, r, 0.0, depth, 1.0);
     }
   }
+  if (plan.crossBunkers) {
+    // A line of bunkers across the fairway: short of a par 5's lay-up, or to carry on the approach.
+    const double ss = par >= 5 ? std::min(d.sTee0 + rng.range(320, 360) * kYard, d.sGreen - 22)
+                               : d.sGreen - rng.range(45, 70) * kYard;
+    const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+    const double hw = fairwayHalf(d, ss);
+    const int n = rng.chance(0.5) ? 2 : 3;
+    for (int i = 0; i < n; ++i) {
+      const double across = (n == 2 ? (i ? 0.5 : -0.5) : (i - 1) * 0.7) * hw + rng.range(-0.5, 0.5);
+      const double r = rng.range(1.1, 1.5);
+      const double elong = hw * (n == 2 ? 0.42 : 0.3) / r;
+      addBunker(d, rng, at + perp(dir) * across + dir * rng.range(-0.8, 0.8), r, std::atan2(dir.x, dir.z) + kPi / 2,
+                rng.range(0.7, 1.0), std::max(1.5, elong));
+    }
+  }
+  if (plan.centreBunker) {
+    // A bunker on the fairway's centre line where the drive or a par 5's second comes down.
+    const double ss = par >= 5 && rng.chance(0.5) ? d.sGreen - rng.range(70, 100) * kYard
+                                                  : d.sTee0 + rng.range(235, 265) * kYard;
+    if (ss < d.sGreen - 14) {
+      const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+      const double r = (st.potBunkers ? rng.range(5, 6.5) : rng.range(4.5, 6.5)) * kYard;
+      addBunker(d, rng, at + perp(dir) * rng.range(-0.6, 0.6), r, std::atan2(dir.x, dir.z), rng.range(0.8, 1.1),
+                st.potBunkers ? 1.1 : 1.5);
+    }
+  }
   if (st.waste) {
-    const int n = 1 + rng.pick(3);
+    const int n = rng.pick(2);
     for (int i = 0; i < n; ++i) {
       const double ss = rng.range(d.sTee0 + 8, d.sGreen - 8);
       const V2 at = d.path.at(ss), dir = d.path.direction(ss);
@@ -550,24 +591,58 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
     }
   }
 
-  // Water.
-  if (hasWater(entry, st)) {
-    int kind = st.waterKind;
-    if (kind == 0) kind = 1 + rng.pick(2);
-    if (kind == 4 && par != 3) kind = rng.chance(0.5) ? 1 : 3;
-    if (kind == 5 && par < 5) kind = 2;
+  // Water: the kinds the course's plan gives the hole.
+  // A line alongside the hole, at a lateral offset, running on well past both ends of the board.
+  auto alongside = [&](double off, double extend) {
+    Polyline l;
+    const V2 d0 = d.path.direction(0), d1 = d.path.direction(d.sGreen);
+    l.pts.push_back(d.path.at(0) - d0 * extend + perp(d0) * off);
+    for (int k = 0; k <= 20; ++k) {
+      const double ss = d.sGreen * k / 20.0;
+      l.pts.push_back(d.path.at(ss) + perp(d.path.direction(ss)) * off);
+    }
+    l.pts.push_back(d.path.at(d.sGreen) + d1 * extend + perp(d1) * off);
+    l.finish();
+    return l;
+  };
+  for (const WaterPlan wp : {plan.water, plan.water2}) {
+    if (wp == WaterPlan::none) continue;
+    int kind = 1;
+    if (wp == WaterPlan::creekCarry || wp == WaterPlan::creekFront || wp == WaterPlan::creekLayUp) kind = 2;
+    if (wp == WaterPlan::riverCarry || wp == WaterPlan::riverAlong) kind = 5;
+    if (wp == WaterPlan::shore) kind = 3;
+    if (wp == WaterPlan::island) kind = 4;
     Water w;
     switch (kind) {
-      case 1: {  // pond: beside the landing area or in front of the green
+      case 1: {  // pond or lake: beside the landing area, in front of the green, or carried from the tee
         w.blob.seed = uint32_t(rng.next());
         w.blob.wobble = 0.18;
         const double r = rng.range(14, 28) * kYard;
-        if (par == 3 || rng.chance(0.5)) {
+        if (wp == WaterPlan::pondFront) {
           const double ss = d.sGreen - g.shape.a - r - rng.range(1.5, 4);
           const V2 at = d.path.at(ss), dir = d.path.direction(ss);
           w.blob.c = at + perp(dir) * rng.range(-1.0, 1.0) * r * 0.4;
           w.blob.a = r * 0.8;
           w.blob.b = r * 1.6;
+          w.blob.ang = std::atan2(dir.x, dir.z);
+        } else if (wp == WaterPlan::lakeCarry) {
+          // From just past the front tee to the start of the fairway.
+          const double from = d.sTee0 + frontGap + 3.0;
+          const double to = std::max(from + 6.0, std::min(d.fwStart, d.sTee0 + rng.range(110, 150) * kYard));
+          const double ss = (from + to) * 0.5;
+          const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+          w.blob.c = at + perp(dir) * rng.range(-1.0, 1.0);
+          w.blob.a = (to - from) * 0.5;
+          w.blob.b = d.fwHalf * rng.range(1.8, 2.6);
+          w.blob.ang = std::atan2(dir.x, dir.z);
+        } else if (par == 3) {
+          // A lake along the side of the hole up to the green.
+          const double side = rng.sign();
+          const double ss = d.sGreen - g.shape.a * 0.5 - r;
+          const V2 at = d.path.at(ss), dir = d.path.direction(ss);
+          w.blob.c = at + perp(dir) * (side * (std::max(g.shape.b, d.fwHalf) + r * 0.9 + rng.range(1.0, 2.0)));
+          w.blob.a = r * 2.0;
+          w.blob.b = r;
           w.blob.ang = std::atan2(dir.x, dir.z);
         } else {
           const double ss = d.sTee0 + rng.range(190, 280) * kYard;
@@ -581,34 +656,38 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
         break;
       }
       case 2:
-      case 5: {  // creek or river crossing the hole
+      case 5: {  // creek or river: across the hole as a tee carry, short of a lay-up or before the green; or along it
         w.isBand = true;
         w.flat = false;
         w.band.seed = uint32_t(rng.next());
         w.band.half = (kind == 5 ? rng.range(8, 14) : rng.range(4, 6)) * kYard;
-        const double ss = par == 3 ? d.sGreen - g.shape.a - rng.range(5, 9)
-                                   : std::min(d.sGreen - g.shape.a - 6, d.sTee0 + rng.range(150, 330) * kYard);
+        if (wp == WaterPlan::riverAlong) {
+          w.band.line = alongside(rng.sign() * (d.fwHalf + rng.range(6, 10) + w.band.half), 300.0);
+          w.bank = 2.5;
+          break;
+        }
+        const double front = d.sGreen - g.shape.a - rng.range(5, 9);
+        const double carry = d.sTee0 + std::max(frontGap / kYard + 20.0, rng.range(70, 150)) * kYard;
+        double ss = front;
+        if (wp == WaterPlan::creekCarry || (wp == WaterPlan::riverCarry && par > 3)) ss = std::min(front, carry);
+        if (wp == WaterPlan::creekLayUp) ss = std::min(front, d.sTee0 + rng.range(320, 370) * kYard);
         const V2 at = d.path.at(ss), dir = d.path.direction(ss);
         const double skew = rng.range(-0.5, 0.5);
         const V2 across = heading(std::atan2(dir.x, dir.z) + kPi / 2 + skew);
-        for (int k = -6; k <= 6; ++k)
+        for (int k = -25; k <= 25; ++k)
           w.band.line.pts.push_back(at + across * (k * 12.0) + dir * (valueNoise(k * 0.7, 3.3, w.band.seed) * 5.0));
         w.band.line.finish();
         w.bank = 2.0;
         break;
       }
-      case 3: {  // coast or lake shore along one side of the hole
+      case 3: {  // the sea or a lake along one side of the hole, its shore running off the board
         w.isBand = true;
         w.flat = true;
         w.band.seed = uint32_t(rng.next());
-        w.band.half = 40.0;
+        w.band.half = 15.0;  // reaching past the board's edge
         const double side = rng.sign();
-        const double off = d.fwHalf + rng.range(11, 17) + w.band.half;
-        for (int k = -4; k <= 24; ++k) {
-          const double ss = d.sGreen * k / 20.0;
-          w.band.line.pts.push_back(d.path.at(ss) + perp(d.path.direction(ss)) * (side * off));
-        }
-        w.band.line.finish();
+        const double off = d.fwHalf + rng.range(6, 10) + w.band.half;  // in play beyond the rough
+        w.band.line = alongside(side * off, 300.0);
         w.bank = 4.0;
         break;
       }
@@ -889,19 +968,31 @@ Hole generateHole(const CatalogueHole& entry) {
       at = {d.sTee0 + span * 0.75, d.sTee0 + span * 0.55, d.sTee0 + span * 0.35};
     }
     for (size_t k = 0; k < 3; ++k) {
-      // Prefer fairway; rough where the hole has none near that distance.
+      // Prefer fairway; rough where the hole has none near that distance (a split fairway's
+      // lanes and the rough beside a desert's waste lie off the line of play).
       V2 best = d.path.at(at[k]);
+      const double sideways[] = {0, 2.5, -2.5, 4.5, -4.5, 7, -7, 10, -10, 13, -13};
       for (int pass = 0; pass < 2; ++pass) {
         double s = at[k];
         bool found = false;
         for (int tries = 0; tries < 40 && !found; ++tries) {
-          const V2 p = d.path.at(s);
-          const Features f = features(d, p);
-          const uint8_t cls = classify(d, f, p);
-          if ((cls == kFairway || (pass == 1 && cls == kRough)) && f.tee > 1.0 && f.green > 1.5 && f.bunker > 0.5 &&
-              f.water > 0.5 && s > d.sTee0 && s < d.sGreen) {
-            best = p;
-            found = true;
+          const V2 dir = d.path.direction(s);
+          for (double off : sideways) {
+            if (found || (pass == 0 && std::abs(off) > 5)) break;
+            const V2 p = d.path.at(s) + perp(dir) * off;
+            const Features f = features(d, p);
+            const uint8_t cls = classify(d, f, p);
+            // the ground the triangles round the marker take is the same
+            bool same = true;
+            for (const V2 o : {V2{0.8, 0}, V2{-0.8, 0}, V2{0, 0.8}, V2{0, -0.8}}) {
+              const uint8_t c = classify(d, features(d, p + o), p + o);
+              same &= c == kFairway || (pass == 1 && c == kRough);
+            }
+            if ((cls == kFairway || (pass == 1 && cls == kRough)) && same && f.tee > 1.0 && f.green > 1.5 &&
+                f.bunker > 0.5 && f.water > 0.5 && s > d.sTee0 && s < d.sGreen) {
+              best = p;
+              found = true;
+            }
           }
           s += (tries % 2 ? 1.0 : -1.0) * (tries + 1) * 0.5;
         }
@@ -911,18 +1002,29 @@ Hole generateHole(const CatalogueHole& entry) {
     }
   }
 
+  // Where water crosses the line of play (creeks, rivers, carries), in yards from the regular tee.
+  if (!isRange) {
+    bool wet = false;
+    int from = 0;
+    for (double s = d.sTee0; s <= d.sGreen + 0.01; s += 0.5) {
+      const V2 p = d.path.at(s);
+      const bool w = features(d, p).water <= 0;
+      const int y = int(std::lround((s - d.sTee0) / kYard));
+      if (w && !wet) from = y;
+      if (!w && wet) hole.waterOnLine.push_back({from, y});
+      wet = w;
+    }
+    if (wet) hole.waterOnLine.push_back({from, int(std::lround((d.sGreen - d.sTee0) / kYard))});
+  }
+
   // Trees: lining the fairways in the rough, thickening into woods further out; bushes near
-  // the edges and around greens and tees.
+  // the edges and around greens and tees, and gorse or scrub on their own where the course has it.
   {
-    const int cap = wide ? 600 : 255;
-    struct Cand {
-      uint32_t key;
-      int x, z, list;
-    };
-    std::vector<Cand> cands;
+    std::vector<TreeCandidate> cands;
     const int xmax = std::min(d.levelx - 5, wide ? 100000 : 215);
     const int zmax = std::min(d.levely - 4, wide ? 100000 : 215);
-    const double density = std::clamp(double(st.trees), 0.0, 1.0);
+    const double lining = std::clamp(double(st.trees), 0.0, 1.0);
+    const double woods = std::clamp(double(st.woods < 0 ? st.trees : st.woods), 0.0, 1.0);
     for (int gx = 3; gx <= xmax; ++gx)
       for (int gz = 3; gz <= zmax; ++gz) {
         const size_t i = size_t(hole.vertexIndex(gx, gz));
@@ -953,29 +1055,24 @@ Hole generateHole(const CatalogueHole& entry) {
         const uint32_t h = hash3(gx, gz, d.seed + 999);
         const double u = (h & 0xFFFF) / 65535.0;
         const double patch = 0.5 + 0.5 * fbm(gx * 0.12, gz * 0.12, d.seed + 4242, 2);
-        double p;
-        if (excess < 5.5) p = 0.45 * density + 0.08;
-        else if (excess < 8.0) p = 0.12 * density;
-        else p = density * (0.04 + 0.5 * smoothstep(0.4, 0.7, patch));
-        if (density < 0.1) p = excess < 8.0 ? 0.04 + density : 0.01;
-        if (u >= p) continue;
+        double pTree;
+        if (excess < 5.5) pTree = lining > 0 ? 0.45 * lining + 0.08 : 0.0;
+        else if (excess < 8.0) pTree = 0.12 * lining + 0.04 * woods;
+        else pTree = woods * (0.04 + 0.5 * smoothstep(0.4, 0.7, patch));
+        const double pScrub = st.scrub * (excess < 6.0 ? 0.2 : 0.02 + 0.45 * smoothstep(0.45, 0.7, patch));
+        if (u >= pTree + pScrub) continue;
         const uint32_t k = hash3(gz, gx, d.seed + 4711);
         const double v = (k & 0xFFFF) / 65535.0, w = ((k >> 16) & 0xFFFF) / 65535.0;
-        int list;
-        if ((excess < 4.5 || nearGreen) && v < st.bushes) list = 2;
-        else if (v < st.bushes * 0.3) list = 2;
-        else list = w < std::min(0.95, 0.35 + st.pines) ? 0 : 1;
+        int kind;
+        if (u >= pTree) kind = TreeCandidate::kBush;
+        else if ((excess < 4.5 || nearGreen) && v < st.bushes) kind = TreeCandidate::kBush;
+        else if (v < st.bushes * 0.3) kind = TreeCandidate::kBush;
+        else kind = w < st.pines ? TreeCandidate::kConifer : TreeCandidate::kBroadleaf;
         // nearer the hole first
         const uint32_t key = uint32_t(std::min(excess, 200.0) * 100.0) + (hash3(gx, gz, 7) & 0x3FF);
-        cands.push_back({key, gx, gz, list});
+        cands.push_back({key, gx, gz, kind});
       }
-    std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
-      return a.key != b.key ? a.key < b.key : (a.x != b.x ? a.x < b.x : a.z < b.z);
-    });
-    for (const Cand& c : cands) {
-      auto& list = hole.trees[size_t(c.list)];
-      if (int(list.size()) < cap) list.push_back({c.x, c.z});
-    }
+    hole.trees = arrangeTrees(std::move(cands), wide ? 600 : 255);
   }
   return hole;
 }

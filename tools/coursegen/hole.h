@@ -54,6 +54,9 @@ struct Hole {
   std::array<std::array<float, 2>, 3> markers{};  // grid x, z of the three yard markers
   int yards = 0;                   // tee 0 to hole 0
 
+  // Stretches of water across the line of play: yards from the regular tee along the line.
+  std::vector<std::array<int, 2>> waterOnLine;
+
   int vertexIndex(int gx, int gz) const { return gx * (levely + 2) + gz; }
   int heightAt(int gx, int gz) const { return height[vertexIndex(gx, gz)]; }
   uint8_t groundAt(int gx, int gz) const { return ground[vertexIndex(gx, gz)]; }

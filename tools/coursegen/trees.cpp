@@ -118,10 +118,11 @@ std::vector<uint8_t> paint(int size, const std::vector<Circle>& canopy, const St
         r *= shade;
         g *= shade;
         b *= shade;
-        if (st.flowers && (hash2(px / 3, py / 3, seed + 31) % 23) == 0) {
-          r = 235;
-          g = 170 + (hash2(px, py, seed) % 60);
-          b = 200;
+        if (st.flowers && (hash2(px / 3, py / 3, seed + 31) % 9) == 0) {
+          // yellow blossom, as gorse and broom carry it
+          r = 232;
+          g = 190 + (hash2(px, py, seed) % 40);
+          b = 48;
         }
         a = 255;
       } else if (trunk) {
