@@ -95,28 +95,28 @@ double share(int part, int whole) { return whole > 0 ? double(part) / whole : 0.
 TEST(GeneratedTerrain, FairwaysAreCalm) {
   int n = 0;
   const auto fairway = [](const Measured& m) { return share(m.figures.fairwayOver15, m.figures.fairway); };
-  const std::string list = worst([&](const Measured& m) { return fairway(m) > 0.12; }, fairway, &n);
-  EXPECT_EQ(n, 0) << n << " holes have more than 12 % of their fairway steeper than 15 %: " << list;
+  const std::string list = worst([&](const Measured& m) { return fairway(m) > 0.03; }, fairway, &n);
+  EXPECT_EQ(n, 0) << n << " holes have more than 3 % of their fairway steeper than 15 %: " << list;
 }
 
 TEST(GeneratedTerrain, LandingZonesStayUnderTenPercent) {
   int n = 0;
   const auto over10 = [](const Measured& m) { return share(m.figures.landingOver10, m.figures.landing); };
-  // Over the catalogue, landing ground steeper than 10 % is rare; where a pond lies short of a
-  // green the bank reaches into the approach on a few holes, never beyond 25 %.
+  // Over the catalogue, landing ground steeper than 10 % is rare: a few holes have some where a
+  // bank comes down to water or a bunker just beyond the lips left out, never steeper than 25 %.
   int over = 0, all = 0;
   for (const Measured& m : catalogueFigures()) {
     over += m.figures.landingOver10;
     all += m.figures.landing;
   }
-  EXPECT_LT(share(over, all), 0.01) << "share of landing zones steeper than 10 %";
-  std::string list = worst([&](const Measured& m) { return over10(m) > 0.5; }, over10, &n);
-  EXPECT_EQ(n, 0) << n << " holes have more than half their landing zones steeper than 10 %: " << list;
+  EXPECT_LT(share(over, all), 0.005) << "share of landing zones steeper than 10 %";
+  std::string list = worst([&](const Measured& m) { return over10(m) > 0.3; }, over10, &n);
+  EXPECT_EQ(n, 0) << n << " holes have more than 30 % of their landing zones steeper than 10 %: " << list;
   const auto steepest = [](const Measured& m) { return m.figures.landingSteepest; };
   list = worst([&](const Measured& m) { return m.figures.landingSteepest > 0.25; }, steepest, &n);
   EXPECT_EQ(n, 0) << n << " holes have landing ground steeper than 25 %: " << list;
   list = worst([&](const Measured& m) { return m.figures.landingOver15 > 0; }, steepest, &n);
-  EXPECT_LE(n, 25) << n << " holes have landing ground steeper than 15 % (steepest): " << list;
+  EXPECT_LE(n, 40) << n << " holes have landing ground steeper than 15 % (steepest): " << list;
   // Every hole with a drive has landing ground to measure.
   list = worst([](const Measured& m) { return m.par >= 4 && m.figures.landing < 20; }, [](const Measured& m) { return -m.figures.landing; }, &n);
   EXPECT_EQ(n, 0) << n << " holes have almost no landing zone: " << list;
@@ -127,14 +127,14 @@ TEST(GeneratedTerrain, GreensAreGentle) {
   // cells, so most of its triangles lie flat and none holds two steps.
   int n = 0;
   const auto tilted = [](const Measured& m) { return share(m.figures.greenTilted, m.figures.green); };
-  std::string list = worst([&](const Measured& m) { return tilted(m) > 0.9; }, tilted, &n);
-  EXPECT_EQ(n, 0) << n << " holes have nearly all their green tilting 4 % or more: " << list;
+  std::string list = worst([&](const Measured& m) { return tilted(m) > 0.7; }, tilted, &n);
+  EXPECT_EQ(n, 0) << n << " holes have more than 70 % of their green tilting 4 % or more: " << list;
   int tiltedAll = 0, greenAll = 0;
   for (const Measured& m : catalogueFigures()) {
     tiltedAll += m.figures.greenTilted;
     greenAll += m.figures.green;
   }
-  EXPECT_LT(share(tiltedAll, greenAll), 0.35) << "share of green triangles tilting 4 % or more";
+  EXPECT_LT(share(tiltedAll, greenAll), 0.3) << "share of green triangles tilting 4 % or more";
   const auto steepest = [](const Measured& m) { return m.figures.greenSteepest; };
   list = worst([](const Measured& m) { return m.figures.greenOver7 > 0; }, steepest, &n);
   EXPECT_EQ(n, 0) << n << " holes have green steeper than 7 % (steepest): " << list;

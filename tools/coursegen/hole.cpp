@@ -322,8 +322,10 @@ double baseHeight(const Design& d, V2 p, const Features& f) {
   // The corridor of play (fairway and the first 12 yards of rough beside it, from tee to green)
   // keeps only the swells; the relief returns beyond it over a distance that grows with the hills.
   const double detail = d.hills * 0.3 * fbm(p.x / (d.hillScale * 0.5), p.z / (d.hillScale * 0.5), d.seed + 77, 2);
+  // Measured from the widest the fairway gets, so the corridor follows the line of play without
+  // the jumps of the fairway's wobble where the line bends.
   const double reach = 6.0 + 0.8 * d.hills;
-  const double wild = smoothstep(2.5, 2.5 + reach, f.fwExcess);
+  const double wild = smoothstep(2.5, 2.5 + reach, f.path.dist - 1.16 * d.fwHalf - 0.5);
   const double h = lerp(calmHeight(d, p), baseLow(d, p) + detail, wild);
   return d.edgeLevel + (h - d.edgeLevel) * borderFade(d, p);
 }
@@ -533,11 +535,11 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
   g.shape.wobble = 0.10;
   g.shape.seed = uint32_t(rng.next());
   g.seed = uint32_t(rng.next());
-  g.tilt = rng.range(0.035, 0.07);
+  g.tilt = rng.range(0.035, 0.065);
   if (!rng.chance(0.8)) g.tilt = -g.tilt;
   g.cross = rng.range(-0.025, 0.025);
-  // A third of the greens have one soft tier: a height step spread over four cells.
-  if (g.seed % 3 == 0) {
+  // A third of the larger greens have one soft tier: a height step spread over four cells.
+  if (g.seed % 3 == 0 && g.shape.a >= 3.5) {
     g.tier = (g.seed & 8) ? 0.21 : -0.21;
     g.tierAt = g.shape.a * (double((g.seed >> 4) % 41) / 100.0 - 0.2);
   }
@@ -839,7 +841,13 @@ void settleWater(Design& d) {
       // A shore lies below all the land along it; a pond at its middle's level, the land round
       // it coming down (or up) to it over long banks.
       w.level = lo - 0.6;
-      if (!w.isBand && w.islandGreen < 0) w.level = std::max(w.level, baseHeight(d, w.blob.c, features(d, w.blob.c)) - 0.6);
+      if (!w.isBand && w.islandGreen < 0) {
+        w.level = std::max(w.level, baseHeight(d, w.blob.c, features(d, w.blob.c)) - 0.6);
+        // Water short of a green lies a short bank below it, so the approach stays playable.
+        for (const Green& g : d.greens)
+          if (w.blob.sd(g.shape.c) < std::max(g.shape.a, g.shape.b) + 8.0)
+            w.level = std::max(w.level, baseHeight(d, g.shape.c, features(d, g.shape.c)) - 0.6);
+      }
       // An island's water lies a short bank below its green's collar.
       if (w.islandGreen >= 0) {
         const V2 c = d.greens[size_t(w.islandGreen)].shape.c;
