@@ -1,7 +1,10 @@
 #include "hole_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "course/render/CoursePlay.h"
 
 namespace coursechecks {
 namespace {
@@ -189,6 +192,102 @@ std::vector<std::string> checkHole(level& c, const CourseFileInfo& file, const s
   }
   if (bad.size() > 12) bad.resize(12);
   return bad;
+}
+
+double triangleSlope(const tagTRIANGLE& t) {
+  const double ny = std::abs(double(t.normal.y));
+  if (ny < 1e-9) return 1e9;
+  return std::hypot(double(t.normal.x), double(t.normal.z)) / ny;
+}
+
+TerrainFigures measureTerrain(level& c, int par) {
+  TerrainFigures f;
+  const int lx = c.levelx, ly = c.levely;
+  const int maxX = int(std::floor(0.8 * lx)) - 2, maxZ = ly - 2;
+  // Classes present in each cell (bit per class), cell (col, row) holding triangles 2(col·ly + row)
+  // and the next; grid point (gx, gz) is the corner of cell (gx, gz - 1).
+  std::vector<uint8_t> cls(size_t(lx) * size_t(ly), 0);
+  for (int col = 0; col < lx; ++col)
+    for (int row = 0; row < ly; ++row)
+      for (int h = 0; h < 2; ++h) cls[size_t(col * ly + row)] |= uint8_t(1u << c.triangles[size_t(2 * (col * ly + row) + h)].t);
+  auto near = [&](int col, int row, int reach, uint8_t mask) {
+    for (int a = std::max(0, col - reach); a <= std::min(lx - 1, col + reach); ++a)
+      for (int b = std::max(0, row - reach); b <= std::min(ly - 1, row + reach); ++b)
+        if (cls[size_t(a * ly + b)] & mask) return true;
+    return false;
+  };
+  const uint8_t hazard = uint8_t((1u << level::kSand) | (1u << level::kWater) | (1u << level::kGreen));
+  const double tx = c.start[0].x, tz = c.start[0].y, px = c.hole[0].x, pz = c.hole[0].y;
+  for (int col = 3; col < maxX; ++col)
+    for (int row = 2; row < maxZ - 1; ++row)
+      for (int h = 0; h < 2; ++h) {
+        const tagTRIANGLE& t = c.triangles[size_t(2 * (col * ly + row) + h)];
+        const double slope = triangleSlope(t);
+        // Centre of the half in grid units (the first half holds corner (col, row + 1)).
+        const double gx = col + (h ? 2.0 : 1.0) / 3.0, gz = row + 1 + (h ? 2.0 : 1.0) / 3.0;
+        if (t.t == level::kGreen) {
+          ++f.green;
+          f.greenTilted += slope >= 0.04;
+          f.greenOver7 += slope > 0.07;
+          f.greenSteepest = std::max(f.greenSteepest, slope);
+          continue;
+        }
+        if (t.t == level::kFairway) {
+          ++f.fairway;
+          f.fairwayOver15 += slope > 0.15;
+        }
+        if (t.t != level::kFairway && t.t != level::kRough) continue;
+        if (t.t == level::kRough && !near(col, row, 2, 1u << level::kFairway)) continue;
+        if (near(col, row, 1, hazard)) continue;
+        const double fromTee = 5.0 * std::hypot(gx - tx, gz - tz);
+        const bool drive = par >= 4 && fromTee >= 200 && fromTee <= 290;
+        // In front of the green: within 20 yards of it, on the tee's side of the hole.
+        const bool approach = near(col, row, 4, 1u << level::kGreen) && (gx - px) * (tx - px) + (gz - pz) * (tz - pz) > 0;
+        if (!drive && !approach) continue;
+        ++f.landing;
+        f.landingOver10 += slope > 0.10;
+        f.landingOver15 += slope > 0.15;
+        f.landingSteepest = std::max(f.landingSteepest, slope);
+      }
+  return f;
+}
+
+VECTOR teeEye(level& c, int tee, int pin) {
+  const int oldStart = c.startOn, oldHole = c.holeOn;
+  c.startOn = tee;
+  c.holeOn = pin;
+  // The view keeps positions negated (x mirrored back, y up); the camera translates by c.
+  const VECTOR ball = ZvVector(c.ballx(), -c.bally(), -c.ballz());
+  const VECTOR hole = ZvVector(c.holex(), -c.holey(), -c.holez());
+  c.startOn = oldStart;
+  c.holeOn = oldHole;
+  const courserender::PlayCamera cam = courserender::cameraBehindBall(ball, hole, courserender::headingToHole(ball, hole));
+  return ZvVector(-cam.cx, -cam.cy, -cam.cz);
+}
+
+double flagShownFrom(level& c, VECTOR eye, int pin, double pole) {
+  const double fx = courseX(c.hole[pin].x), fz = courseZ(c.hole[pin].y), fy = c.hole[pin].z;
+  // Is the point at height h on the stick seen over the terrain? (Course y grows downwards.)
+  auto seen = [&](double h) {
+    const double ty = fy - h;
+    const double run = std::hypot(fx - eye.x, fz - eye.z);
+    // The last yard before the stick is its own green.
+    for (double s = 0.5; s < run - 1.0; s += 0.5) {
+      const double u = s / run;
+      const float x = float(eye.x + (fx - eye.x) * u), z = float(eye.z + (fz - eye.z) * u);
+      const int t = c.textureOn(x, z);
+      if (t < 0) continue;
+      const double ground = c.getY(ZvVector(x, 0, z), t);
+      if (ground < eye.y + (ty - eye.y) * u - 0.02) return false;
+    }
+    return true;
+  };
+  double lowest = pole + 1;
+  for (double h = pole; h >= 0; h -= 0.5) {
+    if (!seen(h)) break;
+    lowest = h;
+  }
+  return lowest;
 }
 
 }  // namespace coursechecks

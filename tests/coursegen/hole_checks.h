@@ -39,4 +39,28 @@ inline float courseZ(double gz) { return float(5.0 * gz); }
 // True when (x, z) lies in the triangle's ground-plane projection (edges included).
 bool insideTriangle(const tagTRIANGLE& t, float x, float z);
 
+// Rise over run of a terrain triangle (0.1 is a 10 % slope).
+double triangleSlope(const tagTRIANGLE& t);
+
+// How steep a loaded hole plays, measured on the game's own triangles inside the play area.
+// Landing zones: fairway, and rough within 10 yards of fairway, 200-290 yards from the regular
+// tee on holes of par 4 and more, and in front of the green within 20 yards of it; the lips of
+// bunkers, water and greens (triangles within 5 yards of them) are not landing ground.
+struct TerrainFigures {
+  int fairway = 0, fairwayOver15 = 0;              // fairway triangles, those steeper than 15 %
+  int landing = 0, landingOver10 = 0, landingOver15 = 0;
+  double landingSteepest = 0;
+  int green = 0, greenTilted = 0, greenOver7 = 0;  // green triangles, those tilting 4 % or more, over 7 %
+  double greenSteepest = 0;
+};
+TerrainFigures measureTerrain(level& course, int par);
+
+// The camera's eye in course coordinates when the round begins at tee `tee`, looking at hole `pin`
+// (the game's own camera behind the ball).
+VECTOR teeEye(level& course, int tee, int pin);
+
+// The lowest height on the flagstick of hole `pin` (0 at the cup, `pole` at its top) from which
+// the whole stick above is seen from `eye` over the terrain; `pole` + 1 when even its top is hidden.
+double flagShownFrom(level& course, VECTOR eye, int pin, double pole);
+
 }  // namespace coursechecks

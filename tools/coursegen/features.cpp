@@ -188,8 +188,11 @@ CoursePlan planCourse(const CatalogueHole& entry, const CourseStyle& st) {
     hp.water = waterFor(st, par, par == 3 ? index3++ : index45++, islands);
     if (hp.water == WaterPlan::island) --islands;
     // Islands joined by strips of fairway: the sea along the side and water to carry.
-    if (st.water >= 0.99f && st.waterKind == 4 && par >= 4)
-      hp.water2 = hp.water == WaterPlan::shore ? WaterPlan::lakeCarry : WaterPlan::shore;
+    // (a carry from the tee and the sea along the side, far enough apart to keep their levels)
+    if (st.water >= 0.99f && st.waterKind == 4 && par >= 4) {
+      if (hp.water == WaterPlan::shore) hp.water2 = WaterPlan::lakeCarry;
+      if (hp.water == WaterPlan::lakeCarry) hp.water2 = WaterPlan::shore;
+    }
   }
   return plan;
 }

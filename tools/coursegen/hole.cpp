@@ -180,13 +180,20 @@ struct Box {
 
 struct Green {
   Blob shape;
-  double tilt = 0.12;   // yards of rise per cell towards the back
+  double tilt = 0.06;   // yards of rise per cell towards the back
   double cross = 0.0;   // yards per cell across
   double lift = 0.3;
-  double roll = 0.12;   // yards of gentle undulation
+  double roll = 0.02;   // yards of gentle undulation
+  double tier = 0.0;    // rise of a soft tier across the green (yards)
+  double tierAt = 0.0;  // where the tier lies along the green (cells from the centre)
   double base = 0;      // filled once the terrain is known
   uint32_t seed = 1;
 };
+
+// An island green keeps a dry collar at its own level: water starts this many cells outside
+// the green, and the bank down to it is the last kIslandBank of them.
+constexpr double kIslandWater = 4.6;
+constexpr double kIslandBank = 2.6;
 
 struct Water {
   bool isBand = false;
@@ -265,7 +272,7 @@ double fairwayHalf(const Design& d, double s) {
 double waterSd(const Design& d, const Water& w, V2 p) {
   if (p.x < d.waterX0 || p.x > d.waterX1 || p.z < d.waterZ0 || p.z > d.waterZ1) return kInf;
   double sd = w.sd(p);
-  if (w.islandGreen >= 0) sd = std::max(sd, 1.4 - d.greens[size_t(w.islandGreen)].shape.sd(p));
+  if (w.islandGreen >= 0) sd = std::max(sd, kIslandWater - d.greens[size_t(w.islandGreen)].shape.sd(p));
   return sd;
 }
 
@@ -298,9 +305,10 @@ uint8_t classify(const Design& d, const Features& f, V2 p) {
   if (f.green <= 0) return kGreen;
   if (f.water <= 0) return kWater;
   if (f.bunker <= 0) return kSand;
-  if (f.green <= 0.8) return kFairway;  // the collar round the green
+  if (f.green <= 0.8 && f.bunker > 0.6) return kFairway;  // the collar round the green
   const double edge = 0.45 * valueNoise(p.x * 0.35, p.z * 0.35, d.fwSeed + 5);
-  if (f.path.s >= d.fwStart && f.path.s <= d.fwEnd && f.fwExcess <= edge) {
+  // (the banks down to water and the lips of bunkers are left long)
+  if (f.path.s >= d.fwStart && f.path.s <= d.fwEnd && f.fwExcess <= edge && f.water > 2.0 && f.bunker > 0.6) {
     const double split = splitAt(d, f.path.s);
     if (split > 0.3 && std::abs(f.path.side) < d.splitHalf * split + edge * 0.6) return kRough;
     return kFairway;
@@ -321,50 +329,107 @@ double baseLow(const Design& d, V2 p) {
   return d.trend * dot(p - d.trendOrigin, d.trendDir) + d.hills * fbm(p.x / d.hillScale, p.z / d.hillScale, d.seed, 2);
 }
 
+// How much of the relief is kept: all of it inside, fading gently towards the board's edges to a
+// third, so the land beyond play goes on as the same landscape, only calmer. Past activeX1 the
+// normal lookup repeats one column's normals, so the relief there is the calmest.
 double borderFade(const Design& d, V2 p) {
-  const double fx = smoothstep(1.5, 7.0, p.x) * (1.0 - smoothstep(d.activeX1 - 6.0, d.activeX1, p.x));
-  const double fz = smoothstep(2.5, 8.0, p.z) * (1.0 - smoothstep(d.levely - 7.0, d.levely - 1.5, p.z));
-  return fx * fz;
+  const double fx = smoothstep(-2.0, 8.0, p.x) * (1.0 - 0.75 * smoothstep(d.activeX1 - 8.0, d.levelx, p.x));
+  const double fz = smoothstep(-2.0, 8.0, p.z) * (1.0 - smoothstep(d.levely - 6.0, d.levely + 4.0, p.z));
+  return 0.3 + 0.7 * fx * fz;
+}
+
+// The long gentle swells the line of play follows: the hole's trend and one broad wave, a few
+// per cent steep at most, so that the height step comes one every two cells or more.
+double calmHeight(const Design& d, V2 p) {
+  const double scale = std::max(30.0, 2.2 * d.hillScale);
+  const double amp = std::min(2.5, 0.3 * d.hills);
+  return d.trend * dot(p - d.trendOrigin, d.trendDir) + amp * valueNoise(p.x / scale, p.z / scale, d.seed + 313);
 }
 
 double baseHeight(const Design& d, V2 p, const Features& f) {
-  const double calm = smoothstep(0.0, 7.0, f.fwExcess);  // the corridor keeps only the long swells
+  // The corridor of play (fairway and the first 12 yards of rough beside it, from tee to green)
+  // keeps only the swells; the relief returns beyond it over a distance that grows with the hills.
   const double detail = d.hills * 0.3 * fbm(p.x / (d.hillScale * 0.5), p.z / (d.hillScale * 0.5), d.seed + 77, 2);
-  return d.edgeLevel + (baseLow(d, p) + detail * (0.2 + 0.8 * calm) - d.edgeLevel) * borderFade(d, p);
+  // Measured from the widest the fairway gets, so the corridor follows the line of play without
+  // the jumps of the fairway's wobble where the line bends.
+  const double reach = 6.0 + 0.8 * d.hills;
+  const double wild = smoothstep(2.5, 2.5 + reach, f.path.dist - 1.16 * d.fwHalf - 0.5);
+  const double h = lerp(calmHeight(d, p), baseLow(d, p) + detail, wild);
+  return d.edgeLevel + (h - d.edgeLevel) * borderFade(d, p);
 }
 
 double greenSurface(const Green& g, V2 p) {
   const V2 dd = p - g.shape.c, u = heading(g.shape.ang);
   const double lu = dot(dd, u), lv = dot(dd, perp(u));
   const double roll = g.roll * std::sin(lu * 0.9 + g.seed % 5) * std::cos(lv * 0.7);
-  return g.base + g.lift + g.tilt * lu + g.cross * lv + roll;
+  const double tier = g.tier * smoothstep(g.tierAt - 2.0, g.tierAt + 2.0, lu);
+  return g.base + g.lift + g.tilt * lu + g.cross * lv + roll + tier;
+}
+
+// The green's level is held this far out (an island's dry collar), then blends into the land.
+double greenHold(const Design& d, size_t gi) {
+  for (const Water& w : d.waters)
+    if (w.islandGreen == int(gi)) return kIslandWater - kIslandBank;
+  return 0.0;
+}
+
+// True where an island's water lies on the green's side of the ring (the collar's bank).
+bool insideIsland(const Design& d, const Water& w, V2 p) {
+  return w.islandGreen >= 0 && kIslandWater - d.greens[size_t(w.islandGreen)].shape.sd(p) >= w.blob.sd(p);
+}
+
+// The land before greens, tees and bunkers are shaped into it: where it stands well above (or
+// below) a still body of water it comes to the shore over a bank long enough to stay playable
+// (about 6 % at most), so shores next to play have room to stand on.
+double landHeight(const Design& d, V2 p, const Features& f) {
+  double e = baseHeight(d, p, f);
+  for (const Water& w : d.waters) {
+    if (!w.flat) continue;
+    // A shore's own edge wanders with noise that jumps where its line bends: the long bank is
+    // measured from the farthest the water reaches instead, a beach lying between the two.
+    const double sd = w.isBand ? w.band.line.closest(p).dist - 1.25 * w.band.half : waterSd(d, w, p);
+    if (sd <= 0) {
+      if (w.isBand) e = w.level + 0.25;
+      continue;
+    }
+    if (sd >= 32.0 || insideIsland(d, w, p)) continue;
+    const double bank = std::clamp(5.0 * std::abs(e - w.level - 0.25), w.bank, 32.0);
+    if (sd < bank) e = lerp(w.level + 0.25, e, smoothstep(0.0, bank, sd));
+  }
+  return e;
 }
 
 double elevation(const Design& d, V2 p, const Features& f) {
-  double e = baseHeight(d, p, f);
-  for (const Green& g : d.greens) {
-    const double sd = g.shape.sd(p);
-    if (sd < 6.0) e = lerp(greenSurface(g, p), e, smoothstep(0.0, 6.0, sd));
+  double e = landHeight(d, p, f);
+  for (size_t gi = 0; gi < d.greens.size(); ++gi) {
+    const Green& g = d.greens[gi];
+    const double sd = g.shape.sd(p), hold = greenHold(d, gi);
+    if (sd < hold + 6.0) e = lerp(greenSurface(g, p), e, smoothstep(hold, hold + 6.0, sd));
   }
   for (const Box& b : d.teeBoxes) {
     const double sd = b.sd(p);
     if (sd < 3.0) {
-      const double top = d.edgeLevel + (baseLow(d, b.c) - d.edgeLevel) * borderFade(d, b.c) + 0.6;
+      const double top = landHeight(d, b.c, features(d, b.c)) + 0.6;
       e = lerp(top, e, smoothstep(0.0, 3.0, sd));
     }
   }
   for (size_t i = 0; i < d.bunkers.size(); ++i) {
     const double sd = d.bunkers[i].sd(p);
-    if (sd < 0) e -= d.bunkerDepth[i] * smoothstep(0.0, std::max(0.7, 0.45 * std::min(d.bunkers[i].a, d.bunkers[i].b)), -sd);
+    // A bunker beside a green leaves the green's edge whole: its face rises to the green.
+    if (sd < 0)
+      e -= d.bunkerDepth[i] * smoothstep(0.0, std::max(0.7, 0.45 * std::min(d.bunkers[i].a, d.bunkers[i].b)), -sd) *
+           smoothstep(0.8, 1.8, f.green);
   }
   for (size_t i = 0; i < d.waters.size(); ++i) {
     const Water& w = d.waters[i];
     const double sd = waterSd(d, w, p);
-    if (sd >= w.bank) continue;
+    // The shore slopes down to the water and never below it; an island green's collar ends in
+    // a short bank.
+    const double bank = insideIsland(d, w, p) ? kIslandBank : w.bank;
+    if (sd >= bank) continue;
     const double level = w.flat ? w.level : baseHeight(d, p, f) - 0.9;
     if (sd <= 0) return level;
-    // The shore slopes down to the water and never below it.
-    e = std::max(lerp(level + 0.25, e, smoothstep(0.0, w.bank, sd)), level + 0.25);
+    e = std::max(lerp(level + 0.25, e, smoothstep(0.0, bank, sd)), level + 0.25);
   }
   return e;
 }
@@ -486,9 +551,14 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
   g.shape.wobble = 0.10;
   g.shape.seed = uint32_t(rng.next());
   g.seed = uint32_t(rng.next());
-  g.tilt = rng.range(0.09, 0.16);
+  g.tilt = rng.range(0.035, 0.065);
   if (!rng.chance(0.8)) g.tilt = -g.tilt;
-  g.cross = rng.range(-0.08, 0.08);
+  g.cross = rng.range(-0.025, 0.025);
+  // A third of the larger greens have one soft tier: a height step spread over four cells.
+  if (g.seed % 3 == 0 && g.shape.a >= 3.5) {
+    g.tier = (g.seed & 8) ? 0.21 : -0.21;
+    g.tierAt = g.shape.a * (double((g.seed >> 4) % 41) / 100.0 - 0.2);
+  }
   d.greens.push_back(g);
 
   // Tee boxes.
@@ -541,7 +611,7 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
       }
     }
   }
-  if (st.potBunkers) {
+  if (st.potBunkers && par >= 4) {
     const int extra = int(rng.range(2, 6) * bk);
     for (int i = 0; i < extra; ++i) {
       const double ss = rng.range(d.fwStart, d.sGreen - 10);
@@ -619,7 +689,8 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
         w.blob.wobble = 0.18;
         const double r = rng.range(14, 28) * kYard;
         if (wp == WaterPlan::pondFront) {
-          const double ss = d.sGreen - g.shape.a - r - rng.range(1.5, 4);
+          // far enough short of the green for the approach to come down to it gently
+          const double ss = d.sGreen - g.shape.a - r - rng.range(3, 6);
           const V2 at = d.path.at(ss), dir = d.path.direction(ss);
           w.blob.c = at + perp(dir) * rng.range(-1.0, 1.0) * r * 0.4;
           w.blob.a = r * 0.8;
@@ -640,7 +711,7 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
           const double side = rng.sign();
           const double ss = d.sGreen - g.shape.a * 0.5 - r;
           const V2 at = d.path.at(ss), dir = d.path.direction(ss);
-          w.blob.c = at + perp(dir) * (side * (std::max(g.shape.b, d.fwHalf) + r * 0.9 + rng.range(1.0, 2.0)));
+          w.blob.c = at + perp(dir) * (side * (std::max(g.shape.b, d.fwHalf) + r * 1.25 + rng.range(3.0, 5.0)));
           w.blob.a = r * 2.0;
           w.blob.b = r;
           w.blob.ang = std::atan2(dir.x, dir.z);
@@ -693,13 +764,13 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
       }
       case 4: {  // island green
         w.blob.c = g.shape.c;
-        w.blob.a = g.shape.a + rng.range(5, 8);
-        w.blob.b = g.shape.b + rng.range(5, 8);
+        w.blob.a = g.shape.a + kIslandWater + rng.range(3, 6);
+        w.blob.b = g.shape.b + kIslandWater + rng.range(3, 6);
         w.blob.ang = g.shape.ang;
         w.blob.wobble = 0.15;
         w.blob.seed = uint32_t(rng.next());
         w.islandGreen = 0;
-        w.bank = 1.3;
+        w.bank = 3.0;
         break;
       }
     }
@@ -798,10 +869,11 @@ void placeOnGrid(Design& d, bool wide) {
     d.translate({std::round(ox), std::round(oz)});
   }
   d.activeX1 = std::floor(0.8 * d.levelx) - 3.0;
-  d.waterX0 = 2;
-  d.waterX1 = d.levelx - 1;
-  d.waterZ0 = 2.5;
-  d.waterZ1 = d.levely;
+  // Water may run off the board: the edges show it as water, not as a cut at some column.
+  d.waterX0 = -2;
+  d.waterX1 = d.levelx + 2;
+  d.waterZ0 = -1;
+  d.waterZ1 = d.levely + 3;
 }
 
 // Drops water that would wet a tee, a green or a pin; levels still water.
@@ -847,7 +919,21 @@ void settleWater(Design& d) {
           }
         }
       if (lo == kInf) continue;
+      // A shore lies below all the land along it; a pond at its middle's level, the land round
+      // it coming down (or up) to it over long banks.
       w.level = lo - 0.6;
+      if (!w.isBand && w.islandGreen < 0) {
+        w.level = std::max(w.level, baseHeight(d, w.blob.c, features(d, w.blob.c)) - 0.6);
+        // Water short of a green lies a short bank below it, so the approach stays playable.
+        for (const Green& g : d.greens)
+          if (w.blob.sd(g.shape.c) < std::max(g.shape.a, g.shape.b) + 8.0)
+            w.level = std::max(w.level, baseHeight(d, g.shape.c, features(d, g.shape.c)) - 0.6);
+      }
+      // An island's water lies a short bank below its green's collar.
+      if (w.islandGreen >= 0) {
+        const V2 c = d.greens[size_t(w.islandGreen)].shape.c;
+        w.level = baseHeight(d, c, features(d, c)) - 0.75;
+      }
     }
     kept.push_back(w);
   }
@@ -859,7 +945,7 @@ void settleWater(Design& d) {
 
 double greenBase(const Design& d, const Green& g) {
   const Features f = features(d, g.shape.c);
-  return baseHeight(d, g.shape.c, f);
+  return landHeight(d, g.shape.c, f);
 }
 
 GridPoint snapInside(const Green& g, V2 p) {
@@ -887,8 +973,8 @@ Hole generateHole(const CatalogueHole& entry) {
   Design d = isRange ? layoutRange(rng) : layoutHole(entry, st, rng);
   const bool wide = wideValues(entry.course);
   placeOnGrid(d, wide);
-  for (Green& g : d.greens) g.base = greenBase(d, g);
   settleWater(d);
+  for (Green& g : d.greens) g.base = greenBase(d, g);
 
   Hole hole;
   hole.course = entry.course;
@@ -914,16 +1000,12 @@ Hole generateHole(const CatalogueHole& entry) {
       hole.height[i] = std::clamp(int(std::lround(base - e / kStep)), 0, maxValue);
       hole.ground[i] = classify(d, f, p);
     }
-  // Every vertex the loader uses for the border gets the same height, so the first triangle's
-  // vertex (the level the edges are drawn to) matches the edges.
-  // A shore that runs off the board sets the level of the board's edges.
+  // The first triangle's vertex 0 sets the level the renderer's skirts reach far beyond the
+  // board: the level the land settles to at the edges (just above the water of a shore that runs
+  // off the board). The edges themselves keep the landscape's own heights, so the skirts slope
+  // gently away from them.
   const int border = std::clamp(int(std::lround(base - d.edgeLevel / kStep)), 0, maxValue);
-  for (int gx = 0; gx < nx; ++gx)
-    for (int gz = 0; gz < nz; ++gz) {
-      const size_t i = size_t(hole.vertexIndex(gx, gz));
-      const bool edge = gx <= 1 || gz <= 2 || gz >= nz - 2 || gx >= d.activeX1;
-      if (edge && (hole.ground[i] != kWater || gx == 0)) hole.height[i] = border;
-    }
+  hole.height[size_t(hole.vertexIndex(0, 1))] = border;
 
   // Triangles take the class at their centre.
   hole.triGround.assign(size_t(hole.triangleCount()), kRough);

@@ -1,6 +1,7 @@
 #include "tools/coursegen/trees.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -9,44 +10,99 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// ---- models: vertical quads crossing at the trunk, each showing the whole picture ----
+// ---- models: vertical planes crossing at the trunk, each cut to what its picture shows ----
 
 struct Quad {
-  double angle;  // direction of the quad's face normal about the vertical axis
+  double angle;  // direction of the plane's face normal about the vertical axis
   double width, height, lift;
 };
 
-std::string crossedQuads(const std::vector<Quad>& quads) {
+// A horizontal band of a tree picture and the trapezoid that holds all of it that is not
+// transparent, in texture coordinates (v 0 at the top): left and right edges at the band's top
+// (v0) and bottom (v1). A plane is drawn as one trapezoid per band, so the rasteriser is not
+// sent the empty corners of the picture. The texture coordinates stay a linear function of the
+// position in the plane, so the picture is not distorted.
+struct Band {
+  double v0, v1;
+  double left0, right0;  // u at v0
+  double left1, right1;  // u at v1
+};
+
+std::string crossedQuads(const std::vector<Quad>& quads, const std::vector<Band>& bands) {
   std::string verts, tris;
   int n = 0;
   char buf[160];
   for (Quad q : quads) {
-    // Face normal (cos a, 0, sin a); the quad runs along (-sin a, 0, cos a). The static model
+    // Face normal (cos a, 0, sin a); the plane runs along (-sin a, 0, cos a). The static model
     // loader flips sideways face normals and draws the normal with its x and y exchanged, so a
-    // face normal with a negative x lights the quad as if it faced up: turn every quad that way.
+    // face normal with a negative x lights the plane as if it faced up: turn every plane that way.
     if (std::cos(q.angle) > 0) q.angle += kPi;
-    const double tx = -std::sin(q.angle) * q.width * 0.5, tz = std::cos(q.angle) * q.width * 0.5;
-    const double p[4][5] = {{-tx, q.lift, -tz, 0, 1},
-                            {tx, q.lift, tz, 1, 1},
-                            {tx, q.lift + q.height, tz, 1, 0},
-                            {-tx, q.lift + q.height, -tz, 0, 0}};
-    for (const auto& v : p) {
-      std::snprintf(buf, sizeof buf, "%.4f %.4f %.4f %.4f %.4f\n", v[0], v[1], v[2], v[3], v[4]);
-      verts += buf;
+    const double ax = -std::sin(q.angle) * q.width, az = std::cos(q.angle) * q.width;
+    for (const Band& b : bands) {
+      const double y0 = q.lift + (1.0 - b.v1) * q.height, y1 = q.lift + (1.0 - b.v0) * q.height;
+      const double p[4][5] = {{ax * (b.left1 - 0.5), y0, az * (b.left1 - 0.5), b.left1, b.v1},
+                              {ax * (b.right1 - 0.5), y0, az * (b.right1 - 0.5), b.right1, b.v1},
+                              {ax * (b.right0 - 0.5), y1, az * (b.right0 - 0.5), b.right0, b.v0},
+                              {ax * (b.left0 - 0.5), y1, az * (b.left0 - 0.5), b.left0, b.v0}};
+      for (const auto& v : p) {
+        std::snprintf(buf, sizeof buf, "%.4f %.4f %.4f %.4f %.4f\n", v[0], v[1], v[2], v[3], v[4]);
+        verts += buf;
+      }
+      std::snprintf(buf, sizeof buf, "%d %d %d 1\n%d %d %d 1\n", n, n + 1, n + 2, n, n + 2, n + 3);
+      tris += buf;
+      n += 4;
     }
-    std::snprintf(buf, sizeof buf, "%d %d %d 1\n%d %d %d 1\n", n, n + 1, n + 2, n, n + 2, n + 3);
-    tris += buf;
-    n += 4;
   }
   char head[96];
-  std::snprintf(head, sizeof head, "%d %d %d %d\n", 1, n, 0, int(quads.size()) * 2);
-  return std::string("/ low-detail tree: crossed picture quads, the trunk at the origin, y up\n") + head + verts + tris;
+  std::snprintf(head, sizeof head, "%d %d %d %d\n", 1, n, 0, n / 2);
+  return std::string("/ low-detail tree: crossed picture planes, the trunk at the origin, y up\n") + head + verts + tris;
 }
 
 std::vector<Quad> fan(int count, double width, double height, double start) {
   std::vector<Quad> q;
   for (int i = 0; i < count; ++i) q.push_back({start + kPi * i / count, width, height, 0.0});
   return q;
+}
+
+// The picture cut into `count` bands of equal height (empty bands left out), each trimmed to a
+// trapezoid round its texels with any alpha, widened by `margin` texels so that the smaller
+// mipmap levels, whose edges blur outwards, are not cut off where they still show.
+std::vector<Band> opaqueBands(const std::vector<uint8_t>& rgba, int size, int count, int margin = 3) {
+  std::vector<Band> bands;
+  const int rows = size / count;
+  for (int k = 0; k < count; ++k) {
+    // Each row's first and last texel with any alpha.
+    std::vector<std::array<int, 3>> spans;  // y, first x, last x
+    for (int y = k * rows; y < (k + 1) * rows; ++y) {
+      int x0 = size, x1 = -1;
+      for (int x = 0; x < size; ++x)
+        if (rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] != 0) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+        }
+      if (x1 >= 0) spans.push_back({y, x0, x1 + 1});
+    }
+    if (spans.empty()) continue;
+    const double top = std::max(k * rows, spans.front()[0] - margin);
+    const double bottom = std::min((k + 1) * rows, spans.back()[0] + 1 + margin);
+    // Each edge: the line through the first and last rows' ends, moved out until every row's
+    // texels (at both the row's top and bottom) lie inside it.
+    auto edge = [&](int side, double sign) {
+      const double ya = spans.front()[0], yb = spans.back()[0] + 1.0;
+      const double xa = spans.front()[size_t(side)], xb = spans.back()[size_t(side)];
+      const double slope = yb > ya ? (xb - xa) / (yb - ya) : 0.0;
+      double out = 0;
+      for (const auto& sp : spans)
+        for (double y : {double(sp[0]), sp[0] + 1.0}) out = std::max(out, sign * (sp[size_t(side)] - (xa + slope * (y - ya))));
+      const double shift = sign * (out + margin);
+      auto at = [&](double y) { return std::clamp((xa + slope * (y - ya) + shift) / size, 0.0, 1.0); };
+      return std::pair<double, double>{at(top), at(bottom)};
+    };
+    const auto [l0, l1] = edge(1, -1.0);
+    const auto [r0, r1] = edge(2, 1.0);
+    bands.push_back({top / size, bottom / size, l0, r0, l1, r1});
+  }
+  return bands;
 }
 
 // ---- pictures ----
@@ -155,13 +211,20 @@ std::vector<Circle> roundCanopy(uint32_t seed, double cx, double cy, double rx, 
 }  // namespace
 
 std::vector<TreeModelFile> treeModels() {
+  // Each model is drawn with one picture only; its planes are cut to that picture.
+  const std::vector<TreePicture> pictures = treePictures();
+  auto cut = [&](const char* picture, int bands) {
+    for (const TreePicture& p : pictures)
+      if (p.name == picture) return opaqueBands(p.rgba, p.size, bands);
+    return std::vector<Band>{{0, 1, 0, 1, 0, 1}};
+  };
   return {
-      {"Tree Old Rotated", crossedQuads(fan(4, 15.0, 17.0, kPi / 8))},
-      {"NewPine", crossedQuads(fan(3, 10.0, 22.0, 0.0))},
-      {"Tree New", crossedQuads(fan(3, 8.5, 12.5, 0.05))},
-      {"Tree New2", crossedQuads(fan(4, 11.0, 11.0, kPi / 8 + 0.05))},
-      {"Bush", crossedQuads(fan(3, 4.6, 3.1, 0.02))},
-      {"Bush2", crossedQuads(fan(3, 4.0, 2.6, 0.08))},
+      {"Tree Old Rotated", crossedQuads(fan(4, 15.0, 17.0, kPi / 8), cut("Tree1-TE1", 3))},
+      {"NewPine", crossedQuads(fan(3, 10.0, 22.0, 0.0), cut("Tree4-TE1", 4))},
+      {"Tree New", crossedQuads(fan(3, 8.5, 12.5, 0.05), cut("Tree3-TE1", 3))},
+      {"Tree New2", crossedQuads(fan(4, 11.0, 11.0, kPi / 8 + 0.05), cut("Tree5-TE1", 3))},
+      {"Bush", crossedQuads(fan(3, 4.6, 3.1, 0.02), cut("Bush1-TE1", 2))},
+      {"Bush2", crossedQuads(fan(3, 4.0, 2.6, 0.08), cut("Tree6-TE1", 2))},
   };
 }
 
