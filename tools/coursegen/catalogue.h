@@ -19,7 +19,7 @@ struct CourseStyle {
   float pines = 0.3f;        // share of conifers among the trees
   float bushes = 0.3f;       // share of bushes
   float water = 0.2f;        // chance that a hole has water
-  int waterKind = 0;         // preferred water: 0 mixed, 1 ponds, 2 creeks, 3 coast, 4 islands, 5 river
+  int waterKind = 0;         // preferred water: 0 mixed, 1 ponds, 2 creeks, 3 coast, 4 islands, 5 river, 6 a great lake
   float bunkers = 1.0f;      // bunkering, 1 = normal
   bool potBunkers = false;   // many small deep bunkers (links)
   bool waste = false;        // large sandy waste areas (desert)
@@ -36,6 +36,7 @@ struct CourseStyle {
   float centreHoles = 0;     // holes per 18 with a bunker on the fairway's centre line
   int islandGreens = 0;      // island greens on a course of islands
   float dunes = 0;           // yards of short, steep hummocks (dunes) away from the fairways
+  float clearing = 0;        // cells of open rough between the fairway and its line of trees
 };
 
 // Course characters, from the catalogue's descriptions.

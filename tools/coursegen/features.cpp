@@ -64,6 +64,13 @@ WaterPlan waterFor(const CourseStyle& st, int par, int index, int islandsLeft) {
         const WaterPlan kinds[] = {WaterPlan::shore, WaterPlan::lakeCarry, WaterPlan::pondBeside, WaterPlan::pondFront};
         return kinds[index % 4];
       }
+    case 6:  // a great lake: carries the rule
+      if (par == 3) return index % 2 ? WaterPlan::pondBeside : WaterPlan::pondFront;
+      {
+        const WaterPlan kinds[] = {WaterPlan::lakeCarry, WaterPlan::pondFront, WaterPlan::lakeCarry, WaterPlan::shore,
+                                   WaterPlan::pondBeside};
+        return kinds[index % 5];
+      }
     case 5:  // a river valley
       if (par == 3) return index % 2 ? WaterPlan::creekFront : WaterPlan::riverCarry;
       {

@@ -698,7 +698,7 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
           w.blob.ang = std::atan2(dir.x, dir.z);
         } else if (wp == WaterPlan::lakeCarry) {
           // From just past the front tee to the start of the fairway.
-          const double from = d.sTee0 + frontGap + 3.0;
+          const double from = d.sTee0 + frontGap + 6.0;  // the front tee's box kept dry
           const double to = std::max(from + 6.0, std::min(d.fwStart, d.sTee0 + rng.range(110, 150) * kYard));
           const double ss = (from + to) * 0.5;
           const V2 at = d.path.at(ss), dir = d.path.direction(ss);
@@ -1137,9 +1137,12 @@ Hole generateHole(const CatalogueHole& entry) {
         const uint32_t h = hash3(gx, gz, d.seed + 999);
         const double u = (h & 0xFFFF) / 65535.0;
         const double patch = 0.5 + 0.5 * fbm(gx * 0.12, gz * 0.12, d.seed + 4242, 2);
+        // the tree line stands back from the fairway by the course's clearing of open rough
+        const double band = excess - st.clearing;
         double pTree;
-        if (excess < 5.5) pTree = lining > 0 ? 0.45 * lining + 0.08 : 0.0;
-        else if (excess < 8.0) pTree = 0.12 * lining + 0.04 * woods;
+        if (band < 2.5) pTree = 0.0;
+        else if (band < 5.5) pTree = lining > 0 ? 0.45 * lining + 0.08 : 0.0;
+        else if (band < 8.0) pTree = 0.12 * lining + 0.04 * woods;
         else pTree = woods * (0.04 + 0.5 * smoothstep(0.4, 0.7, patch));
         const double pScrub = st.scrub * (excess < 6.0 ? 0.2 : 0.02 + 0.45 * smoothstep(0.45, 0.7, patch));
         if (u >= pTree + pScrub) continue;
