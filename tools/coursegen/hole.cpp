@@ -395,13 +395,14 @@ double elevation(const Design& d, V2 p, const Features& f) {
   for (size_t i = 0; i < d.waters.size(); ++i) {
     const Water& w = d.waters[i];
     const double sd = waterSd(d, w, p);
-    // The shore slopes down to the water and never below it; an island green's collar ends in
-    // a short bank.
+    // The shore slopes down to the water; an island green's collar ends in a short bank. Land
+    // lower than still water was already brought up to it over a long bank, so it only eases in
+    // here, without a step where the bank ends.
     const double bank = insideIsland(d, w, p) ? kIslandBank : w.bank;
     if (sd >= bank) continue;
     const double level = w.flat ? w.level : baseHeight(d, p, f) - 0.9;
     if (sd <= 0) return level;
-    e = std::max(lerp(level + 0.25, e, smoothstep(0.0, bank, sd)), level + 0.25);
+    e = lerp(level + 0.25, e, smoothstep(0.0, bank, sd));
   }
   return e;
 }
