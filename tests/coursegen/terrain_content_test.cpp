@@ -175,3 +175,24 @@ TEST(GeneratedTerrain, RangeFlagsAndTeesStandOnFlatGround) {
       for (int dz = -1; dz <= 1; ++dz) EXPECT_EQ(heightAt(gx + dx, gz + dz), heightAt(gx, gz)) << "tee " << k;
   }
 }
+
+TEST(GeneratedTerrain, GreensHaveCollarsToChipFrom) {
+  // Within 10 yards of a green, away from its bunkers, the ground is fit to stand on: an island
+  // green's collar lies at its level before the bank down to the water.
+  int n = 0;
+  const auto steep = [](const Measured& m) { return share(m.figures.collarOver15, m.figures.collar); };
+  const std::string list = worst([&](const Measured& m) { return steep(m) > 0.05; }, steep, &n);
+  EXPECT_EQ(n, 0) << n << " holes have more than 5 % of the ground round their greens steeper than 15 %: " << list;
+}
+
+TEST(GeneratedTerrain, TheBoardBeyondPlayGoesOnAsLandOrWater) {
+  // Past the point lookup's reach the land keeps some relief (no shelf at one height), and the
+  // outer rows and columns have no walls.
+  int n = 0;
+  std::string list = worst([](const Measured& m) { return m.figures.outerLand >= 100 && m.figures.outerHeights < 2; },
+                           [](const Measured& m) { return -m.figures.outerHeights; }, &n);
+  EXPECT_EQ(n, 0) << n << " holes have their land flat past the lookup's reach (heights there): " << list;
+  list = worst([](const Measured& m) { return m.figures.outerSteepest > 1.0; },
+               [](const Measured& m) { return m.figures.outerSteepest; }, &n);
+  EXPECT_EQ(n, 0) << n << " holes have walls between play and the board's edges (steepest): " << list;
+}
