@@ -237,6 +237,10 @@ TerrainFigures measureTerrain(level& c, int par) {
           f.fairwayOver15 += slope > 0.15;
         }
         if (t.t != level::kFairway && t.t != level::kRough) continue;
+        if (near(col, row, 2, 1u << level::kGreen) && !near(col, row, 1, 1u << level::kSand)) {
+          ++f.collar;
+          f.collarOver15 += slope > 0.15;
+        }
         if (t.t == level::kRough && !near(col, row, 2, 1u << level::kFairway)) continue;
         if (near(col, row, 1, hazard)) continue;
         const double fromTee = 5.0 * std::hypot(gx - tx, gz - tz);
@@ -249,6 +253,23 @@ TerrainFigures measureTerrain(level& c, int par) {
         f.landingOver15 += slope > 0.15;
         f.landingSteepest = std::max(f.landingSteepest, slope);
       }
+
+  // Beyond play: grid point (gx, gz) is vertex 0 of cell (gx, gz - 1)'s first triangle.
+  auto height = [&](int gx, int gz) { return c.triangles[size_t(2 * (gx * ly + gz - 1))].vertex[0].y; };
+  auto water = [&](int gx, int gz) { return c.triangles[size_t(2 * (gx * ly + gz - 1))].t == level::kWater; };
+  std::vector<float> outer;
+  for (int gx = maxX + 2; gx < lx; ++gx)
+    for (int gz = 1; gz <= ly; ++gz)
+      if (!water(gx, gz)) outer.push_back(height(gx, gz));
+  f.outerLand = int(outer.size());
+  std::sort(outer.begin(), outer.end());
+  f.outerHeights = int(std::unique(outer.begin(), outer.end()) - outer.begin());
+  for (int col = 1; col < lx - 3; ++col)
+    for (int row = 1; row < ly - 1; ++row) {
+      if (col >= 3 && col < maxX && row >= 2 && row < maxZ - 1) continue;
+      for (int h = 0; h < 2; ++h)
+        f.outerSteepest = std::max(f.outerSteepest, triangleSlope(c.triangles[size_t(2 * (col * ly + row) + h)]));
+    }
   return f;
 }
 

@@ -52,6 +52,12 @@ struct TerrainFigures {
   double landingSteepest = 0;
   int green = 0, greenTilted = 0, greenOver7 = 0;  // green triangles, those tilting 4 % or more, over 7 %
   double greenSteepest = 0;
+  // The collar: fairway and rough within 10 yards of a green, away from bunkers.
+  int collar = 0, collarOver15 = 0;
+  // The board beyond play: the columns past the normal lookup's reach and the outer rows.
+  int outerLand = 0;         // land points in the columns past the lookup's reach
+  int outerHeights = 0;      // their distinct heights
+  double outerSteepest = 0;  // steepest triangle between the play area and the board's edges
 };
 TerrainFigures measureTerrain(level& course, int par);
 

@@ -103,7 +103,8 @@ TEST(GeneratedTerrain, LandingZonesStayUnderTenPercent) {
   int n = 0;
   const auto over10 = [](const Measured& m) { return share(m.figures.landingOver10, m.figures.landing); };
   // Over the catalogue, landing ground steeper than 10 % is rare: a few holes have some where a
-  // bank comes down to water or a bunker just beyond the lips left out, never steeper than 25 %.
+  // bank comes down to water or a bunker just beyond the lips left out, on at most ten holes
+  // steeper than 15 % and nowhere steeper than 22 %.
   int over = 0, all = 0;
   for (const Measured& m : catalogueFigures()) {
     over += m.figures.landingOver10;
@@ -113,10 +114,10 @@ TEST(GeneratedTerrain, LandingZonesStayUnderTenPercent) {
   std::string list = worst([&](const Measured& m) { return over10(m) > 0.3; }, over10, &n);
   EXPECT_EQ(n, 0) << n << " holes have more than 30 % of their landing zones steeper than 10 %: " << list;
   const auto steepest = [](const Measured& m) { return m.figures.landingSteepest; };
-  list = worst([&](const Measured& m) { return m.figures.landingSteepest > 0.25; }, steepest, &n);
-  EXPECT_EQ(n, 0) << n << " holes have landing ground steeper than 25 %: " << list;
+  list = worst([&](const Measured& m) { return m.figures.landingSteepest > 0.22; }, steepest, &n);
+  EXPECT_EQ(n, 0) << n << " holes have landing ground steeper than 22 %: " << list;
   list = worst([&](const Measured& m) { return m.figures.landingOver15 > 0; }, steepest, &n);
-  EXPECT_LE(n, 40) << n << " holes have landing ground steeper than 15 % (steepest): " << list;
+  EXPECT_LE(n, 10) << n << " holes have landing ground steeper than 15 % (steepest): " << list;
   // Every hole with a drive has landing ground to measure.
   list = worst([](const Measured& m) { return m.par >= 4 && m.figures.landing < 20; }, [](const Measured& m) { return -m.figures.landing; }, &n);
   EXPECT_EQ(n, 0) << n << " holes have almost no landing zone: " << list;
@@ -174,4 +175,25 @@ TEST(GeneratedTerrain, RangeFlagsAndTeesStandOnFlatGround) {
     for (int dx = -1; dx <= 1; ++dx)
       for (int dz = -1; dz <= 1; ++dz) EXPECT_EQ(heightAt(gx + dx, gz + dz), heightAt(gx, gz)) << "tee " << k;
   }
+}
+
+TEST(GeneratedTerrain, GreensHaveCollarsToChipFrom) {
+  // Within 10 yards of a green, away from its bunkers, the ground is fit to stand on: an island
+  // green's collar lies at its level before the bank down to the water.
+  int n = 0;
+  const auto steep = [](const Measured& m) { return share(m.figures.collarOver15, m.figures.collar); };
+  const std::string list = worst([&](const Measured& m) { return steep(m) > 0.02; }, steep, &n);
+  EXPECT_EQ(n, 0) << n << " holes have more than 2 % of the ground round their greens steeper than 15 %: " << list;
+}
+
+TEST(GeneratedTerrain, TheBoardBeyondPlayGoesOnAsLandOrWater) {
+  // Past the point lookup's reach the land keeps some relief (no shelf at one height), and the
+  // outer rows and columns have no walls.
+  int n = 0;
+  std::string list = worst([](const Measured& m) { return m.figures.outerLand >= 100 && m.figures.outerHeights < 2; },
+                           [](const Measured& m) { return -m.figures.outerHeights; }, &n);
+  EXPECT_EQ(n, 0) << n << " holes have their land flat past the lookup's reach (heights there): " << list;
+  list = worst([](const Measured& m) { return m.figures.outerSteepest > 1.0; },
+               [](const Measured& m) { return m.figures.outerSteepest; }, &n);
+  EXPECT_EQ(n, 0) << n << " holes have walls between play and the board's edges (steepest): " << list;
 }

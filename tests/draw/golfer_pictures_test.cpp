@@ -191,12 +191,14 @@ TEST(GolferPictures, KeyFramesFromTheFrontAndDownTheLineForDriverIronAndPutter) 
     const int a = findAnimation(golfer, c.golferAnimation);
     ASSERT_GE(a, 0);
     const int last = golfer.keyCounts[a] - 1;
+    const golfer::KeyMoments moments = golfer::keyMoments(c.club, false);
+    ASSERT_LT(moments.impact, last);
     const struct {
       const char* name;
       float time;
     } keys[] = {{"address", 0},
-                {"top", golfer.keyTimes[a][2]},
-                {"impact", golfer.keyTimes[a][4]},
+                {"top", golfer.keyTimes[a][moments.top]},
+                {"impact", golfer.keyTimes[a][moments.impact]},
                 {"finish", golfer.keyTimes[a][last] - 0.001f}};
     const golfer::ClubLandmarks face = golfer::clubLandmarks(c.club);
     for (const auto& key : keys) {

@@ -152,9 +152,12 @@ TEST(ScenePictures, FlyByThenAddressFlightAndGreenOfACatalogueHole) {
 
   // The swing: space starts the back swing, a second press sets the power; the ball flies.
   // Each press is held over a few frames, as a player's would be.
+  // A key sent through the X server can arrive a few frames late on a busy machine: the frames
+  // go on until the view has seen it.
   const bool keys = xdotool("keydown space");
   if (!keys) v.keyDown(' ');
   r.tick(3);
+  for (int k = 0; keys && k < 300 && v.swingPhase != 1; ++k) r.tick();
   if (keys)
     xdotool("keyup space");
   else
@@ -172,6 +175,7 @@ TEST(ScenePictures, FlyByThenAddressFlightAndGreenOfACatalogueHole) {
   else
     v.keyDown(' ');
   r.tick(2);
+  for (int k = 0; keys && k < 300 && !v.shotPowerMark; ++k) r.tick();
   if (keys)
     xdotool("keyup space");
   else

@@ -388,13 +388,15 @@ double landHeight(const Design& d, V2 p, const Features& f) {
     // A shore's own edge wanders with noise that jumps where its line bends: the long bank is
     // measured from the farthest the water reaches instead, a beach lying between the two.
     const double sd = w.isBand ? w.band.line.closest(p).dist - 1.25 * w.band.half : waterSd(d, w, p);
+    // The beach rises gently from the water to the bank's foot.
+    const double foot = w.level + 0.25 + (w.isBand ? 0.45 : 0.0);
     if (sd <= 0) {
-      if (w.isBand) e = w.level + 0.25;
+      if (w.isBand) e = lerp(w.level + 0.25, foot, smoothstep(-0.5 * w.band.half, 0.0, sd));
       continue;
     }
     if (sd >= 32.0 || insideIsland(d, w, p)) continue;
-    const double bank = std::clamp(5.0 * std::abs(e - w.level - 0.25), w.bank, 32.0);
-    if (sd < bank) e = lerp(w.level + 0.25, e, smoothstep(0.0, bank, sd));
+    const double bank = std::clamp(5.0 * std::abs(e - foot), w.bank, 32.0);
+    if (sd < bank) e = lerp(foot, e, smoothstep(0.0, bank, sd));
   }
   return e;
 }
@@ -423,13 +425,14 @@ double elevation(const Design& d, V2 p, const Features& f) {
   for (size_t i = 0; i < d.waters.size(); ++i) {
     const Water& w = d.waters[i];
     const double sd = waterSd(d, w, p);
-    // The shore slopes down to the water and never below it; an island green's collar ends in
-    // a short bank.
+    // The shore slopes down to the water; an island green's collar ends in a short bank. Land
+    // lower than still water was already brought up to it over a long bank, so it only eases in
+    // here, without a step where the bank ends.
     const double bank = insideIsland(d, w, p) ? kIslandBank : w.bank;
     if (sd >= bank) continue;
     const double level = w.flat ? w.level : baseHeight(d, p, f) - 0.9;
     if (sd <= 0) return level;
-    e = std::max(lerp(level + 0.25, e, smoothstep(0.0, bank, sd)), level + 0.25);
+    e = lerp(level + 0.25, e, smoothstep(0.0, bank, sd));
   }
   return e;
 }

@@ -189,7 +189,7 @@ Stance stanceOf(Club c) {
     case Club::Driver: return {-0.15, 0.52, 30, 0.89, 0.09, 22, 1.02, 46, 0, 0.015, 0.59};
     case Club::Iron: return {-0.03, 0.42, 35, 0.88, 0.10, 20, 0.82, 60, 2, 0.002, 0.58};
     case Club::Wedge: return {0.0, 0.36, 37, 0.87, 0.10, 18, 0.79, 62, 4, 0.002, 0.58};
-    case Club::Putter: return {-0.03, 0.32, 40, 0.90, 0.08, 10, 0.80, 72, 3, 0.004, 0.56};
+    case Club::Putter: return {-0.03, 0.32, 47, 0.90, 0.10, 10, 0.80, 72, 3, 0.004, 0.52};
   }
   return {};
 }
@@ -378,9 +378,9 @@ Setup setupFor(Club club) {
   return su;
 }
 
-// The posed golfer with the club in hand. With `impact` the arm and wrist angles of the pose are
-// only a first guess: they are solved so the face meets the ball.
-Body poseOf(const Setup& su, Pose p, bool impact) {
+// The posed golfer with the club in hand. With `impact` the arm and wrist angles and the reach of
+// the pose are only a first guess: they are solved so the face meets the ball, and written back.
+Body poseOf(const Setup& su, Pose& p, bool impact) {
   Body b = trunk(su, p);
   double reach = su.s.reach + p.reach;
   if (impact) {
@@ -446,6 +446,7 @@ Body poseOf(const Setup& su, Pose p, bool impact) {
     p.phi = x[1];
     p.beta = x[2];
     reach = x[3] / 100;
+    p.reach = reach - su.s.reach;
   }
   b.club = clubFor(su, b, p.theta, p.phi, reach, p.beta);
   placeArms(b);
@@ -636,12 +637,13 @@ Mesh clubMeshOf(Club club, const ClubFrame& f, int faceTexture, ClubLandmarks* m
 // ---------------------------------------------------------------------------------------------
 // The swings
 
-// address, takeaway, top, downswing, impact, through, finish. The game launches the ball 70 % of
-// the way through the animation: the impact key stands there (just before it).
+// address, takeaway, top, downswing, impact, through, finish, and the seconds from key to key up
+// to the follow-through; the finish takes the rest of the animation, which the game ends 10/7 of
+// the impact's time after the start (it launches the ball 70 % of the way through).
 struct Swing {
   std::vector<Pose> keys;
   std::vector<double> times;
-  int impact;
+  int top = 2, impact = 4;
 };
 
 Swing fullSwing() {
@@ -654,8 +656,7 @@ Swing fullSwing() {
             {-2, 0, 0, 0.04, -12, -38, 6, 0.075, 0.0, 0, 0, 0.3},
             {-92, -92, -0.05, 0.3, -90, -70, 3, 0.10, 0.03, -0.02, -35, 0.7},
             {-168, -118, -0.2, 1, -108, -92, -4, 0.13, 0.065, -0.08, -85, 1}};
-  s.times = {0, 0.3, 0.45, 0.16, 0.1, 0.13, 0.303};
-  s.impact = 4;
+  s.times = {0, 0.3, 0.45, 0.16, 0.1, 0.13};
   return s;
 }
 
@@ -668,8 +669,7 @@ Swing halfSwing() {
             {-2, 0, 0, 0.02, -8, -26, 4, 0.05, 0, 0, 0, 0.15},
             {-62, -50, -0.05, 0.2, -64, -48, 2, 0.07, 0.02, -0.01, -14, 0.4},
             {-105, -72, -0.12, 0.6, -92, -70, 0, 0.09, 0.04, -0.04, -40, 0.65}};
-  s.times = {0, 0.25, 0.3, 0.14, 0.09, 0.12, 0.215};
-  s.impact = 4;
+  s.times = {0, 0.25, 0.3, 0.14, 0.09, 0.12};
   return s;
 }
 
@@ -683,10 +683,63 @@ Swing putt(double size) {
     return p;
   };
   s.keys = {k(0, 0), k(7, 3), k(15, 6), k(8, 3), k(0, 0), k(-11, -4), k(-19, -7)};
-  s.times = {0, 0.25, 0.3, 0.15, 0.15, 0.15, 0.215};
-  s.impact = 4;
+  s.times = {0, 0.25, 0.3, 0.15, 0.15, 0.15};
   return s;
 }
+
+// A swing ready to write: the impact solved, keys added in between wherever the club or the body
+// turns more than 24 degrees from one key to the next (the game blends key positions along
+// straight lines, which would shorten a club turning further), and the key times, rounded to
+// tenths of a millisecond, as seconds from the key before.
+struct Timeline {
+  std::vector<Pose> poses;
+  std::vector<bool> impact;
+  std::vector<double> times;
+  int top = 0, impactKey = 0;
+};
+
+Timeline timeline(const Setup& su, Swing sw) {
+  (void)poseOf(su, sw.keys[sw.impact], true);
+  std::vector<double> at;  // seconds from the start
+  Timeline t;
+  double clock = 0;
+  for (std::size_t k = 0; k < sw.keys.size(); ++k) {
+    if (k == 0) {
+      t.poses.push_back(sw.keys[0]);
+      t.impact.push_back(false);
+      at.push_back(0);
+      continue;
+    }
+    const Pose& a = sw.keys[k - 1];
+    const Pose& b = sw.keys[k];
+    const double turn = std::max({std::fabs((b.theta + b.phi) - (a.theta + a.phi)), std::fabs(b.theta - a.theta),
+                                  std::fabs(b.turn - a.turn), std::fabs(b.hips - a.hips)});
+    const int steps = std::max(1, static_cast<int>(std::ceil(turn / 24)));
+    // The finish takes what the game leaves after the follow-through.
+    double span = k < sw.times.size() ? sw.times[k] : 0;
+    if (k == sw.keys.size() - 1) {
+      const double end = std::ceil(at[t.impactKey] / 0.7 * 1e4 + 1) / 1e4;
+      span = end - clock;
+    }
+    for (int i = 1; i <= steps; ++i) {
+      t.poses.push_back(mix(a, b, static_cast<double>(i) / steps));
+      t.impact.push_back(i == steps && static_cast<int>(k) == sw.impact);
+      at.push_back(clock + span * i / steps);
+    }
+    clock += span;
+    if (static_cast<int>(k) == sw.top) t.top = static_cast<int>(t.poses.size()) - 1;
+    if (static_cast<int>(k) == sw.impact) t.impactKey = static_cast<int>(t.poses.size()) - 1;
+  }
+  double before = 0;
+  for (double x : at) {
+    const double rounded = std::round(x * 1e4) / 1e4;
+    t.times.push_back(rounded - before);
+    before = rounded;
+  }
+  return t;
+}
+
+Swing swingOf(Club club, bool half) { return club == Club::Putter ? putt(half ? 0.5 : 1.0) : (half ? halfSwing() : fullSwing()); }
 
 }  // namespace
 
@@ -718,11 +771,13 @@ std::vector<Animation> animations() {
       a.golferName = std::string("Golfer") + c.golfer + (h ? "Half" : "Full");
       a.clubName = std::string("Club") + c.club + (h ? "Half" : "Full");
       a.club = c.kind;
-      const Swing sw = c.kind == Club::Putter ? putt(h ? 0.5 : 1.0) : (h ? halfSwing() : fullSwing());
-      a.times = sw.times;
-      a.impactKey = sw.impact;
-      for (std::size_t k = 0; k < sw.keys.size(); ++k) {
-        const Body b = poseOf(su, sw.keys[k], static_cast<int>(k) == sw.impact);
+      Timeline t = timeline(su, swingOf(c.kind, h != 0));
+      a.times = t.times;
+      a.impactKey = t.impactKey;
+      a.topKey = t.top;
+      for (std::size_t k = 0; k < t.poses.size(); ++k) {
+        // The impact pose is solved already: posing it again keeps it.
+        const Body b = poseOf(su, t.poses[k], false);
         a.golferKeys.push_back(golferMesh(b, nullptr));
         a.clubKeys.push_back(clubMeshOf(c.kind, b.club, 1));
       }
@@ -734,20 +789,26 @@ std::vector<Animation> animations() {
 
 std::vector<Mesh> swingModelKeys(Club club, int faceTexture) {
   const Setup su = setupFor(club);
-  const Swing sw = club == Club::Putter ? putt(1.0) : fullSwing();
+  Swing sw = swingOf(club, false);
+  (void)poseOf(su, sw.keys[sw.impact], true);
   // The full swing's keys with one more half way back.
-  std::vector<std::pair<Pose, bool>> keys = {{sw.keys[0], false}, {sw.keys[1], false},
-                                             {mix(sw.keys[1], sw.keys[2], 0.5), false}};
-  for (std::size_t k = 2; k < sw.keys.size(); ++k) keys.push_back({sw.keys[k], static_cast<int>(k) == sw.impact});
+  std::vector<Pose> keys = {sw.keys[0], sw.keys[1], mix(sw.keys[1], sw.keys[2], 0.5)};
+  for (std::size_t k = 2; k < sw.keys.size(); ++k) keys.push_back(sw.keys[k]);
   std::vector<Mesh> out;
-  for (const auto& [p, impact] : keys) out.push_back(clubMeshOf(club, poseOf(su, p, impact).club, faceTexture));
+  for (Pose& p : keys) out.push_back(clubMeshOf(club, poseOf(su, p, false).club, faceTexture));
   return out;
+}
+
+KeyMoments keyMoments(Club club, bool half) {
+  const Timeline t = timeline(setupFor(club), swingOf(club, half));
+  return {t.top, t.impactKey};
 }
 
 GolferLandmarks golferLandmarks() {
   const Setup su = setupFor(Club::Iron);
   GolferLandmarks marks{};
-  (void)golferMesh(poseOf(su, Pose{}, false), &marks);
+  Pose rest;
+  (void)golferMesh(poseOf(su, rest, false), &marks);
   return marks;
 }
 

@@ -25,11 +25,10 @@ constexpr double kHand = 0.07;      // wrist to the middle of the hand on the gr
 constexpr double kThigh = 0.45;     // hip to knee
 constexpr double kShin = 0.43;      // knee to ankle
 
-// The ball where the game draws it, in model space: its centre rests 0.13 game units above the
-// ground (0.04 m) and a ball on the tee another 0.144 units higher; its radius is 0.081 units.
+// The ball's radius as the game draws it (0.081 game units), in model space. Its centre rests
+// 0.04 m above the ground, 0.084 m on the tee: the club face meets it from behind, and the
+// driver's head hovers between the two heights.
 constexpr double kBallRadius = 0.081 / 3.25;
-constexpr double kBallCentreGround = 0.13 / 3.25;
-constexpr double kBallCentreTee = (0.13 + 0.16 * 0.9) / 3.25;
 
 enum class Club { Driver, Iron, Wedge, Putter };
 
@@ -49,6 +48,7 @@ struct Animation {
   Club club;
   std::vector<double> times;  // time from the previous key (the first is 0)
   std::vector<Mesh> golferKeys, clubKeys;
+  int topKey;     // the top of the back swing
   int impactKey;  // the key at which the club meets the ball
 };
 
@@ -58,6 +58,12 @@ std::vector<Animation> animations();
 // The club alone through the eight keys of the keyframe swing models (address, takeaway, half way
 // back, top, downswing, impact, through, finish), with the face texture number given.
 std::vector<Mesh> swingModelKeys(Club club, int faceTexture);
+
+// The top of the back swing and the impact among the keys of a club's full or half swing.
+struct KeyMoments {
+  int top, impact;
+};
+KeyMoments keyMoments(Club club, bool half);
 
 // Vertex numbers (0-based) of the landmarks; the same in every key of every animation.
 struct GolferLandmarks {

@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
       ok = writeText(outDir / (a.golferName + std::to_string(k) + ".obj"), objText(a.golferKeys[k], k == 0)) && ok;
       ok = writeText(outDir / (a.clubName + std::to_string(k) + ".obj"), objText(a.clubKeys[k], k == 0)) && ok;
       char line[64];
-      std::snprintf(line, sizeof line, "%.3f 0\n", a.times[k]);
+      std::snprintf(line, sizeof line, "%.4f 0\n", a.times[k]);
       golferDesc += line;
       clubDesc[ci] += line;
     }
