@@ -120,7 +120,7 @@ std::vector<CourseStyle> makeStyles() {
   // Deep autumn woods on every fairway, tight doglegs, creeks hidden among the trees.
   s = parkland(20); s.hills = 5; s.trees = 1.0f; s.woods = 1.0f; s.pines = 0.15f; s.bushes = 0.1f; s.water = 0.3f; s.waterKind = 2; s.fairway = 30; s.green = 14; s.length = 0.55f; s.dogleg = 0.8f; s.crossHoles = 0; v.push_back(s);
   // Coastal bluffs, wind-bent pines, long.
-  s = S(21); s.character = kCoast; s.hills = 7; s.hillScale = 90; s.trees = 0.3f; s.woods = 0.25f; s.pines = 0.5f; s.water = 0.55f; s.waterKind = 3; s.bunkers = 1.3f; s.fairway = 36; s.length = 0.75f; v.push_back(s);
+  s = S(21); s.character = kCoast; s.hills = 6; s.hillScale = 115; s.trees = 0.3f; s.woods = 0.25f; s.pines = 0.5f; s.water = 0.55f; s.waterKind = 3; s.bunkers = 1.3f; s.fairway = 36; s.length = 0.75f; v.push_back(s);
   // A great lake: water on nearly every hole, carries over it, long.
   s = parkland(22); s.character = kLakes; s.hills = 3; s.trees = 0.45f; s.woods = 0.35f; s.pines = 0.25f; s.water = 0.9f; s.waterKind = 6; s.fairway = 34; s.length = 0.7f; v.push_back(s);
   // Mountain pines, steep slopes, tumbling creeks, narrow fairways.

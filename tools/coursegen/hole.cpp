@@ -666,15 +666,17 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
 
   // Water: the kinds the course's plan gives the hole.
   // A line alongside the hole, at a lateral offset, running on well past both ends of the board.
-  auto alongside = [&](double off, double extend) {
+  // It swings out by `byGreen` round the green, leaving room for a collar to chip from.
+  auto alongside = [&](double off, double extend, double byGreen) {
     Polyline l;
     const V2 d0 = d.path.direction(0), d1 = d.path.direction(d.sGreen);
+    const double out = off < 0 ? -byGreen : byGreen;
     l.pts.push_back(d.path.at(0) - d0 * extend + perp(d0) * off);
     for (int k = 0; k <= 20; ++k) {
       const double ss = d.sGreen * k / 20.0;
-      l.pts.push_back(d.path.at(ss) + perp(d.path.direction(ss)) * off);
+      l.pts.push_back(d.path.at(ss) + perp(d.path.direction(ss)) * (off + out * smoothstep(d.sGreen - 14, d.sGreen - 4, ss)));
     }
-    l.pts.push_back(d.path.at(d.sGreen) + d1 * extend + perp(d1) * off);
+    l.pts.push_back(d.path.at(d.sGreen) + d1 * extend + perp(d1) * (off + out));
     l.finish();
     return l;
   };
@@ -736,7 +738,7 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
         w.band.seed = uint32_t(rng.next());
         w.band.half = (kind == 5 ? rng.range(8, 14) : rng.range(4, 6)) * kYard;
         if (wp == WaterPlan::riverAlong) {
-          w.band.line = alongside(rng.sign() * (d.fwHalf + rng.range(6, 10) + w.band.half), 300.0);
+          w.band.line = alongside(rng.sign() * (d.fwHalf + rng.range(6, 10) + w.band.half), 300.0, 3.0);
           w.bank = 2.5;
           break;
         }
@@ -758,10 +760,10 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
         w.isBand = true;
         w.flat = true;
         w.band.seed = uint32_t(rng.next());
-        w.band.half = 15.0;  // reaching past the board's edge
+        w.band.half = 40.0;  // reaching past the board's edge
         const double side = rng.sign();
-        const double off = d.fwHalf + rng.range(6, 10) + w.band.half;  // in play beyond the rough
-        w.band.line = alongside(side * off, 300.0);
+        const double off = d.fwHalf + rng.range(11, 17) + w.band.half;
+        w.band.line = alongside(side * off, 300.0, 0.0);
         w.bank = 4.0;
         break;
       }
