@@ -2,7 +2,8 @@
 // regular tee, behind the ball at the game's play camera, looking at the pin, in the course's own
 // season, with a red stick where the flag stands. Written only on request, for people judging the
 // courses: set TW_TEE_VIEWS to a folder (and TW_TEE_VIEW_COURSES to a comma-separated list of
-// course numbers to draw fewer than all). One sheet per course, six holes to a row.
+// course numbers to draw fewer than all; TW_TEE_VIEW_RAISE to lift the camera by that many units
+// for a look over the land round the hole). One sheet per course, six holes to a row.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -93,7 +94,9 @@ TEST(TeeViews, EveryHoleFromItsRegularTeeInTheCoursesSeason) {
       view.initGl();
       view.loadSlotTextures();
       const VECTOR pin = ZvVector(view.holex, view.holey, view.holez);
-      const courserender::PlayCamera camera = cameraLookingAt(view.ball[0], pin);
+      VECTOR eye = view.ball[0];
+      if (const char* raise = std::getenv("TW_TEE_VIEW_RAISE")) eye.y += static_cast<float>(std::atof(raise));
+      const courserender::PlayCamera camera = cameraLookingAt(eye, pin);
       drawFrame(course, view, camera, kWidth, kHeight, number, h, false);  // the first frame has no mirrored sky yet
       drawFrame(course, view, camera, kWidth, kHeight, number, h, false);
       drawFlagStick(view);

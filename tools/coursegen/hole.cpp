@@ -249,6 +249,7 @@ struct Design {
   // desert waste: sand from the tees to the fairway, and beyond a fringe of rough along it
   bool waste = false;
   double wasteFrom = 0, wasteFringe = 0, wasteWidth = 0;
+  double dunes = 0;  // yards of dune hummocks where the relief returns (links)
 };
 
 // ---- evaluation ----
@@ -346,6 +347,15 @@ double calmHeight(const Design& d, V2 p) {
   return d.trend * dot(p - d.trendOrigin, d.trendDir) + amp * valueNoise(p.x / scale, p.z / scale, d.seed + 313);
 }
 
+// Links dunes: ridged hummocks some 40 yards across, crests sharper than hollows, with a smaller
+// ripple on them.
+double duneHeight(const Design& d, V2 p) {
+  if (d.dunes <= 0) return 0.0;
+  const double ridge = 1.0 - std::abs(valueNoise(p.x / 8.0 + 0.37 * p.z / 8.0, p.z / 6.5, d.seed + 991));
+  const double ripple = 1.0 - std::abs(valueNoise(p.x / 3.5, p.z / 3.0, d.seed + 992));
+  return d.dunes * (0.8 * ridge * ridge + 0.2 * ripple * ripple);
+}
+
 double baseHeight(const Design& d, V2 p, const Features& f) {
   // The corridor of play (fairway and the first 12 yards of rough beside it, from tee to green)
   // keeps only the swells; the relief returns beyond it over a distance that grows with the hills.
@@ -354,7 +364,7 @@ double baseHeight(const Design& d, V2 p, const Features& f) {
   // the jumps of the fairway's wobble where the line bends.
   const double reach = 6.0 + 0.8 * d.hills;
   const double wild = smoothstep(2.5, 2.5 + reach, f.path.dist - 1.16 * d.fwHalf - 0.5);
-  const double h = lerp(calmHeight(d, p), baseLow(d, p) + detail, wild);
+  const double h = lerp(calmHeight(d, p), baseLow(d, p) + detail + duneHeight(d, p), wild);
   return d.edgeLevel + (h - d.edgeLevel) * borderFade(d, p);
 }
 
@@ -458,6 +468,7 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
   d.fwSeed = uint32_t(rng.next());
   d.hills = st.hills * rng.range(0.7, 1.25);
   d.hillScale = st.hillScale * kYard * rng.range(0.8, 1.25);
+  d.dunes = st.dunes;
   const int par = entry.par;
   const HolePlan plan = planHole(entry, st);
   const double yards = plan.yards;
