@@ -551,8 +551,8 @@ Design layoutHole(const CatalogueHole& entry, const CourseStyle& st, Rng& rng) {
   if (st.waste) {
     d.waste = true;
     d.wasteFrom = d.sTee0 + frontGap + 2.5;
-    d.wasteFringe = rng.range(2.5, 4.0);
-    d.wasteWidth = rng.range(4.0, 9.0);
+    d.wasteFringe = rng.range(2.0, 3.0);
+    d.wasteWidth = rng.range(12.0, 20.0);  // the desert floor, out to where the scrub begins
   }
 
   // Green, turned to face the approach.
@@ -1070,10 +1070,11 @@ Hole generateHole(const CatalogueHole& entry) {
       // lanes and the rough beside a desert's waste lie off the line of play).
       V2 best = d.path.at(at[k]);
       const double sideways[] = {0, 2.5, -2.5, 4.5, -4.5, 7, -7, 10, -10, 13, -13};
-      for (int pass = 0; pass < 2; ++pass) {
+      // The last pass looks further along the hole, for the desert's waste carries.
+      for (int pass = 0; pass < 3; ++pass) {
         double s = at[k];
         bool found = false;
-        for (int tries = 0; tries < 40 && !found; ++tries) {
+        for (int tries = 0; tries < (pass < 2 ? 40 : 160) && !found; ++tries) {
           const V2 dir = d.path.direction(s);
           for (double off : sideways) {
             if (found || (pass == 0 && std::abs(off) > 5)) break;
@@ -1084,9 +1085,9 @@ Hole generateHole(const CatalogueHole& entry) {
             bool same = true;
             for (const V2 o : {V2{0.8, 0}, V2{-0.8, 0}, V2{0, 0.8}, V2{0, -0.8}}) {
               const uint8_t c = classify(d, features(d, p + o), p + o);
-              same &= c == kFairway || (pass == 1 && c == kRough);
+              same &= c == kFairway || (pass >= 1 && c == kRough);
             }
-            if ((cls == kFairway || (pass == 1 && cls == kRough)) && same && f.tee > 1.0 && f.green > 1.5 &&
+            if ((cls == kFairway || (pass >= 1 && cls == kRough)) && same && f.tee > 1.0 && f.green > 1.5 &&
                 f.bunker > 0.5 && f.water > 0.5 && s > d.sTee0 && s < d.sGreen) {
               best = p;
               found = true;
