@@ -6,7 +6,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "assets/ZvModelOBJ.h"
+#include "tests/draw/window_picture.h"
 #include "tests/view/view_harness.h"
 #include "tools/modelgen/golfer_model.h"
 #include "view/gl/GLRenderer.h"
@@ -25,29 +25,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kScale = 3.25f;  // the game's scale of the golfer models
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;  // rows bottom-up, as GL reads them
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-Picture grab(platform::GameWindow& w) {
-  Picture p;
-  w.drawableSize(p.width, p.height);
-  p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-  return p;
-}
+using windowpicture::grab;
+using windowpicture::Picture;
 
 void saveIfAsked(const Picture& p, const std::string& name) {
   const char* dir = std::getenv("TW_GOLFER_PICTURES");
-  if (!dir || !*dir) return;
-  std::filesystem::create_directories(dir);
-  stbi_flip_vertically_on_write(1);
-  const std::string path = std::string(dir) + "/" + name + ".png";
-  stbi_write_png(path.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3);
+  if (dir && *dir) windowpicture::savePng(p, dir, name);
 }
 
 int differing(const Picture& a, const Picture& b) {

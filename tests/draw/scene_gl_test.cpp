@@ -5,7 +5,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,34 +14,17 @@
 #include <vector>
 
 #include "assets/ZvModelOBJ.h"
+#include "tests/draw/window_picture.h"
 #include "tests/view/view_harness.h"
 #include "view/gl/GLRenderer.h"
 #include "view/input/ViewInput.h"
 
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;  // rows bottom-up, as GL reads them
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
+using windowpicture::grab;
+using windowpicture::Picture;
 
-Picture grab(platform::GameWindow& w) {
-  Picture p;
-  w.drawableSize(p.width, p.height);
-  p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-  return p;
-}
-
-void save(const Picture& p, const std::string& name) {
-  std::filesystem::create_directories(TW_PICTURE_DIR);
-  stbi_flip_vertically_on_write(1);
-  const std::string path = std::string(TW_PICTURE_DIR) + "/" + name + ".png";
-  stbi_write_png(path.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3);
-}
+void save(const Picture& p, const std::string& name) { windowpicture::savePng(p, TW_PICTURE_DIR, name); }
 
 // Pixels in the box (window coordinates, origin bottom left) that differ by more than `by`.
 int differing(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1, int by = 24) {
