@@ -140,7 +140,7 @@ std::vector<CourseStyle> makeStyles() {
   // Flat pines and marshland, lagoons, island greens.
   s = S(30); s.character = kIslands; s.hills = 2; s.trees = 0.5f; s.woods = 0.45f; s.pines = 0.5f; s.bushes = 0.2f; s.water = 0.75f; s.waterKind = 4; s.islandGreens = 1; s.bunkers = 1.1f; s.fairway = 36; s.green = 14; s.drivable = true; v.push_back(s);
   // Rolling hills and mixed woods; every club in the bag.
-  s = parkland(31); s.hills = 5; s.trees = 0.6f; s.woods = 0.6f; s.pines = 0.4f; s.bushes = 0.3f; s.water = 0.3f; s.fairway = 38; s.length = 0.55f; s.dogleg = 0.5f; s.splitHoles = 1; s.drivable = true; s.clearing = 1.5f; v.push_back(s);
+  s = parkland(31); s.hills = 8; s.hillScale = 110; s.trees = 0.6f; s.woods = 0.8f; s.pines = 0.4f; s.bushes = 0.3f; s.water = 0.3f; s.fairway = 38; s.length = 0.55f; s.dogleg = 0.5f; s.splitHoles = 1; s.drivable = true; s.clearing = 1.5f; v.push_back(s);
   // Dense maple woods on steep ridges, creeks, sharp doglegs.
   s = parkland(32); s.character = kMountain; s.hills = 8; s.hillScale = 80; s.trees = 0.95f; s.woods = 0.95f; s.pines = 0; s.water = 0.3f; s.waterKind = 2; s.fairway = 30; s.green = 13; s.dogleg = 0.75f; s.crossHoles = 0; v.push_back(s);
   // Tree-lined, small greens and heavy bunkering.
