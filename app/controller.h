@@ -366,6 +366,9 @@ class controller final : public view::ControllerServices {
   void playStartSound();
   void syncStore();
   void afterSwitch();
+  // Turns a checked switch off or an unchecked one on, stores under its key `storedWhenWasOn`
+  // when it was on and the other of 0 and 1 when it was off; answers whether it was on.
+  bool flipSwitch(Item& item, const char* key, int storedWhenWasOn = 1);
   ControllerEnvironment env_;
   platform::SoundId startSound_ = -1;
   bool startSoundLoaded_ = false;

@@ -11,9 +11,7 @@ namespace app {
 // becomes checked and stores 0; a running view's flag is inverted.
 #define TW_ON_OFF(name, itemField, key, field, flag)                 \
   void controller::name() {                                          \
-    const bool wasOn = itemField.state != 0;                         \
-    itemField.state = wasOn ? 0 : 1;                                 \
-    env_.defaults.setInteger(key, wasOn ? 1 : 0);                    \
+    [[maybe_unused]] const bool wasOn = flipSwitch(itemField, key);  \
     field;                                                           \
     if (renderTimer && gameView) gameView->flag = !gameView->flag;   \
     afterSwitch();                                                   \
@@ -21,6 +19,13 @@ namespace app {
 
 void controller::afterSwitch() {
   if (!renderTimer) syncStore();
+}
+
+bool controller::flipSwitch(Item& item, const char* key, int storedWhenWasOn) {
+  const bool wasOn = item.state != 0;
+  item.state = wasOn ? 0 : 1;
+  env_.defaults.setInteger(key, wasOn ? storedWhenWasOn : 1 - storedWhenWasOn);
+  return wasOn;
 }
 
 TW_ON_OFF(changePitchMarks, showPitchMarks, "showPitchMarks", pitchMarks = wasOn, showPitchMarks)
@@ -42,17 +47,13 @@ TW_ON_OFF(changeComputerGolfer, computerGolfers_, "computerGolfers", (void)0, co
 #undef TW_ON_OFF
 
 void controller::changeFogOn() {
-  const bool wasOn = fogon_.state != 0;
-  fogon_.state = wasOn ? 0 : 1;
-  env_.defaults.setInteger("fogon", wasOn ? 1 : 0);
+  flipSwitch(fogon_, "fogon");
   setCantSubmitText();
   afterSwitch();
 }
 
 void controller::changeSlowDown() {
-  const bool wasOn = slowDown.state != 0;
-  slowDown.state = wasOn ? 0 : 1;
-  env_.defaults.setInteger("slowDown", wasOn ? 1 : 0);
+  const bool wasOn = flipSwitch(slowDown, "slowDown");
   slow = wasOn ? 1 : 0;
   setCantSubmitText();
   if (renderTimer && gameView) gameView->slowDown = gameView->slowDown == 0 ? 1 : 0;
@@ -60,9 +61,7 @@ void controller::changeSlowDown() {
 }
 
 void controller::changeAimingArc() {
-  const bool wasOn = showAimingArc.state != 0;
-  showAimingArc.state = wasOn ? 0 : 1;
-  env_.defaults.setInteger("showAimingArc", wasOn ? 1 : 0);
+  const bool wasOn = flipSwitch(showAimingArc, "showAimingArc");
   aimingarc = wasOn ? 1 : 0;
   if (renderTimer && gameView) {
     gameView->showAimingArc = !gameView->showAimingArc;
@@ -72,9 +71,7 @@ void controller::changeAimingArc() {
 }
 
 void controller::changeAiming() {
-  const bool wasOn = showAiming.state != 0;
-  showAiming.state = wasOn ? 0 : 1;
-  env_.defaults.setInteger("showAiming", wasOn ? 1 : 0);
+  const bool wasOn = flipSwitch(showAiming, "showAiming");
   aiming = wasOn ? 1 : 0;
   if (renderTimer && gameView) {
     gameView->showAiming = !gameView->showAiming;
@@ -84,9 +81,7 @@ void controller::changeAiming() {
 }
 
 void controller::changeMultiTextureRough() {
-  const bool wasOn = multiTextureRough_.state != 0;
-  multiTextureRough_.state = wasOn ? 0 : 1;
-  env_.defaults.setInteger("multiTextureRough", wasOn ? 1 : 0);
+  flipSwitch(multiTextureRough_, "multiTextureRough");
   if (renderTimer && gameView) {
     gameView->roughShade = !gameView->roughShade;
     gameView->reloadGraphics();
@@ -95,9 +90,7 @@ void controller::changeMultiTextureRough() {
 }
 
 void controller::changeReflection() {
-  const bool wasOn = reflection_.state != 0;
-  reflection_.state = wasOn ? 0 : 1;
-  env_.defaults.setInteger("reflection", wasOn ? 1 : 0);
+  const bool wasOn = flipSwitch(reflection_, "reflection");
   refl = wasOn ? 1 : 0;
   if (renderTimer && gameView) {
     gameView->reflection = refl != 0;  // the view's flag means "no reflecting water"
@@ -107,9 +100,7 @@ void controller::changeReflection() {
 }
 
 void controller::changeClubGolfer() {
-  const bool wasOn = clubGolfer_.state != 0;
-  clubGolfer_.state = wasOn ? 0 : 1;
-  env_.defaults.setInteger("clubGolfer", wasOn ? 0 : 1);
+  flipSwitch(clubGolfer_, "clubGolfer", 0);
   afterSwitch();
 }
 
