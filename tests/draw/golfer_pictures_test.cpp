@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "assets/ZvModelOBJ.h"
-#include "tests/draw/window_picture.h"
+#include "tests/draw/scene_window.h"
 #include "tests/view/view_harness.h"
 #include "tools/modelgen/golfer_model.h"
 #include "view/gl/GLRenderer.h"
@@ -25,20 +25,15 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kScale = 3.25f;  // the game's scale of the golfer models
 
-using windowpicture::grab;
-using windowpicture::Picture;
+using scenewindow::grab;
+using scenewindow::Picture;
 
 void saveIfAsked(const Picture& p, const std::string& name) {
   const char* dir = std::getenv("TW_GOLFER_PICTURES");
-  if (dir && *dir) windowpicture::savePng(p, dir, name);
+  if (dir && *dir) scenewindow::savePng(p, dir, name);
 }
 
-int differing(const Picture& a, const Picture& b) {
-  int n = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-    n += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) + std::abs(a.rgb[i + 2] - b.rgb[i + 2]) > 30;
-  return n;
-}
+int differing(const Picture& a, const Picture& b) { return scenewindow::differing(a, b, 0, 0, a.width, a.height, 30); }
 
 struct Club {
   const char* name;
@@ -55,21 +50,8 @@ const Club kClubs[] = {
     {"putter", golfer::Club::Putter, 3, 0, 1000, "GolferPuttFull", "ClubPutterFull", 1},
 };
 
-struct Scene {
-  Scene() {
-    h.sounds.failMissingFiles = false;
-    h.renderer = std::make_unique<view::GLRenderer>();
-    options.course = 1;
-    options.hole = 1;
-    std::string error;
-    window = platform::GameWindow::open(view::glView::createPixelFormat(options), &obtained, &error);
-    if (!window) std::fprintf(stderr, "no window: %s\n", error.c_str());
-  }
-  bool start() {
-    if (!window) return false;
-    v = view::glView::create(h.services(window.get()), options);
-    return v != nullptr;
-  }
+struct Scene : scenewindow::WindowedView {
+  Scene() : WindowedView("golfer-pictures") {}
 
   // Where a point of the golfer's model space lies in the course's stored coordinates, as the
   // scene places the models on the ball (flipped: the terrain axis turned upside down, which turns
@@ -95,30 +77,6 @@ struct Scene {
     v->cz = static_cast<float>(p.z + std::cos(y) * distance);
     v->cy = static_cast<float>(p.y + std::sin(pitch) * distance);
   }
-
-  // A stored point on the screen through the scene's camera.
-  void project(VECTOR p, double& x, double& y) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(0, 0, -4);
-    glRotatef(v->xrot, 1, 0, 0);
-    glRotatef(v->yrot[0], 0, 1, 0);
-    glTranslatef(v->cx, v->cy, v->cz);
-    double mv[16], pr[16], z = 0;
-    int vp[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glGetDoublev(GL_PROJECTION_MATRIX, pr);
-    glGetIntegerv(GL_VIEWPORT, vp);
-    glPopMatrix();
-    gluProject(-p.x, -p.y, -p.z, mv, pr, vp, &x, &y, &z);
-  }
-
-  view::GameOptions options;
-  ViewHarness h{"golfer-pictures"};
-  platform::PixelFormatObtained obtained;
-  std::unique_ptr<platform::GameWindow> window;
-  std::unique_ptr<view::glView> v;
 };
 
 int findAnimation(const ZvModelOBJ& m, const char* name) {

@@ -14,49 +14,28 @@
 #include <vector>
 
 #include "assets/ZvModelOBJ.h"
-#include "tests/draw/window_picture.h"
+#include "tests/draw/scene_window.h"
 #include "tests/view/view_harness.h"
 #include "view/gl/GLRenderer.h"
 #include "view/input/ViewInput.h"
 
 namespace {
 
-using windowpicture::grab;
-using windowpicture::Picture;
+using scenewindow::differing;
+using scenewindow::grab;
+using scenewindow::Picture;
 
-void save(const Picture& p, const std::string& name) { windowpicture::savePng(p, TW_PICTURE_DIR, name); }
-
-// Pixels in the box (window coordinates, origin bottom left) that differ by more than `by`.
-int differing(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1, int by = 24) {
-  int n = 0;
-  for (int y = std::max(y0, 0); y < std::min(y1, a.height); ++y)
-    for (int x = std::max(x0, 0); x < std::min(x1, a.width); ++x) {
-      const unsigned char* p = a.at(x, y);
-      const unsigned char* q = b.at(x, y);
-      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > by) ++n;
-    }
-  return n;
-}
+void save(const Picture& p, const std::string& name) { scenewindow::savePng(p, TW_PICTURE_DIR, name); }
 
 bool xdotool(const std::string& args) {
   const std::string cmd = "xdotool search --name '^Tarnwick$' windowfocus --sync " + args + " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
-struct Round {
-  Round() {
-    h.sounds.failMissingFiles = false;
-    h.renderer = std::make_unique<view::GLRenderer>();
-    options.course = 1;
-    options.hole = 1;
-    std::string error;
-    window = platform::GameWindow::open(view::glView::createPixelFormat(options), &obtained, &error);
-    if (!window) std::fprintf(stderr, "no window: %s\n", error.c_str());
-  }
+struct Round : scenewindow::WindowedView {
+  Round() : WindowedView("scene-gl") {}
   bool start() {
-    if (!window) return false;
-    v = view::glView::create(h.services(window.get()), options);
-    if (!v) return false;
+    if (!WindowedView::start()) return false;
     input = std::make_unique<view::ViewInput>(*v);
     return true;
   }
@@ -71,28 +50,8 @@ struct Round {
     }
   }
   // The hole's cup and a point up the pin on the screen, through the play camera.
-  void project(float up, double& x, double& y) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(0, 0, -4);
-    glRotatef(v->xrot, 1, 0, 0);
-    glRotatef(v->yrot[v->playerOn], 0, 1, 0);
-    glTranslatef(v->cx, v->cy, v->cz);
-    double mv[16], pr[16], z = 0;
-    int vp[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glGetDoublev(GL_PROJECTION_MATRIX, pr);
-    glGetIntegerv(GL_VIEWPORT, vp);
-    glPopMatrix();
-    gluProject(-v->holex, -v->holey - up, -v->holez, mv, pr, vp, &x, &y, &z);
-  }
+  void projectPin(float up, double& x, double& y) { project(ZvVector(v->holex, v->holey + up, v->holez), x, y); }
 
-  view::GameOptions options;
-  ViewHarness h{"scene-gl"};
-  platform::PixelFormatObtained obtained;
-  std::unique_ptr<platform::GameWindow> window;
-  std::unique_ptr<view::glView> v;
   std::unique_ptr<view::ViewInput> input;
 };
 
@@ -198,8 +157,8 @@ TEST(ScenePictures, OnTheGreenTheFlagAndCupShowAndTheMiniMapAndShadowsCanBeSeen)
   save(green, "on-the-green");
 
   double fx = 0, fy = 0, cxp = 0, cyp = 0;
-  r.project(5, fx, fy);
-  r.project(0, cxp, cyp);
+  r.projectPin(5, fx, fy);
+  r.projectPin(0, cxp, cyp);
   ASSERT_TRUE(fx > 0 && fx < green.width && fy > 0 && fy < green.height) << fx << "," << fy;
   v.drawFlag = false;
   r.tick();
