@@ -364,6 +364,10 @@ class controller final : public view::ControllerServices {
   int takeBagFromPanel(int difficulty);
   // The start-of-round sound, loaded on first use, at the effects volume when sounds are on.
   void playStartSound();
+  // The window's title, kept for the view.
+  void showTitle(const std::string& title);
+  // The round's view, drawing into the window at its present size.
+  std::unique_ptr<view::glView> createView(view::GameOptions options);
   void syncStore();
   void afterSwitch();
   // Turns a checked switch off or an unchecked one on, stores under its key `storedWhenWasOn`

@@ -392,17 +392,7 @@ void controller::playTournament() {
     playStartSound();
     updateStartHole();
     tourn_ = true;
-    o.frameWidth = resX;
-    o.frameHeight = resY;
-    if (env_.window) {
-      int w = 0, h = 0;
-      env_.window->drawableSize(w, h);
-      o.frameWidth = w;
-      o.frameHeight = h;
-    }
-    view::ViewServices services{env_.clock, env_.sounds, env_.music, env_.defaults, *this, *panels_, env_.renderer,
-                                env_.window};
-    gameView = view::glView::create(services, o);
+    gameView = createView(o);
     if (pendingRelease_) releasePendingView();
     if (!gameView) {
       tourn_ = false;

@@ -104,25 +104,21 @@ void controller::releaseView() {
 // Titles, menus, full screen
 
 void controller::setTitle(int course, int hole) {
-  char t[256];
-  std::snprintf(t, sizeof t, "%s - Hole %d", getCourse(course).c_str(), hole);
-  windowTitle = t;
-  if (env_.window) env_.window->setTitle(windowTitle);
+  showTitle(getCourse(course) + " - Hole " + std::to_string(hole));
 }
 
 void controller::setTitle2(int course, int hole, int rhole) {
-  char t[256];
-  std::snprintf(t, sizeof t, "Original Course - %s - Hole %d ***** Playing a Random Selection - Hole %d",
-                getCourse(course).c_str(), hole, rhole);
-  windowTitle = t;
-  if (env_.window) env_.window->setTitle(windowTitle);
+  showTitle("Original Course - " + getCourse(course) + " - Hole " + std::to_string(hole) +
+            " ***** Playing a Random Selection - Hole " + std::to_string(rhole));
 }
 
 void controller::setTitle3(int course, int hole, int rhole) {
-  char t[256];
-  std::snprintf(t, sizeof t, "Original Course - %s - Hole %d ***** Playing Hardest Holes - Hole %d",
-                getCourse(course).c_str(), hole, rhole);
-  windowTitle = t;
+  showTitle("Original Course - " + getCourse(course) + " - Hole " + std::to_string(hole) +
+            " ***** Playing Hardest Holes - Hole " + std::to_string(rhole));
+}
+
+void controller::showTitle(const std::string& title) {
+  windowTitle = title;
   if (env_.window) env_.window->setTitle(windowTitle);
 }
 
@@ -140,6 +136,16 @@ void controller::goFullScreen() {
 
 // ---------------------------------------------------------------------------------------------
 // Starting
+
+std::unique_ptr<view::glView> controller::createView(view::GameOptions o) {
+  // The view draws into the window as it is now, which may differ from the stored size.
+  o.frameWidth = resX;
+  o.frameHeight = resY;
+  if (env_.window) env_.window->drawableSize(o.frameWidth, o.frameHeight);
+  view::ViewServices services{env_.clock, env_.sounds, env_.music, env_.defaults, *this, *panels_, env_.renderer,
+                              env_.window};
+  return view::glView::create(services, o);
+}
 
 view::GameOptions controller::gameOptions() const {
   view::GameOptions o;
@@ -356,18 +362,7 @@ bool controller::startRound(const view::GameOptions& options) {
   playStartSound();
   updateStartHole();
   tourn_ = false;
-  view::GameOptions o = options;
-  o.frameWidth = resX;
-  o.frameHeight = resY;
-  if (env_.window) {
-    int w = 0, h = 0;
-    env_.window->drawableSize(w, h);
-    o.frameWidth = w;
-    o.frameHeight = h;
-  }
-  view::ViewServices services{env_.clock, env_.sounds, env_.music, env_.defaults, *this, *panels_, env_.renderer,
-                              env_.window};
-  gameView = view::glView::create(services, o);
+  gameView = createView(options);
   if (pendingRelease_) releasePendingView();  // the hole could not be set up: the view went back
   if (!gameView) {
     // The view could not be set up (it has said why): back to the main menu.
