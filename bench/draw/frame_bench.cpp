@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/bench_view_services.h"
 #include "course/render/CoursePasses.h"
 #include "platform/media/alerts.h"
 #include "platform/media/clock.h"
@@ -22,20 +23,6 @@
 #include "view/glView.h"
 
 namespace {
-
-struct Services {
-  Services(view::Renderer& renderer, platform::GameWindow* window, platform::SoundBank& bank)
-      : defaults(std::filesystem::temp_directory_path() / "tw-draw-bench.json"),
-        panels(alerts),
-        s{clock, bank, music, defaults, controller, panels, renderer, window} {}
-  platform::FixedClock clock;
-  platform::FakeMusicPlayer music;
-  platform::UserDefaults defaults;
-  view::BasicControllerServices controller;
-  platform::ScriptedAlerts alerts;
-  view::AlertPanels panels;
-  view::ViewServices s;
-};
 
 double seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -61,7 +48,7 @@ void BM_WholeFrameAlongAHole(benchmark::State& state) {
   platform::RecordingSoundBank bank;
   bank.failMissingFiles = false;
   view::GLRenderer renderer;
-  Services services(renderer, window.get(), bank);
+  BenchViewServices services("tw-draw-bench.json", renderer, window.get(), bank);
   auto v = view::glView::create(services.s, options);
   if (!v || !v->levelLoaded) {
     state.SkipWithError("no view");
@@ -136,7 +123,7 @@ void BM_HeadsUpTextLines(benchmark::State& state) {
   platform::RecordingSoundBank bank;
   bank.failMissingFiles = false;
   view::GLRenderer renderer;
-  Services services(renderer, window.get(), bank);
+  BenchViewServices services("tw-draw-bench.json", renderer, window.get(), bank);
   auto v = view::glView::create(services.s, options);
   if (!v) {
     state.SkipWithError("no view");

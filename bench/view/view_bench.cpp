@@ -8,6 +8,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "bench/support/bench_view_services.h"
 #include "app/catalogue/catalogue.h"
 #include "course/level.h"
 #include "platform/media/alerts.h"
@@ -50,25 +51,11 @@ void largestHole(int& course, int& hole) {
     }
 }
 
-struct Services {
-  explicit Services(view::Renderer& renderer, platform::GameWindow* window, platform::SoundBank& bank)
-      : defaults(std::filesystem::temp_directory_path() / "tw-view-bench.json"),
-        panels(alerts),
-        s{clock, bank, music, defaults, controller, panels, renderer, window} {}
-  platform::FixedClock clock;
-  platform::FakeMusicPlayer music;
-  platform::UserDefaults defaults;
-  view::BasicControllerServices controller;
-  platform::ScriptedAlerts alerts;
-  view::AlertPanels panels;
-  view::ViewServices s;
-};
-
 void BM_NewLevelLargestHole(benchmark::State& state) {
   platform::RecordingSoundBank bank;
   bank.failMissingFiles = false;
   view::NullRenderer renderer;
-  Services services(renderer, nullptr, bank);
+  BenchViewServices services("tw-view-bench.json", renderer, nullptr, bank);
   auto v = view::glView::create(services.s, view::GameOptions{});
   if (!v) {
     state.SkipWithError("no view");
@@ -100,7 +87,7 @@ void BM_NewLevelLargestHoleInWindow(benchmark::State& state) {
   bank.failMissingFiles = false;
   {
     view::GLRenderer renderer;
-    Services services(renderer, window.get(), bank);
+    BenchViewServices services("tw-view-bench.json", renderer, window.get(), bank);
     auto v = view::glView::create(services.s, view::GameOptions{});
     if (!v) {
       state.SkipWithError("no view");
@@ -130,7 +117,7 @@ void BM_FirstInitGL(benchmark::State& state) {
     }
     {
       view::GLRenderer renderer;
-      Services services(renderer, window.get(), *bank);
+      BenchViewServices services("tw-view-bench.json", renderer, window.get(), *bank);
       state.ResumeTiming();
       auto v = view::glView::create(services.s, view::GameOptions{});
       state.PauseTiming();

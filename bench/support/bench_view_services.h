@@ -1,0 +1,29 @@
+// What a game view talks to, faked for the benchmarks: a fixed clock, a fake music player, the
+// user defaults in a file of the temporary folder, a basic controller and scripted alerts. The
+// renderer, the window and the sound bank are the benchmark's own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/media/alerts.h"
+#include "platform/media/clock.h"
+#include "platform/media/music_player.h"
+#include "platform/media/sound_bank.h"
+#include "platform/user_defaults.h"
+#include "view/glView.h"
+
+struct BenchViewServices {
+  BenchViewServices(const std::string& defaultsName, view::Renderer& renderer, platform::GameWindow* window,
+                    platform::SoundBank& bank)
+      : defaults(std::filesystem::temp_directory_path() / defaultsName),
+        panels(alerts),
+        s{clock, bank, music, defaults, controller, panels, renderer, window} {}
+  platform::FixedClock clock;
+  platform::FakeMusicPlayer music;
+  platform::UserDefaults defaults;
+  view::BasicControllerServices controller;
+  platform::ScriptedAlerts alerts;
+  view::AlertPanels panels;
+  view::ViewServices s;
+};
