@@ -142,9 +142,10 @@ bool generateAll(const GenerateOptions& options) {
   for (std::thread& t : pool) t.join();
 
   // Tree models and pictures.
-  for (const TreeModelFile& m : treeModels())
+  const std::vector<TreePicture> pictures = treePictures();
+  for (const TreeModelFile& m : treeModels(pictures))
     if (!writeBytes(options.out / (m.name + ".txt"), m.text.data(), m.text.size())) ok = false;
-  for (const TreePicture& p : treePictures()) {
+  for (const TreePicture& p : pictures) {
     const std::vector<uint8_t> bytes = p.type == "tif" ? encodeTiff(p.size, p.size, p.rgba) : encodePng(p.size, p.size, p.rgba);
     if (bytes.empty() || !writeBytes(options.out / (p.name + "." + p.type), bytes.data(), bytes.size())) ok = false;
   }

@@ -210,9 +210,10 @@ std::vector<Circle> roundCanopy(uint32_t seed, double cx, double cy, double rx, 
 
 }  // namespace
 
-std::vector<TreeModelFile> treeModels() {
+std::vector<TreeModelFile> treeModels() { return treeModels(treePictures()); }
+
+std::vector<TreeModelFile> treeModels(const std::vector<TreePicture>& pictures) {
   // Each model is drawn with one picture only; its planes are cut to that picture.
-  const std::vector<TreePicture> pictures = treePictures();
   auto cut = [&](const char* picture, int bands) {
     for (const TreePicture& p : pictures)
       if (p.name == picture) return opaqueBands(p.rgba, p.size, bands);
