@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "math/ZvSystem.h"
 #include "platform/log.h"
 #include "platform/paths.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 
 namespace view {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "platform/log.h"
 #include "view/state/environment.h"
 #include "view/state/hole_plan.h"

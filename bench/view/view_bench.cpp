@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "bench/support/bench_view_services.h"
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "course/level.h"
 #include "platform/media/alerts.h"
 #include "platform/media/clock.h"

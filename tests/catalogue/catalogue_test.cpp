@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 
 using namespace catalogue;
 

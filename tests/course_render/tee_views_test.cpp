@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "tests/course_render/render_kit.h"
 #include "tests/support/gl_context.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "hole_checks.h"
 #include "tests/support/test_support.h"
 #include "tools/coursegen/catalogue.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "tests/app/app_harness.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "platform/media/alerts.h"
 #include "platform/media/clock.h"
 #include "platform/media/music_player.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "assets/ImageDecode.h"
 #include "platform/resources.h"
 #include "tests/view/view_harness.h"

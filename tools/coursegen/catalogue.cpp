@@ -1,6 +1,6 @@
 #include "tools/coursegen/catalogue.h"
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 
 namespace coursegen {
 namespace {

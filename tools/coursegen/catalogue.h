@@ -1,6 +1,6 @@
 // The course catalogue as the generator sees it: which courses and holes exist and the
 // character each course is generated with. Names, pars and seasons come from the game's own
-// catalogue (app/catalogue); the driving range (course 99, hole 1) is the generator's addition.
+// catalogue (course/catalogue); the driving range (course 99, hole 1) is the generator's addition.
 #pragma once
 
 #include <string>

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "assets/ImageDecode.h"
 #include "platform/log.h"
 #include "platform/resources.h"

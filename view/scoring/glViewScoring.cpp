@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "view/glView.h"

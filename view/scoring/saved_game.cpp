@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 
 namespace view {
 

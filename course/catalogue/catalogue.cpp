@@ -1,4 +1,4 @@
-#include "app/catalogue/catalogue.h"
+#include "course/catalogue/catalogue.h"
 
 #include <cmath>
 #include <numeric>
