@@ -304,7 +304,7 @@ class controller final : public view::ControllerServices {
 
   // State of the running game.
   std::unique_ptr<view::glView> gameView;
-  bool renderTimer = false;  // the repeating tick is armed (the original's timer object)
+  bool renderTimer = false;  // the repeating frame tick is armed (stopped between rounds)
   bool inGame = false;
   bool renderOrNot = false;
   bool openHighscores = false;

@@ -167,7 +167,7 @@ class glView final : public glViewState {
   bool iTunesPlaying();
   bool iTunesPlaying2();
 
-  // --- What round play and frame drawing supply (least behaviour for now) ----------------------
+  // --- Turn set-up: clubs, golfer models, whose turn, club choice, wind, flag (round/glViewTurn) --
   void loadClubs(const std::string& path);
   void loadGolfer();
   int whoShouldSwing();
@@ -187,7 +187,7 @@ class glView final : public glViewState {
   void applicationWillTerminate();
   void addOldBall();
   void clearRange();
-  // Later layers: the saved game, and the fairway and green statistics (least versions here).
+  // The saved game, and the fairway and green statistics (scoring/glViewScoring).
   void saveGame();
   void checkFHGIR(int groundClass);
 

@@ -35,7 +35,7 @@ class staticModelpp {
 
   void flipNormal();
 
-  // Batches (Part of drawing).
+  // Batches: copies collected during a frame and drawn together.
   void prepare() { instance = -1; }
   // Appends one copy; does nothing when the batch is full. Returns whether a copy was added.
   bool render(float x, float y, float z, float unused1, float s, float unused2, VECTOR color);

@@ -479,7 +479,8 @@ struct TerrainRecording {
     emitSkirtCorners(course, t, form(), plain);
     glEnd();
   }
-  // The whole list in one piece, in the order of its specification.
+  // The whole list in one piece: preamble, mixed cells, then each class's pure cells and skirts,
+  // the order the state changes between them assume.
   void whole() const {
     NullSink none;
     terrainPreamble(gridVariant);

@@ -51,15 +51,17 @@ PixelFormatChoice openFirstPixelFormat(const PixelFormatRequest& wanted, const P
 std::string describePixelFormat(const PixelFormatObtained& got);
 std::string describePixelFormat(const PixelFormatRequest& format);
 
-// Modifier bits as the game reads them (the bit layout of the original's event flags, so "bit 17"
-// is Shift). Ctrl is the Command modifier on this platform.
+// Modifier bits as the game reads them: one bit a modifier above the 16 bits of a key code, the
+// layout the key handling and its tests use ("bit 17" is Shift). Ctrl is reported as the Command
+// modifier, the one the game's shortcuts (Ctrl+Q) test.
 constexpr unsigned kModifierCapsLock = 1u << 16;
 constexpr unsigned kModifierShift = 1u << 17;
 constexpr unsigned kModifierControl = 1u << 18;  // not produced: Ctrl is reported as Command
 constexpr unsigned kModifierOption = 1u << 19;   // Alt
 constexpr unsigned kModifierCommand = 1u << 20;  // Ctrl (or the Super/Windows key)
 
-// Characters of keys that type none (the original's function-key characters).
+// Characters for keys that type none (arrows, function keys): codes from a private-use block of
+// Unicode, so they never collide with a typed character.
 constexpr int kCharUpArrow = 0xF700;
 constexpr int kCharDownArrow = 0xF701;
 constexpr int kCharLeftArrow = 0xF702;

@@ -299,7 +299,7 @@ TEST(WaterSurface, ShoreAndOpenCellsCarryTheirAlphas) {
   EXPECT_EQ(w.fieldP, 4 + 13);
 }
 
-// The surface as specified, walked cell by cell on each call; the kept arrays must send the same.
+// The surface walked cell by cell on each call, as the water pass first drew it; the kept arrays must send the same.
 TEST(WaterSurface, KeptGeometrySendsWhatTheCellWalkSends) {
   level c;
   gridcourse::build(c, 9, 6, [](int p, int q) {
