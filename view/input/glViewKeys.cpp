@@ -1,18 +1,13 @@
 // Keys: the held-key table, the commands that act once per press (pause alert, replay,
 // mulligan, turning to the hole, practice holes, fly-by views) and, once per pass, what the
 // held keys do (aim, shaping, music and sound, fly-by views, clubs, the swing).
-#include <imgui.h>
-
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/log.h"
 #include "platform/media/game_window.h"
-#include "platform/resources.h"
 #include "view/glView.h"
 #include "view/input/play_panels.h"
 #include "view/round/round_constants.h"
@@ -606,6 +601,7 @@ void glView::checkKeys() {
 
 void glView::startSwing() {
   if (inSwing) return;
+  if (playPanelOpen(*this)) return;  // the help or the card covers the scene: no shot under it
   if (ThreeTouchTimer > 0) {
     platform::logLine("Can't start cause of threetouch");
     return;
@@ -617,121 +613,6 @@ void glView::startSwing() {
   trail = false;
   swingPhase = 1;
   if (firstShot == 0) firstShot = 1;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The help and score-card panels
-
-void fillScoreCard(const glView& v, PlayScoreCard& card) {
-  card = PlayScoreCard{};
-  const ControllerServices& controller = v.services().controller;
-  const int rows = v.computerGolfers ? 4 : std::min(std::max(v.players, 1), 4);
-  for (int i = 0; i < 4; ++i) card.names[i] = i < rows ? v.names[i] : "";
-  // Column of hole h (1-18): 0-8 and 10-18.
-  auto column = [](int h) { return h <= 9 ? h - 1 : h; };
-  const bool random = v.type == 20;
-  const int current = random ? v.returnIndex() : v.levelNumber;
-  for (int h = 1; h <= 18; ++h) {
-    card.card[0][column(h)].text = std::to_string(h);
-    int course = v.course, hole = h;
-    if (random) {
-      course = v.randomCourses[h - 1];
-      hole = v.randomLevels[h - 1];
-    }
-    char picture[32];
-    std::snprintf(picture, sizeof picture, "%d-%d", course, hole);
-    card.holePicture[(h - 1) / 9][(h - 1) % 9] = random && v.hardestType == 0 && h > current ? "question" : picture;
-  }
-  card.card[0][9].text = "Out";
-  card.card[0][19].text = "In";
-  card.card[0][20].text = "Total";
-  int yardsSum[2] = {}, parSum[2] = {};
-  int scoreSum[4][2] = {};
-  for (int h = 1; h <= 18; ++h) {
-    int course = v.course, hole = h;
-    if (random) {
-      course = v.randomCourses[h - 1];
-      hole = v.randomLevels[h - 1];
-    }
-    const bool known = course >= 0 && course < kCourseSlots && hole >= 0 && hole < kHoleSlots;
-    const int yards = known ? v.markersYards[course][hole] : 0;
-    const int par = controller.pars(hole, course);
-    const int half = h <= 9 ? 0 : 1;
-    yardsSum[half] += yards;
-    parSum[half] += par;
-    card.card[1][column(h)].text = std::to_string(yards);
-    card.card[2][column(h)].text = std::to_string(par);
-    for (int p = 0; p < rows; ++p) {
-      const int strokes = v.scScore[p][h];
-      scoreSum[p][half] += strokes;
-      ScoreCardCell& cell = card.card[3 + p][column(h)];
-      cell.text = std::to_string(strokes);
-      cell.coloured = scoreCellColour(strokes, par, cell.rgba);
-    }
-  }
-  for (int half = 0; half < 2; ++half) {
-    const int c = half == 0 ? 9 : 19;
-    card.card[1][c].text = std::to_string(yardsSum[half]);
-    card.card[2][c].text = std::to_string(parSum[half]);
-    for (int p = 0; p < rows; ++p) card.card[3 + p][c].text = std::to_string(scoreSum[p][half]);
-  }
-  card.card[1][20].text = std::to_string(yardsSum[0] + yardsSum[1]);
-  card.card[2][20].text = std::to_string(parSum[0] + parSum[1]);
-  for (int p = 0; p < rows; ++p) card.card[3 + p][20].text = std::to_string(scoreSum[p][0] + scoreSum[p][1]);
-}
-
-std::string helpText() {
-  const auto path = platform::resourcePath(platform::Game::Tarnwick, "Help", "txt");
-  std::ifstream in(path);
-  if (path.empty() || !in) return "The help text (Help.txt) is missing from the game's resources.";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void openHelpPanel(glView& v) {
-  platform::GameWindow* window = v.services().window;
-  if (!window) return;
-  auto open = std::make_shared<bool>(true);
-  window->addPanel("Help", [open, text = helpText()] {
-    if (!*open) return;
-    ImGui::SetNextWindowSize(ImVec2(640, 520), ImGuiCond_Appearing);
-    if (ImGui::Begin("Help", open.get(), ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings))
-      ImGui::TextUnformatted(text.c_str());
-    ImGui::End();
-  });
-}
-
-void openScoreCardPanel(glView& v) {
-  platform::GameWindow* window = v.services().window;
-  if (!window) return;
-  auto card = std::make_shared<PlayScoreCard>();
-  fillScoreCard(v, *card);
-  auto open = std::make_shared<bool>(true);
-  window->addPanel("Score Card", [open, card] {
-    if (!*open) return;
-    if (ImGui::Begin("Score Card", open.get(),
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings) &&
-        ImGui::BeginTable("card", PlayScoreCard::kColumns + 1, ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit)) {
-      static const char* kRowNames[3] = {"Hole", "Yards", "Par"};
-      for (int r = 0; r < PlayScoreCard::kRows; ++r) {
-        if (r >= 3 && card->names[r - 3].empty()) continue;
-        ImGui::TableNextRow();
-        ImGui::TableSetColumnIndex(0);
-        ImGui::TextUnformatted(r < 3 ? kRowNames[r] : card->names[r - 3].c_str());
-        for (int c = 0; c < PlayScoreCard::kColumns; ++c) {
-          ImGui::TableSetColumnIndex(c + 1);
-          const ScoreCardCell& cell = card->card[r][c];
-          if (cell.coloured)
-            ImGui::TableSetBgColor(ImGuiTableBgTarget_CellBg,
-                                   ImGui::GetColorU32(ImVec4(cell.rgba[0], cell.rgba[1], cell.rgba[2], cell.rgba[3])));
-          ImGui::TextUnformatted(cell.text.c_str());
-        }
-      }
-      ImGui::EndTable();
-    }
-    ImGui::End();
-  });
 }
 
 }  // namespace view

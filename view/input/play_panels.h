@@ -23,12 +23,23 @@ struct PlayScoreCard {
 // cells coloured by strokes against par, the hole pictures.
 void fillScoreCard(const glView& view, PlayScoreCard& card);
 
+// The yards of the card's hole at `position` (1-18), which is hole `holeNumber` of course
+// `holeCourse`: the marker table's length, else the length measured when the hole was set up.
+int cardYards(const glView& view, int position, int holeCourse, int holeNumber);
+
 // The help text of the game's resources ("Help.txt"); a short line when it is missing.
 std::string helpText();
 
-// Opens the panel on the view's game window (nothing headless). The panels close with their own
-// close box; a panel of a view that is gone draws nothing.
+// Text written with line breaks inside its paragraphs, as one line a paragraph, so that the
+// panel wraps it at its own width. Blank lines, indented lines (tables, lists) and headings in
+// capitals keep their own lines.
+std::string reflowParagraphs(const std::string& text);
+
+// Opens the panel on the view's game window (nothing headless), or closes it when it is open:
+// the key that opens a panel closes it. The panels also close with their own close box.
 void openHelpPanel(glView& view);
 void openScoreCardPanel(glView& view);
+// The help or the card is over the scene: no shot starts while one is.
+bool playPanelOpen(const glView& view);
 
 }  // namespace view

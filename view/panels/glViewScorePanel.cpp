@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "view/glView.h"
+#include "view/input/play_panels.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/game_logs.h"
 #include "view/scoring/high_scores.h"
@@ -67,7 +68,7 @@ void glView::loadEnterScore() {
     m.resultLines[i] = scoreResultLine(i, place, overallScore[i], overallPar[i], match ? overallScoreMatch[i] : -1);
   }
 
-  // The card: for each hole its course and number (a list round takes them from the list).
+  // Each position's course and hole (a list round takes them from the list).
   auto holeOf = [this](int position, int& holeCourse, int& holeNumber) {
     if (type == kHoleList) {
       holeCourse = randomCourses[position - 1];
@@ -77,45 +78,12 @@ void glView::loadEnterScore() {
       holeNumber = position;
     }
   };
-  for (int k = 1; k <= 21; ++k) {
-    const int col = k - 1;
-    if (k == 10 || k == 20 || k == 21) continue;
-    const int position = k <= 9 ? k : k - 1;
-    m.card[0][col].text = std::to_string(position);
-  }
-  m.card[0][9].text = "";
-  const int rows = computerGolfers ? 4 : std::min(players, 4);
-  int lengthSum[2] = {}, parSum[2] = {};
-  for (int position = 1; position <= 18; ++position) {
-    int hc, hn;
-    holeOf(position, hc, hn);
-    const int holePar = c.pars(hn, hc);
-    const int length = scYards[position];
-    const int col = position <= 9 ? position - 1 : position;
-    m.card[1][col].text = std::to_string(length);
-    m.card[2][col].text = std::to_string(holePar);
-    lengthSum[position > 9] += length;
-    parSum[position > 9] += holePar;
-    for (int p = 0; p < rows; ++p) {
-      ScoreCardCell& cell = m.card[3 + p][col];
-      cell.text = std::to_string(scScore[p][position]);
-      cell.coloured = scoreCellColour(scScore[p][position], holePar, cell.rgba);
-    }
-  }
-  for (int half = 0; half < 2; ++half) {
-    const int col = half == 0 ? 9 : 19;
-    m.card[1][col].text = std::to_string(lengthSum[half]);
-    m.card[2][col].text = std::to_string(parSum[half]);
-  }
-  m.card[1][20].text = std::to_string(lengthSum[0] + lengthSum[1]);
-  m.card[2][20].text = std::to_string(parSum[0] + parSum[1]);
-  for (int p = 0; p < rows; ++p) {
-    int sum[2] = {};
-    for (int position = 1; position <= 18; ++position) sum[position > 9] += scScore[p][position];
-    m.card[3 + p][9].text = std::to_string(sum[0]);
-    m.card[3 + p][19].text = std::to_string(sum[1]);
-    m.card[3 + p][20].text = std::to_string(sum[0] + sum[1]);
-  }
+  // The card: the same as the one the P key shows during the round.
+  PlayScoreCard filled;
+  fillScoreCard(*this, filled);
+  for (int r = 0; r < ScorePanelModel::kCardRows; ++r)
+    for (int col = 0; col < ScorePanelModel::kCardColumns; ++col) m.card[r][col] = filled.card[r][col];
+  for (int p = 0; p < 4; ++p) m.cardNames[p] = filled.names[p];
 
   // The hole pictures.
   for (int position = 1; position <= 18; ++position) {

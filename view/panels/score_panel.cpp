@@ -1,6 +1,7 @@
 #include "view/panels/score_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -32,6 +33,27 @@ bool scoreCellColour(int strokes, int par, float (&rgba)[4]) {
   }
   rgba[0] = r, rgba[1] = g, rgba[2] = b, rgba[3] = 1;
   return true;
+}
+
+namespace {
+// The relative luminance of an sRGB colour.
+float luminance(const float* rgb) {
+  float l = 0;
+  const float weight[3] = {0.2126f, 0.7152f, 0.0722f};
+  for (int k = 0; k < 3; ++k) {
+    const float c = std::clamp(rgb[k], 0.0f, 1.0f);
+    l += weight[k] * (c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f));
+  }
+  return l;
+}
+}  // namespace
+
+void cellTextColour(const float (&rgba)[4], float (&text)[4]) {
+  const float l = luminance(rgba);
+  // Contrast with black (l + 0.05) / 0.05 against contrast with white 1.05 / (l + 0.05).
+  const bool black = (l + 0.05f) * (l + 0.05f) > 0.05f * 1.05f;
+  for (int k = 0; k < 3; ++k) text[k] = black ? 0.0f : 1.0f;
+  text[3] = 1.0f;
 }
 
 std::string scoreResultLine(int player, int place, int score, int par, int holesWon) {

@@ -31,6 +31,7 @@ class ScorePanelModel {
   bool nameEnabled[4] = {};
   std::string resultLines[4];
   ScoreCardCell card[kCardRows][kCardColumns];
+  std::string cardNames[4];  // the card's player rows: the round's names (empty: no row)
   std::string holePicture[2][9];  // file of each hole's picture (row 0 holes 1-9, row 1 10-18)
   bool pictureFound[2][9] = {};
   unsigned pictureTexture[2][9] = {};  // GL names once uploaded for drawing (0: none)
@@ -41,12 +42,22 @@ class ScorePanelModel {
 // (no strokes).
 bool scoreCellColour(int strokes, int par, float (&rgba)[4]);
 
+// The colour of a cell's text on its cell colour: black on light cells, white on dark ones,
+// whichever has the higher contrast.
+void cellTextColour(const float (&rgba)[4], float (&text)[4]);
+
 // The result line of player i (from 0): place from 1, match play when holesWon >= 0.
 std::string scoreResultLine(int player, int place, int score, int par, int holesWon);
 
 // Places by the ranking of the round: order[k] is the player in place k + 1. Match play (more
 // holes won first) when `match`, else fewest strokes first; ties keep the lower slot ahead.
 void rankPlayers(int players, const int* values, bool match, int (&order)[4]);
+
+// Draws a card (hole numbers, yards, par, the players' rows) as a table in the current Dear
+// ImGui frame: the row names first, the coloured cells with legible text. A player's row whose
+// name is empty is left out.
+void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][ScorePanelModel::kCardColumns],
+                        const std::string (&rowNames)[ScorePanelModel::kCardRows]);
 
 // Draws the panel in the current Dear ImGui frame (the game window's panels layer).
 void drawScorePanel(glView& view, ScorePanelModel& model);

@@ -10,6 +10,33 @@
 
 namespace view {
 
+void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][ScorePanelModel::kCardColumns],
+                        const std::string (&rowNames)[ScorePanelModel::kCardRows]) {
+  if (!ImGui::BeginTable("card", ScorePanelModel::kCardColumns + 1,
+                         ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit))
+    return;
+  for (int r = 0; r < ScorePanelModel::kCardRows; ++r) {
+    if (r >= 3 && rowNames[r].empty()) continue;
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextUnformatted(rowNames[r].c_str());
+    for (int c = 0; c < ScorePanelModel::kCardColumns; ++c) {
+      ImGui::TableSetColumnIndex(c + 1);
+      const ScoreCardCell& cell = card[r][c];
+      if (cell.coloured) {
+        ImGui::TableSetBgColor(ImGuiTableBgTarget_CellBg,
+                               ImGui::GetColorU32(ImVec4(cell.rgba[0], cell.rgba[1], cell.rgba[2], cell.rgba[3])));
+        float text[4];
+        cellTextColour(cell.rgba, text);
+        ImGui::TextColored(ImVec4(text[0], text[1], text[2], text[3]), "%s", cell.text.c_str());
+      } else {
+        ImGui::TextUnformatted(cell.text.c_str());
+      }
+    }
+  }
+  ImGui::EndTable();
+}
+
 void drawScorePanel(glView& view, ScorePanelModel& m) {
   if (!m.open) return;
   const ImGuiViewport* vp = ImGui::GetMainViewport();
@@ -47,30 +74,9 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
   ImGui::Separator();
 
   // The card.
-  if (ImGui::BeginTable("card", ScorePanelModel::kCardColumns + 1,
-                        ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit)) {
-    static const char* kRowNames[ScorePanelModel::kCardRows] = {"Hole", "Yards", "Par", "1", "2", "3", "4"};
-    for (int r = 0; r < ScorePanelModel::kCardRows; ++r) {
-      ImGui::TableNextRow();
-      ImGui::TableSetColumnIndex(0);
-      if (r >= 3 && r - 3 < 4 && !m.names[r - 3].empty())
-        ImGui::TextUnformatted(m.names[r - 3].c_str());
-      else
-        ImGui::TextUnformatted(kRowNames[r]);
-      for (int c = 0; c < ScorePanelModel::kCardColumns; ++c) {
-        ImGui::TableSetColumnIndex(c + 1);
-        const ScoreCardCell& cell = m.card[r][c];
-        if (cell.coloured) {
-          ImGui::TableSetBgColor(ImGuiTableBgTarget_CellBg,
-                                 ImGui::GetColorU32(ImVec4(cell.rgba[0], cell.rgba[1], cell.rgba[2], cell.rgba[3])));
-          ImGui::TextColored(ImVec4(0, 0, 0, 1), "%s", cell.text.c_str());
-        } else {
-          ImGui::TextUnformatted(cell.text.c_str());
-        }
-      }
-    }
-    ImGui::EndTable();
-  }
+  const std::string rowNames[ScorePanelModel::kCardRows] = {"Hole", "Yards", "Par", m.cardNames[0], m.cardNames[1],
+                                                            m.cardNames[2], m.cardNames[3]};
+  drawScoreCardTable(m.card, rowNames);
 
   // The hole pictures.
   for (int row = 0; row < 2; ++row) {
