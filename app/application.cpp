@@ -91,6 +91,7 @@ std::unique_ptr<Application> Application::open(platform::UserDefaults& defaults,
   if (!app->window_) return nullptr;
   platform::logLine("Pixel format: %s", platform::describePixelFormat(got).c_str());
   app->renderer_ = std::make_unique<view::GLRenderer>();
+  ui::applyGameStyle();
   Application* self = app.get();
   ControllerEnvironment env{defaults,      app->clock_,   *app->sounds_,
                             *app->music_,  app->window_->alerts(), *app->renderer_,
@@ -98,6 +99,7 @@ std::unique_ptr<Application> Application::open(platform::UserDefaults& defaults,
                             UINT64_MAX, 0, nullptr};
   env.terminate = [self] { self->quitAsked_ = true; };
   app->controller_ = std::make_unique<controller>(env);
+  app->front_ = std::make_unique<FrontScreen>(platform::dataDir(platform::Game::Tarnwick) / "Front Screen.png");
   app->controller_->awakeFromNib();
   app->controller_->mainWindow.show();
   app->nextTick_ = app->clock_.seconds();
@@ -109,6 +111,7 @@ Application::~Application() {
   // The views and the renderer go while the context is still there.
   controller_.reset();
   if (window_) window_->makeCurrent();
+  front_.reset();
   renderer_.reset();
 }
 
@@ -125,6 +128,13 @@ void Application::drawBackground() {
   glViewport(0, 0, w, h);
   glClearColor(0.09f, 0.25f, 0.12f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The first time the main menu shows, its picture is loaded, or drawn when there is none yet.
+  if (!front_->tried() && controller_->mainWindow.visible) {
+    front_->prepare(*window_, *renderer_);
+    glViewport(0, 0, w, h);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  front_->draw(w, h);
 }
 
 bool Application::step() {

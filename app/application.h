@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/controller.h"
+#include "app/front_screen.h"
 #include "platform/media/clock.h"
 #include "platform/media/game_window.h"
 #include "platform/media/music_player.h"
@@ -38,6 +39,7 @@ class Application {
 
   controller& golf() { return *controller_; }
   platform::GameWindow& window() { return *window_; }
+  const FrontScreen& frontScreen() const { return *front_; }
   bool ended() const { return ended_; }
 
  private:
@@ -50,6 +52,7 @@ class Application {
   std::unique_ptr<platform::GameWindow> window_;
   std::unique_ptr<view::Renderer> renderer_;
   std::unique_ptr<controller> controller_;
+  std::unique_ptr<FrontScreen> front_;
   std::function<void()> observer_;
   double nextTick_ = 0;
   bool ended_ = false;

@@ -71,6 +71,15 @@ std::array<std::string, 21> clubCellTitles(std::string_view text) {
   return titles;
 }
 
+std::string courseHeader(const catalogue::CourseEntry& e) {
+  const size_t at = e.title.find("Difficulty");
+  if (e.name.empty() || at == std::string::npos) return e.title;
+  // The rating as the title gives it ("3/5", "2.5/5", "?/5"), after the course's own name.
+  size_t from = at + std::string_view("Difficulty").size();
+  while (from < e.title.size() && (e.title[from] == ':' || e.title[from] == ' ')) ++from;
+  return e.name + ": Difficulty " + e.title.substr(from);
+}
+
 controller::controller(const ControllerEnvironment& env) : env_(env) {
   pars_.assign(100, {});
   markerTable = std::make_unique<view::MarkerFields>();
@@ -222,11 +231,6 @@ void controller::firstShowing(ui::Window& window) {
   awakeFromNib();
 }
 
-void controller::showNewGamePanel() {
-  firstShowing(newGamePanel);
-  newGamePanel.show();
-}
-
 void controller::setDisplayMenus() {
   platform::UserDefaults& d = env_.defaults;
   resX = d.integerForKey("resX");
@@ -340,7 +344,7 @@ void controller::changeDescription() {
   const int course = newGameCourse.selectedTag();
   const catalogue::CourseEntry* e = catalogue::findCourse(course);
   if (e && !e->title.empty()) {
-    description0.text = e->title;
+    description0.text = courseHeader(*e);
     description.text = e->description;
   }
   if (dontChangeTev == 0) {

@@ -30,6 +30,10 @@
 #include "view/gl/Renderer.h"
 #include "view/glView.h"
 
+namespace catalogue {
+struct CourseEntry;
+}
+
 namespace app {
 
 using ui::Item;
@@ -173,6 +177,8 @@ class controller final : public view::ControllerServices {
   // --- Render tick ------------------------------------------------------------------------------
   void setupRenderTimer();
   void updateGLView();
+  // The running view's viewport and projection follow the window's drawable size.
+  void followWindowSize();
 
   // --- Starting and leaving rounds --------------------------------------------------------------
   // True when a round was started (or, while a tournament alert waits, will be decided by it).
@@ -245,6 +251,9 @@ class controller final : public view::ControllerServices {
   void checkUpdate() {}
   void printPDF() {}
   ui::OnlineWindows onlineUi;
+  // Until this interface time the panels take no clicks: the second click of a double click on a
+  // main-window button must not land in the panel that button opened.
+  double uiClickGuardUntil = -1.0;
   bool highScoresFilled = false;  // the open high-score window's loads were started
   int tournamentShownPar = 0;
   std::unique_ptr<online::OnlineService> online_;
@@ -377,12 +386,18 @@ class controller final : public view::ControllerServices {
   platform::SoundId startSound_ = -1;
   bool startSoundLoaded_ = false;
   bool pendingRelease_ = false;
+  int viewWidth_ = 0, viewHeight_ = 0;  // the drawable size the running view was last shaped for
   std::unique_ptr<view::AlertPanels> panels_;
 };
 
 // The new-game panel's labels of the 21 club cells from the clubs file's text: the names of the
 // club lines that belong to each cell; "Club n" for a cell the text does not name.
 std::array<std::string, 21> clubCellTitles(std::string_view clubsText);
+
+// The new-game panel's header of a course: its name as the course menu shows it, then its
+// difficulty rating ("Breaker's Coast: Difficulty 3/5"); the catalogue's title line when that
+// gives no rating.
+std::string courseHeader(const catalogue::CourseEntry& entry);
 
 // Cuts a name to at most `count` characters (UTF-8 characters, never inside one).
 std::string cutToCharacters(const std::string& text, size_t count);

@@ -117,15 +117,29 @@ void controller::setClubs() {
   }
 }
 
-void controller::changeDescription2() {
-  const int d = newGameDiff.selectedTag();
+namespace {
+// What a difficulty (1-3) brings, as the new-game panel says it; null for other values.
+const char* difficultyText(int d) {
   static const char* kText[] = {
       "Yard Estimation + Club Selection + Low Wind + Aiming Triangle + 14 Clubs",
       "More Wind/Fog + No Aiming Triangle + 12 Clubs + Possible New Hole Locations",
       ("No Yard Estimation/Club Selection/Aiming Triangle + Extreme Wind/Fog + 10 Clubs + Possible New Hole/Tee "
        "Locations")};
-  if (d >= 1 && d <= 3) description2.text = kText[d - 1];
+  return d >= 1 && d <= 3 ? kText[d - 1] : nullptr;
+}
+}  // namespace
+
+void controller::changeDescription2() {
+  const int d = newGameDiff.selectedTag();
+  if (const char* text = difficultyText(d)) description2.text = text;
   if (const char* family = clubFamily(d)) fillClubCells(family);
+}
+
+void controller::showNewGamePanel() {
+  firstShowing(newGamePanel);
+  // The panel says what the chosen difficulty brings from the start, not only once it changes.
+  if (const char* text = difficultyText(newGameDiff.selectedTag())) description2.text = text;
+  newGamePanel.show();
 }
 
 void controller::updateStartHole() {

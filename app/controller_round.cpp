@@ -57,6 +57,7 @@ void controller::updateGLView() {
   if (!renderOrNot) return;
   bool ended = false;
   if (inGame && gameView) {
+    followWindowSize();
     ++framesStepped;
     ended = gameView->drawRect();
   }
@@ -66,6 +67,22 @@ void controller::updateGLView() {
   }
   if (!ended) return;
   endRound();
+}
+
+void controller::followWindowSize() {
+  if (!gameView || !env_.window) return;
+  int w = 1, h = 1;
+  env_.window->drawableSize(w, h);
+  if (w == viewWidth_ && h == viewHeight_) return;
+  viewWidth_ = w;
+  viewHeight_ = h;
+  // The player resized the window (or it went to or from full screen, which the display may
+  // finish a few frames later): the viewport and the projection follow.
+  if (!env_.window->isFullScreen()) {
+    gameView->frameWidth = w;
+    gameView->frameHeight = h;
+  }
+  gameView->reshape();
 }
 
 void controller::endRound() {
@@ -138,6 +155,9 @@ void controller::goFullScreen() {
 // Starting
 
 std::unique_ptr<view::glView> controller::createView(view::GameOptions o) {
+  // An anti-aliasing choice made since the window opened takes effect with this round.
+  if (env_.window) env_.window->useSamples(FSAA >= 2 ? FSAA : 0);
+  viewWidth_ = viewHeight_ = 0;
   // The view draws into the window as it is now, which may differ from the stored size.
   o.frameWidth = resX;
   o.frameHeight = resY;

@@ -13,6 +13,9 @@ struct PanelActions {
   bool quit = false;  // the menu's Quit was chosen
 };
 
+// The game's colours and shapes for every panel (greens with cream text and sand accents).
+void applyGameStyle();
+
 // Draws every panel that is open, inside an ImGui frame. `mouseAtTop`: the pointer is at the
 // window's top edge (the menu bar shows during a round only then).
 void drawPanels(controller& c, PanelActions& actions, bool mouseAtTop);

@@ -1,5 +1,7 @@
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/controller.h"
@@ -137,84 +139,165 @@ void menuBar(controller& c, PanelActions& actions) {
   ImGui::EndMainMenuBar();
 }
 
+// A menu of the menu bar (or one of its submenus) is open: menus are the popups made as child
+// menus; an alert's modal is not one.
+bool aMenuIsOpen() {
+  for (const ImGuiPopupData& popup : GImGui->OpenPopupStack)
+    if (popup.Window && (popup.Window->Flags & ImGuiWindowFlags_ChildMenu)) return true;
+  return false;
+}
+
+// The game's name over the backdrop, large, with a shadow; the title face when the window has
+// one, else the interface font drawn large.
+void gameName(const char* name, float top) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+  ImFont* font = fonts->Fonts.Size > 1 ? fonts->Fonts[1] : ImGui::GetFont();
+  const float size = fonts->Fonts.Size > 1 ? font->FontSize : ImGui::GetFontSize() * 4.0f;
+  const ImVec2 extent = font->CalcTextSizeA(size, 100000.0f, 0.0f, name);
+  const ImVec2 at(vp->WorkPos.x + (vp->WorkSize.x - extent.x) * 0.5f, top);
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  list->AddText(font, size, ImVec2(at.x + 3, at.y + 3), IM_COL32(10, 30, 15, 200), name);
+  list->AddText(font, size, at, IM_COL32(250, 244, 222, 255), name);
+}
+
 void mainWindow(controller& c) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
+  const float nameTop = vp->WorkPos.y + std::max(12.0f, vp->WorkSize.y * 0.08f);
+  gameName("Tarnwick", nameTop);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 16));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 7));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 7));
+  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.56f),
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(360, 0), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(340, 0), ImGuiCond_Always);
   if (ImGui::Begin("Tarnwick", nullptr,
-                   ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                       ImGuiWindowFlags_NoSavedSettings)) {
-    const ImVec2 button(-1, 0);
-    if (ImGui::Button("New Game", button)) c.showNewGamePanel();
+                   ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    const ImVec2 size(-1, 0);
+    // Each button opens a panel or a round in the main window's place; the clicks of the next
+    // moment (a double click's second) are not the new panel's.
+    auto button = [&c, size](const char* title) {
+      if (!ImGui::Button(title, size)) return false;
+      c.uiClickGuardUntil = ImGui::GetTime() + ImGui::GetIO().MouseDoubleClickTime;
+      return true;
+    };
+    if (button("New Game")) c.showNewGamePanel();
     ImGui::BeginDisabled(!c.loadButton.enabled);
-    if (ImGui::Button(c.loadButton.title.c_str(), button)) c.loadGame();
+    if (button(c.loadButton.title.c_str())) c.loadGame();
     ImGui::EndDisabled();
-    if (ImGui::Button("Driving Range", button)) c.playDrivingRange();
-    if (ImGui::Button("Random 18 Holes", button)) c.newGameRandom();
-    if (ImGui::Button("High Scores", button)) c.highScores();
-    if (ImGui::Button("Tournament", button)) c.openTournament();
-    if (ImGui::Button("Statistics", button)) c.showStats();
+    if (button("Driving Range")) c.playDrivingRange();
+    if (button("Random 18 Holes")) c.newGameRandom();
+    if (button("High Scores")) c.highScores();
+    if (button("Tournament")) c.openTournament();
+    if (!c.tournamentNotification.hidden && !c.tournamentNotification.text.empty())
+      ImGui::TextColored(ImVec4(1.0f, 0.86f, 0.45f, 1.0f), "%s", c.tournamentNotification.text.c_str());
+    if (button("Statistics")) c.showStats();
     ImGui::Separator();
-    text(c.tournamentNotification);
     ImGui::TextDisabled("%s", c.versionLabel.text.c_str());
   }
   ImGui::End();
+  ImGui::PopStyleVar(3);
+}
+
+// A text in a space of `lines` lines whatever its length, so that the rows below never move
+// when it changes; a longer text scrolls inside its space.
+void fixedText(const char* id, const TextField& t, int lines) {
+  const float height = ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(lines) + 2.0f;
+  ImGui::BeginChild(id, ImVec2(0, height), false);
+  if (!t.hidden && !t.text.empty()) ImGui::TextWrapped("%s", t.text.c_str());
+  ImGui::EndChild();
+}
+
+// The controls whose use depends on other choices (the practice hole, the ball colour of one
+// player, the scoring of several) keep their place and are only greyed out when not in use.
+template <class Control, class Draw>
+bool steadily(Control& control, Draw draw) {
+  const bool hidden = control.hidden;
+  const bool enabled = control.enabled;
+  control.hidden = false;
+  control.enabled = enabled && !hidden;
+  const bool changed = draw();
+  control.hidden = hidden;
+  control.enabled = enabled;
+  return changed;
+}
+bool steadyPopup(const char* label, Popup& p) {
+  return steadily(p, [&] { return popup(label, p); });
+}
+bool steadyMatrix(const char* id, Matrix& m) {
+  return steadily(m, [&] { return radioMatrix(id, m); });
 }
 
 void newGamePanel(controller& c) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
+  const float width = std::min(840.0f, vp->WorkSize.x - 16.0f);
+  const float height = std::min(640.0f, vp->WorkSize.y - 16.0f);
+  // Centred and sized on the window every frame: it follows the window and always fits in it.
   ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
-                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(720, 0), ImGuiCond_Appearing);
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
   bool open = true;
-  if (ImGui::Begin("New Game", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-    if (popup("Course", c.newGameCourse)) c.changeDescription();
-    text(c.description0);
-    text(c.description);
-    ImGui::Separator();
-    if (popup("Difficulty", c.newGameDiff)) c.changeDescription2();
-    text(c.description2);
-    ImGui::TextUnformatted("Players");
-    ImGui::SameLine();
-    if (radioMatrix("players", c.newGamePlayers)) c.changePlayers();
-    ImGui::TextUnformatted("Round");
-    ImGui::SameLine();
-    if (radioMatrix("type", c.newGameType)) c.changeMode();
-    if (!c.practice1.hidden) popup("Practice Hole", c.newGameHole);
-    ImGui::TextUnformatted(c.newGameColor2.text.c_str());
-    ImGui::SameLine();
-    if (radioMatrix("color", c.newGameColor)) c.changeColor();
-    popup("Scoring", c.newGameMatchStroke);
-    if (popup("Mulligans", c.newGameMulligan)) c.changeMulligan();
-    popup("Season", c.newGameTev);
-    popup("Time of Day", c.newGameTime);
-    popup("Start On", c.newGameStartOn);
-    popup("Hole Locations", c.newGameHoleOn);
-    bool names = c.newGameCustomNames.state != 0;
-    if (ImGui::Checkbox(c.newGameCustomNames.title.c_str(), &names)) {
-      c.newGameCustomNames.state = names ? 1 : 0;
-      c.changeCustomNames();
-    }
-    ImGui::SameLine();
-    bool laugh = c.newGameLaugh.state != 0;
-    if (ImGui::Checkbox(c.newGameLaugh.title.c_str(), &laugh)) c.changeLaugh();
-    ImGui::SameLine();
-    bool net = c.internet.state != 0;
-    if (ImGui::Checkbox(c.internet.title.c_str(), &net)) c.changeInternet();
-    ImGui::Separator();
-    ImGui::TextUnformatted("Clubs");
-    if (ImGui::BeginTable("clubs", 3)) {
-      for (Item& cell : c.newGameClubs.cells) {
-        ImGui::TableNextColumn();
-        bool on = cell.state != 0;
-        ImGui::PushID(cell.tag);
-        if (ImGui::Checkbox(cell.title.c_str(), &on)) cell.state = on ? 1 : 0;
-        ImGui::PopID();
+  if (ImGui::Begin("New Game", &open,
+                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoResize |
+                       ImGuiWindowFlags_NoMove)) {
+    // The buttons stay at the foot of the panel; what is above them scrolls if the window is small.
+    const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() * 2.0f + 4.0f;
+    ImGui::BeginChild("choices", ImVec2(0, -footer), false);
+    if (ImGui::BeginTable("columns", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_BordersInnerV)) {
+      ImGui::TableSetupColumn("round", ImGuiTableColumnFlags_WidthStretch, 0.55f);
+      ImGui::TableSetupColumn("clubs", ImGuiTableColumnFlags_WidthStretch, 0.45f);
+      ImGui::TableNextColumn();
+      ImGui::PushItemWidth(-112.0f);
+      if (popup("Course", c.newGameCourse)) c.changeDescription();
+      fixedText("header", c.description0, 1);
+      fixedText("course", c.description, 4);
+      if (popup("Difficulty", c.newGameDiff)) c.changeDescription2();
+      fixedText("difficulty", c.description2, 2);
+      ImGui::TextUnformatted("Players");
+      if (radioMatrix("players", c.newGamePlayers)) c.changePlayers();
+      ImGui::TextUnformatted("Round");
+      if (radioMatrix("type", c.newGameType)) c.changeMode();
+      steadyPopup("Practice Hole", c.newGameHole);
+      ImGui::TextUnformatted("Ball Color");
+      if (steadyMatrix("color", c.newGameColor)) c.changeColor();
+      steadyPopup("Scoring", c.newGameMatchStroke);
+      if (popup("Mulligans", c.newGameMulligan)) c.changeMulligan();
+      popup("Season", c.newGameTev);
+      popup("Time of Day", c.newGameTime);
+      popup("Start On", c.newGameStartOn);
+      popup("Hole Locations", c.newGameHoleOn);
+      ImGui::PopItemWidth();
+      bool names = c.newGameCustomNames.state != 0;
+      if (ImGui::Checkbox(c.newGameCustomNames.title.c_str(), &names)) {
+        c.newGameCustomNames.state = names ? 1 : 0;
+        c.changeCustomNames();
+      }
+      ImGui::SameLine();
+      bool laugh = c.newGameLaugh.state != 0;
+      if (ImGui::Checkbox(c.newGameLaugh.title.c_str(), &laugh)) c.changeLaugh();
+      bool net = c.internet.state != 0;
+      if (ImGui::Checkbox(c.internet.title.c_str(), &net)) c.changeInternet();
+
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted("Clubs");
+      if (ImGui::BeginTable("clubs", 2)) {
+        for (Item& cell : c.newGameClubs.cells) {
+          ImGui::TableNextColumn();
+          bool on = cell.state != 0;
+          ImGui::PushID(cell.tag);
+          if (ImGui::Checkbox(cell.title.c_str(), &on)) cell.state = on ? 1 : 0;
+          ImGui::PopID();
+        }
+        ImGui::EndTable();
       }
       ImGui::EndTable();
     }
-    text(c.description3);
+    ImGui::EndChild();
+    ImGui::Separator();
+    fixedText("note", c.description3, 1);
+    // The buttons sit on the panel's bottom edge.
+    ImGui::SetCursorPosY(ImGui::GetWindowHeight() - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight());
     if (ImGui::Button("Start", ImVec2(120, 0))) c.newGame();
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(120, 0))) open = false;
@@ -270,10 +353,64 @@ void highScoresPanel(controller& c) {
 
 }  // namespace
 
+void applyGameStyle() {
+  ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::StyleColorsDark(&style);
+  style.WindowRounding = 8.0f;
+  style.FrameRounding = 5.0f;
+  style.GrabRounding = 4.0f;
+  style.PopupRounding = 5.0f;
+  style.WindowBorderSize = 1.0f;
+  ImVec4* col = style.Colors;
+  const ImVec4 cream(0.98f, 0.96f, 0.87f, 1.0f);
+  const ImVec4 turf(0.10f, 0.33f, 0.17f, 1.0f), turfLight(0.17f, 0.47f, 0.25f, 1.0f), turfBright(0.24f, 0.58f, 0.31f, 1.0f);
+  const ImVec4 sand(0.86f, 0.74f, 0.45f, 1.0f);
+  col[ImGuiCol_Text] = cream;
+  col[ImGuiCol_TextDisabled] = ImVec4(0.72f, 0.76f, 0.68f, 1.0f);
+  col[ImGuiCol_WindowBg] = ImVec4(0.04f, 0.14f, 0.08f, 0.90f);
+  col[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
+  col[ImGuiCol_PopupBg] = ImVec4(0.05f, 0.15f, 0.09f, 0.97f);
+  col[ImGuiCol_Border] = ImVec4(sand.x, sand.y, sand.z, 0.45f);
+  col[ImGuiCol_FrameBg] = ImVec4(0.08f, 0.25f, 0.13f, 1.0f);
+  col[ImGuiCol_FrameBgHovered] = turfLight;
+  col[ImGuiCol_FrameBgActive] = turfBright;
+  col[ImGuiCol_TitleBg] = ImVec4(0.06f, 0.22f, 0.11f, 1.0f);
+  col[ImGuiCol_TitleBgActive] = turf;
+  col[ImGuiCol_MenuBarBg] = ImVec4(0.05f, 0.18f, 0.10f, 1.0f);
+  col[ImGuiCol_CheckMark] = sand;
+  col[ImGuiCol_SliderGrab] = sand;
+  col[ImGuiCol_Button] = turf;
+  col[ImGuiCol_ButtonHovered] = turfLight;
+  col[ImGuiCol_ButtonActive] = turfBright;
+  col[ImGuiCol_Header] = turf;
+  col[ImGuiCol_HeaderHovered] = turfLight;
+  col[ImGuiCol_HeaderActive] = turfBright;
+  col[ImGuiCol_Separator] = ImVec4(sand.x, sand.y, sand.z, 0.35f);
+  col[ImGuiCol_Tab] = turf;
+  col[ImGuiCol_TabHovered] = turfLight;
+  col[ImGuiCol_TabActive] = turfBright;
+  col[ImGuiCol_TableHeaderBg] = turf;
+  col[ImGuiCol_TableBorderStrong] = ImVec4(sand.x, sand.y, sand.z, 0.5f);
+  col[ImGuiCol_TableBorderLight] = ImVec4(sand.x, sand.y, sand.z, 0.25f);
+}
+
 void drawPanels(controller& c, PanelActions& actions, bool mouseAtTop) {
+  if (ImGui::GetTime() < c.uiClickGuardUntil) {
+    // The button presses of this moment reach no control.
+    ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < IM_ARRAYSIZE(io.MouseDown); ++b) {
+      io.MouseClicked[b] = io.MouseDoubleClicked[b] = io.MouseReleased[b] = false;
+      io.MouseDown[b] = false;
+    }
+  }
   const bool inRound = c.glWindow.visible && c.gameView;
-  if (!inRound || mouseAtTop || (c.gameView && c.gameView->isFullScreen() && mouseAtTop)) menuBar(c, actions);
-  if ((!inRound || mouseAtTop) && ImGui::BeginMainMenuBar()) {
+  // In a round the menu bar shows while the pointer is at the top edge, and stays while one of
+  // its menus is open: a menu that is not drawn closes, so without this its submenus and items
+  // could never be reached below the bar.
+  const bool menuOpen = aMenuIsOpen();
+  const bool showMenus = !inRound || mouseAtTop || menuOpen;
+  if (showMenus) menuBar(c, actions);
+  if (showMenus && ImGui::BeginMainMenuBar()) {
     onlineMenus(c);
     ImGui::EndMainMenuBar();
   }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -184,6 +185,7 @@ struct GameWindow::Impl {
   bool uiHadKeyboard = false;
   bool uiHadMouse = false;
   PixelFormatObtained obtained;
+  PixelFormatRequest request;  // what was asked for when the window was (last) made
   ImGuiAlerts alerts;
   std::vector<std::pair<std::string, std::function<void()>>> panels;
   std::map<SDL_Scancode, int> heldKeys;  // key -> character given with its key-down
@@ -220,8 +222,11 @@ struct GameWindow::Impl {
 namespace {
 
 // The real attempt: sets SDL's GL attributes for the format, creates the window and its context.
-bool tryFormat(const PixelFormatRequest& f, GameWindow::Impl& impl, PixelFormatObtained* got, std::string* error) {
+// `share`: the new context shares textures and display lists with the one current now.
+bool tryFormat(const PixelFormatRequest& f, GameWindow::Impl& impl, PixelFormatObtained* got, std::string* error,
+               bool share = false) {
   SDL_GL_ResetAttributes();
+  if (share) SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -308,6 +313,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const PixelFormatRequest& wanted, P
   for (const std::string& f : choice.failures) logLine("Pixel format refused: %s", f.c_str());
   logLine("Pixel format obtained: %s", describePixelFormat(choice.obtained).c_str());
   impl->obtained = choice.obtained;
+  impl->request = wanted;
   impl->fullScreen = choice.obtained.fullScreen;
   impl->windowedWidth = std::max(choice.used.width, 1);
   impl->windowedHeight = std::max(choice.used.height, 1);
@@ -319,6 +325,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const PixelFormatRequest& wanted, P
   io.IniFilename = nullptr;  // panels place themselves; nothing is written next to the game
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
+  // The interface's own font first; then, when the system has it, a large bold face for titles
+  // (the second font of the atlas).
+  io.Fonts->AddFontDefault();
+  const char* titleFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  std::error_code missing;
+  if (std::filesystem::is_regular_file(titleFace, missing)) io.Fonts->AddFontFromFileTTF(titleFace, 64.0f);
   if (!ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->context) || !ImGui_ImplOpenGL2_Init()) {
     if (error) *error = "the interface could not be set up";
     impl.reset();
@@ -327,6 +339,69 @@ std::unique_ptr<GameWindow> GameWindow::open(const PixelFormatRequest& wanted, P
   impl->uiBackendsUp = true;
   if (got) *got = choice.obtained;
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
+}
+
+bool GameWindow::useSamples(int samples, std::string* error) {
+  Impl& im = *impl_;
+  samples = samples >= 2 ? samples : 0;
+  const int asked = im.request.samples >= 2 ? im.request.samples : 0;
+  if (samples == asked) return true;
+  // The sample count belongs to the window's visual: a new window and context replace the old
+  // ones, at the same size and place. The new context shares the old one's textures and display
+  // lists, so nothing made so far goes stale, and the interface keeps its state.
+  PixelFormatRequest wanted = im.request;
+  wanted.samples = samples;
+  wanted.fullScreen = im.fullScreen;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(im.window, &x, &y);
+  if (im.fullScreen) {
+    wanted.width = im.windowedWidth;
+    wanted.height = im.windowedHeight;
+  } else {
+    SDL_GetWindowSize(im.window, &wanted.width, &wanted.height);
+  }
+  wanted.title = SDL_GetWindowTitle(im.window);
+  im.useUi();
+  SDL_GL_MakeCurrent(im.window, im.context);
+  if (im.uiBackendsUp) {
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    im.uiBackendsUp = false;
+  }
+  bool ok = false;
+  {
+  Impl made;  // holds the new window and context until they take the old ones' place
+  PixelFormatChoice choice =
+      openFirstPixelFormat(wanted, [&](const PixelFormatRequest& f, PixelFormatObtained* o, std::string* e) {
+        SDL_GL_MakeCurrent(im.window, im.context);  // the context to share with
+        return tryFormat(f, made, o, e, true);
+      });
+  ok = choice.opened;
+  if (ok) {
+    SDL_GL_MakeCurrent(im.window, nullptr);
+    SDL_GL_DeleteContext(im.context);
+    SDL_DestroyWindow(im.window);
+    im.window = made.window;
+    im.context = made.context;
+    made.window = nullptr;
+    made.context = nullptr;
+    if (!im.fullScreen) SDL_SetWindowPosition(im.window, x, y);
+    im.obtained = choice.obtained;
+    im.request = wanted;
+    im.heldKeys.clear();
+    im.mouseButtonsToGame = 0;
+    logLine("Pixel format obtained: %s", describePixelFormat(choice.obtained).c_str());
+  } else {
+    std::string all = "no pixel format could be opened";
+    for (const std::string& f : choice.failures) all += "; " + f;
+    logLine("The window keeps its pixel format: %s", all.c_str());
+    if (error) *error = all;
+  }
+  }
+  SDL_GL_MakeCurrent(im.window, im.context);
+  if (im.fullScreen) SDL_ShowCursor(SDL_DISABLE);
+  im.uiBackendsUp = ImGui_ImplSDL2_InitForOpenGL(im.window, im.context) && ImGui_ImplOpenGL2_Init();
+  return ok;
 }
 
 bool GameWindow::setFullScreen(bool on) {

@@ -108,6 +108,11 @@ class GameWindow {
   // stay). Entering hides the cursor, leaving shows it and gives the window its size back; false
   // (and still windowed) when the display refuses.
   bool setFullScreen(bool on);  // same window and context
+  // Multisampling with `samples` (below 2: none) from now on. A count other than the one asked
+  // for last makes a new window and context at the same size and place; the new context shares
+  // the old one's textures and display lists. False (and the window as it was) when no format
+  // could be opened; *error then says why.
+  bool useSamples(int samples, std::string* error = nullptr);
   bool isFullScreen() const;
   void drawableSize(int& w, int& h) const;  // never below 1 x 1, also while minimised
   void setSwapInterval(int interval);

@@ -59,7 +59,7 @@ TEST(Catalogue, ChoosingACourseShowsItsTextAndDefaultSeason) {
   }
   c.newGameCourse.selectItemWithTag(9);
   c.changeDescription();
-  EXPECT_EQ(c.description0.text, "Iron Wood (9 Hole): Difficulty: 2/5");
+  EXPECT_EQ(c.description0.text, "Iron Wood (9 Hole): Difficulty 2/5");
   EXPECT_EQ(c.description.text.rfind("Iron Wood is a classic 9 hole par 3 course", 0), 0u);
   std::set<int> seen;
   for (int round = 0; round < 200; ++round)
