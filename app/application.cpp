@@ -131,6 +131,7 @@ void Application::drawBackground() {
   // The first time the main menu shows, its picture is loaded, or drawn when there is none yet.
   if (!front_->tried() && controller_->mainWindow.visible) {
     front_->prepare(*window_, *renderer_);
+    window_->dropWaitingInput();  // what was pressed while the picture was drawn is not the menu's
     glViewport(0, 0, w, h);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }

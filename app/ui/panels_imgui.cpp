@@ -50,11 +50,6 @@ bool radioMatrix(const char* id, Matrix& m) {
   return changed;
 }
 
-void text(const TextField& t) {
-  if (t.hidden || t.text.empty()) return;
-  ImGui::TextWrapped("%s", t.text.c_str());
-}
-
 void menuBar(controller& c, PanelActions& actions) {
   if (!ImGui::BeginMainMenuBar()) return;
   if (ImGui::BeginMenu("Tarnwick")) {

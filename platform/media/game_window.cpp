@@ -370,33 +370,38 @@ bool GameWindow::useSamples(int samples, std::string* error) {
   }
   bool ok = false;
   {
-  Impl made;  // holds the new window and context until they take the old ones' place
-  PixelFormatChoice choice =
-      openFirstPixelFormat(wanted, [&](const PixelFormatRequest& f, PixelFormatObtained* o, std::string* e) {
-        SDL_GL_MakeCurrent(im.window, im.context);  // the context to share with
-        return tryFormat(f, made, o, e, true);
-      });
-  ok = choice.opened;
-  if (ok) {
-    SDL_GL_MakeCurrent(im.window, nullptr);
-    SDL_GL_DeleteContext(im.context);
-    SDL_DestroyWindow(im.window);
-    im.window = made.window;
-    im.context = made.context;
-    made.window = nullptr;
-    made.context = nullptr;
-    if (!im.fullScreen) SDL_SetWindowPosition(im.window, x, y);
-    im.obtained = choice.obtained;
-    im.request = wanted;
-    im.heldKeys.clear();
-    im.mouseButtonsToGame = 0;
-    logLine("Pixel format obtained: %s", describePixelFormat(choice.obtained).c_str());
-  } else {
-    std::string all = "no pixel format could be opened";
-    for (const std::string& f : choice.failures) all += "; " + f;
-    logLine("The window keeps its pixel format: %s", all.c_str());
-    if (error) *error = all;
-  }
+    Impl made;  // holds the new window and context until they take the old ones' place
+    PixelFormatChoice choice =
+        openFirstPixelFormat(wanted, [&](const PixelFormatRequest& f, PixelFormatObtained* o, std::string* e) {
+          SDL_GL_MakeCurrent(im.window, im.context);  // the context to share with
+          return tryFormat(f, made, o, e, true);
+        });
+    ok = choice.opened;
+    if (ok) {
+      const bool focused = (SDL_GetWindowFlags(im.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+      SDL_GL_MakeCurrent(im.window, nullptr);
+      SDL_GL_DeleteContext(im.context);
+      SDL_DestroyWindow(im.window);
+      im.window = made.window;
+      im.context = made.context;
+      made.window = nullptr;
+      made.context = nullptr;
+      if (!im.fullScreen) SDL_SetWindowPosition(im.window, x, y);
+      if (focused) {  // the keyboard stays with the game's window
+        SDL_RaiseWindow(im.window);
+        SDL_SetWindowInputFocus(im.window);
+      }
+      im.obtained = choice.obtained;
+      im.request = wanted;
+      im.heldKeys.clear();
+      im.mouseButtonsToGame = 0;
+      logLine("Pixel format obtained: %s", describePixelFormat(choice.obtained).c_str());
+    } else {
+      std::string all = "no pixel format could be opened";
+      for (const std::string& f : choice.failures) all += "; " + f;
+      logLine("The window keeps its pixel format: %s", all.c_str());
+      if (error) *error = all;
+    }
   }
   SDL_GL_MakeCurrent(im.window, im.context);
   if (im.fullScreen) SDL_ShowCursor(SDL_DISABLE);
@@ -468,6 +473,10 @@ bool GameWindow::uiWantsKeyboard() const { return impl_->uiHadKeyboard; }
 bool GameWindow::uiWantsMouse() const { return impl_->uiHadMouse; }
 const PixelFormatObtained& GameWindow::obtained() const { return impl_->obtained; }
 void GameWindow::setKeyRepeat(bool on) { impl_->keyRepeat = on; }
+void GameWindow::dropWaitingInput() {
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+}
 AlertProvider& GameWindow::alerts() { return impl_->alerts; }
 
 bool GameWindow::pumpEvents(InputSink& sink) {

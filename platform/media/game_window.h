@@ -147,6 +147,9 @@ class GameWindow {
   const PixelFormatObtained& obtained() const;
   // Key-down events repeated by the keyboard are dropped unless this is set.
   void setKeyRepeat(bool on);
+  // Drops the keys, buttons and pointer moves waiting to be pumped (those made while the program
+  // could not answer, which would land where the pointer is now).
+  void dropWaitingInput();
 
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;

@@ -26,6 +26,8 @@ start() {
   pid=$!
   win=$(wait_window '^Tarnwick$')
   xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  # The first start draws the front screen's picture before the menu answers.
+  for _ in $(seq 1 300); do [ -f "$XDG_DATA_HOME/Tarnwick/Front Screen.png" ] && break; sleep 0.1; done
   sleep 1
 }
 
@@ -42,7 +44,7 @@ start 1
 xdotool mousemove --sync 640 340 click 1
 sleep 1
 import -window root "$pictures/window-new-game-panel.png" 2>/dev/null || true
-xdotool mousemove --sync 347 670 click 1
+xdotool mousemove --sync 287 711 click 1
 title=$(wait_window ' - Hole ')
 name=$(xdotool getwindowname "$title")
 echo "round window: $name"

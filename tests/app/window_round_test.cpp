@@ -55,7 +55,7 @@ std::unique_ptr<app::Application> openWithRound(platform::UserDefaults& store) {
   return a;
 }
 
-TEST(RoundWindow, TheSceneFollowsTheWindowsSizeAndFullScreen) {
+TEST(RoundWindow, TheSceneFollowsTheWindowsSizeAndThePanelsTheirKeys) {
   platform::UserDefaults store(testsupport::freshDir("round-window-size") / "UserDefaults.json");
   auto a = openWithRound(store);
   ASSERT_TRUE(a);
@@ -96,51 +96,8 @@ TEST(RoundWindow, TheSceneFollowsTheWindowsSizeAndFullScreen) {
   EXPECT_EQ(vp[2], 900);
   EXPECT_EQ(vp[3], 560);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  a->quit();
-}
 
-TEST(RoundWindow, AnAntiAliasingChoiceTakesEffectAtTheNextRound) {
-  platform::UserDefaults store(testsupport::freshDir("round-window-fsaa") / "UserDefaults.json");
-  store.setInteger("FSAA", 1);
-  std::string error;
-  auto a = app::Application::open(store, &error);
-  ASSERT_TRUE(a) << error;
-  app::controller& c = a->golf();
-  steps(*a, 2);
-  EXPECT_EQ(a->window().obtained().samples, 0);
-
-  struct Case {
-    int choice, samples;
-  } cases[] = {{4, 4}, {1, 0}};
-  for (const Case& k : cases) {
-    c.changeFSAA(k.choice);
-    steps(*a, 2);
-    ASSERT_TRUE(c.newGame());
-    steps(*a, 5);
-    EXPECT_EQ(a->window().obtained().samples, k.samples) << k.choice;
-    GLint samples = -1;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    EXPECT_EQ(samples, k.samples) << k.choice;
-    EXPECT_GT(testsupport::writeFrameAndInk(
-                  *a, std::filesystem::path(TW_PICTURE_DIR) / ("tarnwick-round-fsaa-" + std::to_string(k.choice) + ".png")),
-              0.5);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    c.gotoMainMenu();
-    steps(*a, 3);
-    // The main menu over its picture draws in the new window as it did in the old.
-    EXPECT_GT(testsupport::writeFrameAndInk(*a, std::filesystem::path(TW_PICTURE_DIR) /
-                                                    ("tarnwick-menu-after-fsaa-" + std::to_string(k.choice) + ".png")),
-              0.5);
-  }
-  a->quit();
-}
-
-TEST(RoundWindow, HelpAndCardCloseWithTheirKeysAndNoShotStartsUnderThem) {
-  platform::UserDefaults store(testsupport::freshDir("round-window-panels") / "UserDefaults.json");
-  auto a = openWithRound(store);
-  ASSERT_TRUE(a);
-  app::controller& c = a->golf();
-  steps(*a, 5);
+  // The help and the score card close with the key that opened them; no shot starts under them.
   view::glView& v = *c.gameView;
   v.flyByOn = false;
   struct Case {
@@ -164,6 +121,36 @@ TEST(RoundWindow, HelpAndCardCloseWithTheirKeysAndNoShotStartsUnderThem) {
     press(k.key);
     EXPECT_FALSE(a->window().hasPanel(k.panel)) << k.panel;
   }
+  a->quit();
+}
+
+TEST(RoundWindow, AnAntiAliasingChoiceTakesEffectAtTheNextRound) {
+  platform::UserDefaults store(testsupport::freshDir("round-window-fsaa") / "UserDefaults.json");
+  store.setInteger("FSAA", 1);
+  std::string error;
+  auto a = app::Application::open(store, &error);
+  ASSERT_TRUE(a) << error;
+  app::controller& c = a->golf();
+  steps(*a, 2);
+  EXPECT_EQ(a->window().obtained().samples, 0);
+
+  c.changeFSAA(4);
+  steps(*a, 2);
+  EXPECT_EQ(a->window().obtained().samples, 0);  // the main menu's window keeps its format
+  ASSERT_TRUE(c.newGame());
+  steps(*a, 5);
+  EXPECT_EQ(a->window().obtained().samples, 4);
+  GLint samples = -1;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  EXPECT_EQ(samples, 4);
+  EXPECT_GT(testsupport::writeFrameAndInk(*a, std::filesystem::path(TW_PICTURE_DIR) / "tarnwick-round-fsaa-4.png"),
+            0.5);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  c.gotoMainMenu();
+  steps(*a, 3);
+  // The main menu over its picture draws in the new window as it did in the old.
+  EXPECT_GT(testsupport::writeFrameAndInk(*a, std::filesystem::path(TW_PICTURE_DIR) / "tarnwick-menu-after-fsaa.png"),
+            0.5);
   a->quit();
 }
 

@@ -53,13 +53,12 @@ TEST(TarnwickWindow, StartsIntoTheMainWindowPlaysARoundAndQuitsWithTheRoundSaved
     EXPECT_TRUE(c.mainWindow.visible);
     EXPECT_FALSE(c.gameView);
     const double menuInk = pictureAndInk(*a, "tarnwick-main-window.png");
-    EXPECT_GT(menuInk, 0.02);  // the main window and the menu bar over the background
-    EXPECT_LT(menuInk, 0.5);
+    EXPECT_GT(menuInk, 0.9);  // the main window and the menu bar over the front screen's picture
 
     // The main window's New Game opens the panel; its Start button starts the round.
     c.newGamePanel.show();
     steps(*a, 5);
-    EXPECT_GT(pictureAndInk(*a, "tarnwick-new-game-panel.png"), menuInk);
+    EXPECT_GT(pictureAndInk(*a, "tarnwick-new-game-panel.png"), 0.9);
     c.newGameType.selectCellWithTag(3);
     c.changeMode();
     ASSERT_TRUE(c.newGame());

@@ -34,6 +34,8 @@ stored() {  # key -> its value in the store (empty when absent)
 pid=$!
 win=$(wait_window '^Tarnwick$') || fail "the main window never opened"
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+# The first start draws the front screen's picture before the menu answers.
+for _ in $(seq 1 300); do [ -f "$XDG_DATA_HOME/Tarnwick/Front Screen.png" ] && break; sleep 0.1; done
 sleep 1
 picture play-1-main-window
 
@@ -41,7 +43,7 @@ picture play-1-main-window
 click 640 340
 sleep 1
 picture play-2-new-game-panel
-click 347 670
+click 287 711
 round=$(wait_window ' - Hole ') || fail "Start opened no hole"
 echo "round window: $(xdotool getwindowname "$round")"
 xdotool mousemove --sync 640 500
