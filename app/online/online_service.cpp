@@ -109,7 +109,7 @@ void OnlineService::postBoard(const std::string& channel, const BoardRequest& re
   }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / boardCacheName(request);
-  worker_.post(channel, [base, cacheFile, request, done = std::move(done)](platform::WebClient& client) {
+  worker_.post(channel, [this, base, cacheFile, request, done = std::move(done)](platform::WebClient& client) {
     auto result = std::make_shared<BoardResult>();
     result->request = request;
     result->url = base + boardPath(request);
@@ -125,7 +125,8 @@ void OnlineService::postBoard(const std::string& channel, const BoardRequest& re
       result->haveBoard = true;
       result->board = parseBoard(*text);
     }
-    return platform::WebWorker::Delivery([result, done] {
+    return platform::WebWorker::Delivery([this, result, done] {
+      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
       if (done) done(*result);
     });
   });
@@ -146,14 +147,15 @@ void OnlineService::loadCurrentTournament(std::function<void(const CurrentTourna
   }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / kCurrentTournamentCache;
-  worker_.post(kTournamentChannel, [base, cacheFile, done = std::move(done)](platform::WebClient& client) {
+  worker_.post(kTournamentChannel, [this, base, cacheFile, done = std::move(done)](platform::WebClient& client) {
     auto result = std::make_shared<CurrentTournamentResult>();
     std::optional<std::string> text;
     result->status = fetchIntoCache(
         client, base, base + kCurrentTournamentPath, cacheFile,
         [](const std::string& body) { return parseCurrentTournament(body).has_value(); }, text, result->error);
     if (text) result->tournament = parseCurrentTournament(*text);
-    return platform::WebWorker::Delivery([result, done] {
+    return platform::WebWorker::Delivery([this, result, done] {
+      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
       if (done) done(*result);
     });
   });
@@ -169,7 +171,7 @@ void OnlineService::loadStandings(int tournamentId, std::function<void(const Sta
   }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / standingsCacheName(tournamentId);
-  worker_.post(kStandingsChannel, [base, cacheFile, tournamentId, done = std::move(done)](platform::WebClient& client) {
+  worker_.post(kStandingsChannel, [this, base, cacheFile, tournamentId, done = std::move(done)](platform::WebClient& client) {
     auto result = std::make_shared<StandingsResult>();
     result->tournamentId = tournamentId;
     std::optional<std::string> text;
@@ -184,7 +186,8 @@ void OnlineService::loadStandings(int tournamentId, std::function<void(const Sta
       result->haveStandings = true;
       result->standings = parseStandings(*text);
     }
-    return platform::WebWorker::Delivery([result, done] {
+    return platform::WebWorker::Delivery([this, result, done] {
+      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
       if (done) done(*result);
     });
   });
@@ -196,9 +199,10 @@ void OnlineService::checkReachable(std::function<void(bool)> done) {
     return;
   }
   const std::string base = baseUrl_;
-  worker_.post(kProbeChannel, [base, done = std::move(done)](platform::WebClient& client) {
+  worker_.post(kProbeChannel, [this, base, done = std::move(done)](platform::WebClient& client) {
     const bool reachable = client.probe(base);
-    return platform::WebWorker::Delivery([reachable, done] {
+    return platform::WebWorker::Delivery([this, reachable, done] {
+      if (reachable) retryNow_ = true;
       if (done) done(reachable);
     });
   });
