@@ -30,6 +30,7 @@ struct ScorePane {
 
 struct HighScoreWindow {
   TextField courseLabel, difficultyLabel;
+  TextField submissionNote;  // what became of the last round sent (also shown on the tournament panel)
   ScorePane local, allTime, recent;  // hsprogress3/hstext3, hsprogress/hstext, hsprogress2/hstext2
 };
 

@@ -99,6 +99,7 @@ void highScoreWindow(controller& c) {
         }
       ImGui::EndCombo();
     }
+    if (!w.submissionNote.text.empty()) ImGui::TextWrapped("%s", w.submissionNote.text.c_str());
     ImGui::Separator();
     pane("local", "Your Best Rounds", w.local);
     ImGui::SameLine();
@@ -121,6 +122,8 @@ void tournamentPanel(controller& c) {
     ImGui::TextUnformatted(t.tournamentStatus.text.c_str());
     spinner(t.busy);
     ImGui::TextUnformatted(t.tournamentInternetStatus.text.c_str());
+    const std::string& sent = c.onlineUi.highScores.submissionNote.text;
+    if (!sent.empty()) ImGui::TextWrapped("%s", sent.c_str());
     ImGui::Separator();
     for (int half = 0; half < 2; ++half) {
       if (half) ImGui::SameLine();
