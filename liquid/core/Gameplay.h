@@ -280,6 +280,8 @@ struct Gameplay {
   float wallClock = 0;
   float stepTime = 0;
   float frameTime = 0;
+  // Real time not yet stepped by the fixed-step simulation (seconds).
+  double tickDebt = 0;
   int measuredFps = 0;
   double frameStart = 0;
   double frameEnd = 0;
@@ -350,6 +352,9 @@ struct Gameplay {
   // between two frames still acts once.
   bool keysTapped[500] = {};
   bool leftButton = false, rightButton = false, middleButton = false;
+  // A right press since the game keys were last handled: a click shorter than a frame still
+  // cancels.
+  bool rightTapped = false;
   cpVect mouse{0, 0};
   cpVect mouseView{0, 0};
   cpVect windowSize{1024, 768};

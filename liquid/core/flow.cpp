@@ -309,12 +309,11 @@ void dismissMessage(Gameplay& g) {
   g.messageShown = false;
 }
 
-int gameStep(Gameplay& g) {
-  // 1. Clocks.
-  double dt = g.frameStart - g.clockBase - g.wallClock;
-  g.frameTime = static_cast<float>(dt);
-  g.wallClock += static_cast<float>(dt);
-  g.measuredFps = dt > 1e-6 ? static_cast<int>(1 / dt) : 0;
+namespace {
+
+// One fixed step of the simulation: game clocks and timed events, the physics sub-steps,
+// impacts, pressure and breaking, structures, particles and the removals they queued.
+void simulationTick(Gameplay& g) {
   double h = 0;
   if (g.paused || !g.started) {
     g.stepTime = 0;
@@ -326,17 +325,13 @@ int gameStep(Gameplay& g) {
     h = (1.0 / 60) / g.substeps;
     cpSpaceSetIterations(g.space, g.solverIterations);
   }
-  // 3. Gravity; before Start the world is stepped without it.
+  // Gravity; before Start the world is stepped without it.
   if (g.started) {
     cpSpaceSetGravity(g.space, cpv(0, g.gravityUnit * -60 * g.gravityFactor));
   } else {
     cpSpaceSetGravity(g.space, cpvzero);
     h = (1.0 / 60) / g.substeps;
   }
-  // 4.
-  if (!(g.frameTime > 0) || g.frameTime > 1.0f / 30) g.frameTime = 1.0f / 30;
-  g.messageTimer -= g.frameTime;
-  // 5. Physics, stepped on this thread.
   if (h > 0.001) {
     for (int i = 0; i < g.substeps; ++i) {
       g.lastSubstep = i == g.substeps - 1;
@@ -344,36 +339,10 @@ int gameStep(Gameplay& g) {
       flushDeferred(g);
     }
   }
-  // 6.
+  // A placement or turn made since the last step has had its step of contacts.
   g.menuRestorePending = 0;
   g.rotationChanged = 0;
-  // 7. Requests.
-  if (g.restoreRequested) {
-    restoreStart(g);
-    g.restoreRequested = false;
-  }
-  if (g.restartRequested) {
-    restartLevel(g);
-    g.restartRequested = false;
-  }
-  if (g.menuRequested && !g.leftButton) {
-    g.stepResult = -1;
-    g.menuRequested = false;
-  }
-  // 8. Keys.
-  if (g.hooks.handleGameKeys) g.hooks.handleGameKeys(g);
-  // 9. Tilt decay, while the left button is up.
-  if (!g.leftButton) {
-    float rate = g.tiltFrozen ? 0 : 20;
-    for (double* c : {&g.tilt.x, &g.tilt.y}) {
-      if (*c > 0) *c -= g.frameTime * rate;
-      if (*c < 0) *c += g.frameTime * rate;
-    }
-  }
-  // 10. In-game panel.
-  g.buildMenu.action = 0;
-  if (g.hooks.selectBuilding) g.hooks.selectBuilding(g);
-  // 11. Impacts into impulse sums.
+  // Impacts into impulse sums.
   for (int i = 0; i < g.impactCount; ++i) {
     int s = g.impactStructures[i];
     if (s <= 0 || s >= kStructureSlots || !g.structures[s]->active) continue;
@@ -386,7 +355,7 @@ int gameStep(Gameplay& g) {
     }
   }
   g.impactCount = 0;
-  // 12. Pressure and breaking.
+  // Pressure and breaking.
   for (int i = 0; i < kStructureSlots; ++i) {
     Structure& s = *g.structures[i];
     if (!s.active) continue;
@@ -402,10 +371,9 @@ int gameStep(Gameplay& g) {
     s.pressure = next;
     s.impulseSum = cpvzero;
   }
-  // 13.
   for (int i = 0; i < kStructureSlots; ++i)
     if (g.structures[i]->active) updateStructure(*g.structures[i], g.stepTime);
-  // 14. Particles.
+  // Particles.
   g.liquidCount = 0;
   for (int i = 0; i < kParticleSlots; ++i) {
     Particle& p = *g.particles[i];
@@ -427,7 +395,7 @@ int gameStep(Gameplay& g) {
       g.lives -= 1;  // a particle that left the world costs one life
     }
   }
-  // 15. Particles stuck inside terrain, 50 slots a step.
+  // Particles stuck inside terrain, 50 slots a step.
   for (int n = 0; n < 50; ++n) {
     int i = g.stuckCheckCursor;
     g.stuckCheckCursor = (g.stuckCheckCursor + 1) % kParticleSlots;
@@ -445,12 +413,11 @@ int gameStep(Gameplay& g) {
       }
     }
   }
-  // 16.
   if (g.lives < 0 && g.loseSoundPlayed == 0) {
     playSound(g, 23);
     g.loseSoundPlayed = 1;
   }
-  // 17. Removals.
+  // Removals.
   for (int i = 0; i < g.particleRemovalCount; ++i) {
     int slot = g.particleRemovals[i];
     removeParticle(g, slot);
@@ -462,9 +429,69 @@ int gameStep(Gameplay& g) {
     g.internals->queuedStructure[slot] = false;
   }
   g.particleRemovalCount = g.structureRemovalCount = 0;
-  // 18.
+}
+
+}  // namespace
+
+int simulationTicksDue(Gameplay& g, double realSeconds) {
+  constexpr double kTick = 1.0 / 60;
+  // A frame of exactly one tick (the headless driver's) must give one tick, not none, whatever
+  // the rounding of the clocks.
+  constexpr double kSlack = 1e-6;
+  if (realSeconds > 0) g.tickDebt += realSeconds;
+  int due = static_cast<int>((g.tickDebt + kSlack) / kTick);
+  if (due > kMaxTicksPerFrame) {
+    // Too slow to keep up: the game slows down instead of owing ever more steps.
+    g.tickDebt = 0;
+    return kMaxTicksPerFrame;
+  }
+  g.tickDebt = std::fmax(0.0, g.tickDebt - due * kTick);
+  return due;
+}
+
+int gameStep(Gameplay& g) {
+  // Real time since the last frame.
+  double dt = g.frameStart - g.clockBase - g.wallClock;
+  g.frameTime = static_cast<float>(dt);
+  g.wallClock += static_cast<float>(dt);
+  g.measuredFps = dt > 1e-6 ? static_cast<int>(1 / dt) : 0;
+  if (!(g.frameTime > 0) || g.frameTime > 1.0f / 30) g.frameTime = 1.0f / 30;
+  g.messageTimer -= g.frameTime;
+  // Requests from the panel and the menus.
+  if (g.restoreRequested) {
+    restoreStart(g);
+    g.restoreRequested = false;
+  }
+  if (g.restartRequested) {
+    restartLevel(g);
+    g.restartRequested = false;
+  }
+  if (g.menuRequested && !g.leftButton) {
+    g.stepResult = -1;
+    g.menuRequested = false;
+  }
+  // Keys.
+  if (g.hooks.handleGameKeys) g.hooks.handleGameKeys(g);
+  // Tilt decay, while the left button is up.
+  if (!g.leftButton) {
+    float rate = g.tiltFrozen ? 0 : 20;
+    for (double* c : {&g.tilt.x, &g.tilt.y}) {
+      if (*c > 0) *c -= g.frameTime * rate;
+      if (*c < 0) *c += g.frameTime * rate;
+    }
+  }
+  // In-game panel.
+  g.buildMenu.action = 0;
+  if (g.hooks.selectBuilding) g.hooks.selectBuilding(g);
+  // The simulation runs at a fixed step as often as real time asks for. While the game is
+  // paused one pass runs (it moves nothing) and no debt builds up.
+  int ticks = simulationTicksDue(g, dt);
+  if (g.started && g.paused) {
+    g.tickDebt = 0;
+    ticks = 1;
+  }
+  for (int i = 0; i < ticks; ++i) simulationTick(g);
   if (g.hooks.drawScene) g.hooks.drawScene(g);
-  // 19.
   g.tilt.x = std::fmax(-g.tiltLimit.x, std::fmin(g.tiltLimit.x, g.tilt.x));
   g.tilt.y = std::fmax(-g.tiltLimit.y, std::fmin(g.tiltLimit.y, g.tilt.y));
   return g.stepResult;

@@ -134,9 +134,10 @@ void clearTerrain(Gameplay& g) {
         cpBodyFree(r.body);
         r.body = nullptr;
       }
+      // The region table (some 15 MB) is kept from level to level; only the regions a level
+      // used are cleared.
+      if (r.present || r.pointCount != 0 || r.anchor.x != 0 || r.anchor.y != 0) r = Region();
     }
-    delete[] L.regions;
-    L.regions = nullptr;
   }
   L.regionCount = 0;
 }
@@ -189,6 +190,7 @@ bool loadLevelFromImage(Level& L, int zone, int levelNumber, const unsigned char
   g.endHighlightCount = 0;
   g.clockBase = g.hooks.elapsedSeconds ? static_cast<float>(g.hooks.elapsedSeconds()) : 0;
   g.wallClock = 0;
+  g.tickDebt = 0;
   g.frameStart = g.clockBase;
   g.particleCount = 1;
   g.structureCount = 1;
@@ -200,7 +202,7 @@ bool loadLevelFromImage(Level& L, int zone, int levelNumber, const unsigned char
     playSound(g, 19);
   }
   std::memcpy(L.image, image, kImageBytes);
-  L.regions = new Region[kMaxRegions];
+  if (L.regions == nullptr) L.regions = new Region[kMaxRegions];
   L.regionCount = 0;
   static Columns cols[100];
   for (auto& c : cols) c = Columns();

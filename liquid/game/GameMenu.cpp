@@ -104,6 +104,24 @@ int findButton(const GameMenu& menu, int id) {
   return -1;
 }
 
+int endOfLevelRings(const GameMenu& menu, int verdict, cpVect pos[2], cpVect size[2]) {
+  // The buttons the closing message names: Next Level and Main Menu after a win, the two
+  // restart buttons after a loss.
+  const int ids[2] = {verdict == 1 ? 509 : 507, verdict == 1 ? 500 : 508};
+  int count = 0;
+  for (int id : ids) {
+    const int i = findButton(menu, id);
+    if (i < 0) continue;
+    const Button& b = menu.buttons[i];
+    // Button rectangles are fractions of the window from its top left; rings are drawn in
+    // clip space (-1 to 1, y up), wide enough that the ring's inner edge clears the button.
+    pos[count] = cpv((b.x + b.width / 2) * 2 - 1, 1 - (b.y + b.height / 2) * 2);
+    size[count] = cpv(b.width * 1.6f, b.height * 1.6f);
+    ++count;
+  }
+  return count;
+}
+
 bool isButtonVisible(const GameMenu& menu, int id) {
   const int i = findButton(menu, id);
   return i >= 0 && menu.buttons[i].visible;
@@ -459,6 +477,7 @@ void handleMouse(Gameplay& g, int button, bool down, int x, int y) {
   GameMenu& menu = *g.gameMenu;
   if (button == GLUT_RIGHT_BUTTON) {
     g.rightButton = down;
+    if (down) g.rightTapped = true;
   } else if (button == GLUT_MIDDLE_BUTTON) {
     g.middleButton = down;
   } else if (button == GLUT_LEFT_BUTTON) {
@@ -586,7 +605,9 @@ void handleGameKeys(Gameplay& g) {
       }
     }
   }
-  if (down[308] || g.rightButton) {
+  const bool cancel = down[308] || g.rightButton || g.rightTapped;
+  g.rightTapped = false;
+  if (cancel) {
     trigger(g, 510);
     g.keys[308] = false;
   }

@@ -66,6 +66,10 @@ int selectBuilding(GameMenu& menu);
 void hitTestButtons(GameMenu& menu);
 int findButton(const GameMenu& menu, int id);
 bool isButtonVisible(const GameMenu& menu, int id);
+// The rings of the end of a level, in clip space: around the buttons the closing message names
+// (verdict 1: Next Level and Main Menu; otherwise the two restart buttons). Returns how many
+// of them the panel has (0 to 2).
+int endOfLevelRings(const GameMenu& menu, int verdict, cpVect pos[2], cpVect size[2]);
 void setButtonVisible(GameMenu& menu, int id, bool visible);
 void swapPauseButtons(GameMenu& menu);
 void resetPauseButtons(GameMenu& menu);

@@ -95,7 +95,6 @@ bool loadTexture(const std::string& fileName, unsigned texture, int size, int mo
   unsigned long w = 0, h = 0;
   const unsigned error = decodePNG(pixels, w, h, bytes.data(), bytes.size());
   if (error != 0) {
-    std::printf("error: %u\n", error);
     std::printf("Texture \"%s\": not a PNG the game can read (error %u)\n", path.string().c_str(), error);
     return false;
   }
@@ -1112,10 +1111,16 @@ void drawRings(Graphics& gr) {
   const cpVect* pos = nullptr;
   const cpVect* size = nullptr;
   int count = 0;
+  cpVect endPos[2], endSize[2];
   if (g.levelOver) {
-    count = g.endHighlightCount;
-    pos = &g.endHighlightPos;
-    size = &g.endHighlightSize;
+    count = g.gameMenu != nullptr ? endOfLevelRings(*g.gameMenu, g.lastVerdict, endPos, endSize) : 0;
+    pos = endPos;
+    size = endSize;
+    if (count == 0) {
+      count = g.endHighlightCount;
+      pos = &g.endHighlightPos;
+      size = &g.endHighlightSize;
+    }
   } else if (g.eventIndex >= 0 && g.eventIndex < e.eventCount && g.eventIndex < kMaxEvents) {
     const LevelEvent& ev = e.events[g.eventIndex];
     count = std::min(ev.highlightCount, kMaxHighlights);
@@ -1271,6 +1276,12 @@ void drawScene(Graphics& gr) {
     glPopMatrix();
   }
   const PreviewLook look = previewLook(g);
+  // The world is drawn right of the panel only: drops, steam and shadows that pass behind it
+  // stay behind it (the panel covers the left 0.2525 of the window, x -1 to -0.495).
+  const int panelPixels = static_cast<int>(std::ceil(g.windowSize.x * (1 - 0.495) / 2));
+  glScissor(panelPixels, 0, std::max(0, static_cast<int>(g.windowSize.x) - panelPixels),
+            static_cast<int>(g.windowSize.y));
+  glEnable(GL_SCISSOR_TEST);
   if (g.drawStructures) {
     drawStructures(gr);
     drawPreview(gr, look);
@@ -1279,6 +1290,7 @@ void drawScene(Graphics& gr) {
   if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr, look);
   if (g.terrainShadows && !zeroGravity(g)) drawTerrainShadows(gr);
   if (g.drawParticles) drawSpecialParticles(gr);
+  glDisable(GL_SCISSOR_TEST);
   drawRings(gr);
   drawMessage(gr);
   drawFade(gr);

@@ -54,6 +54,23 @@ void flags(Printer& p, Structure& s) {
   if (s.unsellable) p.line(true, "Can't Sell");
 }
 
+// Kinds made to never break carry strengths far past anything the liquid can push; they show
+// no strength at all.
+bool unbreakable(const Structure& s) {
+  return s.invincible || std::fmin(s.factorA, s.factorB) * 10000.0 >= 1e7;
+}
+
+// The lower of the two strengths (across and along the structure, at its angle).
+int strength(Structure& s) { return std::min(breakX(s), breakY(s)); }
+
+// How close the structure is to breaking: the larger share of either strength its pressure has
+// reached, in per cent.
+int loadPercent(const Structure& s) {
+  const double x = s.breakLimitA > 0 ? std::fabs(s.pressure.x) / s.breakLimitA : 0;
+  const double y = s.breakLimitB > 0 ? std::fabs(s.pressure.y) / s.breakLimitB : 0;
+  return static_cast<int>(std::lround(std::clamp(std::fmax(x, y), 0.0, 9.99) * 100));
+}
+
 void infoPanel(GameMenu& menu, int hovered, Printer& p) {
   Gameplay& g = *menu.game;
   ObjectTemplate& t = *g.objectTemplates;
@@ -64,7 +81,10 @@ void infoPanel(GameMenu& menu, int hovered, Printer& p) {
     if (P == nullptr) return;
     Structure* N = findStructureKind(t, s.kind, s.level + 1);
     Structure* L = findStructureKind(t, s.kind, s.level - 1);
-    const int sx = shown(s.pressure.x * 10000), sy = shown(std::fabs(s.pressure.y) * 10000);
+    // What the player gets back: the whole price before Start, half of it (or the sale value)
+    // once the level runs.
+    const int sale = g.started ? P->saleValue : P->price;
+    const int refund = g.started ? P->price / 2 : P->price;
     if ((hovered == 520 && N != nullptr) || (hovered == 522 && L != nullptr)) {
       const bool up = hovered == 520;
       Structure& O = up ? *N : *L;
@@ -76,14 +96,16 @@ void infoPanel(GameMenu& menu, int hovered, Printer& p) {
       }
       withAngleOf(*P, s);
       withAngleOf(O, s);
-      p.line(false, format("Strength X:%d/%d", breakX(*P), breakX(O)));
-      p.line(false, format("Strength Y:%d/%d", breakY(*P), breakY(O)));
-      p.line(false, format("Stress X:%d Y:%d", sx, sy));
-      p.line(false, format("Sell: -$%d", up ? O.saleValue : P->saleValue));
+      if (!unbreakable(*P) || !unbreakable(O)) {
+        p.line(false, format("Strength: %s / %s", unbreakable(*P) ? "-" : std::to_string(strength(*P)).c_str(),
+                             unbreakable(O) ? "-" : std::to_string(strength(O)).c_str()));
+      }
+      if (!unbreakable(s)) p.line(loadPercent(s) >= 75, format("Load: %d%% of breaking", loadPercent(s)));
+      if (!s.unsellable) p.line(false, format("Sell: +$%d", sale));
       if (up) {
-        p.line(false, format("Upgrade: $%d", O.price));
+        p.line(g.money < O.price, format("Upgrade: -$%d", O.price));
       } else {
-        p.line(false, format("Downgrade: $%d", P->price / -3));
+        p.line(false, format("Downgrade: +$%d", refund));
       }
       p.description(P->description);
       return;
@@ -96,12 +118,13 @@ void infoPanel(GameMenu& menu, int hovered, Printer& p) {
     }
     withAngleOf(*P, s);
     if (s.body != nullptr) computeBreakLimits(s);
-    p.line(false, format("Strength X:%d", breakX(s)));
-    p.line(false, format("Strength Y:%d", breakY(s)));
-    p.line(false, format("Stress X:%d Y:%d", sx, sy));
-    p.line(false, format("Sell: -$%d", P->saleValue));
-    if (L != nullptr) p.line(false, format("Downgrade: $%d", P->price / -3));
-    if (N != nullptr) p.line(false, format("Upgrade: $%d", N->price));
+    if (!unbreakable(s)) {
+      p.line(false, format("Strength: %d", strength(s)));
+      p.line(loadPercent(s) >= 75, format("Load: %d%% of breaking", loadPercent(s)));
+    }
+    if (!s.unsellable) p.line(false, format("Sell: +$%d", sale));
+    if (L != nullptr) p.line(false, format("Downgrade: +$%d", refund));
+    if (N != nullptr) p.line(g.money < N->price, format("Upgrade: -$%d", N->price));
     p.description(P->description);
     return;
   }
@@ -114,10 +137,10 @@ void infoPanel(GameMenu& menu, int hovered, Printer& p) {
       p.line(false, format("Attack Damage: %d", shown(T->heatPerContact)));
       p.line(false, format("Attack Speed: %d", speed(*T)));
     }
-    if (g.entry().mode != 1) {
-      p.line(false, format("Strength: %d", shown(T->factorB * 10000.0)));
-    } else {
+    if (g.entry().mode == 1) {
       p.line(true, format("Strength: %d", 300));
+    } else if (!unbreakable(*T)) {
+      p.line(false, format("Strength: %d", shown(std::fmin(T->factorA, T->factorB) * 10000.0)));
     }
     p.line(g.money < T->price, format("Cost: %d", T->price));
     p.description(T->description);

@@ -69,8 +69,8 @@ float textCharWidth(const Menu& m) {
 }  // namespace
 
 bool levelOpen(const Preferences& prefs, int zone, int level) {
-  if (zone < 0 || zone >= 10 || level < 0 || level >= 10) return false;
-  return prefs.levels[zone][level] != 0;
+  if (zone < 0 || zone >= 10 || level < 1 || level > 10) return false;
+  return prefs.levels[zone][level - 1] != 0;
 }
 
 void setupMenuImages(Menu& m) {
@@ -555,10 +555,27 @@ void drawMenu(Menu& m) {
     }
   }
   if (m.noticeTimer > 0 && !m.notice.empty()) {
-    glColor4f(1, 0.35f, 0.25f, std::min(1.0f, m.noticeTimer));
+    // Clear of the buttons: on the level page in the free corner between Main Menu, the level
+    // rows and the page's title; on the other pages at the top, over a dark band so it reads on
+    // any picture. Screen units (1024 x 768 from the bottom left).
+    const bool levelPage = m.background == 15;
+    const float left = levelPage ? 185.0f : 40.0f, right = levelPage ? 565.0f : 994.0f;
+    const float top = levelPage ? 150.0f : 735.0f;
     const float em = g.font.h * 96.0f / 72.0f * wh / 768;
-    printWrapped(g.font, 40, 40, wh / 768, ww, wh, std::max(20, static_cast<int>((ww - 80) / (0.8f * em)) - 8), "%s",
-                 m.notice.c_str());
+    const float usable = (right - left) * ww / 1024;
+    // A line runs on to the blank after `wrap` characters, and a file's path is one long word:
+    // half the characters that fit leaves room for it.
+    const int wrap = std::max(20, static_cast<int>(usable / (0.8f * em) / 2));
+    const int lines = static_cast<int>(wrapLines(m.notice, wrap).size());
+    const float pitch = g.font.h / 0.63f;  // line spacing in screen units
+    const float alpha = std::min(1.0f, m.noticeTimer);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0, 0, 0, 0.6f * alpha);
+    quad(left / 512 - 1 - 0.01f, (top - pitch * (lines - 0.6f)) / 384 - 1 - 0.01f, right / 512 - 1,
+         (top + pitch * 0.9f) / 384 - 1 + 0.01f);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 0.35f, 0.25f, alpha);
+    printWrapped(g.font, left, top, wh / 768, ww, wh, wrap, "%s", m.notice.c_str());
   }
   if (m.transitionToLevelPage) {
     glDisable(GL_TEXTURE_2D);
@@ -599,8 +616,12 @@ bool levelFilesPresent(Gameplay& game, int zone, int level, std::string& why) {
 }
 
 void noticeLevelProblem(Menu& m, int zone, int level, const std::string& why) {
-  m.notice = "Level " + std::to_string(zone) + "-" + std::to_string(level) + " cannot be opened: " + why + ".";
-  m.noticeTimer = 8;
+  noticeProblem(m, "Level " + std::to_string(zone) + "-" + std::to_string(level) + " cannot be opened: " + why + ".", 8);
+}
+
+void noticeProblem(Menu& m, const std::string& text, float seconds) {
+  m.notice = text;
+  m.noticeTimer = seconds;
 }
 
 int menuStep(Menu& m, float dt) {
@@ -666,7 +687,26 @@ void resizeWindow(int w, int h) {
 void readPreferences(Menu& m) {
   if (m.game == nullptr) return;
   Preferences& p = m.game->preferences;
-  loadPreferencesFile(p, preferencesPath());
+  const PrefsLoad load = loadPreferencesFile(p, preferencesPath());
+  // The file may have been set aside by this load or by an earlier one of this run (the window
+  // reads the anti-aliasing option before the menus exist): the player is told once.
+  SetAsideFile& f = lastSetAside();
+  if (!f.aside.empty() && !f.told) {
+    f.told = true;
+    noticeProblem(m,
+                  "Your options and level progress could not be read from \"" + f.original.string() + "\" (" +
+                      f.reason + "), so the game starts from the first-run settings: the zones you opened and the " +
+                      "levels you completed are not shown. The file was kept as \"" + f.aside.string() +
+                      "\". To get them back, quit the game, mend that file and put it back as \"" +
+                      f.original.filename().string() + "\".",
+                  60);
+  } else if (load == PrefsLoad::Unreadable) {
+    noticeProblem(m,
+                  "\"" + preferencesPath().string() + "\" cannot be read, so the game runs on the first-run " +
+                      "settings and your level progress is not shown. The file is left as it is and nothing is " +
+                      "written over it: make it readable and start the game again to get them back.",
+                  60);
+  }
   if (graphics == nullptr || !graphics->fullscreen) p.fullScreen = 0;
   resizeWindow(resolutionWidth(p.resolution), resolutionHeight(p.resolution));
   if (p.defaultsSet == 0) {

@@ -67,13 +67,16 @@ void buildAboutPage(Menu& menu);
 void buildLevelPage(Menu& menu);
 void buildOptionsPage(Menu& menu);
 void loadPreview(Menu& menu, int zoneArg, int level);
-// Whether level l (1-based) of zone z can be started.
+// Whether level l (1-based) of zone z can be started: its cell levels[z][l - 1] (the cell a win
+// marks completed) is open or completed.
 bool levelOpen(const Preferences& prefs, int zone, int level);
 // Whether the level's picture is there to be loaded: false, with the reason in `why`, when
 // "Level<z>-<l>.raw" is missing, unreadable or of the wrong size, or Level.txt has no record.
 bool levelFilesPresent(Gameplay& game, int zone, int level, std::string& why);
 // Tells the player on the menu pages that a level could not be opened.
 void noticeLevelProblem(Menu& menu, int zone, int level, const std::string& why);
+// Shows a problem the player must know about on the menu pages for `seconds`.
+void noticeProblem(Menu& menu, const std::string& text, float seconds);
 
 // Input on an explicit menu (tests) and the toolkit callbacks on the global one.
 void menuKeyOn(Menu& menu, unsigned char key);

@@ -42,6 +42,11 @@ std::set<std::filesystem::path>& heldFiles() {
 
 }  // namespace
 
+SetAsideFile& lastSetAside() {
+  static SetAsideFile file;
+  return file;
+}
+
 int resolutionWidth(int index) { return index >= 0 && index < 5 ? kWidths[index] : 1280; }
 int resolutionHeight(int index) { return index >= 0 && index < 5 ? kHeights[index] : 768; }
 
@@ -49,45 +54,61 @@ std::filesystem::path preferencesPath() {
   return platform::configDir(platform::Game::Varnolt) / "Varnolt.txt";
 }
 
-bool parsePreferences(Preferences& prefs, std::string_view text, std::string* error) {
+bool parsePreferences(Preferences& prefs, std::string_view text, std::string* error, std::string* corrected) {
   auto fail = [&](const char* why) {
     if (error != nullptr) *error = why;
     return false;
   };
   const std::vector<std::string> lines = dataLines(text);
   if (lines.size() < 19) return fail("the file is incomplete");
+  Preferences defaults;
+  applyPreferenceDefaults(defaults);
   Preferences p = prefs;
-  int* singles[] = {&p.version, &p.defaultsSet, &p.fullScreen};
+  std::string fixes;
+  // One option that is not a number or out of its range falls back to its default alone: the
+  // other options and the level progress stay as they are.
+  auto option = [&](const std::string& line, int& field, int lo, int hi, int fallback, const char* name) {
+    int v[1];
+    if (readNumbers(line, v, 1) && inRange(v[0], lo, hi)) {
+      field = v[0];
+      return;
+    }
+    field = fallback;
+    fixes += fixes.empty() ? "" : ", ";
+    fixes += name;
+  };
   size_t li = 0;
-  for (int* field : singles) {
-    if (std::sscanf(lines[li++].c_str(), "%d", field) != 1) return fail("a value is not a number");
-  }
+  option(lines[li++], p.version, -2147483647, 2147483647, defaults.version, "version");
+  option(lines[li++], p.defaultsSet, 0, 1, defaults.defaultsSet, "defaults");
+  option(lines[li++], p.fullScreen, 0, 1, defaults.fullScreen, "full screen");
   int resolutionLine[3];
-  if (!readNumbers(lines[li++], resolutionLine, 3)) return fail("the resolution line is damaged");
-  p.resolution = resolutionLine[0];
-  p.windowSize[0] = resolutionLine[1];
-  p.windowSize[1] = resolutionLine[2];
-  int* rest[] = {&p.fsaa, &p.vbl, &p.music, &p.soundEffects, &p.shadows};
-  for (int* field : rest) {
-    if (std::sscanf(lines[li++].c_str(), "%d", field) != 1) return fail("a value is not a number");
+  if (readNumbers(lines[li++], resolutionLine, 3) && inRange(resolutionLine[0], 0, 4)) {
+    p.resolution = resolutionLine[0];
+  } else {
+    p.resolution = defaults.resolution;
+    fixes += fixes.empty() ? "resolution" : ", resolution";
   }
+  // The window size always follows the resolution chosen; the numbers after it only repeat it.
+  p.windowSize[0] = resolutionWidth(p.resolution);
+  p.windowSize[1] = resolutionHeight(p.resolution);
+  option(lines[li++], p.fsaa, 0, 3, defaults.fsaa, "anti-aliasing");
+  option(lines[li++], p.vbl, 0, 1, defaults.vbl, "vertical sync");
+  option(lines[li++], p.music, 0, 5, defaults.music, "music volume");
+  option(lines[li++], p.soundEffects, 0, 5, defaults.soundEffects, "sound volume");
+  option(lines[li++], p.shadows, 0, 1, defaults.shadows, "shadows");
   for (int z = 0; z < 10; ++z) {
     int* row = p.levels[z];
-    if (std::sscanf(lines[li++].c_str(), "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d", &row[0], &row[1],
-                    &row[2], &row[3], &row[4], &row[5], &row[6], &row[7], &row[8],
-                    &row[9]) != 10) {
-      return fail("a level row is damaged");
-    }
+    if (!readNumbers(lines[li++], row, 10)) return fail("a level row is damaged");
     for (int l = 0; l < 10; ++l) {
-      if (!inRange(row[l], 0, 2)) return fail("a level state is not 0, 1 or 2");
+      if (!inRange(row[l], 0, 2)) {
+        row[l] = defaults.levels[z][l];
+        fixes += fixes.empty() ? "" : ", ";
+        fixes += "level " + std::to_string(z) + "-" + std::to_string(l + 1);
+      }
     }
-  }
-  if (!inRange(p.fullScreen, 0, 1) || !inRange(p.fsaa, 0, 3) || !inRange(p.vbl, 0, 1) ||
-      !inRange(p.music, 0, 5) || !inRange(p.soundEffects, 0, 5) || !inRange(p.shadows, 0, 1) ||
-      !inRange(p.resolution, 0, 4)) {
-    return fail("an option is out of range");
   }
   prefs = p;
+  if (corrected != nullptr) *corrected = fixes;
   return true;
 }
 
@@ -172,13 +193,17 @@ PrefsLoad loadPreferencesFile(Preferences& prefs, const std::filesystem::path& p
     return PrefsLoad::Unreadable;
   }
   heldFiles().erase(path);
-  std::string error;
-  if (!parsePreferences(prefs, text, &error)) {
+  std::string error, corrected;
+  if (!parsePreferences(prefs, text, &error, &corrected)) {
     const std::filesystem::path aside = platform::setAside(path);
     std::printf("Preferences \"%s\": %s; moved to \"%s\", starting from defaults\n",
                 path.string().c_str(), error.c_str(), aside.string().c_str());
     prefs.defaultsSet = 0;
+    lastSetAside() = {path, aside, error};
     return PrefsLoad::SetAside;
+  }
+  if (!corrected.empty()) {
+    std::printf("Preferences \"%s\": out of range, back to the default: %s\n", path.string().c_str(), corrected.c_str());
   }
   return PrefsLoad::Loaded;
 }

@@ -13,9 +13,13 @@ int resolutionHeight(int index);
 
 std::filesystem::path preferencesPath();
 
-// Reads every value of the file into `prefs`. False when the text is not a complete, sensible
-// preferences file (`prefs` is then unchanged and `error` says what is wrong).
-bool parsePreferences(Preferences& prefs, std::string_view text, std::string* error);
+// Reads every value of the file into `prefs`. False when the text is not a complete preferences
+// file or its level rows are damaged (`prefs` is then unchanged and `error` says what is wrong).
+// An option, or a level state, that is not a number or out of its range takes its default on
+// its own; `corrected` then names them (empty when none). The window size always follows the
+// resolution index.
+bool parsePreferences(Preferences& prefs, std::string_view text, std::string* error,
+                      std::string* corrected = nullptr);
 
 // The file's text for these options and level rows.
 std::string formatPreferences(const Preferences& prefs);
@@ -32,6 +36,13 @@ enum class PrefsLoad { Loaded, Missing, SetAside, Unreadable };
 // aside (reported on the console) and also leaves defaultsSet 0. One that exists but cannot be
 // read (no permission, not a file) is reported, leaves defaultsSet 0, and is held: no save of
 // this run writes over it until a later load reads it.
+// The file the last load moved aside (empty paths when none): where it was, where it went, why.
+struct SetAsideFile {
+  std::filesystem::path original, aside;
+  std::string reason;
+  bool told = false;  // the player has been shown it
+};
+SetAsideFile& lastSetAside();
 PrefsLoad loadPreferencesFile(Preferences& prefs, const std::filesystem::path& path);
 
 // Writes the file atomically (temporary file, flush, rename). A failure is reported and the

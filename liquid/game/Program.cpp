@@ -41,6 +41,8 @@ const float kLightDiffuse[4] = {0.47f, 0.47f, 0.47f, 0.82f};
 const float kLightPosition[4] = {0.0f, 1.0f, 0.1f, 0.0f};
 
 FILE* frameLog = nullptr;
+// When the next frame is due on screen (seconds of elapsedSeconds()).
+double nextSwap = 0;
 
 // Set by SIGINT or SIGTERM; the frame loop ends the game at its next turn, so that a
 // preferences write under way finishes first.
@@ -254,8 +256,15 @@ void display() {
     std::fprintf(frameLog, "%d\t%d\t%d\t%.3f\n", g.zone, g.levelNumber, g.particleCount, lastFrameWorkMs);
     std::fflush(frameLog);
   }
+  // The drawing goes to the renderer before the wait: a software renderer rasterises while
+  // this thread sleeps instead of after it. Frames are paced on a steady deadline, so the
+  // drawing and the swap are inside the 1/60 s, not added to it.
+  glFlush();
   const double budget = 1.0 / framesPerSecond;
-  if (budget > elapsed) waitSeconds(static_cast<float>(budget - elapsed));
+  const double now = elapsedSeconds();
+  if (now - nextSwap > budget || nextSwap - now > budget) nextSwap = now;  // far off: start again
+  if (nextSwap > now) waitSeconds(static_cast<float>(nextSwap - now));
+  nextSwap += budget;
   if (graphics->needToReload == 0) glutSwapBuffers();
   if (graphics->needToReload == -1) graphics->needToReload = 0;
 }

@@ -144,7 +144,11 @@ TEST(LevelImage, BadImagesAreRefusedAndLeaveNoWorld) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
     EXPECT_EQ(activeStructures(g), 0) << c.name;
     EXPECT_EQ(aliveParticles(g), 0) << c.name;
-    EXPECT_EQ(g.level->regions, nullptr) << c.name;
+    EXPECT_EQ(g.level->regionCount, 0) << c.name;
+    for (int r = 0; g.level->regions != nullptr && r < kMaxRegions; ++r) {
+      EXPECT_FALSE(g.level->regions[r].present) << c.name << " region " << r;
+      EXPECT_EQ(g.level->regions[r].edgeCount, 0) << c.name << " region " << r;
+    }
   }
   // A level the book does not hold.
   Gameplay g(resources("nolevel", kBook));

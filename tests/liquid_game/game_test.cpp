@@ -390,6 +390,43 @@ TEST_F(LiquidGame, KeyTapsShorterThanAFrameStillAct) {
   handleKey(*game, 27, false, false);
   handleGameKeys(*game);
   EXPECT_EQ(game->buildMenu.mode, 0) << "a tapped Esc cancels placing";
+  clickButton(50);
+  ASSERT_EQ(game->buildMenu.mode, 1);
+  handleMouse(*game, GLUT_RIGHT_BUTTON, true, 900, 400);
+  handleMouse(*game, GLUT_RIGHT_BUTTON, false, 900, 400);
+  handleGameKeys(*game);
+  EXPECT_EQ(game->buildMenu.mode, 0) << "a right click shorter than a frame cancels placing";
+}
+
+TEST_F(LiquidGame, TheEndOfLevelRingsCircleTheButtonsTheMessageNames) {
+  cpVect pos[2], size[2];
+  const struct {
+    int verdict;
+    int ids[2];
+  } cases[] = {{1, {509, 500}}, {-1, {507, 508}}, {-2, {507, 508}}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(endOfLevelRings(panel(), c.verdict, pos, size), 2);
+    for (int k = 0; k < 2; ++k) {
+      const cpVect centre = buttonCentre(c.ids[k]);
+      EXPECT_NEAR((pos[k].x + 1) / 2 * 1280, centre.x, 1) << c.verdict << " button " << c.ids[k];
+      EXPECT_NEAR((1 - pos[k].y) / 2 * 800, centre.y, 1) << c.verdict << " button " << c.ids[k];
+    }
+  }
+}
+
+TEST_F(LiquidGame, ADamagedPreferencesFileIsSetAsideAndThePlayerIsTold) {
+  std::filesystem::create_directories(preferencesPath().parent_path());
+  std::ofstream(preferencesPath()) << "//version\n1\n//defaults\n\x01\x02 binary";
+  Menu m;
+  initMenu(m, game.get());
+  const SetAsideFile& f = lastSetAside();
+  ASSERT_FALSE(f.aside.empty());
+  EXPECT_TRUE(std::filesystem::exists(f.aside)) << "the damaged file is kept";
+  EXPECT_GT(m.noticeTimer, 10);
+  EXPECT_NE(m.notice.find(preferencesPath().string()), std::string::npos) << m.notice;
+  EXPECT_NE(m.notice.find(f.aside.string()), std::string::npos) << m.notice;
+  EXPECT_NE(m.notice.find("progress"), std::string::npos) << m.notice;
+  std::filesystem::remove(f.aside);
 }
 
 int quitStatus = -1;

@@ -12,6 +12,7 @@
 #include "liquid/game/Font.h"
 #include "liquid/game/GameMenu.h"
 #include "liquid/game/Graphics.h"
+#include "liquid/game/Menu.h"
 #include "liquid/game/PreferencesFile.h"
 #include "liquid/game/Program.h"
 #include "liquid/game/ShadowMesh.h"
@@ -123,27 +124,9 @@ TEST(LiquidPreferences, DamagedFilesAreRefused) {
   } cases[] = {
       {"empty", ""},
       {"cut short", good.substr(0, good.size() / 2)},
-      {"level state 7", good.substr(0, good.rfind("0\t0")) + "0\t7\n"},
+      {"level row of words", good.substr(0, good.rfind("0\t0")) + "zero\n"},
       {"words", "//version\nhello\n"},
-      {"volume out of range", [&] {
-         std::string t = good;
-         t.replace(t.find("//music\n5"), 9, "//music\n9");
-         return t;
-       }()},
   };
-  std::vector<std::pair<std::string, std::string>> resolutions = {
-      {"resolution past the table", "5 1920 1200"}, {"negative resolution", "-1 1024 768"},
-      {"resolution too large for a number", "99999999999 1280 800"}, {"size too large", "1 99999999999 800"},
-      {"resolution line short", "1 1280"}};
-  for (const auto& [what, line] : resolutions) {
-    std::string t = good;
-    t.replace(t.find("3 1600 1200"), 11, line);
-    Preferences p;
-    p.music = 3;
-    std::string error;
-    EXPECT_FALSE(parsePreferences(p, t, &error)) << what;
-    EXPECT_EQ(p.music, 3) << what;
-  }
   for (const auto& c : cases) {
     Preferences p;
     p.music = 3;
@@ -152,6 +135,67 @@ TEST(LiquidPreferences, DamagedFilesAreRefused) {
     EXPECT_EQ(p.music, 3) << c.what << ": a refused file changes nothing";
     EXPECT_FALSE(error.empty()) << c.what;
   }
+}
+
+TEST(LiquidPreferences, OneBadValueFallsBackAloneAndProgressStays) {
+  const Preferences stored = sample();
+  const std::string good = formatPreferences(stored);
+  Preferences defaults;
+  applyPreferenceDefaults(defaults);
+  const struct {
+    const char* what;
+    std::string from, to;
+    int Preferences::*field;
+    const char* named;
+  } cases[] = {
+      {"resolution past the table", "3 1600 1200", "5 1920 1200", &Preferences::resolution, "resolution"},
+      {"negative resolution", "3 1600 1200", "-1 1024 768", &Preferences::resolution, "resolution"},
+      {"resolution too large for a number", "3 1600 1200", "99999999999 1280 800", &Preferences::resolution, "resolution"},
+      {"resolution line short", "3 1600 1200", "1 1280", &Preferences::resolution, "resolution"},
+      {"volume out of range", "//music\n5", "//music\n9", &Preferences::music, "music volume"},
+      {"volume not a number", "//music\n5", "//music\nloud", &Preferences::music, "music volume"},
+  };
+  for (const auto& c : cases) {
+    std::string t = good;
+    ASSERT_NE(t.find(c.from), std::string::npos) << c.what;
+    t.replace(t.find(c.from), c.from.size(), c.to);
+    Preferences p;
+    std::string error, corrected;
+    ASSERT_TRUE(parsePreferences(p, t, &error, &corrected)) << c.what << ": " << error;
+    EXPECT_EQ(p.*c.field, defaults.*c.field) << c.what;
+    EXPECT_NE(corrected.find(c.named), std::string::npos) << c.what << ": " << corrected;
+    Preferences expected = stored;
+    expected.*c.field = defaults.*c.field;
+    EXPECT_TRUE(samePrefs(p, expected)) << c.what << ": the other options and the progress stay";
+  }
+  // A size that does not belong to the index is not taken: the window follows the index.
+  std::string t = good;
+  t.replace(t.find("3 1600 1200"), 11, "1 99999 -7");
+  Preferences p;
+  std::string corrected;
+  ASSERT_TRUE(parsePreferences(p, t, nullptr, &corrected));
+  EXPECT_EQ(p.resolution, 1);
+  EXPECT_EQ(p.windowSize[0], 1280);
+  EXPECT_EQ(p.windowSize[1], 800);
+  // A level state out of range: that cell alone takes its first-run state.
+  t = good;
+  t.replace(t.rfind("0\t0"), 4, "0\t7");
+  ASSERT_TRUE(parsePreferences(p, t, nullptr, &corrected));
+  EXPECT_EQ(p.levels[9][9], 0);
+  EXPECT_EQ(p.levels[0][0], stored.levels[0][0]);
+  EXPECT_NE(corrected.find("level 9-10"), std::string::npos) << corrected;
+}
+
+TEST(LiquidLevelChooser, ATileIsOpenFromTheCellItsWinMarks) {
+  // A partly filled row: level 1 won, level 2 open, the rest locked.
+  Preferences p;
+  p.levels[1][0] = 2;
+  p.levels[1][1] = 1;
+  EXPECT_TRUE(levelOpen(p, 1, 1));
+  EXPECT_TRUE(levelOpen(p, 1, 2)) << "the won level's successor is open";
+  EXPECT_FALSE(levelOpen(p, 1, 3));
+  EXPECT_FALSE(levelOpen(p, 1, 0));
+  EXPECT_FALSE(levelOpen(p, 10, 1));
 }
 
 TEST(LiquidPreferences, MissingAndCorruptFilesOnDisk) {

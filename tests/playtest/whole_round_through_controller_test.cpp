@@ -15,6 +15,7 @@
 
 #include "course/catalogue/catalogue.h"
 #include "tests/app/app_harness.h"
+#include "tests/support/tap_in.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
 #include "view/scoring/saved_game.h"
@@ -139,25 +140,7 @@ struct Player {
       }
       ++keyShots;
     } else {
-      // Rolled in from beside the cup, recorded like a shot.
-      VECTOR start = ZvVector(v.holex + 0.2f, v.holey, v.holez);
-      for (float dx : {0.6f, -0.6f, 0.5f, -0.5f, 0.4f, -0.4f}) {
-        start = ZvVector(v.holex + dx, v.holey, v.holez);
-        if (v.currentLevel->textureOn(-start.x, -start.z) >= 0 &&
-            v.currentLevel->checkOutOfBounds(-start.x, -start.z) == 1)
-          break;
-      }
-      v.ball[p] = start;
-      v.club[p] = start;
-      v.lastMulligan[p] = start;
-      v.lastMulliganLook[p] = v.yrot[p];
-      v.replayBallVector[p] = ZvVector(start.x > v.holex ? -3.0f : 3.0f, 0, 0);
-      v.ballVect[p] = v.replayBallVector[p];
-      v.levelLastHitYards[p] = d;
-      v.swings[p] += 1;
-      v.swingPhase = 3;
-      v.inSwing = true;
-      v.averagedMagnitude = 10;
+      testsupport::tapIn(v, p, d);
       ++tapIns;
     }
     for (int i = 0; i < 200 * 63 && c.gameView; ++i) {

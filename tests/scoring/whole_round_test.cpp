@@ -19,6 +19,7 @@
 #include "platform/media/sound_bank.h"
 #include "platform/user_defaults.h"
 #include "tests/support/test_support.h"
+#include "tests/support/tap_in.h"
 #include "view/glView.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
@@ -73,26 +74,7 @@ struct Game {
       g.lastcollided = false;
       g.averagedMagnitude = 0;
     } else {
-      // Rolled in from beside the cup, recorded like a shot so that a replay rolls it in again.
-      // From beside the cup, on ground the course knows.
-      VECTOR start = ZvVector(g.holex + 0.2f, g.holey, g.holez);
-      for (float dx : {0.6f, -0.6f, 0.5f, -0.5f, 0.4f, -0.4f}) {
-        start = ZvVector(g.holex + dx, g.holey, g.holez);
-        if (g.currentLevel->textureOn(-start.x, -start.z) >= 0 &&
-            g.currentLevel->checkOutOfBounds(-start.x, -start.z) == 1)
-          break;
-      }
-      g.ball[p] = start;
-      g.club[p] = start;
-      g.lastMulligan[p] = start;
-      g.lastMulliganLook[p] = g.yrot[p];
-      g.replayBallVector[p] = ZvVector(start.x > g.holex ? -3.0f : 3.0f, 0, 0);
-      g.ballVect[p] = g.replayBallVector[p];
-      g.levelLastHitYards[p] = d;
-      g.swings[p] += 1;
-      g.swingPhase = 3;
-      g.inSwing = true;
-      g.averagedMagnitude = 10;
+      testsupport::tapIn(g, p, d);
       ++tapIns;
     }
     for (int i = 0; i < 200 * 60; ++i) {
