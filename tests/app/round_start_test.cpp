@@ -207,6 +207,17 @@ TEST(RoundStart, SaveFromTheMenuLeavesForTheMainMenu) {
   EXPECT_FALSE(c.sMenu.enabled);
   EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 1);
   EXPECT_TRUE(c.sButton.enabled);
+  // Leaving by the Main Menu item asks nothing; the Save Game item says the round is kept.
+  for (const auto& shown : h.alerts.shown) EXPECT_NE(shown.title, "Game Saved");
+  ASSERT_TRUE(c.newGame());
+  c.updateGLView();
+  c.saveGame();
+  c.releasePendingView();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 1);
+  ASSERT_FALSE(h.alerts.shown.empty());
+  EXPECT_EQ(h.alerts.shown.back().title, "Game Saved");
+  EXPECT_EQ(h.alerts.shown.back().buttons, (std::vector<std::string>{"OK"}));
 }
 
 TEST(RoundStart, RestartFlagsChooseTheHighScoreWindow) {
