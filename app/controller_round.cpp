@@ -105,6 +105,11 @@ void controller::releaseView() {
 // Titles, menus, full screen
 
 void controller::setTitle(int course, int hole) {
+  // Course 99 here is the driving range (a round of random holes has titles of its own).
+  if (course == 99) {
+    showTitle("Driving Range");
+    return;
+  }
   showTitle(getCourse(course) + " - Hole " + std::to_string(hole));
 }
 

@@ -110,6 +110,7 @@ TEST(RoundStart, RandomCoursesRandomHolesAndTheRange) {
     EXPECT_EQ(c.gameView->type, 20);
     EXPECT_TRUE(c.wasRandom);
     EXPECT_EQ(c.description0.text, "Random Course: Difficulty ?/5");
+    EXPECT_NE(c.windowTitle.find("Playing a Random Selection - Hole 1"), std::string::npos) << c.windowTitle;
   }
   {
     AppHarness h("round-range");
@@ -120,6 +121,7 @@ TEST(RoundStart, RandomCoursesRandomHolesAndTheRange) {
     c.playDrivingRange();
     ASSERT_TRUE(c.gameView);
     EXPECT_EQ(c.gameView->type, 10);
+    EXPECT_EQ(c.windowTitle, "Driving Range");  // not the random round's name, nor a hole
     EXPECT_FALSE(h.store.hasKey("defaultcubs-2"));  // the range writes no club set
   }
 }
