@@ -18,6 +18,9 @@ namespace app {
 
 namespace {
 
+// The tournament panel's note when the announcement shown is the copy kept from an earlier visit.
+constexpr const char* kTournamentKept = "Tournament kept from the last visit";
+
 // Our own web site: every page the game opens lies under it.
 constexpr const char* kWebSite = "https://www.tarnwick.example";
 
@@ -64,14 +67,19 @@ void controller::onlineTick() {
   if (highScoresPanel.visible && !highScoresFilled) openHighScores();
   if (!highScoresPanel.visible) highScoresFilled = false;
   service.poll();
+  service.tick(env_.clock.seconds());
+  // The high-score window (and the tournament panel) say what became of the last round sent.
+  onlineUi.highScores.submissionNote.text = service.submissionNote();
 }
 
 void controller::finishOnline() {
   if (!online_) return;
-  // Submissions under way get a few seconds; nothing waits longer than that.
-  if (!online_->waitUntilDrained(std::chrono::milliseconds(4000)))
-    platform::logLine("Score submissions still under way were left unfinished");
+  // Quitting never waits on the network: the request under way is cancelled, and rounds not yet
+  // sent stay on the unsent list, to be sent at the next start.
+  online_->shutdown();
   online_->poll();
+  if (const int unsent = online_->unsentRounds(); unsent > 0)
+    platform::logLine("%d score submission(s) not sent yet: kept for the next start", unsent);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,6 +218,7 @@ void controller::openTournament() {
   mainWindow.close();
   t.busy = true;
   t.tournamentInternetStatus.text = "Loading..";
+  t.tournamentInfo.text.clear();
   onlineService().loadCurrentTournament([this](const online::CurrentTournamentResult& result) {
     ui::TournamentPanel& panel = onlineUi.tournament;
     panel.busy = false;
@@ -232,14 +241,21 @@ void controller::openTournament() {
     d.setInteger("tournamentPar", now.par);
     d.setInteger("tournamentDiff", now.difficulty);
     d.setString("tournamentMaxdate", now.closing);
+    // "2099-12-31T18:00:00Z" reads "2099-12-31 18:00 UTC"; a date in another form as it came.
+    std::string closes = now.closing;
+    if (closes.size() >= 16 && closes[10] == 'T' && closes.back() == 'Z')
+      closes = closes.substr(0, 10) + " " + closes.substr(11, 5) + " UTC";
+    panel.tournamentInfo.text = getCourse(now.course) + ", Par " + std::to_string(now.par) + ", " +
+                                getDifficulty(now.difficulty) + " - closes " + closes;
     char status[256];
     std::snprintf(status, sizeof status, "%s, Round %d/%d, Score %d", d.stringForKey("name-0").c_str(),
                   d.integerForKey("tournamentMRound-" + std::to_string(now.id)), 4,
                   d.integerForKey("tournamentMScore-" + std::to_string(now.id)));
     panel.tournamentStatus.text = status;
     syncStore();
+    panel.tournamentInternetStatus.text =
+        result.status == online::FetchStatus::Fresh ? std::string() : std::string(kTournamentKept);
     tournament();
-    panel.tournamentInternetStatus.text.clear();
   });
 }
 
@@ -253,7 +269,11 @@ void controller::tournament() {
   onlineService().loadStandings(id, [this, par](const online::StandingsResult& result) {
     ui::TournamentPanel& panel = onlineUi.tournament;
     panel.busy = false;
-    if (!result.haveStandings) return;
+    std::string& note = panel.tournamentInternetStatus.text;
+    if (!result.haveStandings) {
+      if (note != kTournamentKept) note.clear();
+      return;
+    }
     for (int i = 0; i < online::kStandingsPlaces; ++i) {
       auto& row = i < 50 ? panel.scores[static_cast<size_t>(i)] : panel.scores2[static_cast<size_t>(i - 50)];
       if (i < static_cast<int>(result.standings.places.size())) {
@@ -264,7 +284,11 @@ void controller::tournament() {
         row = {};  // places past the end of the standings stay empty
       }
     }
-    panel.tournamentInternetStatus.text.clear();
+    // A stale copy says so; a fresh one leaves the tournament's own note standing.
+    if (result.status != online::FetchStatus::Fresh)
+      note = "Standings kept from the last visit";
+    else if (note != kTournamentKept)
+      note.clear();
   });
 }
 

@@ -1,6 +1,9 @@
 #include "app/online/online_service.h"
 
+#include <set>
+
 #include "app/online/cache.h"
+#include "app/online/unsent_rounds.h"
 #include "platform/log.h"
 
 namespace online {
@@ -16,15 +19,44 @@ const char* fetchStatusName(FetchStatus status) {
   return "?";
 }
 
+struct OnlineService::UnsentBox {
+  std::mutex mutex;
+  std::filesystem::path file;
+  std::vector<UnsentRound> rounds;
+  std::set<std::string> inFlight;  // keys posted and not yet finished
+
+  // mutex held. The file goes when the list is empty.
+  void save() {
+    std::string error;
+    if (rounds.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    } else if (!replaceCacheFile(file, formatUnsentRounds(rounds), &error)) {
+      platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
+    }
+  }
+  UnsentRound* find(const std::string& key) {
+    for (UnsentRound& u : rounds)
+      if (u.key == key) return &u;
+    return nullptr;
+  }
+  void remove(const std::string& key) {
+    std::erase_if(rounds, [&](const UnsentRound& u) { return u.key == key; });
+  }
+};
+
 OnlineService::OnlineService(std::unique_ptr<platform::WebClient> client, std::string baseUrl,
                              std::filesystem::path folder)
     : baseUrl_(std::move(baseUrl)),
       folder_(std::move(folder)),
       code_(std::make_shared<CodeBox>()),
+      unsent_(std::make_shared<UnsentBox>()),
       worker_(std::move(client)) {
   if (const auto bytes = readCacheFile(folder_ / kLastScoreFile)) {
     if (auto code = parseSubmissionCode(*bytes)) code_->code = std::move(*code);
   }
+  unsent_->file = folder_ / kUnsentRoundsFile;
+  if (const auto bytes = readCacheFile(unsent_->file)) unsent_->rounds = parseUnsentRounds(*bytes);
 }
 
 OnlineService::~OnlineService() = default;
@@ -77,19 +109,24 @@ void OnlineService::postBoard(const std::string& channel, const BoardRequest& re
   }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / boardCacheName(request);
-  worker_.post(channel, [base, cacheFile, request, done = std::move(done)](platform::WebClient& client) {
+  worker_.post(channel, [this, base, cacheFile, request, done = std::move(done)](platform::WebClient& client) {
     auto result = std::make_shared<BoardResult>();
     result->request = request;
     result->url = base + boardPath(request);
     std::optional<std::string> text;
     result->status = fetchIntoCache(
-        client, base, result->url, cacheFile, [](const std::string& body) { return parseBoard(body).wellFormed; },
+        client, base, result->url, cacheFile,
+        [](const std::string& body) {
+          const BoardParse board = parseBoard(body);
+          return board.wellFormed && (!board.entries.empty() || saysEmpty(body));
+        },
         text, result->error);
     if (text) {
       result->haveBoard = true;
       result->board = parseBoard(*text);
     }
-    return platform::WebWorker::Delivery([result, done] {
+    return platform::WebWorker::Delivery([this, result, done] {
+      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
       if (done) done(*result);
     });
   });
@@ -110,14 +147,15 @@ void OnlineService::loadCurrentTournament(std::function<void(const CurrentTourna
   }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / kCurrentTournamentCache;
-  worker_.post(kTournamentChannel, [base, cacheFile, done = std::move(done)](platform::WebClient& client) {
+  worker_.post(kTournamentChannel, [this, base, cacheFile, done = std::move(done)](platform::WebClient& client) {
     auto result = std::make_shared<CurrentTournamentResult>();
     std::optional<std::string> text;
     result->status = fetchIntoCache(
         client, base, base + kCurrentTournamentPath, cacheFile,
         [](const std::string& body) { return parseCurrentTournament(body).has_value(); }, text, result->error);
     if (text) result->tournament = parseCurrentTournament(*text);
-    return platform::WebWorker::Delivery([result, done] {
+    return platform::WebWorker::Delivery([this, result, done] {
+      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
       if (done) done(*result);
     });
   });
@@ -133,18 +171,23 @@ void OnlineService::loadStandings(int tournamentId, std::function<void(const Sta
   }
   const std::string base = baseUrl_;
   const std::filesystem::path cacheFile = folder_ / standingsCacheName(tournamentId);
-  worker_.post(kStandingsChannel, [base, cacheFile, tournamentId, done = std::move(done)](platform::WebClient& client) {
+  worker_.post(kStandingsChannel, [this, base, cacheFile, tournamentId, done = std::move(done)](platform::WebClient& client) {
     auto result = std::make_shared<StandingsResult>();
     result->tournamentId = tournamentId;
     std::optional<std::string> text;
     result->status = fetchIntoCache(
         client, base, base + standingsPath(tournamentId), cacheFile,
-        [](const std::string& body) { return parseStandings(body).wellFormed; }, text, result->error);
+        [](const std::string& body) {
+          const StandingsParse standings = parseStandings(body);
+          return standings.wellFormed && (!standings.places.empty() || saysEmpty(body));
+        },
+        text, result->error);
     if (text) {
       result->haveStandings = true;
       result->standings = parseStandings(*text);
     }
-    return platform::WebWorker::Delivery([result, done] {
+    return platform::WebWorker::Delivery([this, result, done] {
+      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
       if (done) done(*result);
     });
   });
@@ -156,50 +199,211 @@ void OnlineService::checkReachable(std::function<void(bool)> done) {
     return;
   }
   const std::string base = baseUrl_;
-  worker_.post(kProbeChannel, [base, done = std::move(done)](platform::WebClient& client) {
+  worker_.post(kProbeChannel, [this, base, done = std::move(done)](platform::WebClient& client) {
     const bool reachable = client.probe(base);
-    return platform::WebWorker::Delivery([reachable, done] {
+    return platform::WebWorker::Delivery([this, reachable, done] {
+      if (reachable) retryNow_ = true;
       if (done) done(reachable);
     });
   });
 }
+
+namespace {
+
+bool refusedOnPurpose(const platform::WebResponse& response) {
+  return response.transferred && response.status == 400;
+}
+
+// A code the server no longer knows (expired, or its database was replaced) stored nothing.
+bool staleCode(const platform::WebResponse& response) {
+  return refusedOnPurpose(response) && (response.body.find("code expired") != std::string::npos ||
+                                        response.body.find("unknown code") != std::string::npos);
+}
+
+std::string whyNot(const platform::WebResponse& response) {
+  if (!response.transferred) return response.error.empty() ? "no answer" : response.error;
+  return "HTTP status " + std::to_string(response.status);
+}
+
+std::string refusal(const platform::WebResponse& response) {
+  std::string why = response.body.substr(0, response.body.find('\n'));
+  if (why.rfind("refused: ", 0) == 0) why.erase(0, 9);
+  return why.substr(0, 120);
+}
+
+}  // namespace
 
 void OnlineService::submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done) {
   if (!internet_) {
     if (done) done(SubmissionResult{});
     return;
   }
+  UnsentRound unsent;
+  unsent.key = newUnsentKey();
+  unsent.round = round;
+  {
+    std::lock_guard lock(unsent_->mutex);
+    unsent_->rounds.push_back(unsent);
+    unsent_->save();
+  }
+  postSend(unsent.key, std::move(done));
+}
+
+int OnlineService::unsentRounds() const {
+  std::lock_guard lock(unsent_->mutex);
+  return static_cast<int>(unsent_->rounds.size());
+}
+
+void OnlineService::tick(double nowSeconds) {
+  lastTick_ = nowSeconds;
+  if (!internet_) return;
+  {
+    std::lock_guard lock(unsent_->mutex);
+    if (unsent_->rounds.empty() || !unsent_->inFlight.empty()) return;
+  }
+  if (!retryNow_ && nowSeconds < nextRetry_) return;
+  retryNow_ = false;
+  nextRetry_ = nowSeconds + retryDelay_;
+  std::vector<std::string> keys;
+  {
+    std::lock_guard lock(unsent_->mutex);
+    for (const UnsentRound& u : unsent_->rounds) keys.push_back(u.key);
+  }
+  for (const std::string& key : keys) postSend(key, {});
+}
+
+void OnlineService::delivered(const SubmissionResult& result) {
+  const int waiting = unsentRounds();
+  switch (result.outcome) {
+    case SubmissionOutcome::Sent:
+      retryDelay_ = 30;
+      note_ = "Your round was sent to the score server.";
+      break;
+    case SubmissionOutcome::Refused:
+      note_ = "The score server refused your round (" + result.problem + ").";
+      break;
+    case SubmissionOutcome::Kept:
+      retryDelay_ = std::min(retryDelay_ * 2, 600.0);
+      nextRetry_ = lastTick_ + retryDelay_;
+      note_ = "Your round could not be sent (" + result.problem + "). It is kept and will be sent when the score " +
+              "server can be reached.";
+      break;
+    case SubmissionOutcome::Disabled: return;
+  }
+  if (waiting > 0 && result.outcome != SubmissionOutcome::Kept)
+    note_ += " " + std::to_string(waiting) + (waiting == 1 ? " round is" : " rounds are") + " still waiting to be sent.";
+  else if (waiting > 1)
+    note_ += " " + std::to_string(waiting) + " rounds are waiting.";
+}
+
+void OnlineService::postSend(const std::string& key, std::function<void(const SubmissionResult&)> done) {
+  {
+    std::lock_guard lock(unsent_->mutex);
+    if (!unsent_->inFlight.insert(key).second) return;
+  }
   const std::string base = baseUrl_;
   const std::filesystem::path lastScore = folder_ / kLastScoreFile;
   auto codeBox = code_;
-  worker_.post(kSubmissionChannel, [base, lastScore, codeBox, round, done = std::move(done)](platform::WebClient& client) {
+  auto box = unsent_;
+  worker_.post(kSubmissionChannel, [this, base, lastScore, codeBox, box, key, done = std::move(done)](
+                                       platform::WebClient& client) {
     auto result = std::make_shared<SubmissionResult>();
-    platform::logLine("B");
-    result->reachable = client.probe(base);
-    if (result->reachable) {
-      platform::logLine("C");
-      const std::string codePath = codeRequestPath(round);
-      platform::WebResponse answer = client.get(base + codePath);
-      result->sent.emplace_back(codePath, answer.status);
-      if (answer.ok()) {
-        if (auto code = parseSubmissionCode(answer.body)) {
-          replaceCacheFile(lastScore, answer.body);
-          std::lock_guard lock(codeBox->mutex);
-          codeBox->code = *code;
-          result->freshCode = true;
+    UnsentRound u;
+    {
+      std::lock_guard lock(box->mutex);
+      const UnsentRound* found = box->find(key);
+      if (found) u = *found;
+    }
+    auto finish = [&](SubmissionOutcome outcome, std::string problem) {
+      result->outcome = outcome;
+      result->problem = std::move(problem);
+      std::lock_guard lock(box->mutex);
+      if (outcome == SubmissionOutcome::Kept) {
+        if (UnsentRound* entry = box->find(key)) ++entry->attempts;
+      } else {
+        box->remove(key);
+      }
+      box->save();
+      box->inFlight.erase(key);
+    };
+    // Notes what changed in the round's entry, so that a later attempt picks up from here.
+    auto note = [&] {
+      std::lock_guard lock(box->mutex);
+      if (UnsentRound* entry = box->find(key)) {
+        entry->code = u.code;
+        entry->done = u.done;
+        box->save();
+      }
+    };
+    if (u.key.empty()) {
+      finish(SubmissionOutcome::Sent, {});  // already sent by an earlier attempt
+    } else {
+      platform::logLine("B");
+      result->reachable = client.probe(base);
+      if (!result->reachable) {
+        finish(SubmissionOutcome::Kept, "the score server cannot be reached");
+      } else {
+        platform::logLine("C");
+        std::optional<std::pair<SubmissionOutcome, std::string>> end;
+        for (int attempt = 0; attempt < 2 && !end; ++attempt) {
+          if (u.code.empty()) {
+            const std::string codePath = codeRequestPath(u.round);
+            platform::WebResponse answer = client.get(base + codePath);
+            result->sent.emplace_back(codePath, answer.status);
+            const auto code = answer.ok() ? parseSubmissionCode(answer.body) : std::nullopt;
+            if (!code) {
+              // Without a code of its own the round cannot be sent: a code kept from another
+              // round would be refused, as it is bound to that round.
+              if (refusedOnPurpose(answer))
+                end.emplace(SubmissionOutcome::Refused, refusal(answer));
+              else
+                end.emplace(SubmissionOutcome::Kept, answer.ok() ? "no code in the answer" : whyNot(answer));
+              break;
+            }
+            replaceCacheFile(lastScore, answer.body);
+            {
+              std::lock_guard lock(codeBox->mutex);
+              codeBox->code = *code;
+            }
+            u.code = *code;
+            result->freshCode = true;
+            note();
+          }
+          result->code = u.code;
+          const std::vector<std::string> paths = submissionPaths(u.round, u.code);
+          bool retryWithNewCode = false;
+          std::string refused;  // the first request the server refused on purpose, and why
+          for (size_t i = 0; i < paths.size() && !end; ++i) {
+            if ((u.done & (1u << i)) != 0) continue;
+            if (paths[i].rfind("/Tarnwick2/tournament.php", 0) == 0) platform::logLine("%s", (base + paths[i]).c_str());
+            const platform::WebResponse response = client.get(base + paths[i]);
+            result->sent.emplace_back(paths[i], response.status);
+            if (response.ok()) {
+              u.done |= 1u << i;
+              note();
+            } else if (i < 2 && staleCode(response) && (u.done & 3u) == 0 && attempt == 0) {
+              u.code.clear();  // the code stored nothing: a fresh one, and the round again
+              note();
+              retryWithNewCode = true;
+              break;
+            } else if (refusedOnPurpose(response)) {
+              // Sending it again cannot help; the other requests still go.
+              u.done |= 1u << i;
+              note();
+              if (refused.empty()) refused = refusal(response);
+            } else {
+              end.emplace(SubmissionOutcome::Kept, whyNot(response));
+            }
+          }
+          if (!end && !retryWithNewCode)
+            end.emplace(refused.empty() ? SubmissionOutcome::Sent : SubmissionOutcome::Refused, refused);
         }
-      }
-      {
-        std::lock_guard lock(codeBox->mutex);
-        result->code = codeBox->code;
-      }
-      for (const std::string& path : submissionPaths(round, result->code)) {
-        if (path.rfind("/Tarnwick2/tournament.php", 0) == 0) platform::logLine("%s", (base + path).c_str());
-        const platform::WebResponse response = client.get(base + path);
-        result->sent.emplace_back(path, response.status);
+        if (!end) end.emplace(SubmissionOutcome::Kept, "no usable code");
+        finish(end->first, end->second);
       }
     }
-    return platform::WebWorker::Delivery([result, done] {
+    return platform::WebWorker::Delivery([this, result, done] {
+      delivered(*result);
       if (done) done(*result);
     });
   });

@@ -26,6 +26,11 @@
 
 namespace online {
 
+// The rule for the kept copies (the cache files): an answer replaces its kept copy only when it
+// is complete and well-formed by the protocol's own shape: a board or standings answer with at
+// least one whole entry, or one that says it is empty (the line "/empty"); a current tournament
+// line whose fields all read. Anything else, an empty 200 answer included, leaves the kept copy
+// as it was, and the window shows that copy with the note "kept from the last visit".
 enum class FetchStatus {
   Fresh,        // a well-formed answer arrived and replaced the cache file
   Offline,      // the server could not be reached; nothing was fetched or read
@@ -59,7 +64,16 @@ struct StandingsResult {
   std::string error;
 };
 
+enum class SubmissionOutcome {
+  Sent,      // every request of the round was answered: it is off the unsent list
+  Refused,   // the server refused it on purpose (status 400): sending it again cannot help
+  Kept,      // it could not be sent (unreachable, time-out, server fault, quitting): kept, retried
+  Disabled,  // the player's internet setting is off: nothing sent or kept
+};
+
 struct SubmissionResult {
+  SubmissionOutcome outcome = SubmissionOutcome::Disabled;
+  std::string problem;       // why it was refused or kept
   bool reachable = false;
   bool freshCode = false;    // request 1 answered with a code (kept in the last-score file)
   std::string code;          // the code the submission used (empty when none was ever known)
@@ -80,7 +94,22 @@ class OnlineService {
   void loadCurrentTournament(std::function<void(const CurrentTournamentResult&)> done);
   void loadStandings(int tournamentId, std::function<void(const StandingsResult&)> done);
   void checkReachable(std::function<void(bool)> done);
+  // Puts the round on the unsent list (in the game's folder) at once, then sends it on the
+  // worker; it leaves the list when the server has taken it or refused it on purpose.
   void submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done = {});
+
+  // Main thread, every tick: sends the rounds on the unsent list again, at the first tick (the
+  // next start), as soon as a download shows the server reachable, and otherwise at growing
+  // intervals (30 s doubling to 10 min) while they keep failing.
+  void tick(double nowSeconds);
+  int unsentRounds() const;
+  // What the player is told about the last submission (empty before any): sent, refused (and
+  // why), or kept to be sent later.
+  const std::string& submissionNote() const { return note_; }
+
+  // Cancels the request under way and stops the worker at once (quitting): rounds not yet sent
+  // stay on the unsent list for the next start. Nothing is sent after this.
+  void shutdown() { worker_.stop(); }
 
   void setInternetEnabled(bool enabled) { internet_ = enabled; }
   bool internetEnabled() const { return internet_; }
@@ -108,6 +137,8 @@ class OnlineService {
  private:
   void postBoard(const std::string& channel, const BoardRequest& request,
                  std::function<void(const BoardResult&)> done);
+  void postSend(const std::string& key, std::function<void(const SubmissionResult&)> done);
+  void delivered(const SubmissionResult& result);
 
   std::string baseUrl_;
   std::filesystem::path folder_;
@@ -117,6 +148,13 @@ class OnlineService {
     std::string code;
   };
   std::shared_ptr<CodeBox> code_;
+  struct UnsentBox;  // the unsent list, shared with the worker's jobs
+  std::shared_ptr<UnsentBox> unsent_;
+  std::string note_;
+  bool retryNow_ = true;  // the first tick sends what an earlier run left
+  double nextRetry_ = 0;
+  double retryDelay_ = 30;
+  double lastTick_ = 0;
   platform::WebWorker worker_;  // last: stops before the rest goes
 };
 

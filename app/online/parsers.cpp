@@ -206,6 +206,19 @@ StandingCells standingCells(int place, const Standing& standing, int par) {
   return cells;
 }
 
+bool saysEmpty(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line == kEmptyAnswerLine) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
 std::optional<std::string> parseSubmissionCode(std::string_view text) {
   if (hasStrayBytes(text)) return std::nullopt;
   LineReader reader(text);

@@ -110,6 +110,12 @@ struct StandingCells {
 };
 StandingCells standingCells(int place, const Standing& standing, int par);
 
+// How a board or standings answer says that it is empty on purpose: a line of its own,
+// "/empty", which every reader skips as a comment. An answer with no entries replaces a kept
+// copy only when it says so; an empty body (a server fault, a proxy, a cut connection) never does.
+inline constexpr std::string_view kEmptyAnswerLine = "/empty";
+bool saysEmpty(std::string_view text);
+
 // The submission code in the answer to the code request (and in the last-score file): the
 // first word of the first meaningful line. nullopt when there is none or the line is over-long.
 std::optional<std::string> parseSubmissionCode(std::string_view text);

@@ -68,7 +68,7 @@ std::string versionText(double version) { return format("%f", version); }
 
 std::string codeRequestPath(const RoundSubmission& round) {
   return "/Tarnwick2/hashexample.php?name=" + platform::percentEncode(round.name) +
-         format("&score=%d&course=%d", round.score, round.course);
+         format("&score=%d&course=%d", round.submittedScore, round.course);
 }
 
 std::vector<std::string> submissionPaths(const RoundSubmission& round, const std::string& code) {
@@ -94,16 +94,17 @@ std::vector<std::string> submissionPaths(const RoundSubmission& round, const std
       pars += std::to_string(round.pars[static_cast<size_t>(h)]);
       strokes += std::to_string(round.strokes[static_cast<size_t>(h)]);
     }
-    paths.push_back(format("/Tarnwick2/hardholes.php?course=%d&pars=", round.course) + pars + "&scores=" + strokes);
+    paths.push_back(format("/Tarnwick2/hardholes.php?course=%d&pars=", round.course) + pars + "&scores=" + strokes +
+                    "&code=" + encodedCode);
     std::string perHole = format("/Tarnwick2/hardholes2.php?course=%d", round.course);
     for (int h = 1; h <= kHoles; ++h)
       perHole += format("&scores%d=%d&pars%d=%d", h, round.strokes[static_cast<size_t>(h - 1)], h,
                         round.pars[static_cast<size_t>(h - 1)]);
-    paths.push_back(perHole);
+    paths.push_back(perHole + "&code=" + encodedCode);
   }
   if (round.tournament) {
     paths.push_back("/Tarnwick2/tournament.php?name=" + name +
-                    format("&score=%d&id=%d&round=%d", round.score, round.tournamentId, 4 - round.tournamentRound));
+                    format("&score=%d&id=%d&round=%d", round.score, round.tournamentId, round.tournamentRound));
   }
   return paths;
 }

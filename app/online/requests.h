@@ -53,17 +53,21 @@ struct RoundSubmission {
   int type = 0;              // round type; 20 (random holes) sends no hole statistics
   bool tournament = false;
   int tournamentId = 0;
-  int tournamentRound = 0;   // the view's round counter: the script receives 4 - this
+  int tournamentRound = 0;   // the round being played, 1-4
 };
 
 // The name as score boards carry it: "Nobody" when empty, every blank made "_", a hyphen among
 // the first two characters made "_".
 std::string boardName(const std::string& typed);
 
-// Request 1: asks for the submission code ("/Tarnwick2/hashexample.php?...").
+// Request 1: asks for the submission code ("/Tarnwick2/hashexample.php?..."). The code is
+// bound to the name, the submitted score and the course, so it carries the score the board
+// scripts will send.
 std::string codeRequestPath(const RoundSubmission& round);
 // The requests that follow it, in the order they are sent: the two board scripts, the two
-// hole-statistics scripts (not for random holes), the tournament script (tournament rounds).
+// hole-statistics scripts (not for random holes; they carry the round's code too, so that the
+// server keeps a round sent again once), the tournament script (tournament rounds, with the
+// round's number 1-4).
 std::vector<std::string> submissionPaths(const RoundSubmission& round, const std::string& code);
 
 // Pieces of the requests, exposed for tests.

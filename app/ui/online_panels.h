@@ -30,6 +30,7 @@ struct ScorePane {
 
 struct HighScoreWindow {
   TextField courseLabel, difficultyLabel;
+  TextField submissionNote;  // what became of the last round sent (also shown on the tournament panel)
   ScorePane local, allTime, recent;  // hsprogress3/hstext3, hsprogress/hstext, hsprogress2/hstext2
 };
 
@@ -38,7 +39,8 @@ struct HighScoreWindow {
 struct TournamentPanel {
   Window window;
   TextField tournamentStatus, tournamentInternetStatus;
-  bool busy = false;  // tournprogress
+  TextField tournamentInfo;  // the course, its par, the difficulty and the closing date
+  bool busy = false;         // tournprogress
   std::array<std::array<std::string, 4>, 50> scores{}, scores2{};
 };
 

@@ -1,26 +1,45 @@
 // Feeds arbitrary bytes to the user-defaults loader as if they were the file on disk.
-#include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <string>
+//
+// Kept fast (well over a thousand inputs a second): the input is written with a plain write to
+// a folder in memory when there is one (the loader is fuzzed, not the disk), only the file a
+// damaged input was set aside to is removed, and inputs past 64 KiB (a real file is a few
+// kilobytes) are skipped.
 #include <unistd.h>
 
-#include "platform/atomic_file.h"
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "platform/user_defaults.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("ud-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  const auto file = dir / "UserDefaults.json";
+namespace {
+
+std::filesystem::path scratchFolder() {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(entry.path(), ec);
-  platform::writeFileAtomically(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  std::filesystem::path base = "/dev/shm";
+  if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
+  auto folder = base / ("ud-fuzz-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder, ec);
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 64 * 1024) return 0;
+  static const std::filesystem::path file = scratchFolder() / "UserDefaults.json";
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (out == nullptr) return 0;
+  if (size > 0) std::fwrite(data, 1, size, out);
+  std::fclose(out);
   platform::UserDefaults defaults(file);
   (void)defaults.integerForKey("a");
   (void)defaults.stringForKey("b");
   (void)defaults.floatForKey("c");
+  std::error_code ec;
+  if (!defaults.setAsidePath().empty()) std::filesystem::remove(defaults.setAsidePath(), ec);
   return 0;
 }

@@ -52,7 +52,40 @@ void setCommonOptions(CURL* curl, const std::string& url, const WebOptions& opti
 
 class CurlWebClient final : public WebClient {
  public:
-  explicit CurlWebClient(const WebOptions& options) : options_(options) { initialiseCurlOnce(); }
+  explicit CurlWebClient(const WebOptions& options) : options_(options), multi_(nullptr) {
+    initialiseCurlOnce();
+    multi_ = curl_multi_init();
+  }
+  ~CurlWebClient() override { curl_multi_cleanup(multi_); }
+  CurlWebClient(const CurlWebClient&) = delete;
+  CurlWebClient& operator=(const CurlWebClient&) = delete;
+
+  // Runs one transfer on the client's multi handle, waking at least every 50 ms and at once
+  // when cancel() is called, so that a cancelled transfer ends without waiting on the network.
+  CURLcode perform(CURL* curl) {
+    if (multi_ == nullptr) return CURLE_FAILED_INIT;
+    if (curl_multi_add_handle(multi_, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+      if (cancelled_) {
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+        break;
+      }
+      if (running > 0) curl_multi_poll(multi_, nullptr, 0, 50, nullptr);
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi_, curl);
+    return result;
+  }
 
   WebResponse get(const std::string& url) override {
     WebResponse response;
@@ -72,7 +105,7 @@ class CurlWebClient final : public WebClient {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
@@ -97,15 +130,19 @@ class CurlWebClient final : public WebClient {
     setCommonOptions(curl, url, options_, &cancelled_);
     curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = perform(curl);
     curl_easy_cleanup(curl);
     return code == CURLE_OK;
   }
 
-  void cancel() override { cancelled_ = true; }
+  void cancel() override {
+    cancelled_ = true;
+    if (multi_ != nullptr) curl_multi_wakeup(multi_);
+  }
 
  private:
   WebOptions options_;
+  CURLM* multi_;
   std::atomic<bool> cancelled_{false};
 };
 

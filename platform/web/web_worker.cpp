@@ -6,7 +6,9 @@ WebWorker::WebWorker(std::unique_ptr<WebClient> client) : client_(std::move(clie
   thread_ = std::thread([this] { run(); });
 }
 
-WebWorker::~WebWorker() {
+WebWorker::~WebWorker() { stop(); }
+
+void WebWorker::stop() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;

@@ -30,9 +30,12 @@ class WebWorker {
   using Work = std::function<Delivery(WebClient&)>;
 
   explicit WebWorker(std::unique_ptr<WebClient> client);
-  // Cancels the request under way, stops the thread, and drops the jobs still waiting. To send
-  // the last submissions before quitting, wait with waitUntilDrained() first.
+  // Stops (see stop()).
   ~WebWorker();
+  // Cancels the request under way, stops the thread, and drops the jobs still waiting; jobs
+  // posted later never run. Returns as soon as the request under way has given up (the client
+  // cancels at once), whatever the network does.
+  void stop();
 
   WebWorker(const WebWorker&) = delete;
   WebWorker& operator=(const WebWorker&) = delete;

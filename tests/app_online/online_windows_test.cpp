@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/online/requests.h"
+#include "app/online/unsent_rounds.h"
 #include "tests/app/app_harness.h"
 #include "tests/online/closed_port.h"
 #include "tools/scoreserver/score_server.h"
@@ -158,6 +159,9 @@ TEST_F(WindowsAgainstServer, TournamentPanelShowsTheAnnouncementAndStandings) {
   EXPECT_EQ(h->store.integerForKey("tournamentDiff"), 2);
   EXPECT_EQ(h->store.stringForKey("tournamentMaxdate"), "2099-12-31T18:00:00Z");
   EXPECT_EQ(c().onlineUi.tournament.tournamentStatus.text, "Jo, Round 0/4, Score 0");
+  // The panel says which course, its par, the difficulty and when the tournament closes.
+  EXPECT_EQ(c().onlineUi.tournament.tournamentInfo.text,
+            c().getCourse(5) + ", Par 72, " + c().getDifficulty(2) + " - closes 2099-12-31 18:00 UTC");
   EXPECT_EQ(c().onlineUi.tournament.scores[0][0], "1. Jo");
   EXPECT_EQ(c().onlineUi.tournament.scores[0][2], "3");
   EXPECT_EQ(c().onlineUi.tournament.scores[0][3], online::standingCells(1, {3, 70, "Jo", ""}, 72).score);
@@ -326,6 +330,64 @@ TEST(WindowsWithBadServer, GarbageAndSlowAnswersShowTheKeptBoardsWithoutFreezing
   c.online_.reset();
   server.stop();
   thread.join();
+}
+
+// The tournament panel shown from the copies kept from the last visit says so, also when the
+// server answers the standings with an empty 200.
+TEST(WindowsWithBadServer, KeptTournamentAndStandingsSaySo) {
+  httplib::Server server;
+  server.Get("/Tarnwick2/tournament/current.txt", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 503;
+  });
+  server.Get("/Tarnwick2/tournament/tournament12.txt", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread thread([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+  AppHarness h("bad-kept-tournament");
+  app::controller& c = h.start();
+  const auto folder = testsupport::freshDir("bad-kept-tournament-folder");
+  testsupport::writeFile(folder / "current.txt", "12\t5\t72\t2\t2099-12-31\n");
+  testsupport::writeFile(folder / "tournament12.txt", "3 70 Jo 2026-12-01\n");
+  c.online_ = serviceFor("http://127.0.0.1:" + std::to_string(port), folder);
+  c.internet.state = 1;
+  c.openTournament();
+  ASSERT_TRUE(pump(c, [&] { return !c.onlineUi.tournament.busy && c.onlineUi.tournament.scores[0][0] != ""; }));
+  EXPECT_EQ(h.store.integerForKey("tournamentId"), 12);
+  EXPECT_EQ(c.onlineUi.tournament.scores[0][0], "1. Jo");
+  EXPECT_EQ(c.onlineUi.tournament.tournamentInternetStatus.text, "Standings kept from the last visit");
+  EXPECT_EQ(testsupport::readFile(folder / "tournament12.txt"), "3 70 Jo 2026-12-01\n");
+  c.online_.reset();
+  server.stop();
+  thread.join();
+}
+
+// A round that could not be sent is told in the high-score window, and quitting does not wait
+// for the server: the round stays kept for the next start.
+TEST(WindowsWithBadServer, RoundNotSentIsToldAndKeptAndQuitDoesNotWait) {
+  AppHarness h("bad-unsent");
+  app::controller& c = h.start();
+  const auto folder = testsupport::freshDir("bad-unsent-folder");
+  c.online_ = serviceFor("http://127.0.0.1:" + std::to_string(onlinetest::closedPort()), folder);
+  c.internet.state = 1;
+  online::RoundSubmission r;
+  r.name = "Jo";
+  r.score = r.submittedScore = 70;
+  r.course = 5;
+  bool done = false;
+  c.onlineService().submitRound(r, [&](const online::SubmissionResult&) { done = true; });
+  ASSERT_TRUE(pump(c, [&] { return done; }));
+  EXPECT_NE(c.onlineUi.highScores.submissionNote.text.find("could not be sent"), std::string::npos)
+      << c.onlineUi.highScores.submissionNote.text;
+  c.onlineService().submitRound(r);  // a second one, under way when the game quits
+  const auto start = std::chrono::steady_clock::now();
+  c.finishOnline();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  EXPECT_EQ(c.onlineService().unsentRounds(), 2);
+  EXPECT_EQ(online::parseUnsentRounds(testsupport::readFile(folder / online::kUnsentRoundsFile)).size(), 2u);
 }
 
 }  // namespace

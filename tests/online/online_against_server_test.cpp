@@ -11,6 +11,7 @@
 
 #include "app/online/online_service.h"
 #include "app/online/round_submitter.h"
+#include "app/online/unsent_rounds.h"
 #include "tests/online/closed_port.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
@@ -114,7 +115,11 @@ TEST_F(AgainstScoreServer, NormalRoundIsSubmittedAndThenShownOnItsBoards) {
   // Each board in its own file; the all-time file still holds the all-time board.
   EXPECT_TRUE(online::parseBoard(testsupport::readFile(folder / "Highscores1-5.txt")).wellFormed);
   EXPECT_TRUE(std::filesystem::exists(folder / "recent-Highscores1-5.txt"));
-  EXPECT_EQ(testsupport::readFile(folder / "Highscores5.txt"), "");
+  // An empty board that says so replaces the kept copy.
+  EXPECT_EQ(testsupport::readFile(folder / "Highscores5.txt"), "/empty\n");
+  EXPECT_EQ(sent.outcome, online::SubmissionOutcome::Sent);
+  EXPECT_FALSE(std::filesystem::exists(folder / online::kUnsentRoundsFile));
+  EXPECT_EQ(service->submissionNote(), "Your round was sent to the score server.");
 }
 
 TEST_F(AgainstScoreServer, SubmissionsRunAheadOfTheBoardPostedAfterThem) {
@@ -148,7 +153,7 @@ TEST_F(AgainstScoreServer, TournamentRoundFromAnnouncementToStandings) {
   r.submittedScore = 72;  // the card's sum
   const auto sent = submit(r);
   ASSERT_EQ(sent.sent.size(), 6u);
-  EXPECT_EQ(sent.sent.back().first.rfind("/Tarnwick2/tournament.php?name=Jo&score=71&id=1&round=3", 0), 0u);
+  EXPECT_EQ(sent.sent.back().first.rfind("/Tarnwick2/tournament.php?name=Jo&score=71&id=1&round=1", 0), 0u);
   EXPECT_EQ(sent.sent.back().second, 200);
 
   std::optional<online::StandingsResult> standings;
@@ -309,8 +314,17 @@ class BadServer : public ::testing::Test {
     server.Get("/Tarnwick2/tournament/tournament12.txt", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("3 70 Jo d\n3 garbage\n", "text/plain");
     });
-    server.Get("/Tarnwick2/hashexample.php", [](const httplib::Request&, httplib::Response& res) {
+    server.Get("/Tarnwick2/hashexample.php", [this](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock lock(mutex);
+      codeAsked = true;
+      if (hangCodes) hung.wait_for(lock, 30s, [this] { return released; });
       res.set_content("\x01\x02 not a code", "text/plain");
+    });
+    server.Get("/Tarnwick2/recent/Highscores1-5.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("", "text/plain");
+    });
+    server.Get("/Tarnwick2/tournament/tournament13.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("", "text/plain");
     });
     server.Get(R"(/Tarnwick2/.*\.php)", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
@@ -342,6 +356,7 @@ class BadServer : public ::testing::Test {
   std::string base;
   std::mutex mutex;
   std::vector<std::string> queries;
+  bool hangCodes = false, codeAsked = false;
 };
 
 TEST_F(BadServer, GarbageErrorsAndSlowAnswersLeaveTheCachesIntact) {
@@ -393,7 +408,9 @@ TEST_F(BadServer, TournamentAnswersThatDoNotParseAreNotStored) {
   EXPECT_EQ(testsupport::readFile(folder / "tournament12.txt"), "3 70 Jo d\n");
 }
 
-TEST_F(BadServer, UnusableCodeAnswerKeepsTheLastScoreFileAndItsCode) {
+// A code kept from another round would be refused (codes are bound to their round): without a
+// code of its own the round is not sent but kept for later.
+TEST_F(BadServer, UnusableCodeAnswerKeepsTheRoundAndTheLastScoreFile) {
   testsupport::writeFile(folder / "lastscore.txt", "previouscode\n");
   OnlineService service(quickClient(), base, folder);
   EXPECT_EQ(service.submissionCode(), "previouscode");
@@ -402,11 +419,55 @@ TEST_F(BadServer, UnusableCodeAnswerKeepsTheLastScoreFileAndItsCode) {
   ASSERT_TRUE(pump(service, [&] { return sent.has_value(); }));
   EXPECT_TRUE(sent->reachable);
   EXPECT_FALSE(sent->freshCode);
-  EXPECT_EQ(sent->code, "previouscode");
+  EXPECT_EQ(sent->outcome, online::SubmissionOutcome::Kept);
   EXPECT_EQ(testsupport::readFile(folder / "lastscore.txt"), "previouscode\n");
+  EXPECT_EQ(service.unsentRounds(), 1);
+  EXPECT_NE(service.submissionNote().find("could not be sent"), std::string::npos) << service.submissionNote();
   std::lock_guard lock(mutex);
-  ASSERT_EQ(queries.size(), 4u);
-  EXPECT_NE(queries[0].find("&code=previouscode&"), std::string::npos);
+  EXPECT_TRUE(queries.empty());
+}
+
+// An empty 200 answer is no board: the kept copies stay and are shown.
+TEST_F(BadServer, EmptyAnswersLeaveTheKeptBoardAndStandings) {
+  const BoardRequest request{Board::Recent, 5, 2, 0};
+  testsupport::writeFile(folder / online::boardCacheName(request), kGoodBoard);
+  testsupport::writeFile(folder / "tournament13.txt", "3 70 Jo d\n");
+  OnlineService service(quickClient(), base, folder);
+  std::optional<online::BoardResult> shown;
+  std::optional<online::StandingsResult> standings;
+  service.loadBoard(request, [&](const auto& b) { shown = b; });
+  service.loadStandings(13, [&](const auto& r) { standings = r; });
+  ASSERT_TRUE(pump(service, [&] { return shown && standings; }));
+  EXPECT_EQ(shown->status, FetchStatus::Refused);
+  ASSERT_EQ(shown->board.entries.size(), 1u);
+  EXPECT_EQ(testsupport::readFile(folder / online::boardCacheName(request)), kGoodBoard);
+  EXPECT_EQ(standings->status, FetchStatus::Refused);
+  EXPECT_EQ(standings->standings.places.size(), 1u);
+  EXPECT_EQ(testsupport::readFile(folder / "tournament13.txt"), "3 70 Jo d\n");
+}
+
+// Quitting never waits on a server that does not answer: the submission under way is cancelled
+// and the round stays on the unsent list for the next start.
+TEST_F(BadServer, QuittingWithASubmissionUnderWayKeepsItForTheNextStart) {
+  hangCodes = true;
+  double took = 0;
+  {
+    OnlineService service(platform::makeCurlWebClient({500ms, 60000ms, 64 * 1024}), base, folder);
+    service.submitRound(round("Jo", 70));
+    while (true) {
+      std::lock_guard lock(mutex);
+      if (codeAsked) break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    service.shutdown();
+    took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(service.unsentRounds(), 1);
+  }
+  EXPECT_LT(took, 3.0) << "quitting waited on the network";
+  const auto kept = online::parseUnsentRounds(testsupport::readFile(folder / online::kUnsentRoundsFile));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].round.name, "Jo");
+  EXPECT_EQ(kept[0].round.score, 70);
 }
 
 TEST_F(BadServer, ClosingTheServiceCancelsTheRequestUnderWay) {
@@ -419,6 +480,84 @@ TEST_F(BadServer, ClosingTheServiceCancelsTheRequestUnderWay) {
   }  // would wait for the 60 s time-out, while the server holds its answer for 30 s
   EXPECT_FALSE(answered);
   EXPECT_FALSE(std::filesystem::exists(folder / "Highscores3.txt"));
+}
+
+// A round that could not be sent is kept, sent at the next start once the server is up, and kept
+// once by the server however often it comes (here: again after its answers were lost).
+TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
+  const auto dir = testsupport::freshDir("unsent-rounds");
+  const auto folder = dir / "Tarnwick";
+  const int port = closedPort();
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  {
+    OnlineService service(quickClient(), base, folder);
+    std::optional<online::SubmissionResult> sent;
+    service.submitRound(round("Jo", 70), [&](const auto& s) { sent = s; });
+    ASSERT_TRUE(pump(service, [&] { return sent.has_value(); }));
+    EXPECT_EQ(sent->outcome, online::SubmissionOutcome::Kept);
+    EXPECT_EQ(service.unsentRounds(), 1);
+    EXPECT_NE(service.submissionNote().find("It is kept and will be sent"), std::string::npos);
+  }
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  scoreserver::ScoreServer server(store);
+  ASSERT_EQ(server.start("127.0.0.1", port), port);
+  std::string code;
+  {
+    OnlineService service(quickClient(), base, folder);  // the next start
+    EXPECT_EQ(service.unsentRounds(), 1);
+    service.tick(0);
+    ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
+    EXPECT_EQ(service.submissionNote(), "Your round was sent to the score server.");
+    code = service.submissionCode();
+  }
+  EXPECT_EQ(store.count("rounds"), 1);
+  EXPECT_EQ(store.count("holes"), 36);
+  EXPECT_FALSE(std::filesystem::exists(folder / online::kUnsentRoundsFile));
+
+  // The same round again with its code, as if every answer had been lost on the way back.
+  online::UnsentRound again{"00000000000000aa", round("Jo", 70), code, 0, 1};
+  testsupport::writeFile(folder / online::kUnsentRoundsFile, online::formatUnsentRounds({again}));
+  {
+    OnlineService service(quickClient(), base, folder);
+    service.tick(0);
+    ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
+  }
+  EXPECT_EQ(store.count("rounds"), 1);
+  EXPECT_EQ(store.count("holes"), 36);
+
+  // A round the server refuses on purpose is not kept: sending it again cannot help.
+  store.addTournament({0, 5, 72, 2, "2099-12-31"});
+  auto wrong = round("Al", 72);
+  wrong.tournament = true;
+  wrong.tournamentId = 1;
+  wrong.tournamentRound = 2;  // round 1 comes first
+  {
+    OnlineService service(quickClient(), base, folder);
+    std::optional<online::SubmissionResult> sent;
+    service.submitRound(wrong, [&](const auto& s) { sent = s; });
+    ASSERT_TRUE(pump(service, [&] { return sent.has_value(); }));
+    EXPECT_EQ(sent->outcome, online::SubmissionOutcome::Refused);
+    EXPECT_EQ(service.unsentRounds(), 0);
+    EXPECT_EQ(service.submissionNote(), "The score server refused your round (round 1 comes next).");
+  }
+}
+
+TEST(UnsentRounds, FileRoundTripsAndSkipsDamagedLines) {
+  online::UnsentRound u{"0123456789abcdef", round("Zo\xc3\xab x&y", 71), "c0de", 5, 2};
+  u.round.tournament = true;
+  u.round.tournamentId = 7;
+  u.round.tournamentRound = 3;
+  u.round.speedHz = 18446744073709551615ULL;
+  const std::string text = online::formatUnsentRounds({u, u});
+  const auto back = online::parseUnsentRounds("garbage\n" + text + "round\tkey=zz\tname=%G1\n\xff\n");
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(online::formatUnsentRounds(back), text);
+  EXPECT_EQ(back[0].round.name, "Zo\xc3\xab x&y");
+  EXPECT_EQ(back[0].round.speedHz, 18446744073709551615ULL);
+  EXPECT_EQ(back[0].round.version, 2.36);
+  EXPECT_EQ(back[0].done, 5u);
+  EXPECT_EQ(back[0].round.strokes, u.round.strokes);
+  EXPECT_TRUE(online::parseUnsentRounds(text.substr(0, text.size() / 3)).empty());
 }
 
 TEST(LastScoreFile, MissingOrEmptyFileGivesNoCode) {

@@ -98,10 +98,10 @@ TEST(SubmissionRequests, NormalRoundSendsCodeBoardsAndHoleResults) {
   EXPECT_EQ(paths[1], "/Tarnwick2/newhighscore2.php?name=Jo_Smith&score=70&course=5&code=abc123&diff=1&version=2.360000");
   EXPECT_EQ(paths[2],
             "/Tarnwick2/hardholes.php?course=5&pars=3-4-5-3-4-5-3-4-5-3-4-5-3-4-5-3-4-5"
-            "&scores=4-5-4-5-4-5-4-5-4-5-4-5-4-5-4-5-4-5");
+            "&scores=4-5-4-5-4-5-4-5-4-5-4-5-4-5-4-5-4-5&code=abc123");
   // Each value travels under its own key: strokes under "scores", pars under "pars".
   EXPECT_EQ(paths[3].substr(0, 64), "/Tarnwick2/hardholes2.php?course=5&scores1=4&pars1=3&scores2=5&p");
-  EXPECT_NE(paths[3].find("&scores18=5&pars18=5"), std::string::npos);
+  EXPECT_NE(paths[3].find("&scores18=5&pars18=5&code=abc123"), std::string::npos);
 }
 
 TEST(SubmissionRequests, TournamentRoundSendsTheCardSumToBoardsAndTheScoreToTheTournament) {
@@ -111,11 +111,13 @@ TEST(SubmissionRequests, TournamentRoundSendsTheCardSumToBoardsAndTheScoreToTheT
   round.tournamentRound = 1;
   round.score = 71;
   round.submittedScore = 81;
+  // The code is fetched for the score the boards receive: the server binds it to that score.
+  EXPECT_EQ(online::codeRequestPath(round), "/Tarnwick2/hashexample.php?name=Jo_Smith&score=81&course=5");
   const auto paths = online::submissionPaths(round, "c");
   ASSERT_EQ(paths.size(), 5u);
   EXPECT_NE(paths[0].find("&score=81&"), std::string::npos);
   EXPECT_NE(paths[1].find("&score=81&"), std::string::npos);
-  EXPECT_EQ(paths[4], "/Tarnwick2/tournament.php?name=Jo_Smith&score=71&id=12&round=3");
+  EXPECT_EQ(paths[4], "/Tarnwick2/tournament.php?name=Jo_Smith&score=71&id=12&round=1");
 }
 
 TEST(SubmissionRequests, RandomHolesSendNoHoleResults) {
@@ -138,7 +140,7 @@ TEST(SubmissionRequests, HostileNameAndCodeArriveEncodedInEveryRequest) {
     EXPECT_EQ(path.find(' '), std::string::npos) << path;
     EXPECT_EQ(path.find("&score=1&"), std::string::npos) << path;
     if (path.find("code=") != std::string::npos) {
-      EXPECT_NE(path.find("code=a%20b%26c&"), std::string::npos) << path;
+      EXPECT_NE(path.find("code=a%20b%26c"), std::string::npos) << path;
     }
   }
 }

@@ -1,6 +1,8 @@
 // The score server on its own: what it refuses, what it keeps, and the texts it serves.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -103,13 +105,13 @@ TEST(ScoreServer, BothBoardScriptsKeepARoundOnceAndTheBoardsListTheBestFirst) {
   ASSERT_EQ(parse.entries.size(), 2u);
   EXPECT_EQ(parse.entries[0].score, 7);
   EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores5.txt", {}).body, "65 Cy 2026-12-12\n#1\n");
-  EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores2-5.txt", {}).body, "");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores2-5.txt", {}).body, "/empty\n");
 
   // Recent boards: this month, and earlier months by number.
   EXPECT_EQ(answer(s.store, "/Tarnwick2/recent/Highscores1-5.txt", {}).body, expert.body);
-  EXPECT_EQ(answer(s.store, "/Tarnwick2/recent1/Highscores1-5.txt", {}).body, "");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/recent1/Highscores1-5.txt", {}).body, "/empty\n");
   s.now = kDec12 + 31 * 86400;  // January
-  EXPECT_EQ(answer(s.store, "/Tarnwick2/recent/Highscores1-5.txt", {}).body, "");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/recent/Highscores1-5.txt", {}).body, "/empty\n");
   EXPECT_EQ(answer(s.store, "/Tarnwick2/recent1/Highscores1-5.txt", {}).body, expert.body);
   EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores1-5.txt", {}).body, expert.body);
 }
@@ -154,6 +156,19 @@ TEST(ScoreServer, HoleResultsOfBothScripts) {
   perHole.erase("pars18");
   EXPECT_EQ(answer(s.store, "/Tarnwick2/hardholes2.php", perHole).status, 400);
   EXPECT_EQ(s.store.count("holes"), 36);
+
+  // With the round's code the results are kept once, however often they come.
+  const std::string code = s.code("Jo", 70, 5);
+  Query coded = holes;
+  coded.emplace("code", code);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(answer(s.store, "/Tarnwick2/hardholes.php", coded).status, 200);
+  EXPECT_EQ(s.store.count("holes"), 54);
+  coded.erase("course");
+  coded.emplace("course", "6");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/hardholes.php", coded).status, 400) << "code of another course";
+  coded.erase("code");
+  coded.emplace("code", "nonsense");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/hardholes.php", coded).status, 400);
 }
 
 TEST(ScoreServer, TournamentRoundsStandingsAndLimits) {
@@ -162,19 +177,82 @@ TEST(ScoreServer, TournamentRoundsStandingsAndLimits) {
   EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/current.txt", {}).body, "1\t5\t72\t2\t2026-12-31T18:00:00Z\n");
   auto play = [&](const std::string& name, int score, int round) {
     return answer(s.store, "/Tarnwick2/tournament.php",
-                  {{"name", name}, {"score", std::to_string(score)}, {"id", "1"}, {"round", std::to_string(round)}});
+                  {{"name", name}, {"score", std::to_string(score)}, {"id", "1"}, {"round", std::to_string(round)}})
+        .status;
   };
-  EXPECT_EQ(play("Jo", 70, 3).status, 200);
-  EXPECT_EQ(play("Jo", 70, 3).status, 400) << "the same round twice";
-  EXPECT_EQ(play("Al", 75, 3).status, 200);
-  EXPECT_EQ(play("Al", 68, 2).status, 200);
+  EXPECT_EQ(play("Jo", 70, 1), 200);
+  EXPECT_EQ(play("Jo", 70, 1), 200) << "the same round sent again is answered as stored";
+  EXPECT_EQ(play("Jo", 65, 1), 400) << "round 1 again with another score";
+  EXPECT_EQ(play("Al", 75, 2), 400) << "a round that is not the next for that name";
+  EXPECT_EQ(play("Al", 75, 1), 200);
+  EXPECT_EQ(play("Al", 68, 2), 200);
+  EXPECT_EQ(s.store.count("tournament_rounds"), 3);
   EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/tournament1.txt", {}).body,
             "3 70 Jo 2026-12-12\n2 143 Al 2026-12-12\n");
-  for (int r = 1; r >= 0; --r) EXPECT_EQ(play("Al", 72, r).status, 200);
-  EXPECT_EQ(play("Al", 72, 4).status, 400) << "a fifth round";
+  for (int r = 3; r <= 4; ++r) EXPECT_EQ(play("Al", 72, r), 200);
+  for (const int r : {0, 5, -1}) EXPECT_EQ(play("Jo", 72, r), 400) << "round " << r;
   EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament.php", {{"name", "Jo"}, {"score", "70"}, {"id", "2"}, {"round", "2"}}).status, 400);
   s.now = kDec12 + 20 * 86400;
-  EXPECT_EQ(play("Jo", 70, 2).status, 400) << "after the closing date";
+  EXPECT_EQ(play("Jo", 70, 2), 400) << "after the closing date";
+  EXPECT_EQ(s.store.count("tournament_rounds"), 5);
+}
+
+// A code serves the round it was fetched for, once; what it stored cannot be rewritten.
+TEST(ScoreServer, CodesAreBoundToTheirRoundAndUsedOnce) {
+  Store s("server-forging");
+  const std::string code = s.code("Alice", 95, 7);
+  auto send = [&](const char* script, const std::string& name, int score, int course, int diff,
+                  const char* speed = "2400000000") {
+    Query q = {{"name", name}, {"score", std::to_string(score)}, {"course", std::to_string(course)}, {"code", code},
+               {"diff", std::to_string(diff)}, {"version", "2.360000"}};
+    if (std::string_view(script) == "newhighscore.php") q.insert({{"macos", "1070"}, {"speed", speed}, {"video", "llvmpipe"}});
+    return answer(s.store, std::string("/Tarnwick2/") + script, q).status;
+  };
+  EXPECT_EQ(send("newhighscore.php", "Alice", 1, 7, 0), 400) << "another score with Alice's code";
+  EXPECT_EQ(send("newhighscore2.php", "Mallory", 95, 7, 0), 400) << "another name";
+  EXPECT_EQ(s.store.count("rounds"), 0);
+  EXPECT_EQ(send("newhighscore.php", "Alice", 95, 7, 0), 200);
+  EXPECT_EQ(send("newhighscore2.php", "Alice", 95, 7, 0), 200) << "the second script: the same round";
+  EXPECT_EQ(send("newhighscore.php", "Alice", 95, 7, 0, "1"), 200) << "sent again: answered as stored";
+  EXPECT_EQ(send("newhighscore.php", "Alice", 95, 7, 2), 400) << "the used code for another difficulty";
+  EXPECT_EQ(s.store.count("rounds"), 1);
+  s.now = kDec12 + 3 * 86400;
+  EXPECT_EQ(send("newhighscore2.php", "Alice", 95, 7, 0), 200) << "a retry after the code's lifetime";
+  EXPECT_EQ(s.store.count("rounds"), 1);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((s.dir / "scores.sqlite").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* row = nullptr;
+  sqlite3_prepare_v2(db, "SELECT score, diff, speed FROM rounds", -1, &row, nullptr);
+  ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(row, 0), 95);
+  EXPECT_EQ(sqlite3_column_int(row, 1), 0);
+  EXPECT_EQ(sqlite3_column_int64(row, 2), 2400000000) << "the machine fields are never rewritten";
+  sqlite3_finalize(row);
+  sqlite3_close(db);
+}
+
+TEST(ScoreServer, RefusesWhatDoesNotFitItsField) {
+  Store s("server-input");
+  s.store.addTournament({0, 5, 72, 2, "2099-12-31"});
+  const std::string code = s.code("Jo", 70, 5);
+  const Query round = {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"},
+                       {"version", "2.360000"}, {"macos", "1070"}, {"video", "llvmpipe"}};
+  for (const char* speed : {"99999999999999999999", "18446744073709551616", "-1", "", "1e9", "+5"}) {
+    Query q = round;
+    q.emplace("speed", speed);
+    EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore.php", q).status, 400) << "speed " << speed;
+  }
+  Query largest = round;
+  largest.emplace("speed", "18446744073709551615");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore.php", largest).status, 200);
+  for (const std::string name : {"Zo\xeb", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff"}) {
+    const auto a = answer(s.store, "/Tarnwick2/hashexample.php", {{"name", name}, {"score", "70"}, {"course", "5"}});
+    EXPECT_EQ(a.status, 400) << "a name that is not UTF-8";
+  }
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/hashexample.php", {{"name", "Zo\xc3\xab\xe2\x82\xac\xf0\x9f\x8f\x8c"}, {"score", "70"}, {"course", "5"}}).status, 200);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/hashexample.php", {{"name", "Jo"}, {"score", "99999999999"}, {"course", "5"}}).status, 400);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament.php", {{"name", "Jo"}, {"score", "70"}, {"id", "1"}, {"round", "0"}}).status, 400);
 }
 
 TEST(ScoreServer, RestartKeepsTheData) {

@@ -1,6 +1,7 @@
 // scoreserver: the golf game's score server for a group of players.
 //
 //   scoreserver --db scores.sqlite [--host 127.0.0.1] [--port 8080]
+//               [--max-connections N] [--max-per-host N] [--threads N]
 //   scoreserver --db scores.sqlite --new-tournament COURSE PAR DIFFICULTY CLOSING
 //
 // Port 0 picks a free port; the port is printed as "listening on HOST:PORT".
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -21,9 +23,20 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: scoreserver --db FILE [--host HOST] [--port N]\n"
+               "                   [--max-connections N] [--max-per-host N] [--threads N]\n"
                "       scoreserver --db FILE --new-tournament COURSE PAR DIFFICULTY CLOSING\n"
                "  CLOSING is a UTC date, 2026-12-31T18:00:00Z or 2026-12-31\n");
   return 2;
+}
+
+// Every open connection is a file descriptor: the soft limit (often 1024) is raised to the hard
+// one so that the connection limit, not the descriptor limit, decides.
+void raiseFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 }  // namespace
@@ -33,6 +46,7 @@ int main(int argc, char** argv) {
   int port = 8080;
   bool newTournament = false;
   scoreserver::Tournament tournament;
+  scoreserver::ServerLimits limits;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](int ahead = 1) -> const char* { return i + ahead < argc ? argv[i + ahead] : nullptr; };
@@ -44,6 +58,11 @@ int main(int argc, char** argv) {
       const auto p = scoreserver::wholeNumber(argv[++i], 0, 65535);
       if (!p) return usage();
       port = *p;
+    } else if ((arg == "--max-connections" || arg == "--max-per-host" || arg == "--threads") && value()) {
+      const auto n = scoreserver::wholeNumber(argv[++i], 1, arg == "--threads" ? 64 : 1000000);
+      if (!n) return usage();
+      (arg == "--threads" ? limits.threads : arg == "--max-connections" ? limits.maxConnections : limits.maxPerHost) =
+          static_cast<unsigned>(*n);
     } else if (arg == "--new-tournament" && value(4)) {
       const auto course = scoreserver::wholeNumber(argv[i + 1], 1, 99);
       const auto par = scoreserver::wholeNumber(argv[i + 2], 1, 255);
@@ -78,7 +97,8 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  scoreserver::ScoreServer server(store);
+  raiseFileLimit();
+  scoreserver::ScoreServer server(store, limits);
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -72,13 +72,44 @@ std::string randomCode() {
 
 }  // namespace
 
+bool validUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    std::uint32_t point = 0, lowest = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+      extra = 1, point = lead & 0x1fu, lowest = 0x80;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      extra = 2, point = lead & 0x0fu, lowest = 0x800;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      extra = 3, point = lead & 0x07u, lowest = 0x10000;
+    } else {
+      return false;  // a continuation byte first, an overlong two-byte lead, or past U+10FFFF
+    }
+    if (i + static_cast<size_t>(extra) >= text.size()) return false;  // cut short
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((next & 0xc0u) != 0x80u) return false;
+      point = (point << 6) | (next & 0x3fu);
+    }
+    if (point < lowest || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return false;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
 bool validName(std::string_view name) {
   if (name.empty() || name.size() > 32 || name.front() == '/') return false;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= 0x20 || byte == 0x7f) return false;
   }
-  return true;
+  return validUtf8(name);
 }
 
 bool validCourse(int course) { return course >= 0 && course <= 99 && course != 98; }
@@ -88,6 +119,14 @@ std::optional<int> wholeNumber(std::string_view text, int low, int high) {
   int value = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size() || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<std::uint64_t> unsignedNumber(std::string_view text) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;  // overflow included
   return value;
 }
 
@@ -113,8 +152,12 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock) : clock_(std::move(
   sqlite3_busy_timeout(db_, 5000);
   const bool created =
       exec("PRAGMA journal_mode=WAL") &&
+      // In WAL mode this survives the program being killed; only a power cut may lose the last
+      // commits. It keeps a commit off the disk's flush, so a burst of submissions stays fast.
+      exec("PRAGMA synchronous=NORMAL") &&
       exec("CREATE TABLE IF NOT EXISTS codes (code TEXT PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
            " course INTEGER NOT NULL, issued INTEGER NOT NULL)") &&
+      exec("CREATE INDEX IF NOT EXISTS codes_issued ON codes (issued)") &&
       exec("CREATE TABLE IF NOT EXISTS rounds (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE,"
            " name TEXT NOT NULL, score INTEGER NOT NULL, course INTEGER NOT NULL, diff INTEGER NOT NULL,"
            " played INTEGER NOT NULL, version TEXT, macos INTEGER, speed INTEGER, video TEXT)") &&
@@ -122,6 +165,8 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock) : clock_(std::move(
       exec("CREATE TABLE IF NOT EXISTS holes (id INTEGER PRIMARY KEY, source INTEGER NOT NULL,"
            " course INTEGER NOT NULL, hole INTEGER NOT NULL, par INTEGER NOT NULL, strokes INTEGER NOT NULL,"
            " played INTEGER NOT NULL)") &&
+      addColumn("holes", "code", "TEXT") &&
+      exec("CREATE UNIQUE INDEX IF NOT EXISTS holes_once ON holes (code, source, hole) WHERE code IS NOT NULL") &&
       exec("CREATE TABLE IF NOT EXISTS tournaments (id INTEGER PRIMARY KEY, course INTEGER NOT NULL,"
            " par INTEGER NOT NULL, diff INTEGER NOT NULL, closes TEXT NOT NULL)") &&
       exec("CREATE TABLE IF NOT EXISTS tournament_rounds (tournament INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -134,6 +179,14 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock) : clock_(std::move(
 }
 
 ScoreStore::~ScoreStore() { sqlite3_close(db_); }
+
+// Adds a column to a table made by an earlier version of the server (a no-op when it is there).
+bool ScoreStore::addColumn(const char* table, const char* column, const char* type) {
+  Statement info(db_, (std::string("PRAGMA table_info(") + table + ")").c_str());
+  while (info.step() == SQLITE_ROW)
+    if (info.text(1) == column) return true;
+  return exec((std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + type).c_str());
+}
 
 bool ScoreStore::exec(const char* sql) {
   char* message = nullptr;
@@ -152,66 +205,103 @@ std::optional<std::string> ScoreStore::issueCode(const std::string& name, int sc
   Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued) VALUES (?, ?, ?, ?, ?)");
   insert.bind(1, code).bind(2, name).bind(3, score).bind(4, course).bind(5, now());
   if (insert.step() != SQLITE_DONE) return std::nullopt;
-  Statement prune(db_, "DELETE FROM codes WHERE issued < ?");
-  prune.bind(1, now() - 7 * kCodeLifetime);
-  prune.step();
+  // Codes are kept a week (a round sent again within it is recognised by its code in `rounds`
+  // anyway); old ones are pruned once a minute, not on every request.
+  if (now() - lastPrune_ >= 60) {
+    lastPrune_ = now();
+    Statement prune(db_, "DELETE FROM codes WHERE issued < ?");
+    prune.bind(1, now() - 7 * kCodeLifetime);
+    prune.step();
+  }
   return code;
 }
 
 std::string ScoreStore::recordRound(const RoundRecord& round) {
   if (!ok()) return "no database";
   std::lock_guard lock(mutex_);
-  Statement code(db_, "SELECT name, course, issued FROM codes WHERE code = ?");
+  // A code is used once: the same round sent again (the second board script, or a retry after a
+  // lost answer) is answered as stored and changes nothing; any other round with it is refused.
+  // This is looked at first, so a retry is answered the same once the code has expired.
+  Statement stored(db_, "SELECT name, score, course, diff, macos IS NULL FROM rounds WHERE code = ?");
+  stored.bind(1, round.code);
+  if (stored.step() == SQLITE_ROW) {
+    if (stored.text(0) != round.name || stored.integer(1) != round.score || stored.integer(2) != round.course ||
+        stored.integer(3) != round.diff)
+      return "code already used";
+    // The machine fields are written once, by the first board script; never rewritten.
+    if (round.withMachine && stored.integer(4) != 0) {
+      Statement machine(db_, "UPDATE rounds SET macos = ?, speed = ?, video = ? WHERE code = ? AND macos IS NULL");
+      machine.bind(1, round.macos).bind(2, static_cast<std::int64_t>(round.speed)).bind(3, round.video);
+      machine.bind(4, round.code).step();
+    }
+    return {};
+  }
+  Statement code(db_, "SELECT name, score, course, issued FROM codes WHERE code = ?");
   code.bind(1, round.code);
   if (code.step() != SQLITE_ROW) return "unknown code";
-  if (code.text(0) != round.name || code.integer(1) != round.course) return "code issued for another round";
-  if (now() - code.integer(2) > kCodeLifetime) return "code expired";
+  if (code.text(0) != round.name || code.integer(1) != round.score || code.integer(2) != round.course)
+    return "code issued for another round";
+  if (now() - code.integer(3) > kCodeLifetime) return "code expired";
   Statement insert(db_,
-                   "INSERT OR IGNORE INTO rounds (code, name, score, course, diff, played, version)"
-                   " VALUES (?, ?, ?, ?, ?, ?, ?)");
+                   "INSERT INTO rounds (code, name, score, course, diff, played, version, macos, speed, video)"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   insert.bind(1, round.code).bind(2, round.name).bind(3, round.score).bind(4, round.course).bind(5, round.diff);
   insert.bind(6, now()).bind(7, round.version);
+  if (round.withMachine)
+    insert.bind(8, round.macos).bind(9, static_cast<std::int64_t>(round.speed)).bind(10, round.video);
   if (insert.step() != SQLITE_DONE) return "not stored";
-  if (round.withMachine) {
-    Statement machine(db_, "UPDATE rounds SET macos = ?, speed = ?, video = ? WHERE code = ?");
-    machine.bind(1, round.macos).bind(2, static_cast<std::int64_t>(round.speed)).bind(3, round.video).bind(4, round.code);
-    machine.step();
-  }
   return {};
 }
 
-bool ScoreStore::recordHoles(const HoleResults& holes, int source) {
-  if (!ok()) return false;
+std::string ScoreStore::recordHoles(const HoleResults& holes, int source) {
+  if (!ok()) return "no database";
   std::lock_guard lock(mutex_);
+  if (!holes.code.empty()) {
+    // With a code the results belong to that round and are kept once, however often they are sent.
+    Statement code(db_, "SELECT course FROM codes WHERE code = ?");
+    code.bind(1, holes.code);
+    if (code.step() != SQLITE_ROW) return "unknown code";
+    if (code.integer(0) != holes.course) return "code issued for another round";
+  }
   exec("BEGIN");
   bool stored = true;
   for (int h = 0; h < 18; ++h) {
-    Statement insert(db_, "INSERT INTO holes (source, course, hole, par, strokes, played) VALUES (?, ?, ?, ?, ?, ?)");
+    Statement insert(db_,
+                     "INSERT OR IGNORE INTO holes (source, course, hole, par, strokes, played, code)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, source).bind(2, holes.course).bind(3, h + 1).bind(4, holes.pars[static_cast<size_t>(h)]);
     insert.bind(5, holes.strokes[static_cast<size_t>(h)]).bind(6, now());
+    if (!holes.code.empty()) insert.bind(7, holes.code);
     stored = stored && insert.step() == SQLITE_DONE;
   }
   exec(stored ? "COMMIT" : "ROLLBACK");
-  return stored;
+  return stored ? std::string() : std::string("not stored");
 }
 
 std::string ScoreStore::recordTournamentRound(const std::string& name, int score, int id, int round) {
   if (!ok()) return "no database";
+  if (round < 1 || round > 4) return "round";
   std::lock_guard lock(mutex_);
   Statement find(db_, "SELECT closes FROM tournaments WHERE id = ?");
   find.bind(1, id);
   if (find.step() != SQLITE_ROW) return "no such tournament";
   const auto closes = parseIsoDate(find.text(0));
   if (!closes || now() >= *closes) return "tournament closed";
+  Statement same(db_, "SELECT score FROM tournament_rounds WHERE tournament = ? AND name = ? AND round = ?");
+  same.bind(1, id).bind(2, name).bind(3, round);
+  if (same.step() == SQLITE_ROW) {
+    // The same round sent again (a retry after a lost answer) is answered as stored.
+    return same.integer(0) == score ? std::string() : std::string("round already played");
+  }
   Statement played(db_, "SELECT COUNT(*) FROM tournament_rounds WHERE tournament = ? AND name = ?");
   played.bind(1, id).bind(2, name);
-  if (played.step() != SQLITE_ROW || played.integer(0) >= 4) return "all four rounds played";
+  if (played.step() != SQLITE_ROW) return "not stored";
+  if (played.integer(0) >= 4) return "all four rounds played";
+  if (round != played.integer(0) + 1) return "round " + std::to_string(played.integer(0) + 1) + " comes next";
   Statement insert(db_,
-                   "INSERT OR IGNORE INTO tournament_rounds (tournament, name, round, score, played)"
-                   " VALUES (?, ?, ?, ?, ?)");
+                   "INSERT INTO tournament_rounds (tournament, name, round, score, played) VALUES (?, ?, ?, ?, ?)");
   insert.bind(1, id).bind(2, name).bind(3, round).bind(4, score).bind(5, now());
   if (insert.step() != SQLITE_DONE) return "not stored";
-  if (sqlite3_changes(db_) == 0) return "round already played";
   return {};
 }
 
@@ -263,7 +353,7 @@ std::string ScoreStore::boardText(int course, int diff, int period) {
                   select.text(1).c_str(), dayText(static_cast<std::time_t>(select.integer(2))).c_str(), ++place);
     text += line;
   }
-  return text;
+  return text.empty() ? std::string(kEmptyAnswer) : text;
 }
 
 std::string ScoreStore::standingsText(const Tournament& t) {
@@ -303,7 +393,7 @@ std::string ScoreStore::standingsText(const Tournament& t) {
                   dayText(row.last).c_str());
     text += line;
   }
-  return text;
+  return text.empty() ? std::string(kEmptyAnswer) : text;
 }
 
 int ScoreStore::count(const char* table) {

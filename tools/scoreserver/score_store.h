@@ -19,9 +19,12 @@ namespace scoreserver {
 using Clock = std::function<std::time_t()>;
 
 // Checks on what players send.
-bool validName(std::string_view name);     // 1-32 bytes, no blanks or control bytes, not "/..."
+bool validUtf8(std::string_view text);
+bool validName(std::string_view name);     // 1-32 bytes of UTF-8, no blanks or control bytes, not "/..."
 bool validCourse(int course);              // 0-99 except 98 (a course at random has no board)
 std::optional<int> wholeNumber(std::string_view text, int low, int high);
+// Decimal digits only; nullopt when the value does not fit in 64 bits.
+std::optional<std::uint64_t> unsignedNumber(std::string_view text);
 
 struct RoundRecord {
   std::string name;
@@ -39,6 +42,7 @@ struct RoundRecord {
 
 struct HoleResults {
   int course = 0;
+  std::string code;  // the round's submission code, when the game sent it: kept once per code
   std::array<int, 18> pars{};
   std::array<int, 18> strokes{};
 };
@@ -61,17 +65,24 @@ class ScoreStore {
 
   // A fresh submission code for a round about to be sent.
   std::optional<std::string> issueCode(const std::string& name, int score, int course);
-  // Records a round for the boards; the code must have been issued for this name and course in
-  // the last day. The two board scripts may both send the same round: it is kept once.
+  // Records a round for the boards; the code must have been issued for this name, score and
+  // course in the last day, and serves one round only. The two board scripts (and any retry)
+  // may send the same round again: it is kept once, and its machine fields are never rewritten.
   // Returns an empty string, or why the round was refused.
   std::string recordRound(const RoundRecord& round);
-  // source 1: hardholes.php, 2: hardholes2.php.
-  bool recordHoles(const HoleResults& holes, int source);
+  // source 1: hardholes.php, 2: hardholes2.php. Returns an empty string or why not stored.
+  std::string recordHoles(const HoleResults& holes, int source);
+  // round 1-4, and the next one for that name (the same round with the same score again is
+  // answered as stored).
   std::string recordTournamentRound(const std::string& name, int score, int id, int round);
 
   std::optional<int> addTournament(const Tournament& tournament);
   std::optional<Tournament> currentTournament();
   std::optional<Tournament> tournament(int id);
+
+  // An empty board or standings says so with this line (a comment to every reader), so that the
+  // game can tell it from an answer that lost its body.
+  static constexpr std::string_view kEmptyAnswer = "/empty\n";
 
   // Board texts: up to 20 entries of two lines each, best (lowest) score first.
   // period < 0: all time; 0: this calendar month (UTC); N: N months earlier.
@@ -83,11 +94,13 @@ class ScoreStore {
 
  private:
   bool exec(const char* sql);
+  bool addColumn(const char* table, const char* column, const char* type);
   std::time_t now() const { return clock_ ? clock_() : std::time(nullptr); }
 
   sqlite3* db_ = nullptr;
   std::string error_;
   Clock clock_;
+  std::time_t lastPrune_ = 0;
   std::mutex mutex_;
 };
 

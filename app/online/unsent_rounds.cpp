@@ -1,0 +1,198 @@
+#include "app/online/unsent_rounds.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "platform/web/url.h"
+
+namespace online {
+namespace {
+
+std::string decodePercent(std::string_view text, bool& ok) {
+  std::string out;
+  out.reserve(text.size());
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) {
+      ok = false;
+      return {};
+    }
+    const int high = hex(text[i + 1]), low = hex(text[i + 2]);
+    if (high < 0 || low < 0) {
+      ok = false;
+      return {};
+    }
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+template <typename T>
+bool readNumber(std::string_view text, T low, T high, T& value) {
+  if (text.empty() || text.size() > 20) return false;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size() && value >= low && value <= high;
+}
+
+bool readHoles(std::string_view text, std::array<int, kHoles>& holes) {
+  size_t start = 0;
+  for (int h = 0; h < kHoles; ++h) {
+    const size_t end = h == kHoles - 1 ? text.size() : text.find('-', start);
+    if (end == std::string_view::npos || end < start) return false;
+    if (!readNumber(text.substr(start, end - start), 0, 999, holes[static_cast<size_t>(h)])) return false;
+    start = end + 1;
+  }
+  return start == text.size() + 1;
+}
+
+std::string joinHoles(const std::array<int, kHoles>& holes) {
+  std::string text;
+  for (int h = 0; h < kHoles; ++h) {
+    if (h > 0) text += '-';
+    text += std::to_string(holes[static_cast<size_t>(h)]);
+  }
+  return text;
+}
+
+bool plainWord(std::string_view text, size_t most) {
+  if (text.size() > most) return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+std::optional<UnsentRound> readLine(std::string_view line) {
+  std::map<std::string_view, std::string_view> fields;
+  size_t pos = 0;
+  bool first = true;
+  while (pos <= line.size()) {
+    size_t end = line.find('\t', pos);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view field = line.substr(pos, end - pos);
+    pos = end + 1;
+    if (first) {
+      if (field != "round") return std::nullopt;
+      first = false;
+      continue;
+    }
+    const size_t equals = field.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    fields[field.substr(0, equals)] = field.substr(equals + 1);
+  }
+  auto get = [&](std::string_view key) -> std::optional<std::string_view> {
+    const auto it = fields.find(key);
+    if (it == fields.end()) return std::nullopt;
+    return it->second;
+  };
+  UnsentRound u;
+  RoundSubmission& r = u.round;
+  bool ok = true;
+  auto number = [&](std::string_view key, int low, int high, int& value) {
+    const auto text = get(key);
+    ok = ok && text && readNumber(*text, low, high, value);
+  };
+  auto text = [&](std::string_view key, size_t most) {
+    const auto raw = get(key);
+    if (!raw) {
+      ok = false;
+      return std::string();
+    }
+    std::string decoded = decodePercent(*raw, ok);
+    ok = ok && decoded.size() <= most;
+    return decoded;
+  };
+  const auto key = get("key");
+  ok = key && !key->empty() && plainWord(*key, 32);
+  if (!ok) return std::nullopt;
+  u.key = std::string(*key);
+  r.name = text("name", 64);
+  number("score", 0, 9999, r.score);
+  number("submitted", 0, 9999, r.submittedScore);
+  number("course", 0, 999, r.course);
+  number("mode", 1, 3, r.gameMode);
+  number("os", 0, 100000000, r.osVersion);
+  const auto speed = get("speed");
+  ok = ok && speed && readNumber<std::uint64_t>(*speed, 0, UINT64_MAX, r.speedHz);
+  r.renderer = text("renderer", 256);
+  int version = 0;  // thousandths
+  number("version", 0, 1000000, version);
+  r.version = version / 1000.0;
+  const auto pars = get("pars");
+  const auto strokes = get("strokes");
+  ok = ok && pars && strokes && readHoles(*pars, r.pars) && readHoles(*strokes, r.strokes);
+  number("type", 0, 100, r.type);
+  int tournament = 0;
+  number("tourn", 0, 1, tournament);
+  r.tournament = tournament == 1;
+  number("tid", 0, 1000000000, r.tournamentId);
+  number("tround", 0, 10, r.tournamentRound);
+  u.code = text("code", 64);
+  ok = ok && plainWord(u.code, 64);
+  int done = 0;
+  number("done", 0, 255, done);
+  u.done = static_cast<unsigned>(done);
+  number("attempts", 0, 1000000, u.attempts);
+  if (!ok) return std::nullopt;
+  return u;
+}
+
+}  // namespace
+
+std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds) {
+  std::string text;
+  for (const UnsentRound& u : rounds) {
+    const RoundSubmission& r = u.round;
+    char numbers[512];
+    std::snprintf(numbers, sizeof numbers,
+                  "\tscore=%d\tsubmitted=%d\tcourse=%d\tmode=%d\tos=%d\tspeed=%llu\tversion=%d\ttype=%d\ttourn=%d"
+                  "\ttid=%d\ttround=%d\tdone=%u\tattempts=%d",
+                  r.score, r.submittedScore, r.course, r.gameMode, r.osVersion,
+                  static_cast<unsigned long long>(r.speedHz), static_cast<int>(r.version * 1000.0 + 0.5), r.type,
+                  r.tournament ? 1 : 0, r.tournamentId, r.tournamentRound, u.done, u.attempts);
+    text += "round\tkey=" + u.key + "\tname=" + platform::percentEncode(r.name) + numbers +
+            "\trenderer=" + platform::percentEncode(r.renderer) + "\tpars=" + joinHoles(r.pars) +
+            "\tstrokes=" + joinHoles(r.strokes) + "\tcode=" + platform::percentEncode(u.code) + "\n";
+  }
+  return text;
+}
+
+std::vector<UnsentRound> parseUnsentRounds(std::string_view text) {
+  std::vector<UnsentRound> rounds;
+  size_t pos = 0;
+  while (pos < text.size() && rounds.size() < kMaxUnsentRounds) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > 4096) continue;
+    if (auto round = readLine(line)) rounds.push_back(std::move(*round));
+  }
+  return rounds;
+}
+
+std::string newUnsentKey() {
+  static std::mutex lock;
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::lock_guard guard(lock);
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(generator()));
+  return key;
+}
+
+}  // namespace online

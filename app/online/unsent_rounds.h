@@ -1,0 +1,38 @@
+// Rounds whose submission has not been completed, kept in the game's folder
+// ("unsent-rounds.txt") from the moment the round ends until the score server has taken every
+// request of it or refused it on purpose. A round that could not be sent (server down, time-out,
+// a server fault, the game quitting) is sent again at the next start or the next moment the
+// server can be reached, with the code it got the first time and only the requests that were not
+// answered yet, so the server keeps it once.
+//
+// One line per round: "round" followed by tab-separated key=value fields, text values
+// percent-encoded. Lines that do not read are skipped (and dropped at the next write).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/online/requests.h"
+
+namespace online {
+
+inline constexpr const char* kUnsentRoundsFile = "unsent-rounds.txt";
+inline constexpr size_t kMaxUnsentRounds = 500;
+
+struct UnsentRound {
+  std::string key;     // names the round in the file: 16 hex digits
+  RoundSubmission round;
+  std::string code;    // the submission code fetched for it; empty until one came
+  unsigned done = 0;   // bit i: request i of submissionPaths() was answered
+  int attempts = 0;    // attempts that ended without an answer
+};
+
+std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds);
+// At most kMaxUnsentRounds rounds, in file order; never fails on any input.
+std::vector<UnsentRound> parseUnsentRounds(std::string_view text);
+
+// A fresh key for a round (random, 16 hex digits).
+std::string newUnsentKey();
+
+}  // namespace online

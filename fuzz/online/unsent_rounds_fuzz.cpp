@@ -1,0 +1,14 @@
+// The unsent-rounds file on any bytes: what it reads must write back and read again the same.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/online/unsent_rounds.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto rounds = online::parseUnsentRounds(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (rounds.size() > online::kMaxUnsentRounds) __builtin_trap();
+  const std::string text = online::formatUnsentRounds(rounds);
+  if (online::formatUnsentRounds(online::parseUnsentRounds(text)) != text) __builtin_trap();
+  return 0;
+}
