@@ -218,6 +218,7 @@ void controller::openTournament() {
   mainWindow.close();
   t.busy = true;
   t.tournamentInternetStatus.text = "Loading..";
+  t.tournamentInfo.text.clear();
   onlineService().loadCurrentTournament([this](const online::CurrentTournamentResult& result) {
     ui::TournamentPanel& panel = onlineUi.tournament;
     panel.busy = false;
@@ -240,6 +241,11 @@ void controller::openTournament() {
     d.setInteger("tournamentPar", now.par);
     d.setInteger("tournamentDiff", now.difficulty);
     d.setString("tournamentMaxdate", now.closing);
+    // "2099-12-31T18:00:00Z" reads "2099-12-31 18:00 UTC"; a date in another form as it came.
+    std::string closes = now.closing;
+    if (closes.size() >= 16 && closes[10] == 'T' && closes.back() == 'Z') closes = closes.substr(0, 10) + " " + closes.substr(11, 5) + " UTC";
+    panel.tournamentInfo.text = getCourse(now.course) + ", Par " + std::to_string(now.par) + ", " +
+                                getDifficulty(now.difficulty) + " - closes " + closes;
     char status[256];
     std::snprintf(status, sizeof status, "%s, Round %d/%d, Score %d", d.stringForKey("name-0").c_str(),
                   d.integerForKey("tournamentMRound-" + std::to_string(now.id)), 4,

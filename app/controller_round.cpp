@@ -5,6 +5,7 @@
 
 #include "app/controller.h"
 #include "platform/log.h"
+#include "view/scoring/saved_game.h"
 
 namespace app {
 
@@ -104,6 +105,11 @@ void controller::releaseView() {
 // Titles, menus, full screen
 
 void controller::setTitle(int course, int hole) {
+  // Course 99 here is the driving range (a round of random holes has titles of its own).
+  if (course == 99) {
+    showTitle("Driving Range");
+    return;
+  }
   showTitle(getCourse(course) + " - Hole " + std::to_string(hole));
 }
 
@@ -397,18 +403,31 @@ void controller::loadGame() {
   }
 }
 
+namespace {
+// The round is saved and the main window comes back.
+void saveAndLeave(controller& c) {
+  c.gameView->saveGame();
+  c.gotoMainMenu();
+  c.sMenu.enabled = false;
+}
+}  // namespace
+
 void controller::saveGame() {
   if (!gameView || !renderTimer) return;
-  gameView->saveGame();
-  gotoMainMenu();
-  sMenu.enabled = false;
+  saveAndLeave(*this);
+  // The player chose to save: say whether the round is kept.
+  if (view::savedGamePresent(env_.defaults) && env_.defaults.synchronize())
+    env_.alerts.show("Game Saved", "Your round is saved. Resume Saved Game on the main window plays it on from here.",
+                     {"OK"}, nullptr);
+  else
+    env_.alerts.show("Game Not Saved", "Your round could not be written to the settings file.", {"OK"}, nullptr);
 }
 
 void controller::gotoMainMenuPre() {
   if (!gameView || !renderTimer) return;
   const view::glView& v = *gameView;
   if (v.swingPhase != 0 || v.waitingForKey != 0 || v.ballGoingIn || v.ballGoingInW || v.ballWentInW) return;
-  saveGame();
+  saveAndLeave(*this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,6 +45,15 @@ void append(std::string& out, const char* fmt, auto... args) {
   out += buffer;
 }
 
+// The fairways-and-greens line pair: hits of attempts and their share, 0 % with no attempts.
+std::string fairwaysAndGreensText(const platform::UserDefaults& d) {
+  const int fh = d.integerForKey("fgFairwayHits"), fa = d.integerForKey("fgFairwayAttempts");
+  const int gh = d.integerForKey("fgGreenHits"), ga = d.integerForKey("fgGreenAttempts");
+  std::string text;
+  append(text, "%d/%d Fairways Hit - %.0f %%\n%d/%d GIR - %.0f %%", fh, fa, percent(fh, fa), gh, ga, percent(gh, ga));
+  return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -60,12 +69,7 @@ void controller::showStats() {
   std::string text;
   append(text, "%d Games Played\n%d Hole In Ones", d.integerForKey("lgGames"), d.integerForKey("hioHoles"));
   s.quickStats.text = text;
-  const int fh = d.integerForKey("fgFairwayHits"), fa = d.integerForKey("fgFairwayAttempts");
-  const int gh = d.integerForKey("fgGreenHits"), ga = d.integerForKey("fgGreenAttempts");
-  text.clear();
-  append(text, " %d/%d Fairways Hit - %2.0f %% \n %d/%d GIR - %2.0f%% ", fh, fa, percent(fh, fa), gh, ga,
-         percent(gh, ga));
-  s.quickStats2.text = text;
+  s.quickStats2.text = fairwaysAndGreensText(d);
 
   std::string log;
   for (int r = 1; r <= games; ++r) {
@@ -130,7 +134,7 @@ void emptyTable(platform::UserDefaults& d, int course, int difficultyIndex) {
 }  // namespace
 
 void controller::clearStats1() {
-  env_.alerts.show("Erase History",
+  env_.alerts.show("Erase Game History",
                    "Do you really want to erase all of your game history? This cannot be undone!", {"No", "Yes"},
                    [this](int button) {
                      if (button != 1) return;
@@ -142,7 +146,7 @@ void controller::clearStats1() {
 }
 
 void controller::clearStats2() {
-  env_.alerts.show("Erase History",
+  env_.alerts.show("Erase Hole in Ones",
                    "Do you really want to erase all of your hole in ones? This cannot be undone!", {"No", "Yes"},
                    [this](int button) {
                      if (button != 1) return;
@@ -154,19 +158,19 @@ void controller::clearStats2() {
 }
 
 void controller::clearStats3() {
-  env_.alerts.show("Erase History",
+  env_.alerts.show("Erase Fairway and Green Statistics",
                    "Do you really want to erase all of your fairway hits and GIR stats? This cannot be undone!",
                    {"No", "Yes"}, [this](int button) {
                      if (button != 1) return;
                      for (const char* key : {"fgFairwayAttempts", "fgFairwayHits", "fgGreenAttempts", "fgGreenHits"})
                        env_.defaults.setInteger(key, 0);
-                     onlineUi.stats.quickStats2.text = "0/0 Fairways Hit - 00%\n0/0 GIR - 00%";
+                     onlineUi.stats.quickStats2.text = fairwaysAndGreensText(env_.defaults);
                      syncStore();
                    });
 }
 
 void controller::clearHighscoresAll() {
-  env_.alerts.show("Erase Best rounds",
+  env_.alerts.show("Erase All Best Rounds",
                    "Do you really want to erase all of your local best rounds? This cannot be undone!", {"No", "Yes"},
                    [this](int button) {
                      if (button != 1) return;
@@ -187,7 +191,7 @@ void controller::clearHighscores() {
   const std::string title = item ? item->title : std::string();
   const std::string message =
       "Do you really want to erase all of your local scores for " + title + "? This cannot be undone!";
-  env_.alerts.show("Erase Best rounds", message, {"No", "Yes"}, [this](int button) {
+  env_.alerts.show("Erase Best Rounds of " + title, message, {"No", "Yes"}, [this](int button) {
     if (button != 1) return;
     const int c = newGameCourse.selectedTag();
     const int d = newGameDiff.selectedTag();

@@ -317,7 +317,7 @@ class glView final : public glViewState {
   void stopPracticeShot();
   void clubRulesForKeys(int direction);
   void wakeCursor();
-  void wheelSandRule();
+  void wheelSandRule(int direction);
   void wheelLongClubRule(int direction);
 
   ViewServices s_;

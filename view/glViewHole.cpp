@@ -44,6 +44,7 @@ bool glView::newLevel() {
   if (levelNumber > 18) levelNumber = 18;
   if (levelNumber < 1) levelNumber = 1;
   levelNumberLoaded = levelNumber;
+  courseLoaded = course;
 
   // The course and its blend maps.
   currentLevel = std::make_unique<level>();

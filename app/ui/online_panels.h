@@ -39,7 +39,8 @@ struct HighScoreWindow {
 struct TournamentPanel {
   Window window;
   TextField tournamentStatus, tournamentInternetStatus;
-  bool busy = false;  // tournprogress
+  TextField tournamentInfo;  // the course, its par, the difficulty and the closing date
+  bool busy = false;         // tournprogress
   std::array<std::array<std::string, 4>, 50> scores{}, scores2{};
 };
 

@@ -57,8 +57,10 @@ void pane(const char* id, const char* heading, ScorePane& p) {
   ImGui::TextUnformatted(p.status.c_str());
   if (ImGui::BeginTable("rows", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV, ImVec2(330, 0))) {
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthFixed, 90);
-    ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, 90);
+    // The date column fits a whole date and time ("2026-12-12 18:30") in the window's font.
+    const float dateWidth = ImGui::CalcTextSize("0000-00-00 00:00").x + 4;
+    ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthFixed, dateWidth > 90 ? dateWidth : 90);
+    ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, 80);
     for (const ScoreRow& row : p.rows) {
       ImGui::TableNextColumn();
       if (row.bold)
@@ -116,6 +118,7 @@ void tournamentPanel(controller& c) {
   TournamentPanel& t = c.onlineUi.tournament;
   frontOnce(t.window);
   if (ImGui::Begin("Tournament", nullptr, kPanel)) {
+    if (!t.tournamentInfo.text.empty()) ImGui::TextUnformatted(t.tournamentInfo.text.c_str());
     ImGui::TextUnformatted(t.tournamentStatus.text.c_str());
     spinner(t.busy);
     ImGui::TextUnformatted(t.tournamentInternetStatus.text.c_str());

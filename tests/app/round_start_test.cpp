@@ -108,6 +108,7 @@ TEST(RoundStart, RandomCoursesRandomHolesAndTheRange) {
     EXPECT_EQ(c.gameView->type, 20);
     EXPECT_TRUE(c.wasRandom);
     EXPECT_EQ(c.description0.text, "Random Course: Difficulty ?/5");
+    EXPECT_NE(c.windowTitle.find("Playing a Random Selection - Hole 1"), std::string::npos) << c.windowTitle;
   }
   {
     AppHarness h("round-range");
@@ -118,6 +119,7 @@ TEST(RoundStart, RandomCoursesRandomHolesAndTheRange) {
     c.playDrivingRange();
     ASSERT_TRUE(c.gameView);
     EXPECT_EQ(c.gameView->type, 10);
+    EXPECT_EQ(c.windowTitle, "Driving Range");  // not the random round's name, nor a hole
     EXPECT_FALSE(h.store.hasKey("defaultcubs-2"));  // the range writes no club set
   }
 }
@@ -190,6 +192,17 @@ TEST(RoundStart, SaveFromTheMenuLeavesForTheMainMenu) {
   EXPECT_FALSE(c.sMenu.enabled);
   EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 1);
   EXPECT_TRUE(c.sButton.enabled);
+  // Leaving by the Main Menu item asks nothing; the Save Game item says the round is kept.
+  for (const auto& shown : h.alerts.shown) EXPECT_NE(shown.title, "Game Saved");
+  ASSERT_TRUE(c.newGame());
+  c.updateGLView();
+  c.saveGame();
+  c.releasePendingView();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 1);
+  ASSERT_FALSE(h.alerts.shown.empty());
+  EXPECT_EQ(h.alerts.shown.back().title, "Game Saved");
+  EXPECT_EQ(h.alerts.shown.back().buttons, (std::vector<std::string>{"OK"}));
 }
 
 TEST(RoundStart, RestartFlagsChooseTheHighScoreWindow) {

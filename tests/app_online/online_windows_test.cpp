@@ -159,6 +159,9 @@ TEST_F(WindowsAgainstServer, TournamentPanelShowsTheAnnouncementAndStandings) {
   EXPECT_EQ(h->store.integerForKey("tournamentDiff"), 2);
   EXPECT_EQ(h->store.stringForKey("tournamentMaxdate"), "2099-12-31T18:00:00Z");
   EXPECT_EQ(c().onlineUi.tournament.tournamentStatus.text, "Jo, Round 0/4, Score 0");
+  // The panel says which course, its par, the difficulty and when the tournament closes.
+  EXPECT_EQ(c().onlineUi.tournament.tournamentInfo.text,
+            c().getCourse(5) + ", Par 72, " + c().getDifficulty(2) + " - closes 2099-12-31 18:00 UTC");
   EXPECT_EQ(c().onlineUi.tournament.scores[0][0], "1. Jo");
   EXPECT_EQ(c().onlineUi.tournament.scores[0][2], "3");
   EXPECT_EQ(c().onlineUi.tournament.scores[0][3], online::standingCells(1, {3, 70, "Jo", ""}, 72).score);

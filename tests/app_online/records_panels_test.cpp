@@ -22,7 +22,7 @@ TEST(Statistics, NoRecordsShowZeroCountsNoNotANumberAndEmptyLogs) {
   c.showStats();
   EXPECT_TRUE(c.onlineUi.stats.window.visible);
   EXPECT_EQ(c.onlineUi.stats.quickStats.text, "0 Games Played\n0 Hole In Ones");
-  EXPECT_EQ(c.onlineUi.stats.quickStats2.text, " 0/0 Fairways Hit -  0 % \n 0/0 GIR -  0% ");
+  EXPECT_EQ(c.onlineUi.stats.quickStats2.text, "0/0 Fairways Hit - 0 %\n0/0 GIR - 0 %");
   EXPECT_EQ(c.onlineUi.stats.quickStats2.text.find("nan"), std::string::npos);
   EXPECT_TRUE(c.onlineUi.stats.statsText1.empty());
   EXPECT_TRUE(c.onlineUi.stats.statsText2.empty());
@@ -76,7 +76,7 @@ TEST(Statistics, RoundAndHoleInOneLogsAreFormattedFromTheRecords) {
                 "Difficulty: Normal               Type: " + c.getType(0) + "               Season: " + c.getSeason(0) +
                 "               Version: 2.360000               Date: today               \n");
   EXPECT_EQ(c.onlineUi.stats.quickStats.text, "2 Games Played\n1 Hole In Ones");
-  EXPECT_EQ(c.onlineUi.stats.quickStats2.text, " 3/4 Fairways Hit - 75 % \n 2/8 GIR - 25% ");
+  EXPECT_EQ(c.onlineUi.stats.quickStats2.text, "3/4 Fairways Hit - 75 %\n2/8 GIR - 25 %");
 }
 
 TEST(Statistics, DamagedCountsNeitherLoopForeverNorGoNegative) {
@@ -106,7 +106,6 @@ TEST(Clearing, NoKeepsEverythingAndYesErasesWithTheTexts) {
   EXPECT_EQ(d.integerForKey("hioHoles"), 3);
   EXPECT_EQ(d.integerForKey("fgFairwayHits"), 5);
   ASSERT_EQ(h.alerts.shown.size(), 3u);
-  EXPECT_EQ(h.alerts.shown[0].title, "Erase History");
   EXPECT_EQ(h.alerts.shown[1].message, "Do you really want to erase all of your hole in ones? This cannot be undone!");
   EXPECT_EQ(h.alerts.shown[2].buttons, (std::vector<std::string>{"No", "Yes"}));
   h.alerts.answers = {1, 1};
@@ -116,7 +115,34 @@ TEST(Clearing, NoKeepsEverythingAndYesErasesWithTheTexts) {
   EXPECT_TRUE(c.onlineUi.stats.statsText2.empty());
   c.clearStats3();
   EXPECT_EQ(d.integerForKey("fgFairwayHits"), 0);
-  EXPECT_EQ(c.onlineUi.stats.quickStats2.text, "0/0 Fairways Hit - 00%\n0/0 GIR - 00%");
+  // After erasing, the window reads as it does with no records.
+  EXPECT_EQ(c.onlineUi.stats.quickStats2.text, "0/0 Fairways Hit - 0 %\n0/0 GIR - 0 %");
+}
+
+// Each confirmation is titled for what it erases.
+TEST(Clearing, EachConfirmationNamesWhatItErases) {
+  AppHarness h("clear-titles");
+  app::controller& c = h.start();
+  const struct {
+    void (app::controller::*command)();
+    const char* title;
+  } cases[] = {
+      {&app::controller::clearStats1, "Erase Game History"},
+      {&app::controller::clearStats2, "Erase Hole in Ones"},
+      {&app::controller::clearStats3, "Erase Fairway and Green Statistics"},
+      {&app::controller::clearHighscoresAll, "Erase All Best Rounds"},
+  };
+  for (const auto& k : cases) {
+    h.alerts.answers = {0};
+    (c.*k.command)();
+    ASSERT_FALSE(h.alerts.shown.empty());
+    EXPECT_EQ(h.alerts.shown.back().title, k.title);
+  }
+  h.alerts.answers = {0};
+  c.clearHighscores();
+  const auto* course = c.newGameCourse.selectedItem();
+  ASSERT_TRUE(course);
+  EXPECT_EQ(h.alerts.shown.back().title, "Erase Best Rounds of " + course->title);
 }
 
 TEST(Clearing, EraseAllCoversEveryCourseWithTablesAndLeavesTheOthers) {

@@ -121,11 +121,77 @@ TEST_F(Hud, RangeCompactAndFinishedHoleForms) {
   EXPECT_EQ(compact[0].text, "12/380 Yards, Vert -1, Spins 0/0");
   EXPECT_EQ(compact[1].text, "Putter - 30 Yards, Loft/Punch 0");
   EXPECT_FLOAT_EQ(compact[0].y, -0.86f - 0.66f);
-  // Everyone holed out: the lines name the hole just finished.
-  v->showCard = true;
-  v->finished[0] = true;
-  v->levelNumber = 4;
-  EXPECT_EQ(texts(shot())[0].rfind("Hole 3,", 0), 0u);
+}
+
+// Once the golfer on turn has holed out the hole stays on the screen until a key is pressed while
+// the round already counts the next one (in a round of random holes, on another course): the
+// lines name the hole on the screen by the number the player knows it by, tell no distance left,
+// and offer no mulligan.
+TEST_F(Hud, AfterHolingOutTheLinesNameTheHoleOnTheScreen) {
+  struct Case {
+    const char* what;
+    int type;
+    bool showCard;
+    const char* line;
+  } cases[] = {
+      {"a round", 0, true, "Hole 3, 380 Yards, Par 4, Holed"},
+      {"random holes: the list's first", 20, true, "Hole 1, 380 Yards, Par 4, Holed"},
+      {"a practice hole", 3, true, "Hole 3, 380 Yards, Par 4, Holed"},
+      {"the panel hidden", 0, false, "Holed, 380 Yards"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    v->type = c.type;
+    v->showCard = c.showCard;
+    // Hole 3 of course 5 is on the screen; the round has moved on to the next hole of its list.
+    v->randomLevels[0] = 3;
+    v->randomCourses[0] = 5;
+    v->randomLevels[1] = 11;
+    v->randomCourses[1] = 7;
+    v->courseLoaded = 5;
+    v->levelNumberLoaded = 3;
+    v->course = c.type == 20 ? 7 : 5;
+    v->levelNumber = c.type == 20 ? 11 : c.type == 3 ? 3 : 4;
+    v->finished[0] = true;
+    v->waitingForKey = 1;
+    v->swings[0] = 4;
+    v->mulligan[0] = 3;
+    v->levelCurrentYards[0] = 1.1f;
+    int parAsked = 0;
+    const std::vector<HudLine> lines = view::draw::shotLines(*v, [&](int hole) {
+      parAsked = hole;
+      return 4;
+    });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].text, c.line);
+    if (c.showCard) {
+      EXPECT_EQ(parAsked, 3);
+    }
+    for (const HudLine& l : standings()) EXPECT_EQ(l.text.find("Press U"), std::string::npos) << l.text;
+  }
+}
+
+// The driving range: its name in the fly-by, no computer golfers' standings. A round of random
+// holes numbers its holes by their place in the list.
+TEST_F(Hud, DrivingRangeAndRandomHolesAreNamedForWhatTheyAre) {
+  v->computerGolfers = true;
+  v->names[1] = "Computer1";
+  v->type = 10;
+  v->levelYards = 285;
+  EXPECT_EQ(view::draw::flyByCaption(*v, 0).text, "Driving Range");
+  for (const HudLine& l : standings()) EXPECT_EQ(l.text.find("Computer1"), std::string::npos) << l.text;
+  v->type = 0;
+  bool shown = false;
+  for (const HudLine& l : standings()) shown = shown || l.text.find("Computer1") != std::string::npos;
+  EXPECT_TRUE(shown);
+  v->type = 20;
+  v->randomLevels[0] = 3;
+  v->randomCourses[0] = 12;
+  v->course = 12;
+  v->levelNumber = 3;
+  v->courseLoaded = 12;
+  v->levelNumberLoaded = 3;
+  EXPECT_EQ(view::draw::flyByCaption(*v, 4).text, "Hole 1 - 285 Yards, Par 4");
 }
 
 TEST_F(Hud, StandingsFormsSignsAndColours) {
@@ -151,7 +217,10 @@ TEST_F(Hud, StandingsFormsSignsAndColours) {
   EXPECT_EQ(lines[1].text, "*** Ann 4, Overall 8 - 2 ***");
   EXPECT_EQ(lines[2].text, "Computer1 Overall 13 + 3");
   EXPECT_EQ(lines[3].text, "Caf??? Overall 10 +- 0");  // outside 32-126: "?"
-  EXPECT_FLOAT_EQ(lines[1].colour[0], 0.27f);
+  // Each golfer keeps a colour of their own (blue, red, yellow tints), made to read on the panel.
+  EXPECT_LT(lines[1].colour[0], lines[1].colour[2]);
+  EXPECT_GT(lines[2].colour[0], lines[2].colour[1]);
+  EXPECT_GT(lines[3].colour[1], lines[3].colour[2]);
   EXPECT_FLOAT_EQ(lines[3].y, -1.45f);
   // Match play between two humans: holes up or down, without sign.
   v->matchstroke = 1;
@@ -260,6 +329,61 @@ TEST_F(Hud, FlyByCaptionBobsAndIsBlankInTheGreenView) {
   EXPECT_NEAR(c.x, 0.35f - 1.4f, 1e-5);
   v->flyByGreen = true;
   EXPECT_TRUE(view::draw::flyByCaption(*v, 4).text.empty());
+}
+
+// Every line on the information panel reads against it at 4.5 : 1 or better, the golfers' own
+// colours and any text colour the player picks, even with a white sky behind the panel.
+TEST_F(Hud, PanelTextReadsAgainstThePanel) {
+  float back[3];
+  view::draw::infoPanelBackground(back);
+  const float picks[][3] = {{1, 1, 1}, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}, {0, 0.6f, 0}, {0.3f, 0.3f, 0.3f}};
+  v->players = 2;
+  v->computerGolfers = true;
+  v->mulligan[0] = 3;
+  v->swings[0] = 1;
+  for (const auto& pick : picks) {
+    for (int k = 0; k < 3; ++k) v->textColor[k] = pick[k];
+    std::vector<HudLine> lines = shot();
+    for (HudLine& l : standings()) lines.push_back(l);
+    for (const HudLine& l : lines) {
+      if (l.y >= -0.6f) continue;  // above the panel
+      EXPECT_GE(view::draw::contrastRatio(l.colour, back), 4.5f) << l.text;
+    }
+  }
+  // A colour that reads already is kept as it is.
+  const float white[3] = {1, 1, 1};
+  float kept[3];
+  view::draw::legibleOnPanel(white, kept);
+  EXPECT_FLOAT_EQ(kept[0], 1);
+  // The measure itself: black on white is 21 : 1, a colour on itself 1 : 1.
+  const float black[3] = {0, 0, 0};
+  EXPECT_NEAR(view::draw::contrastRatio(black, white), 21, 0.01);
+  EXPECT_NEAR(view::draw::contrastRatio(white, white), 1, 1e-6);
+}
+
+// A plain fly-by that has flown its path stands still: the line under it says which key goes on.
+TEST_F(Hud, AFinishedFlyBySaysWhichKeyGoesOn) {
+  struct Case {
+    const char* what;
+    double flyTime;
+    bool green, overhead, markers;
+    bool prompt;
+  } cases[] = {
+      {"flying", 2.0, false, false, false, false},
+      {"standing at the end of the path", 5.5, false, false, false, true},
+      {"the green view circles", 5.5, true, false, false, false},
+      {"the overhead view", 5.5, false, true, false, false},
+      {"the marker fly-by", 5.5, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    v->flyByOn = true;
+    v->flyTime = c.flyTime;
+    v->flyByGreen = c.green;
+    v->flyByOverhead = c.overhead;
+    v->flyByMarkers = c.markers;
+    EXPECT_EQ(view::draw::flyByPrompt(*v).text, c.prompt ? "Press Return to play" : "");
+  }
 }
 
 // --- The state the drawing advances, headless ---------------------------------------------------

@@ -278,6 +278,76 @@ TEST(ScenePictures, AtHolingTheHoleMessageShowsOverTheGreen) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A putt struck for real and followed by the camera: the frame where the camera is nearest the
+// golfer's stand is saved (the camera goes over his head, not through it). Then the ball is holed
+// and the hole ends as a round ends it (the next hole counted, not yet loaded): the tee markers
+// stay those of the hole on the screen, and no aiming aid is drawn.
+TEST(ScenePictures, AFollowedPuttPassesOverTheGolferAndAfterHolingNothingFloats) {
+  Round r;
+  r.options.clubs[17] = 1;  // the putters in the bag, for a 14-club bag
+  r.options.clubs[13] = 0;
+  ASSERT_TRUE(r.start());
+  view::glView& v = *r.v;
+  v.flyByOn = false;
+  r.tick(2);
+  const VECTOR hole = ZvVector(v.holex, v.holey, v.holez);
+  VECTOR d = ZvVector(v.tee.x - hole.x, 0, v.tee.z - hole.z);
+  const float len = std::sqrt(d.x * d.x + d.z * d.z);
+  ASSERT_GT(len, 1);
+  d = ZvVector(d.x / len, 0, d.z / len);
+  v.ball[0] = ZvVector(hole.x + d.x * 12, hole.y, hole.z + d.z * 12);
+  v.club[0] = v.ball[0];
+  v.swings[0] = 2;
+  v.levelCurrentYards[0] = 12;
+  v.yrot[0] = static_cast<float>(std::atan2(v.ball[0].x - hole.x, v.ball[0].z - hole.z) * -180 / 3.1415);
+  for (int c = 0; c < v.numberOfClubs; ++c)
+    if (v.clubs[c].name == "Putter") v.currentClub = c;
+  ASSERT_EQ(v.clubs[v.currentClub].kind, 3);
+  v.transitionGolfer();
+  v.positionBehindBall();
+  r.tick(3);
+  save(grab(*r.window), "putt-follow-address");
+  const VECTOR stand = v.club[0];
+  // The power press made at once: a firm putt that rolls on past the hole.
+  v.inSwing = true;
+  v.swingPhase = 2;
+  v.timeInSwing = 0.001f;
+  v.shotPower = 0.8f / 0.73f;
+  float nearest = 1e9f;
+  Picture closest;
+  for (int k = 0; k < 600 && (v.swingPhase != 0 || k < 5); ++k) {
+    r.tick();
+    if (v.swingPhase != 3) continue;
+    const float near = std::hypot(v.cx - stand.x, v.cz - stand.z);
+    if (near < nearest) {
+      nearest = near;
+      closest = grab(*r.window);
+    }
+  }
+  EXPECT_LT(nearest, 3.5f) << "the camera never came past the golfer";
+  if (closest.width > 0) save(closest, "putt-follow-past-the-golfer");
+
+  // Holed: the hole's result waits for a key, the round already counts the next hole.
+  v.ball[0] = ZvVector(hole.x + d.x * 1.5f, hole.y, hole.z + d.z * 1.5f);
+  v.club[0] = v.ball[0];
+  v.swingPhase = 0;
+  v.inSwing = false;
+  v.positionBehindBall();
+  r.tick(2);
+  const int before = v.levelNumber;
+  v.holeOut(2);
+  v.endOfHole();
+  ASSERT_EQ(v.levelNumber, before + 1);
+  ASSERT_EQ(v.waitingForKey, 1);
+  r.tick(2);
+  save(grab(*r.window), "holed-next-hole-counted");
+  v.flyByOn = true;
+  v.flyByOverhead = true;
+  r.tick(3);
+  save(grab(*r.window), "holed-overhead");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(ScenePictures, DrivingRangeWithACorruptBallCountDrawsTheBallsItHas) {
   Round r;
   r.options.type = 10;

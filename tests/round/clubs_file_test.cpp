@@ -2,6 +2,7 @@
 // what happens to faulty files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -46,7 +47,8 @@ TEST(ClubsFile, TheBagFollowsTheBoxesDifficultyAndKindOfGame) {
       {"boxes 0-14 and 16 at Normal", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}, 1, 0,
        {"L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16", "L17", "L22"}, 14},
       {"the driving range takes every line", {}, 1, 10, all, 24},
-      {"a practice hole takes every line", {3}, 3, 3, all, 24},
+      // A practice hole plays the player's own bag, never a club left unticked.
+      {"a practice hole takes the ticked lines only", {3, 16, 17}, 3, 3, {"L6", "L22", "L23", "L24"}, 4},
       {"box 20 without box 15", {20}, 1, 0, {"L20"}, 14},
       {"box 15 brings three clubs", {15}, 2, 0, {"L18", "L19", "L21"}, 14},
       {"box 17 brings the two putters, box 18 and 19 the first lines", {17, 18, 19}, 3, 0,
@@ -61,8 +63,9 @@ TEST(ClubsFile, TheBagFollowsTheBoxesDifficultyAndKindOfGame) {
     EXPECT_EQ(names(r), c.bag);
     EXPECT_EQ(r.expectedCount, c.expected);
     EXPECT_TRUE(r.problems.empty());
-    if (c.type == 10 || c.type == 3) {
-      for (int f : flags) EXPECT_EQ(f, 1);
+    for (int f = 0; f < 21; ++f) {
+      const bool ticked = std::find(c.set.begin(), c.set.end(), f) != c.set.end();
+      EXPECT_EQ(flags[f], c.type == 10 || ticked ? 1 : 0) << "box " << f;
     }
   }
 }

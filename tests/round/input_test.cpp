@@ -199,6 +199,19 @@ TEST(Keys, FlyByViews) {
   e.v->loading = false;
   e.v->keyDown('g');
   EXPECT_FALSE(e.v->flyByOn);
+  // The opening fly-by, flown to its end: Return (the key its prompt names) ends it and starts no
+  // swing; Shift alone types nothing and leaves it.
+  Round o(0, 1, "keys-opening");
+  o.v->flyByOn = true;
+  o.v->firstFlyBy = true;
+  o.v->flyTime = 5.5;
+  o.v->keyDown(0);
+  EXPECT_TRUE(o.v->flyByOn);
+  o.v->keyDown(platform::kCharReturn);
+  EXPECT_FALSE(o.v->flyByOn);
+  EXPECT_FALSE(o.v->firstFlyBy);
+  o.tick();
+  EXPECT_FALSE(o.v->inSwing);
   // Held, X starts the green view and circles it after half a second.
   Round h(0, 1, "keys-circle");
   h.v->keyDown('x');
@@ -384,8 +397,7 @@ TEST(Mouse, ClicksDragsAndTheWheel) {
   EXPECT_FLOAT_EQ(w.v->bspin, -0.1f);
   EXPECT_FLOAT_EQ(w.v->upDownTime, 0.22f);
 
-  // The wheel's own rules: in sand the first three places become the fourth; long clubs are
-  // stepped over after the first shot, on the range too.
+  // Long clubs are stepped over by the wheel after the first shot, on the range too.
   Round s(10, 1, "mouse-wheel-rules");
   s.flatCourse(1);
   s.v->mouseControl = true;
@@ -394,13 +406,31 @@ TEST(Mouse, ClicksDragsAndTheWheel) {
   s.v->swings[0] = 1;
   s.v->scrollWheel(0, 1);
   EXPECT_EQ(s.v->currentClub, 2);
-  Round b(0, 1, "mouse-wheel-sand");
-  b.flatCourse(3);
-  b.v->mouseControl = true;
-  bag(*b.v, {{1, 330}, {1, 310}, {1, 250}, {2, 180}, {2, 140}, {3, 30}});
-  b.v->currentClub = 5;
-  b.v->scrollWheel(0, 1);
-  EXPECT_EQ(b.v->currentClub, 3);
+
+  // In sand the wheel steps on over woods and putters in the direction it turned, wherever the
+  // player's bag puts them (here a fourth wood where a 14-club bag would hold an iron).
+  struct SandCase {
+    const char* what;
+    int start;
+    float dy;
+    int expected;
+  } sand[] = {
+      {"up from the putter over four woods", 7, 1, 4},
+      {"down from the first iron over the woods and putters", 4, -1, 5},
+      {"down from the first club over both putters", 0, -1, 5},
+      {"up between irons", 4, 1, 5},
+  };
+  for (const SandCase& c : sand) {
+    SCOPED_TRACE(c.what);
+    Round b(0, 1, "mouse-wheel-sand");
+    b.flatCourse(3);
+    b.v->mouseControl = true;
+    b.v->swings[0] = 1;
+    bag(*b.v, {{1, 300}, {1, 290}, {1, 250}, {1, 230}, {2, 180}, {2, 140}, {3, 60}, {3, 30}});
+    b.v->currentClub = c.start;
+    b.v->scrollWheel(0, c.dy);
+    EXPECT_EQ(b.v->currentClub, c.expected);
+  }
 
   // The middle button turns the aim to the hole only when it is more than 30 degrees off.
   for (float off : {25.0f, 50.0f}) {

@@ -50,7 +50,8 @@ struct Game {
 TEST(RoundContent, EveryClubFromTheTeeOfACatalogueHole) {
   srand(5);
   view::GameOptions o;
-  o.type = 3;  // a practice hole: the whole bag
+  o.type = 3;  // a practice hole with every box ticked: the whole bag
+  for (int& box : o.clubs) box = 1;
   o.course = 1;
   o.hole = 1;
   Game g(o, "content-clubs");

@@ -19,7 +19,7 @@ namespace roundtest {
 inline std::string clubsFile() { return (testsupport::sourceDir() / "data/Tarnwick/clubs.txt").string(); }
 
 // A view with no GL set-up, golfer models off (the ball leaves at the impact point), every club
-// of the file in the bag when `type` is 3 or 10.
+// of the file in the bag when `type` is 3 (every box ticked) or 10.
 struct Round {
   explicit Round(int type = 3, int mode = 1, const std::string& name = "round") : h(name) {
     h.controller.clubGolferOn = true;
@@ -27,6 +27,8 @@ struct Round {
     view::GameOptions o;
     o.type = type;
     o.mode = mode;
+    if (type == 3)
+      for (int& box : o.clubs) box = 1;
     v = h.make(o);
     v->loadClubs(clubsFile());
     v->time1 = h.clock.seconds();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tests/round/round_fixture.h"
+#include "view/round/round_constants.h"
 
 using roundtest::Round;
 
@@ -112,6 +113,39 @@ TEST(ClubChoice, ByLieAndDistance) {
     v.levelCurrentYards[0] = c.distance;
     v.chooseClub();
     EXPECT_EQ(v.currentClub, c.expected);
+  }
+}
+
+// The club in hand always comes from the player's own bag: a practice hole plays the boxes the
+// player ticked (here without the chip), and a bunker shot short of the chip's reach then takes
+// the nearest club the bag holds; in Pro the putter in hand steps off to an iron.
+TEST(ClubChoice, OnlyThePlayersOwnBag) {
+  for (int type : {0, 3}) {
+    for (int mode : {1, 3}) {
+      SCOPED_TRACE("type " + std::to_string(type) + ", difficulty " + std::to_string(mode));
+      Round r(type, mode, "own-bag");
+      r.flatCourse(3);
+      view::glView& v = *r.v;
+      // The new-game panel's first bag (17 clubs): no chip, the pitch and both putters.
+      const int laidOut[21] = {0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0};
+      for (int k = 0; k < 21; ++k) v.usableClubs[k] = laidOut[k];
+      v.loadClubs(roundtest::clubsFile());
+      for (const tagCLUB& c : v.clubs) EXPECT_NE(c.name, "Chip");
+      ASSERT_GT(v.numberOfClubs, 3);
+      v.swings[0] = 1;
+      v.levelCurrentYards[0] = 25;
+      v.currentClub = v.numberOfClubs - 1;
+      v.chooseClub();
+      ASSERT_GE(v.currentClub, 0);
+      ASSERT_LT(v.currentClub, v.numberOfClubs);
+      const tagCLUB& chosen = v.clubs[v.currentClub];
+      EXPECT_NE(chosen.kind, 1) << chosen.name;
+      EXPECT_NE(chosen.kind, 3) << chosen.name;
+      // Normal picks the nearest club the bag holds (Pro keeps the player's own choice).
+      if (mode == 1) {
+        EXPECT_EQ(chosen.name, "Pitch");
+      }
+    }
   }
 }
 
@@ -234,6 +268,40 @@ TEST(Camera, BehindTheBallAndTurningToTheHole) {
   EXPECT_TRUE(v.autolook);
   EXPECT_GE(std::fabs(v.autolookTarget), 2);
   EXPECT_LE(std::fabs(v.autolookTarget), 5);
+}
+
+// The camera follows a putt rolling away from the golfer: where it passes his stand it goes over
+// his head (never at head height), and it rises and settles smoothly, uphill, flat or downhill.
+TEST(Camera, FollowingAPuttPassesOverTheGolfersHead) {
+  for (float slope : {-0.08f, 0.0f, 0.08f}) {
+    SCOPED_TRACE("slope " + std::to_string(slope));
+    Round r(0, 1, "camera-putt");
+    view::glView& v = *r.v;
+    v.yrot[0] = 0;  // the ball rolls towards -z, the camera behind it on +z
+    v.club[0] = ZvVector(0, 0, 0);
+    v.holex = 0;
+    v.holez = -60;
+    v.holey = 60 * slope;
+    float last = 0;
+    bool passed = false;
+    for (float rolled = 0; rolled <= 40; rolled += 0.25f) {
+      v.ball[0] = ZvVector(0, rolled * slope, -rolled);
+      v.positionBehindBall();
+      const float near = std::hypot(v.cx, v.cz);
+      if (near < 3.5f) {
+        passed = true;
+        EXPECT_GE(v.cy, view::kCameraOverHead - 1e-3) << rolled;
+      }
+      if (near < 4.5f) {
+        EXPECT_GT(v.cy, view::kGolferHeadTop + 0.5f) << rolled;
+      }
+      if (rolled > 0) {
+        EXPECT_LT(std::fabs(v.cy - last), 1.0f) << rolled;
+      }
+      last = v.cy;
+    }
+    EXPECT_TRUE(passed);
+  }
 }
 
 TEST(RangeBalls, TheRingOf200AndTheStore) {

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "view/draw/hud_text.h"
 #include "view/draw/scene_math.h"
+#include "view/draw/scene_rules.h"
 #include "view/gl/GLRenderer.h"
 #include "view/glView.h"
 #include "view/round/round_constants.h"
@@ -44,10 +45,6 @@ unsigned slotName(const glViewState& v, int slot) {
 }
 void bindSlot(const glViewState& v, int slot) { glBindTexture(GL_TEXTURE_2D, slotName(v, slot)); }
 
-const float (*markersOf(const glViewState& v, int hole))[3] {
-  if (v.course < 0 || v.course >= kCourseSlots || hole < 0 || hole >= kHoleSlots) return nullptr;
-  return v.markers[v.course][hole];
-}
 
 bool shiftHeld(const glView& v) {
   const platform::GameWindow* w = v.services().window;
@@ -69,7 +66,9 @@ struct SplashField {
 
 void glView::advanceScene() {
   const int p = clampPlayer(playerOn);
-  auto parOf = [this](int hole) { return services().controller.pars(hole, course); };
+  // Pars of the course on the screen (the round may already count the next hole's course).
+  const int shownCourse = draw::shownHole(*this).course;
+  auto parOf = [this, shownCourse](int hole) { return services().controller.pars(hole, shownCourse); };
 
   drawLie = -1;
   if (currentLevel && levelLoaded) {
@@ -111,11 +110,11 @@ void glView::advanceScene() {
     in.green = flyByGreen;
     in.overhead = flyByOverhead;
     in.markersMode = flyByMarkers;
-    in.markers = markersOf(*this, levelNumber);
+    in.markers = draw::markersOnScreen(*this);
     const draw::FlyByCamera cam = draw::flyByStep(in, flyTime, time3);
     flyBy[2] = ZvVector(cam.pitch, cam.heading, 0);
     flyBy[3] = cam.position;
-    caption = draw::flyByCaption(*this, parOf(levelNumber));
+    caption = draw::flyByCaption(*this, parOf(draw::shownHole(*this).hole));
   }
 
   // The pin's cloth turns towards the wind (both passes draw the pin).
@@ -349,7 +348,7 @@ void glView::drawnewaim() {
   glDisable(GL_LIGHTING);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glEnable(GL_BLEND);
-  if (!(ballGoingIn || ballGoingInW || waitingForKey == 1)) {
+  if (draw::aimingAidsShown(*this)) {
     const int p = clampPlayer(playerOn);
     const std::vector<draw::ArcVertex> arc =
         draw::aimArc(ball[p], yrot[p], static_cast<float>(c->yards), c->loft, drawLie, hook, bspin, loftpunch);
@@ -612,7 +611,7 @@ class SceneDrawer {
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     if (!v_.flyByOn) glColor3f(1, 1, 1);
-    const float(*m)[3] = markersOf(v_, v_.levelNumber);
+    const float(*m)[3] = draw::markersOnScreen(v_);
     if (v_.showMarkers && m) {
       static const int kSlots[3] = {32, 57, 58};
       for (int k = 0; k < 3; ++k) {
@@ -824,6 +823,13 @@ class SceneDrawer {
     glRasterPos2f(cap.x, cap.y);
     ZvRasterStore(cap.x, cap.y);
     if (!cap.text.empty()) v_.glPrint2("%s", cap.text.c_str());
+    const draw::HudLine prompt = draw::flyByPrompt(v_);
+    if (!prompt.text.empty()) {
+      glColor3fv(prompt.colour);
+      glRasterPos2f(prompt.x, prompt.y);
+      ZvRasterStore(prompt.x, prompt.y);
+      v_.glPrint("%s", prompt.text.c_str());
+    }
     glEnable(GL_LIGHTING);
     const VECTOR angles = v_.flyBy[2], cam = v_.flyBy[3];
     glRotatef(angles.x, 1, 0, 0);
@@ -856,11 +862,11 @@ class SceneDrawer {
     hole();
     flags();
     markers();
-    if (v_.swingPhase == 0 && v_.showAimingArc && clubKind(v_) != 3 && !shiftHeld(v_)) v_.drawnewaim();
+    // No aiming arc: the fly-by shows the hole, the aiming aids belong to the address.
   }
 
   void aimingAid() {
-    if (v_.swingPhase != 0) return;
+    if (!draw::aimingAidsShown(v_)) return;
     const tagCLUB* c = clubOf(v_);
     const int kind = c ? c->kind : 0;
     const bool shift = shiftHeld(v_);
@@ -933,7 +939,7 @@ class SceneDrawer {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (v_.showCard) {
       bindSlot(v_, 13);
-      glColor4f(1, 1, 1, 0.66f);
+      glColor4f(1, 1, 1, draw::kInfoPanelAlpha);
       glBegin(GL_QUADS);
       glTexCoord2f(0, 0); glVertex3f(-0.5f, -1.44f, 0.5f);
       glTexCoord2f(1, 0); glVertex3f(-1.9f, -1.44f, 0.5f);
@@ -1055,10 +1061,7 @@ class SceneDrawer {
     glDisable(GL_TEXTURE_2D);
     GLUquadric* q = gl_.quadric(3);
     if (v_.showMinimap && m.valid && q) {
-      bool all = true;
-      for (int i = 0; i < v_.players && i < 4; ++i) all = all && v_.finished[i];
-      const int hole = all && v_.type != 3 ? v_.levelNumber - 1 : v_.levelNumber;
-      const float(*mk)[3] = markersOf(v_, hole);
+      const float(*mk)[3] = draw::markersOnScreen(v_);
       static const float kDark[3][3] = {{0.3f, 0, 0}, {0.2f, 0.2f, 0.2f}, {0, 0, 0.3f}};
       static const float kBright[3][3] = {{1, 0, 0}, {1, 1, 1}, {0.05f, 0.05f, 1}};
       for (int k = 0; k < 3 && mk; ++k) {

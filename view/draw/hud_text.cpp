@@ -1,10 +1,13 @@
 #include "view/draw/hud_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
+#include "view/draw/scene_math.h"
 #include "view/state/glViewState.h"
+#include "view/state/hole_plan.h"
 
 namespace view::draw {
 
@@ -37,6 +40,16 @@ HudLine line(float x, float y, const float* colour, std::string text, bool big =
   return l;
 }
 
+// With the information panel shown, the lines on it and under it are made to read against it.
+void legibleWhereThePanelIs(const glViewState& v, std::vector<HudLine>& lines) {
+  if (!v.showCard) return;
+  for (HudLine& l : lines)
+    if (l.y < -0.6f) {
+      const float given[3] = {l.colour[0], l.colour[1], l.colour[2]};
+      legibleOnPanel(given, l.colour);
+    }
+}
+
 const tagCLUB* clubInHand(const glViewState& v) {
   if (v.currentClub < 0 || v.currentClub >= static_cast<int>(v.clubs.size())) return nullptr;
   return &v.clubs[v.currentClub];
@@ -65,13 +78,24 @@ std::string clubLine(const glViewState& v, bool putterVariant) {
   return format("%s - %d Yards, Loft/Punch %d", n.c_str(), y, trunc(v.loftpunch * 10));
 }
 
-bool allFinished(const glViewState& v) {
-  for (int i = 0; i < v.players && i < 4; ++i)
-    if (!v.finished[i]) return false;
-  return true;
-}
-
 }  // namespace
+
+ShownHole shownHole(const glViewState& v) {
+  ShownHole s;
+  if (v.levelNumberLoaded > 0) {
+    s.course = v.courseLoaded;
+    s.hole = v.levelNumberLoaded;
+  } else {
+    s.course = v.course;
+    s.hole = v.levelNumber;
+  }
+  s.number = s.hole;
+  if (v.type == 20) {
+    const int place = view::returnIndex(v.randomLevels, v.randomCourses, s.hole, s.course);
+    if (place > 0) s.number = place;
+  }
+  return s;
+}
 
 std::string printable(const std::string& text) {
   std::string out = text;
@@ -88,18 +112,23 @@ std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf) {
   const float* colour = v.textColor;
   const VECTOR ball = v.ball[p];
   const double vert = static_cast<double>(ball.y) - v.holey;
+  // A golfer who has holed out has no distance left to tell: the hole's own length instead.
+  const bool holed = v.type != 10 && v.finished[p];
   if (!v.showCard) {
     const float dt = textDrop(false);
     out.push_back(line(-2.16f, -0.86f - dt, colour,
-                       format("%d/%d Yards, Vert %d, Spins %d/%d", trunc(v.levelCurrentYards[p]), trunc(v.levelYards),
-                              trunc(vert), trunc(v.bspin * -10), trunc(-v.hook))));
+                       holed ? format("Holed, %d Yards", trunc(v.levelYards))
+                             : format("%d/%d Yards, Vert %d, Spins %d/%d", trunc(v.levelCurrentYards[p]),
+                                      trunc(v.levelYards), trunc(vert), trunc(v.bspin * -10), trunc(-v.hook))));
     out.push_back(line(-2.16f, -0.95f - dt, colour, clubLine(v, false)));
     return out;
   }
-  int hole = v.levelNumber;
-  if (allFinished(v) && v.type != 3) hole -= 1;
-  const int par = parOf ? parOf(hole) : 0;
-  if (v.type == 10) {
+  const ShownHole shown = shownHole(v);
+  const int hole = shown.number;
+  const int par = parOf ? parOf(shown.hole) : 0;
+  if (holed) {
+    out.push_back(line(-2.1f, -0.9f, colour, format("Hole %d, %d Yards, Par %d, Holed", hole, trunc(v.levelYards), par)));
+  } else if (v.type == 10) {
     const float dx = v.tee.x - ball.x, dz = v.tee.z - ball.z;
     out.push_back(line(-2.1f, -0.9f, colour, distanceLine(true, false, trunc(std::sqrt(dx * dx + dz * dz)), v, kind)));
   } else {
@@ -130,6 +159,7 @@ std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf) {
     }
   }
   out.push_back(line(-2.1f, -1.09f, colour, clubLine(v, true)));
+  legibleWhereThePanelIs(v, out);
   return out;
 }
 
@@ -152,7 +182,8 @@ std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf) {
   const int p = onTurn(v);
   if (v.showCard) {
     for (int i = 0; i < 4; ++i) {
-      if (!(i < v.players || (i >= 1 && v.computerGolfers))) continue;
+      // Computer golfers play rounds, not the driving range.
+      if (!(i < v.players || (i >= 1 && v.computerGolfers && v.type != 10))) continue;
       int d = v.overallPar[i] - v.overallScore[i];
       std::string word = d > 0 ? "-" : d < 0 ? "+" : "+-";
       if (v.matchstroke == 1 && v.players > 1) {
@@ -180,13 +211,13 @@ std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf) {
     out.push_back(line(-1.85f, -0.48f - dt, colour, format("%d MPH wind", trunc(v.windm * 1.5))));
   else
     out.push_back(line(-2.14f, -0.48f - dt, colour, "No wind"));
-  if (v.mulligan[p] > 0 && v.swings[p] != 0 && v.swingPhase == 0) {
+  if (v.mulligan[p] > 0 && v.swings[p] != 0 && v.swingPhase == 0 && !v.finished[p] && v.waitingForKey == 0) {
     out.push_back(line(-1.4f, -0.48f - dt, colour,
                        v.mulligan[p] > 19 ? std::string("Press U for a mulligan")
                                           : format("Press U for a mulligan (%d)", v.mulligan[p])));
   }
   if (bannerLive(v)) {
-    const int par = parOf ? parOf(v.levelNumber) : 0;
+    const int par = parOf ? parOf(shownHole(v).hole) : 0;
     const int s = v.swings[p];
     float c[3] = {colour[0], colour[1], colour[2]};
     auto pulse = [&](float k0, float k1, float k2) {
@@ -203,6 +234,7 @@ std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf) {
     out.push_back(line(-0.6f, 0.33f, colour, printable(v.holeMessage), true));
     out.push_back(line(-0.52f, 0.19f, colour, printable(v.holeMessage2)));
   }
+  legibleWhereThePanelIs(v, out);
   return out;
 }
 
@@ -217,8 +249,52 @@ HudLine flyByCaption(const glViewState& v, int par) {
     l.x = -1.4f;
     l.y = std::sin(v.screenTextTimer) * 0.22f;
   }
-  if (!v.flyByGreen && !v.flyByOverhead)
-    l.text = format("Hole %d - %d Yards, Par %d", v.levelNumber, trunc(v.levelYards), par);
+  if (v.flyByGreen || v.flyByOverhead) return l;
+  if (v.type == 10)
+    l.text = "Driving Range";
+  else
+    l.text = format("Hole %d - %d Yards, Par %d", shownHole(v).number, trunc(v.levelYards), par);
+  return l;
+}
+
+namespace {
+float linear(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float luminance(const float c[3]) {
+  return 0.2126f * linear(c[0]) + 0.7152f * linear(c[1]) + 0.0722f * linear(c[2]);
+}
+constexpr float kLegible = 4.5f;
+}  // namespace
+
+void infoPanelBackground(float out[3]) {
+  for (int k = 0; k < 3; ++k) out[k] = kInfoPanelAlpha * kInfoPanelBrightest[k] + (1 - kInfoPanelAlpha);
+}
+
+float contrastRatio(const float a[3], const float b[3]) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+void legibleOnPanel(const float colour[3], float out[3]) {
+  float back[3];
+  infoPanelBackground(back);
+  // Mixing towards white only brightens, so the first step that reads is the nearest colour.
+  for (int step = 0; step <= 100; ++step) {
+    const float t = step / 100.0f;
+    for (int k = 0; k < 3; ++k) out[k] = std::clamp(colour[k], 0.0f, 1.0f) * (1 - t) + t;
+    if (contrastRatio(out, back) >= kLegible) return;
+  }
+}
+
+HudLine flyByPrompt(const glViewState& v) {
+  HudLine l;
+  for (int k = 0; k < 3; ++k) l.colour[k] = v.textColor[k];
+  l.x = -0.62f;
+  l.y = -0.5f;
+  if (v.flyByOn && !v.flyByGreen && !v.flyByOverhead && !v.flyByMarkers && v.flyTime >= kFlyByPath)
+    l.text = "Press Return to play";
   return l;
 }
 

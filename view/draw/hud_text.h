@@ -17,7 +17,17 @@ struct HudLine {
   std::string text;
 };
 
+// The par of a hole of the course on the screen (see `shownHole`).
 using ParOf = std::function<int(int hole)>;
+
+// The hole on the screen: the course and hole whose ground is loaded (the round counts the next
+// hole as soon as the last golfer holes out, while the played one stays on the screen until a key
+// is pressed), and the number the player is told: its place in a round of random holes, else
+// its hole number. Before any hole is loaded, the round's present course and hole.
+struct ShownHole {
+  int number = 0, course = 0, hole = 0;
+};
+ShownHole shownHole(const glViewState& v);
 
 // Printable text: characters outside 32-126 become "?" (the fonts have lists for 32-126 only).
 std::string printable(const std::string& text);
@@ -31,8 +41,27 @@ std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf);
 std::string soundLine(int songOn, int soundOn);
 // Whether the banner is drawn (and its timer runs) in this frame.
 bool bannerLive(const glViewState& v);
-// The fly-by caption (empty text in the green and overhead views).
+// The fly-by caption (empty text in the green and overhead views; the range's name on the
+// driving range). `par` is the par of the hole shown.
 HudLine flyByCaption(const glViewState& v, int par);
+
+// The line under a fly-by that has flown its path and stands still: which key goes on to the
+// shot (Return ends the fly-by and does nothing else; Space would also start the swing). Empty
+// while the camera still moves and in the views that circle or look down.
+HudLine flyByPrompt(const glViewState& v);
+
+// --- Legibility on the information panel -------------------------------------------------------
+// The panel is drawn this opaque over the scene, so a bright sky behind it cannot wash it out.
+constexpr float kInfoPanelAlpha = 0.92f;
+// The panel's brightest colour (its picture's top band), in 0..1.
+constexpr float kInfoPanelBrightest[3] = {41 / 255.0f, 78 / 255.0f, 54 / 255.0f};
+// The brightest the panel can look: drawn at kInfoPanelAlpha over a white scene.
+void infoPanelBackground(float out[3]);
+// The contrast ratio of two colours (relative luminance of sRGB colours, 1 to 21).
+float contrastRatio(const float a[3], const float b[3]);
+// The colour itself when it stands out from the panel by 4.5 : 1 or more, else the colour
+// mixed towards white just far enough that it does.
+void legibleOnPanel(const float colour[3], float out[3]);
 
 // Vertical drops with the information panel hidden: text, wind arrow, meter.
 inline float textDrop(bool showCard) { return showCard ? 0.0f : 0.66f; }

@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "view/glView.h"
 #include "view/input/play_panels.h"
+#include "view/round/club_steps.h"
 #include "view/round/round_constants.h"
 
 namespace view {
@@ -433,18 +434,6 @@ void glView::moveBackwards() {
   cy = static_cast<float>(cy + std::sin(pitch) * -3);
 }
 
-// Steps the club in `direction` (wrapping) while `skip` holds, looking at each club at most once;
-// when every club would be skipped the club stays where the step began.
-template <class Skip>
-static int stepWhile(const std::vector<tagCLUB>& clubs, int n, int from, int direction, Skip skip) {
-  int i = from;
-  for (int k = 0; k < n; ++k) {
-    if (!skip(clubs[i])) return i;
-    i = ((i + direction) % n + n) % n;
-  }
-  return from;
-}
-
 void glView::clubRulesForKeys(int direction) {
   const int n = std::min(numberOfClubs, static_cast<int>(clubs.size()));
   if (n <= 0) return;
@@ -454,9 +443,9 @@ void glView::clubRulesForKeys(int direction) {
     currentLevel->textureOn(-ball[p].x, -ball[p].z);
     lie = currentLevel->textureOn2();
   }
-  if (lie == 3) currentClub = stepWhile(clubs, n, currentClub, direction, [](const tagCLUB& c) { return c.kind == 1; });
+  if (lie == 3) currentClub = stepOverClubs(clubs, n, currentClub, direction, [](const tagCLUB& c) { return c.kind == 1; });
   if (clubs[currentClub].yards > 301 && swings[p] != 0 && type != 10)
-    currentClub = stepWhile(clubs, n, currentClub, direction, [](const tagCLUB& c) { return c.yards >= 302; });
+    currentClub = stepOverClubs(clubs, n, currentClub, direction, [](const tagCLUB& c) { return c.yards >= 302; });
 }
 
 void glView::checkKeys() {

@@ -6,6 +6,7 @@
 
 #include "platform/media/game_window.h"
 #include "view/glView.h"
+#include "view/round/club_steps.h"
 #include "view/round/round_constants.h"
 
 namespace view {
@@ -68,17 +69,16 @@ void glView::otherMouseDown() {
   }
 }
 
-// The wheel's own club rules: in sand the first three places become the fourth and the
-// fourteenth the thirteenth; a long club is stepped over after the first shot of a hole (the
-// range too). Every step stays inside the bag.
-void glView::wheelSandRule() {
+// The wheel's club rules: in sand the wheel steps on over woods and putters, in the direction it
+// turned; a long club is stepped over after the first shot of a hole (the range too). Every step
+// stays inside the player's bag, whatever clubs it holds and in whichever places.
+void glView::wheelSandRule(int direction) {
   const int n = std::min(numberOfClubs, static_cast<int>(clubs.size()));
   if (n <= 0 || !currentLevel) return;
   const int p = playerOn;
   currentLevel->textureOn(-ball[p].x, -ball[p].z);
   if (currentLevel->textureOn2() != 3) return;
-  if (currentClub < 3) currentClub = std::min(3, n - 1);
-  if (currentClub == 13) currentClub = 12;
+  currentClub = stepOverClubs(clubs, n, currentClub, direction, notFromSand);
 }
 
 void glView::wheelLongClubRule(int direction) {
@@ -86,9 +86,7 @@ void glView::wheelLongClubRule(int direction) {
   if (n <= 0) return;
   const int p = playerOn;
   if (!(clubs[currentClub].yards > 301 && swings[p] != 0)) return;
-  int i = currentClub;
-  for (int k = 0; k < n && clubs[i].yards >= 302; ++k) i = ((i + direction) % n + n) % n;
-  if (clubs[i].yards < 302) currentClub = i;
+  currentClub = stepOverClubs(clubs, n, currentClub, direction, [](const tagCLUB& c) { return c.yards >= 302; });
 }
 
 void glView::scrollWheel(float dx, float dy) {
@@ -102,14 +100,14 @@ void glView::scrollWheel(float dx, float dy) {
       currentClub = (currentClub + 1) % n;
       upDown = true;
       upDownTime = 0.17f;
-      wheelSandRule();
+      wheelSandRule(1);
       wheelLongClubRule(1);
     } else if (dy < 0 && !downDown && swingPhase == 0 && n > 0) {
       currentClub = currentClub - 1 < 0 ? n - 1 : currentClub - 1;
       downDown = true;
       upDownTime = 0.17f;
       wheelLongClubRule(-1);
-      wheelSandRule();
+      wheelSandRule(-1);
     }
   } else if (rightMouseIsDown && mouseControl && swingPhase != 3) {
     if (dx > 0) {

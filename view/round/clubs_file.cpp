@@ -99,18 +99,23 @@ ClubsFileResult readClubsText(std::string_view text, int* flags, int gameMode, i
   if (gameMode == 1) count = 17;
   if (gameMode == 2) count = 15;
   if (gameMode == 3) count = 13;
-  const bool everyClub = type == 3 || type == 10;
-  if (everyClub) {
-    count = 0;
+  // The driving range hands the player every club to try. A practice hole plays the player's own
+  // bag, as ticked, whatever its size: the panel's limit is the difficulty's, not the hole's.
+  const bool everyClub = type == 10;
+  const bool countTaken = type == 3 || type == 10;
+  if (everyClub)
     for (int k = 0; k < kClubSelectionFlags; ++k) flags[k] = 1;
+  if (countTaken) {
+    count = 0;
+  } else {
+    if (flags[15] == 0) count -= 2;
+    if (flags[17] == 0) count -= 1;
   }
-  if (flags[15] == 0) count -= 2;
-  if (flags[17] == 0) count -= 1;
 
   const std::vector<Line> lines = clubLines(text);
   for (int i = 0; i < kClubLines; ++i) {
     if (flags[clubLineFlag(i)] == 0) continue;
-    if (everyClub) ++count;
+    if (countTaken) ++count;
     if (i >= static_cast<int>(lines.size())) {
       r.problems.push_back("club line " + std::to_string(i + 1) + " is missing: the file has " +
                            std::to_string(lines.size()) + " club lines, 24 are needed");

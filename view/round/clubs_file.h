@@ -34,8 +34,9 @@ struct ClubsFileResult {
   bool opened = true;                 // false: the file could not be read at all
 };
 
-// Builds the bag from the file's text. `flags` points at the 21 selection flags; in a practice or
-// driving-range round (type 3 or 10) they are all set to 1 here (as the round keeps them).
+// Builds the bag from the file's text. `flags` points at the 21 selection flags; on the driving
+// range (type 10) they are all set to 1 here (as the round keeps them). On the range and a practice
+// hole (type 3) the bag is every line the flags take, with no limit by difficulty.
 // `currentCount` is the bag size before (kept as the expected count for an unknown difficulty).
 ClubsFileResult readClubsText(std::string_view text, int* flags, int gameMode, int type, int currentCount);
 // The same from a file; a file that cannot be read gives an empty bag, opened = false and a

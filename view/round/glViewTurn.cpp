@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "view/glView.h"
+#include "view/round/club_steps.h"
 #include "view/round/clubs_file.h"
 #include "view/round/round_constants.h"
 
@@ -149,25 +150,6 @@ void glView::applicationWillTerminate() {
 // ---------------------------------------------------------------------------------------------
 // Club choice
 
-namespace {
-
-bool woodOrPutter(const tagCLUB& c) { return c.kind == 1 || c.kind == 3; }
-
-// Steps from `from` in `direction` (wrapping) to the first club that `wanted` accepts, looking at
-// every club at most once; `from` itself when none does (the club in hand is kept).
-template <class Wanted>
-int stepTo(const std::vector<tagCLUB>& clubs, int n, int from, int direction, Wanted wanted) {
-  int i = from;
-  for (int k = 0; k < n; ++k) {
-    if (wanted(clubs[i])) return i;
-    i = ((i + direction) % n + n) % n;
-  }
-  return from;
-}
-
-}  // namespace
-
-
 void glView::chooseClub() {
   const int p = playerOn;
   const float d = levelCurrentYards[p];
@@ -210,12 +192,12 @@ void glView::chooseClub() {
       } else {
         // In sand: no wood and no putter. The direction is chosen once, from the club in hand.
         const int direction = currentClub > 6 ? -1 : 1;
-        currentClub = stepTo(clubs, n, currentClub, direction, [](const tagCLUB& c) { return !woodOrPutter(c); });
+        currentClub = stepOverClubs(clubs, n, currentClub, direction, notFromSand);
       }
     } else if (gameMode == 3) {
-      if (lie == 3) currentClub = stepTo(clubs, n, currentClub, -1, [](const tagCLUB& c) { return !woodOrPutter(c); });
+      if (lie == 3) currentClub = stepOverClubs(clubs, n, currentClub, -1, notFromSand);
       if (swings[p] != 0 && type != 10 && clubs[currentClub].yards > 301)
-        currentClub = stepTo(clubs, n, currentClub, 1, [](const tagCLUB& c) { return c.yards < 302; });
+        currentClub = stepOverClubs(clubs, n, currentClub, 1, [](const tagCLUB& c) { return c.yards >= 302; });
     }
   }
   transitionGolfer();
@@ -236,6 +218,15 @@ void glView::positionBehindBall() {
   cz = static_cast<float>(b.z + std::cos(y) * r);
   cy = static_cast<float>(b.y + std::sin(-xrot * kPi / 180) * r + 4);
   if (type != 10) yrot[p] = std::fmod(yrot[p], 360.0f);
+  // Following a ball that rolls away from the golfer who struck it (a putt most of all), the
+  // camera passes his stand: there it goes over his head, never through it.
+  const VECTOR& stand = club[p];
+  const float near = std::hypot(cx - stand.x, cz - stand.z);
+  if (near < kNearGolfer + kNearGolferFade) {
+    const float u = std::clamp((near - kNearGolfer) / kNearGolferFade, 0.0f, 1.0f);
+    const float over = 1 - u * u * (3 - 2 * u);
+    cy = std::max(cy, stand.y + kCameraOverHead * over);
+  }
 }
 
 void glView::makeAutolook() {

@@ -163,6 +163,7 @@ struct HoleFields {
   int levelEnd = 0;
   int levelPar = 0;
   int levelNumberLoaded = 0;
+  int courseLoaded = 0;  // the course of the hole loaded (levelNumberLoaded)
   float levelYards = 0;
   float levelCurrentYards[4] = {};
   float levelLastHitYards[4] = {};
