@@ -243,7 +243,8 @@ void controller::openTournament() {
     d.setString("tournamentMaxdate", now.closing);
     // "2099-12-31T18:00:00Z" reads "2099-12-31 18:00 UTC"; a date in another form as it came.
     std::string closes = now.closing;
-    if (closes.size() >= 16 && closes[10] == 'T' && closes.back() == 'Z') closes = closes.substr(0, 10) + " " + closes.substr(11, 5) + " UTC";
+    if (closes.size() >= 16 && closes[10] == 'T' && closes.back() == 'Z')
+      closes = closes.substr(0, 10) + " " + closes.substr(11, 5) + " UTC";
     panel.tournamentInfo.text = getCourse(now.course) + ", Par " + std::to_string(now.par) + ", " +
                                 getDifficulty(now.difficulty) + " - closes " + closes;
     char status[256];

@@ -1090,7 +1090,10 @@ class SceneDrawer {
         glColor3fv(kPlayer[who]);
         gluDisk(q, 0, 0.01, 8, 8);
         glColor3f(1, 1, 1);
-        if (v_.swingPhase != 3 && v_.gameMode != 3 && who == p_ && r > 0) {
+        // The reach sector is an aiming aid too: none once the golfer has holed out.
+        const bool aiming = v_.swingPhase != 3 && !v_.finished[who] && v_.waitingForKey == 0 && !v_.ballGoingIn &&
+                            !v_.ballGoingInW;
+        if (aiming && v_.gameMode != 3 && who == p_ && r > 0) {
           glEnable(GL_TEXTURE_2D);
           glEnable(GL_BLEND);
           glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
