@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <thread>
 
@@ -100,8 +101,27 @@ std::unique_ptr<Application> Application::open(platform::UserDefaults& defaults,
   app->controller_ = std::make_unique<controller>(env);
   app->controller_->awakeFromNib();
   app->controller_->mainWindow.show();
+  app->tellSetAsideStore(defaults);
   app->nextTick_ = app->clock_.seconds();
   return app;
+}
+
+void Application::tellSetAsideStore(const platform::UserDefaults& defaults) {
+  if (defaults.unusableReason().empty()) return;
+  const std::string file = defaults.path().string();
+  std::string message = "Your settings file " + file + " could not be used (" + defaults.unusableReason() + ").\n\n";
+  if (!defaults.setAsidePath().empty()) {
+    message += "It was moved aside unchanged as " + defaults.setAsidePath().string() +
+               ", and the game started with its default settings. Until it is back, your options, player "
+               "names, statistics, round logs, local high scores and any saved round are not shown.\n\n"
+               "To get them back: quit the game, mend that file (or restore it from a backup) and rename it to " +
+               defaults.path().filename().string() + ", replacing the new one.";
+  } else {
+    message += "It could not be moved aside either, and the game started with its default settings: your "
+               "options, player names, statistics, local high scores and any saved round are not shown. The "
+               "file is left where it is; make it readable again and restart the game to get them back.";
+  }
+  window_->alerts().show("Your settings were set aside", message, {"OK"}, nullptr);
 }
 
 Application::~Application() {
@@ -119,6 +139,26 @@ void Application::quit() {
   controller_->finishOnline();
 }
 
+bool Application::quitOrTell(bool fromSignal) {
+  if (quitAlertUp_) return true;  // quit again while being told: end now
+  quit();
+  const std::string& problem = controller_->quitSaveProblem;
+  if (problem.empty()) return true;
+  // A signal asks for an end without a person at the screen: the console says it.
+  if (fromSignal) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return true;
+  }
+  quitAlertUp_ = true;
+  quitAsked_ = false;
+  window_->alerts().show("The round could not be saved", problem + "\n\nQuitting now loses what was not saved.",
+                         {"Quit"}, [this](int) {
+                           quitAlertUp_ = false;
+                           quitAsked_ = true;
+                         });
+  return false;
+}
+
 void Application::drawBackground() {
   int w = 1, h = 1;
   window_->drawableSize(w, h);
@@ -128,13 +168,13 @@ void Application::drawBackground() {
 }
 
 bool Application::step() {
-  if (ended_) return false;
+  if (ended_ && !quitAlertUp_) return false;
   controller& c = *controller_;
   GameInput sink(c, quitAsked_);
   if (!window_->pumpEvents(sink)) quitAsked_ = true;  // the close button is Quit
   if (quitRequested) quitAsked_ = true;
-  if (quitAsked_) {
-    quit();
+  if (quitAsked_ && quitOrTell(quitRequested)) {
+    quitAlertUp_ = false;
     return false;
   }
   window_->makeCurrent();
@@ -156,8 +196,8 @@ bool Application::step() {
   if (observer_) observer_();
   window_->swap();
   c.releasePendingView();
-  if (actions.quit || quitAsked_) {
-    quit();
+  if ((actions.quit || quitAsked_) && quitOrTell(quitRequested)) {
+    quitAlertUp_ = false;
     return false;
   }
   return true;

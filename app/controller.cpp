@@ -272,9 +272,15 @@ void controller::applicationWillTerminate() {
   if (terminating) return;
   terminating = true;
   // Only a round still in play is saved: a finished round's view is already gone.
-  if (gameView && renderTimer) gameView->applicationWillTerminate();
+  const bool inRound = gameView && renderTimer;
+  if (inRound) gameView->applicationWillTerminate();
   releaseView();
-  env_.defaults.synchronize();
+  if (!env_.defaults.synchronize()) {
+    quitSaveProblem = (inRound ? "The round in play could not be saved: " : "Your settings could not be saved: ") +
+                      env_.defaults.path().string() + " could not be written (" + env_.defaults.lastWriteError() +
+                      ").";
+    platform::logLine("%s", quitSaveProblem.c_str());
+  }
 }
 
 void controller::syncStore() { env_.defaults.synchronize(); }

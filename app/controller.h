@@ -86,6 +86,9 @@ class controller final : public view::ControllerServices {
   void applicationWillTerminate();
   void terminate();
   bool terminating = false;
+  // Set by applicationWillTerminate when the store (with the round in play) could not be
+  // written at quit: the reason, for the player to be told.
+  std::string quitSaveProblem;
 
   // --- Preferences (read at start-up) -----------------------------------------------------------
   void readPreferences(std::uint64_t cpuHz);

@@ -120,12 +120,17 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes) {
   return true;
 }
 
-std::filesystem::path setAside(const std::filesystem::path& path) {
+std::string fileTimeStamp() {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  return stamp;
+}
+
+std::filesystem::path setAside(const std::filesystem::path& path) {
+  const std::string stamp = fileTimeStamp();
   std::error_code ec;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = path.filename().string() + ".corrupt-" + stamp;

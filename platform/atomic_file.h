@@ -24,6 +24,9 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // Reads a whole file. Returns false when it does not exist or cannot be read.
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes);
 
+// The local time as "YYYYmmdd-HHMMSS", the stamp of the files set aside beside a store.
+std::string fileTimeStamp();
+
 // Renames a file that could not be used to "<name>.corrupt-<YYYYmmdd-HHMMSS>" (with a counter
 // when that exists) beside it. Returns the new path, or an empty path when it could not be moved.
 std::filesystem::path setAside(const std::filesystem::path& path);

@@ -101,6 +101,7 @@ void UserDefaults::load() {
   }
 
   values_.clear();
+  unusable_ = problem;
   setAside_ = setAside(file_);
   if (setAside_.empty()) {
     logLine("User defaults: %s is unusable (%s) and could not be moved aside; starting from defaults",
@@ -209,11 +210,44 @@ bool UserDefaults::synchronize() {
   std::string error;
   if (!writeFileAtomically(file_, text, &error)) {
     logLine("User defaults: could not be saved (%s)", error.c_str());
+    std::lock_guard lock(mutex_);
+    lastWriteError_ = error.empty() ? std::string("the file could not be written") : error;
     return false;
   }
   std::lock_guard lock(mutex_);
   writtenGeneration_ = generation;
+  lastWriteError_.clear();
   return true;
+}
+
+std::string UserDefaults::lastWriteError() const {
+  std::lock_guard lock(mutex_);
+  return lastWriteError_;
+}
+
+std::filesystem::path UserDefaults::keepKeysAside(std::string_view prefix, std::string_view label,
+                                                  std::string* error) const {
+  std::string text;
+  {
+    std::lock_guard lock(mutex_);
+    Json doc = Json::object();
+    for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.starts_with(prefix); ++it)
+      doc[it->first] = toJson(it->second);
+    text = doc.dump(1, '\t', false, Json::error_handler_t::replace);
+    text += '\n';
+  }
+  const std::string stamp = fileTimeStamp();
+  std::error_code ec;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = file_.filename().string() + "." + std::string(label) + "-" + stamp;
+    if (attempt > 0) name += "-" + std::to_string(attempt);
+    const auto target = file_.parent_path() / name;
+    if (std::filesystem::exists(target, ec)) continue;
+    if (!writeFileAtomically(target, text, error)) return {};
+    return target;
+  }
+  if (error) *error = "no free name beside the store";
+  return {};
 }
 
 }  // namespace platform

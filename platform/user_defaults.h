@@ -53,10 +53,23 @@ class UserDefaults {
   // logs the reason) when the write failed; the values stay in memory and a later call retries.
   bool synchronize();
 
+  // Why the last write failed ("Permission denied", "No space left on device"), or empty when
+  // it succeeded.
+  std::string lastWriteError() const;
+
+  // Writes a copy of every key that begins with `prefix` to a file of the store's own form beside
+  // it, named "<store>.<label>-<YYYYmmdd-HHMMSS>" (with a counter when that exists), so that a
+  // record the game will not use is kept rather than overwritten. Returns the file written, or an
+  // empty path (with the reason in *error) when it could not be written.
+  std::filesystem::path keepKeysAside(std::string_view prefix, std::string_view label,
+                                      std::string* error = nullptr) const;
+
   const std::filesystem::path& path() const { return file_; }
   size_t size() const;
   // Where a corrupt file was moved at load, or empty.
   const std::filesystem::path& setAsidePath() const { return setAside_; }
+  // Why the file was not used at load ("it is not valid JSON"...), or empty when it was.
+  const std::string& unusableReason() const { return unusable_; }
 
  private:
   const Value* find(std::string_view key) const;  // caller holds mutex_
@@ -65,12 +78,14 @@ class UserDefaults {
 
   std::filesystem::path file_;
   std::filesystem::path setAside_;
+  std::string unusable_;
   mutable std::mutex mutex_;
   std::mutex writeMutex_;
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, Value, std::less<>> registered_;
   std::uint64_t generation_ = 0;
   std::uint64_t writtenGeneration_ = 0;
+  std::string lastWriteError_;
 };
 
 }  // namespace platform

@@ -188,7 +188,21 @@ class glView final : public glViewState {
   void addOldBall();
   void clearRange();
   // The saved game, and the fairway and green statistics (scoring/glViewScoring).
+  // Writes the round at a rest point; while a shot is under way (its stroke counted, the ball not
+  // yet at its lie) the round as it stood before that shot is written instead. A failed write is
+  // told to the player once per cause and tried again at the next save.
   void saveGame();
+  // The running round as a saved record.
+  SavedGame captureRound() const;
+  // Why the round's best scores will not be kept or submitted ("due to mulligans"...), or empty.
+  std::string highScoreBarrier() const;
+  // The round as it stood before the shot under way (null before the first shot).
+  std::shared_ptr<SavedGame> steadyRound;
+  bool shotUnderWay = false;
+  // The cause of the last failed save already told to the player (empty: none).
+  std::string saveFailureTold;
+  // True when the last save could not be written.
+  bool lastSaveFailed = false;
   void checkFHGIR(int groundClass);
 
   // --- Frame step -------------------------------------------------------------------------------

@@ -192,7 +192,8 @@ bool glView::initGLAgain() {
   fogOn = false;
   r.setFogFixed(TE[tev].fog);  // the first four: the colour
   makeFog();
-  applyHoleFog(false);
+  // The hole's fog as the hole's set-up chose it: the fog option and the evening keep it off.
+  applyHoleFog(true);
   if (currentLevel) currentLevel->resetListMade();
   listMade = false;
   loadTextures(3);

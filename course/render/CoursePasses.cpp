@@ -29,20 +29,37 @@ PassTimes& passTimes() {
   return t;
 }
 
+PassTimes& passFragments() {
+  static PassTimes t;
+  return t;
+}
+
 }  // namespace courserender
 
 namespace {
 
-// Adds the GL time of a scope to one pass's total while timing is on.
+// Adds the GL time of a scope to one pass's total while timing is on, and the fragments it
+// shaded while counting is on.
 class PassTimer {
  public:
   explicit PassTimer(double PassTimes::*field) : field_(field) {
+    if (passFragments().enabled) {
+      glGenQueries(1, &query_);
+      glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
+    }
     if (passTimes().enabled) {
       glFinish();
       start_ = std::chrono::steady_clock::now();
     }
   }
   ~PassTimer() {
+    if (query_ != 0) {
+      glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+      GLuint64 n = 0;
+      glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &n);
+      glDeleteQueries(1, &query_);
+      passFragments().*field_ += static_cast<double>(n);
+    }
     if (!passTimes().enabled) return;
     glFinish();
     passTimes().*field_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -53,6 +70,7 @@ class PassTimer {
  private:
   double PassTimes::*field_;
   std::chrono::steady_clock::time_point start_;
+  GLuint query_ = 0;
 };
 
 // Sends vertices as they come, in immediate mode.
@@ -205,16 +223,17 @@ TreeCamera currentTreeCamera() {
   return cam;
 }
 
-// Tree batches: the solid trees are drawn before the sky and the see-through (near) ones after
-// it. The solid trees neither blend nor leave their cut-out texels in the depth buffer, so the
-// sky then skips the pixels they cover and shows through their gaps as before; the near trees
-// add to whatever lies behind them, the sky included.
+// Tree batches: the solid trees are drawn before the sky and the fading ones (those the camera
+// stands close to) after it. The solid trees neither blend nor leave their cut-out texels in the
+// depth buffer, so the sky then skips the pixels they cover and shows through their gaps as
+// before; the fading trees blend over whatever lies behind them, the sky included, and are
+// depth-tested so that nearer ground and trees still cover them.
 void drawTreesAndSky(level& course, const CourseRenderView& v, double time) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
+  const TreeCamera cam = currentTreeCamera();
   {
     PassTimer timer(&PassTimes::trees);
-    const TreeCamera cam = currentTreeCamera();
     batchCourseTrees(course, &cam);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
@@ -225,20 +244,18 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time) {
   }
   drawSky(course, time);
   PassTimer timer(&PassTimes::trees);
-  glEnable(GL_BLEND);
-  glColor4f(1, 1, 1, 0.25f);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glDisable(GL_DEPTH_TEST);
-  if (course.lowTree2Render) {
+  if (batchFadingTrees(course, cam) > 0) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
     // A texel of alpha 0 adds nothing: the alpha test spares its blend.
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
-    for (const TreeKind& k : kinds) {
-      glColor4f(1, 1, 1, k.seeThroughAlpha);
-      if (k.seeThrough) k.seeThrough->drawRect(static_cast<int>(tex(v, k.textureSlot)), false);
-    }
+    for (const TreeKind& k : kinds)
+      if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
     glDisable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
+    glDepthMask(GL_TRUE);
   }
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -420,6 +437,26 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
 }
 
 // --- Terrain lists -------------------------------------------------------------------------------
+
+// Sends the quads (four vertices each) of a blended overlay that change the picture, each once
+// with the alpha of `layers` layers of it laid over each other: n layers of colour C at alpha a
+// leave d·(1 − a)ⁿ + C·(1 − (1 − a)ⁿ), one layer at alpha 1 − (1 − a)ⁿ the same. A quad whose
+// corners all stay below half a colour step changes no pixel and is left out, so its fragments
+// are never shaded.
+void sendVisibleQuads(const std::vector<RenderVertex>& quads, VertexSink& out, int layers) {
+  constexpr float kInvisible = 0.5f / 255.0f;
+  for (size_t q = 0; q + 4 <= quads.size(); q += 4) {
+    float top = 0;
+    for (size_t k = 0; k < 4; ++k) top = std::max(top, quads[q + k].a);
+    const float layered = 1.0f - std::pow(1.0f - std::min(top, 1.0f), static_cast<float>(layers));
+    if (layered < kInvisible) continue;
+    for (size_t k = 0; k < 4; ++k) {
+      RenderVertex v = quads[q + k];
+      if (layers > 1) v.a = 1.0f - std::pow(1.0f - std::clamp(v.a, 0.0f, 1.0f), static_cast<float>(layers));
+      out.vertex(v);
+    }
+  }
+}
 
 // The state every multi-texture terrain list starts from.
 void terrainPreamble(bool gridVariant) {
@@ -1048,18 +1085,20 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, dou
       ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
       Tee both(sink, out);
       glBegin(GL_QUADS);
-      VertexList mixed;
+      VertexList mixed, pure;
       emitRoughMixedCells(course, c, mixed, range);
-      for (int layer = 0; layer < kMixedLayers; ++layer)
-        for (const RenderVertex& v : mixed.vertices) both.vertex(v);
-      emitRoughPureCells(course, c, both, range);
+      sendVisibleQuads(mixed.vertices, both, kMixedLayers);
+      emitRoughPureCells(course, c, pure, range);
+      sendVisibleQuads(pure.vertices, both, 1);
       glEnd();
     };
     auto skirts = [&] {
       ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
       glDisable(GL_CULL_FACE);
       glBegin(GL_QUADS);
-      emitRoughSkirts(course, c, sink);
+      VertexList skirt;
+      emitRoughSkirts(course, c, skirt);
+      sendVisibleQuads(skirt.vertices, sink, 1);
       glEnd();
       glBlendEquation(GL_FUNC_ADD);
       glEnable(GL_TEXTURE_2D);

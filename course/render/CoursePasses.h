@@ -74,5 +74,8 @@ struct PassTimes {
          details = 0, sky = 0, trees = 0, green = 0, rough = 0;
 };
 PassTimes& passTimes();
+// Fragments shaded in each pass since the last reset (only counted while enabled; needs the GL's
+// pipeline-statistics queries).
+PassTimes& passFragments();
 
 }  // namespace courserender

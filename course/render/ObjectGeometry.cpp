@@ -125,6 +125,36 @@ bool treeCopyVisible(const staticModelpp& model, float x, float y, float z, floa
   return !boxOutside(modelBox(model), x, y, z, s, clip);
 }
 
+namespace {
+
+// The eye of a camera in world coordinates: −Rᵀ·t of its modelview.
+void eyeOf(const TreeCamera& cam, float& x, float& z) {
+  const float* m = cam.modelview;
+  x = -(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]);
+  z = -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]);
+}
+
+// How far a copy of scale s reaches sideways from its trunk.
+float reachOf(const ModelBox& b, float s) {
+  float r = 0;
+  for (int k : {0, 2}) r = std::max({r, std::fabs(b.lo[k]), std::fabs(b.hi[k])});
+  return r * s;
+}
+
+// The fade of a tree in view for a camera (1 without one).
+float fadeFor(const tagTREE& t, const ModelBox& box, const TreeCamera* camera) {
+  if (!camera) return 1;
+  float ex = 0, ez = 0;
+  eyeOf(*camera, ex, ez);
+  return nearTreeFade(std::hypot(t.x - ex, t.z - ez), reachOf(box, t.scale));
+}
+
+}  // namespace
+
+float nearTreeFade(float distance, float reach) {
+  return std::clamp((distance - reach) / (reach + kTreeFadeMargin), 0.0f, 1.0f);
+}
+
 void batchCourseTrees(level& course, const TreeCamera* camera) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
@@ -132,17 +162,39 @@ void batchCourseTrees(level& course, const TreeCamera* camera) {
   float clip[16];
   if (camera) clipMatrix(*camera, clip);
   for (const TreeKind& k : kinds) {
-    const ModelBox solidBox = camera && k.solid ? modelBox(*k.solid) : ModelBox{};
-    const ModelBox seeBox = camera && k.seeThrough ? modelBox(*k.seeThrough) : ModelBox{};
+    if (!k.solid) continue;
+    const ModelBox box = modelBox(*k.solid);
     for (int i = 0; i < k.count; ++i) {
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
-      const TreeBatch b = treeBatchFor(t);
-      staticModelpp* m = b == TreeBatch::Solid ? k.solid : b == TreeBatch::SeeThrough ? k.seeThrough : nullptr;
-      if (!m) continue;
-      if (camera && boxOutside(m == k.solid ? solidBox : seeBox, t.x, t.y, t.z, t.scale, clip)) continue;
-      m->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
+      if (treeBatchFor(t) == TreeBatch::None) continue;
+      if (camera && boxOutside(box, t.x, t.y, t.z, t.scale, clip)) continue;
+      if (fadeFor(t, box, camera) < 1) continue;  // the fading batch's
+      k.solid->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
+}
+
+int batchFadingTrees(level& course, const TreeCamera& camera) {
+  TreeKind kinds[6];
+  treeKinds(course, kinds);
+  prepareAll(kinds);
+  float clip[16];
+  clipMatrix(camera, clip);
+  int n = 0;
+  for (const TreeKind& k : kinds) {
+    if (!k.solid) continue;
+    const ModelBox box = modelBox(*k.solid);
+    for (int i = 0; i < k.count; ++i) {
+      const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
+      if (treeBatchFor(t) == TreeBatch::None) continue;
+      const float fade = fadeFor(t, box, &camera);
+      if (fade <= 0 || fade >= 1 || boxOutside(box, t.x, t.y, t.z, t.scale, clip)) continue;
+      if (!k.solid->render(t.x, t.y, t.z, 0, t.scale, 0, t.color)) continue;
+      k.solid->setColor(ZvVector4(t.color.x, t.color.y, t.color.z, fade));
+      ++n;
+    }
+  }
+  return n;
 }
 
 void batchReflectedTrees(level& course, const TreeCamera* camera) {

@@ -42,10 +42,20 @@ struct TreeCamera {
   float projection[16];
 };
 
-// Empties all twelve batches (models 1 to 12) and fills them for the objects pass: trees in view
-// and not near into the solid model, trees in view and near into the see-through model. With a
-// camera, only the trees it can see.
+// How opaque a tree is drawn whose trunk stands `distance` units from the eye (measured along
+// the ground) and whose crown reaches `reach` units from it: 0 with the eye inside the crown,
+// rising to 1 at `reach` + `kTreeFadeMargin` beyond the crown's edge. A tree the camera stands
+// in or against is thus faded out, never drawn as a wash over the whole screen.
+constexpr float kTreeFadeMargin = 4.0f;
+float nearTreeFade(float distance, float reach);
+
+// Empties all twelve batches (models 1 to 12) and fills the solid models with the trees in view
+// for the objects pass. With a camera, only the trees it can see, and not those it stands close
+// enough to that they fade (batchFadingTrees takes those).
 void batchCourseTrees(level& course, const TreeCamera* camera = nullptr);
+// Empties all twelve batches and fills the solid models with the trees in view the camera
+// stands close to, each copy's colour alpha its fade (0 < fade < 1). Returns how many.
+int batchFadingTrees(level& course, const TreeCamera& camera);
 // Empties all twelve batches and fills the solid models with every tree in view, mirrored about
 // its base (placed at −y; the caller's scale of −1 on y turns it back). With a camera (the
 // mirrored one), only the trees it can see.

@@ -3,6 +3,8 @@
 // back to the main menu, saving, quitting during a round and resuming.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/app/app_harness.h"
 
 namespace {
@@ -145,6 +147,21 @@ TEST(RoundStart, MainMenuReleasesTheViewAndResetsTheClubs) {
     EXPECT_EQ(c.newGameClubs.intValueOfTag(k), h.store.integerForKey("defaultcubs3-" + std::to_string(k)));
   c.viewScoreCard();  // no round: nothing
   c.changeToPracticeMode();
+}
+
+TEST(RoundStart, QuitWithAStoreThatCannotBeWrittenSaysTheRoundWasNotSaved) {
+  AppHarness h("round-quit-unwritable");
+  app::controller& c = h.start();
+  ASSERT_TRUE(c.newGame());
+  c.updateGLView();
+  const auto folder = h.store.path().parent_path();
+  std::filesystem::remove_all(folder);
+  testsupport::writeFile(folder, "not a folder");
+  c.applicationWillTerminate();
+  EXPECT_NE(c.quitSaveProblem.find("The round in play could not be saved"), std::string::npos) << c.quitSaveProblem;
+  EXPECT_NE(c.quitSaveProblem.find(h.store.lastWriteError()), std::string::npos);
+  std::filesystem::remove(folder);
+  std::filesystem::create_directories(folder);
 }
 
 TEST(RoundStart, QuitDuringARoundSavesItAndResumeContinuesIt) {

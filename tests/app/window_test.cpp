@@ -148,3 +148,30 @@ TEST(TarnwickProgram, StartsAndEndsOnSIGTERMWithThePreferencesWritten) {
   EXPECT_EQ(reread.integerForKey("quality"), 1);
   EXPECT_EQ(reread.stringForKey("name-0"), "Player 1");
 }
+
+namespace {
+
+TEST(TarnwickWindow, AStoreThatCannotBeReadIsToldAtStartUp) {
+  const auto dir = testsupport::freshDir("app-window-broken-store");
+  const auto file = testsupport::writeFile(dir / "UserDefaults.json", "{\"resX\": 1280, \"sgGameSa");
+  platform::UserDefaults store(file);
+  ASSERT_FALSE(store.setAsidePath().empty());
+  std::string error;
+  auto a = app::Application::open(store, &error);
+  ASSERT_TRUE(a) << error;
+  auto& alerts = dynamic_cast<platform::ImGuiAlerts&>(a->window().alerts());
+  EXPECT_EQ(alerts.waiting(), 1u);
+  steps(*a, 3);
+  pictureAndInk(*a, "tarnwick-store-set-aside.png");
+  EXPECT_TRUE(alerts.press(0));
+  steps(*a, 3);
+  EXPECT_EQ(alerts.waiting(), 0u);
+  a.reset();
+  // A readable store says nothing.
+  platform::UserDefaults fine(dir / "fine.json");
+  auto b = app::Application::open(fine, &error);
+  ASSERT_TRUE(b) << error;
+  EXPECT_EQ(dynamic_cast<platform::ImGuiAlerts&>(b->window().alerts()).waiting(), 0u);
+}
+
+}  // namespace

@@ -458,19 +458,19 @@ struct TreeCourse {
 
 }  // namespace
 
-TEST(TreeBatches, EachTreeInViewGoesToOneModelAndNearTreesAreStillReflected) {
+TEST(TreeBatches, EachTreeInViewGoesToItsSolidModelAndNearTreesAreStillReflected) {
   TreeCourse tc;
   level& c = tc.c;
-  tc.add(c.trees, c.treeCount, 1, 50, true, false);   // solid
-  tc.add(c.trees, c.treeCount, 2, 50, true, true);    // see-through
-  tc.add(c.trees, c.treeCount, 3, 50, false, true);   // neither
-  tc.add(c.trees4, c.treeCount4, 4, 50, true, false); // kind 4 solid
+  tc.add(c.trees, c.treeCount, 1, 50, true, false);   // in view
+  tc.add(c.trees, c.treeCount, 2, 50, true, true);    // in view, near the viewer
+  tc.add(c.trees, c.treeCount, 3, 50, false, true);   // out of view
+  tc.add(c.trees4, c.treeCount4, 4, 50, true, false); // kind 4
   tc.add(c.trees6, c.treeCount6, 5, 50, false, false);
   c.treeCount6 = 5;  // a count larger than the list is held to the list
 
   batchCourseTrees(c);
-  EXPECT_EQ(c.lowTree1pp->instance, 0);  // one copy (instance counts from -1)
-  EXPECT_EQ(c.lowTree2pp->instance, 0);
+  EXPECT_EQ(c.lowTree1pp->instance, 1);  // two copies (instance counts from -1)
+  EXPECT_EQ(c.lowTree2pp->instance, -1);  // the see-through model is no longer drawn
   EXPECT_EQ(c.lowTree7pp->instance, 0);
   EXPECT_EQ(c.lowTree8pp->instance, -1);
   EXPECT_EQ(c.lowTree11pp->instance, -1);
@@ -529,12 +529,10 @@ TEST(TreeBatches, ACameraLeavesOutOnlyTheTreesWhollyOffTheView) {
   tc.add(c.trees, c.treeCount, -300, 0, true, true);
   for (auto& t : c.trees) t.z = -50;
   batchCourseTrees(c, &cam);
-  EXPECT_EQ(c.lowTree1pp->instance, 0);
-  EXPECT_EQ(c.lowTree2pp->instance, 0);
-  EXPECT_FLOAT_EQ(c.lowTree2pp->batchVert1[0].x, 5 - c.lowTree2pp->vert1[0].x * 2);
-  batchCourseTrees(c);
   EXPECT_EQ(c.lowTree1pp->instance, 1);
-  EXPECT_EQ(c.lowTree2pp->instance, 1);
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[c.lowTree1pp->numVertice].x, 5 - c.lowTree1pp->vert1[0].x * 2);
+  batchCourseTrees(c);
+  EXPECT_EQ(c.lowTree1pp->instance, 3);
   // Mirrored: the copies hang at −y; the mirrored camera (y turned over) sees them where the
   // plain one sees the trees.
   TreeCamera mirrored = cam;
@@ -542,6 +540,34 @@ TEST(TreeBatches, ACameraLeavesOutOnlyTheTreesWhollyOffTheView) {
   batchReflectedTrees(c, &mirrored);
   EXPECT_EQ(c.lowTree1pp->instance, 1);  // the two on screen, the near one too
   EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[4 * 0].x, 0 - c.lowTree1pp->vert1[0].x * 2);
+}
+
+// A tree the camera stands in fades out instead of covering the screen: a crown reaching 2 units
+// from its trunk fades from 8 units away to nothing at 2.
+TEST(TreeBatches, TreesTheCameraStandsCloseToFadeAndAreDrawnApart) {
+  EXPECT_FLOAT_EQ(nearTreeFade(1, 2), 0);
+  EXPECT_FLOAT_EQ(nearTreeFade(2, 2), 0);
+  EXPECT_FLOAT_EQ(nearTreeFade(5, 2), 0.5f);
+  EXPECT_FLOAT_EQ(nearTreeFade(8, 2), 1);
+  EXPECT_FLOAT_EQ(nearTreeFade(300, 2), 1);
+
+  TreeCourse tc;
+  level& c = tc.c;
+  const TreeCamera cam = frontCamera();  // the eye at the origin
+  const struct {
+    float z;
+    bool solid, fading;
+  } cases[] = {{-1, false, false}, {-5, false, true}, {-20, true, false}};
+  for (size_t i = 0; i < 3; ++i) tc.add(c.trees, c.treeCount, 0, -5, true, true);
+  for (size_t i = 0; i < 3; ++i) c.trees[i].z = cases[i].z;
+  batchCourseTrees(c, &cam);
+  ASSERT_EQ(c.lowTree1pp->instance, 0);  // the far tree alone
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[0].z, -20 - c.lowTree1pp->vert1[0].z * 2);
+  EXPECT_EQ(batchFadingTrees(c, cam), 1);
+  ASSERT_EQ(c.lowTree1pp->instance, 0);
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[0].z, -5 - c.lowTree1pp->vert1[0].z * 2);
+  EXPECT_GT(c.lowTree1pp->batchColor[0].w, 0.3f);  // part of the way out
+  EXPECT_LT(c.lowTree1pp->batchColor[0].w, 0.7f);
 }
 
 // --- Overlays -----------------------------------------------------------------------------------

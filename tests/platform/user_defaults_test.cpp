@@ -103,6 +103,7 @@ TEST(UserDefaults, CorruptFileIsSetAsideAndTheGameStartsFromDefaults) {
     UserDefaults d(file);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(d.size(), 0u);
+    EXPECT_FALSE(d.unusableReason().empty()) << "the start-up alert says why";
     ASSERT_FALSE(d.setAsidePath().empty());
     EXPECT_EQ(testsupport::readFile(d.setAsidePath()), bytes) << "the broken file is kept";
     EXPECT_NE(log.find("unusable"), std::string::npos) << log;
@@ -112,6 +113,42 @@ TEST(UserDefaults, CorruptFileIsSetAsideAndTheGameStartsFromDefaults) {
     EXPECT_EQ(UserDefaults(file).integerForKey("k"), 1);
     EXPECT_EQ(testsupport::readFile(d.setAsidePath()), bytes);
   }
+}
+
+TEST(UserDefaults, AFailedWriteSaysWhyAndKeysAreKeptAsideInTheStoresForm) {
+  const auto dir = testsupport::freshDir("ud-fail");
+  UserDefaults d(dir / "UserDefaults.json");
+  EXPECT_TRUE(d.unusableReason().empty());
+  d.setInteger("sgPlayers", 2);
+  d.setString("sgName", "x");
+  d.setInteger("other", 5);
+  ASSERT_TRUE(d.synchronize());
+  EXPECT_EQ(d.lastWriteError(), "");
+  // A copy of the "sg" keys beside the store, readable as a store; twice gives two files.
+  const auto first = d.keepKeysAside("sg", "saved-round");
+  const auto second = d.keepKeysAside("sg", "saved-round");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.parent_path(), dir);
+  UserDefaults aside(first);
+  EXPECT_EQ(aside.integerForKey("sgPlayers"), 2);
+  EXPECT_EQ(aside.stringForKey("sgName"), "x");
+  EXPECT_FALSE(aside.hasKey("other"));
+  // The folder gone (a file in its place): the write fails, says why, and a later one retries.
+  std::filesystem::remove_all(dir);
+  testsupport::writeFile(dir, "x");
+  d.setInteger("other", 6);
+  EXPECT_FALSE(d.synchronize());
+  EXPECT_FALSE(d.lastWriteError().empty());
+  std::string why;
+  EXPECT_TRUE(d.keepKeysAside("sg", "saved-round", &why).empty());
+  EXPECT_FALSE(why.empty());
+  std::filesystem::remove(dir);
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(d.synchronize());
+  EXPECT_EQ(d.lastWriteError(), "");
+  EXPECT_EQ(UserDefaults(dir / "UserDefaults.json").integerForKey("other"), 6);
 }
 
 TEST(UserDefaults, WriterKilledHalfwayLeavesTheOldFileReadable) {

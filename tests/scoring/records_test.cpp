@@ -2,6 +2,7 @@
 // as keys then flag in one store write, read back validated, refused when it cannot be a round.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/round/round_fixture.h"
@@ -228,7 +229,7 @@ TEST(SavedGame, ValuesThatCannotBelongToARoundAreRefused) {
   EXPECT_NE(problem.find("sgBallx-2"), std::string::npos);
 }
 
-TEST(SavedGame, ARefusedRecordIsConsumedWithAnAlertAndTheStoreKept) {
+TEST(SavedGame, ARefusedRecordIsKeptAsideWithAnAlertAndTheStoreKept) {
   roundtest::Round r(0, 1, "saved-refused");
   view::glView& v = *r.v;
   platform::UserDefaults& d = v.services().defaults;
@@ -242,10 +243,84 @@ TEST(SavedGame, ARefusedRecordIsConsumedWithAnAlertAndTheStoreKept) {
   EXPECT_FALSE(view::savedGamePresent(d));
   EXPECT_EQ(d.stringForKey("name-0"), "Kept");
   EXPECT_EQ(d.integerForKey("sgCourse"), 5);
-  ASSERT_FALSE(r.h.alerts.shown.empty());
-  EXPECT_NE(r.h.alerts.shown.back().message.find("players"), std::string::npos);
+  ASSERT_EQ(r.h.alerts.shown.size(), 1u);
+  const std::string& message = r.h.alerts.shown.back().message;
+  EXPECT_NE(message.find("players"), std::string::npos);
+  // The record as it was refused, flag and all, in a file of the store's form beside it; the
+  // alert names that file.
+  std::filesystem::path kept;
+  for (const auto& e : std::filesystem::directory_iterator(d.path().parent_path()))
+    if (e.path().filename().string().starts_with("UserDefaults.json.saved-round-")) kept = e.path();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_NE(message.find(kept.string()), std::string::npos) << message;
+  platform::UserDefaults aside(kept);
+  EXPECT_TRUE(view::savedGamePresent(aside));
+  EXPECT_EQ(aside.integerForKey("sgPlayers"), 12);
+  EXPECT_EQ(aside.integerForKey("sgCourse"), 5);
+  EXPECT_FALSE(aside.hasKey("name-0"));
+  // Mended by hand, the kept record resumes.
+  aside.setInteger("sgPlayers", 3);
+  view::SavedGame back;
+  std::string problem;
+  EXPECT_TRUE(view::readSavedGame(aside, back, &problem)) << problem;
   // Loading twice: the second call finds no round.
   EXPECT_FALSE(v.loadGame());
+}
+
+TEST(SavedGame, EveryCountTheGameWritesIsAdmitted) {
+  // Mulligans: practice 1000 (999 with the mulligan club), the range 0 (-1), "Unlimited" 10000.
+  struct Case {
+    const char* what;
+    std::function<void(view::SavedGame&)> set;
+  } cases[] = {
+      {"practice mulligans", [](view::SavedGame& g) { g.type = 3; g.player[0].mulligan = 1000; g.mulliganMax = 1000; }},
+      {"practice, mulligan club", [](view::SavedGame& g) { g.type = 3; g.player[1].mulligan = 994; }},
+      {"range", [](view::SavedGame& g) { g.player[0].mulligan = -1; g.mulliganMax = 0; }},
+      {"unlimited", [](view::SavedGame& g) { g.player[2].mulligan = 10000; g.mulliganMax = 10000; }},
+      {"a long practice hole", [](view::SavedGame& g) { g.type = 3; g.player[1].swings = 4321; }},
+      {"a long day's total", [](view::SavedGame& g) { g.player[0].overallScore = 250000; g.player[0].scScore[4] = 1500; }},
+      {"an older record", [](view::SavedGame& g) { g.mulliganMax = -1; }},
+  };
+  for (const Case& c : cases) {
+    view::SavedGame g = sample();
+    c.set(g);
+    std::string problem;
+    EXPECT_TRUE(view::validateSavedGame(g, &problem)) << c.what << ": " << problem;
+  }
+  view::SavedGame g = sample();
+  g.player[0].mulligan = -2;
+  EXPECT_FALSE(view::validateSavedGame(g, nullptr));
+  g = sample();
+  g.player[0].mulligan = 10001;
+  EXPECT_FALSE(view::validateSavedGame(g, nullptr));
+}
+
+TEST(SavedGame, AFailedSaveIsToldOncePerCauseAndTriedAgain) {
+  roundtest::Round r(0, 1, "saved-failing");
+  view::glView& v = *r.v;
+  platform::UserDefaults& d = v.services().defaults;
+  const auto folder = d.path().parent_path();
+  // The store's folder turns into a file: no write can succeed.
+  std::filesystem::remove_all(folder);
+  { std::ofstream(folder) << "not a folder"; }
+  v.swings[0] = 1;
+  v.saveGame();
+  EXPECT_TRUE(v.lastSaveFailed);
+  v.swings[0] = 2;
+  v.saveGame();
+  ASSERT_EQ(r.h.alerts.shown.size(), 1u) << "one alert for one cause";
+  EXPECT_EQ(r.h.alerts.shown[0].title, "The round could not be saved");
+  EXPECT_NE(r.h.alerts.shown[0].message.find(d.lastWriteError()), std::string::npos);
+  // The folder is back: the next save point writes the round.
+  std::filesystem::remove(folder);
+  std::filesystem::create_directories(folder);
+  v.swings[0] = 3;
+  v.saveGame();
+  EXPECT_FALSE(v.lastSaveFailed);
+  platform::UserDefaults back(d.path());
+  EXPECT_TRUE(view::savedGamePresent(back));
+  EXPECT_EQ(back.integerForKey("sgScoreCurrent-0"), 3);
+  EXPECT_EQ(r.h.alerts.shown.size(), 1u);
 }
 
 }  // namespace

@@ -108,6 +108,36 @@ TEST(ScorePanel, TheModelOfAFinishedRound) {
   EXPECT_EQ(v.scorePanel->buttonTitle, "Submit Score and View List");
 }
 
+TEST(ScorePanel, TheButtonSaysWhatTheEndOfTheRoundWillDo) {
+  // type, slow power bar, mulligan setting, fog -> the line (empty: kept and submitted).
+  struct Case {
+    int type, slowDown, mulliganMax;
+    bool fog;
+    const char* line;
+  } cases[] = {
+      {0, 1, 1, true, ""},
+      {20, 1, 0, true, ""},
+      {0, 1, 0, false, "Best rounds will not be submitted or saved due to disabled fog"},
+      {0, 1, 2, true, "Best rounds will not be submitted or saved due to mulligans"},
+      {20, 0, 0, true, "Best rounds will not be submitted or saved due to slow power bar"},
+      {1, 1, 0, true, "Best rounds are kept and submitted only for 18 Holes and Random 18 Holes rounds"},
+      {2, 1, 0, true, "Best rounds are kept and submitted only for 18 Holes and Random 18 Holes rounds"},
+      {3, 1, 1000, true, "Best rounds are kept and submitted only for 18 Holes and Random 18 Holes rounds"},
+  };
+  for (const Case& c : cases) {
+    Finished f("panel-button");
+    view::glView& v = *f.v;
+    v.type = c.type;
+    v.slowDown = c.slowDown;
+    v.mulliganMax = c.mulliganMax;
+    v.fogOnOption = c.fog;
+    v.loadEnterScore();
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " fog " << c.fog << " mulligans " << c.mulliganMax);
+    EXPECT_EQ(v.scorePanel->eligibility, c.line);
+    EXPECT_EQ(v.scorePanel->buttonTitle, *c.line ? "View List" : "Submit Score and View List");
+  }
+}
+
 TEST(NameEntry, NamesAreRememberedAndCutByCharacters) {
   Finished f("names");
   view::glView& v = *f.v;

@@ -91,6 +91,30 @@ TEST(ViewWindow, FullScreenAndBackOnTheSameContext) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A graphics reload (quality, reflections, rough shading, anisotropy switched in a round) keeps
+// the hole's fog as the hole's set-up chose it: the fog option off or the evening keep it off.
+TEST(ViewWindow, AGraphicsReloadKeepsTheHolesFogChoice) {
+  WindowRound r;
+  ASSERT_TRUE(r.window);
+  auto v = r.makeView();
+  ASSERT_TRUE(v);
+  const struct {
+    bool option;
+    int timeOfDay;
+    bool fog;
+  } cases[] = {{true, 0, true}, {false, 0, false}, {true, 1, false}, {false, 1, false}};
+  for (const auto& c : cases) {
+    v->fog[v->levelNumber] = 0.5f;  // a foggy hole
+    v->fod[v->levelNumber] = 300;
+    v->fogOnOption = c.option;
+    v->tod = c.timeOfDay;
+    v->applyHoleFog(true);  // as the hole's set-up does
+    ASSERT_EQ(v->fogOn, c.fog) << "option " << c.option << " time " << c.timeOfDay;
+    v->reloadGraphics();
+    EXPECT_EQ(v->fogOn, c.fog) << "after a reload: option " << c.option << " time " << c.timeOfDay;
+  }
+}
+
 TEST(ViewWindow, SetsUpHolesOfSeveralCourses) {
   WindowRound r;
   ASSERT_TRUE(r.window);

@@ -20,6 +20,11 @@
 struct ViewHarness {
   explicit ViewHarness(const std::string& name = "view")
       : defaults(testsupport::freshDir(name) / "UserDefaults.json"), panels(alerts) {}
+  // On a store of the test's choosing (a second run of the game on the first one's file).
+  struct StoreFile {
+    std::filesystem::path path;
+  };
+  explicit ViewHarness(const StoreFile& store) : defaults(store.path), panels(alerts) {}
 
   view::ViewServices services(platform::GameWindow* window = nullptr) {
     return view::ViewServices{clock, sounds, music, defaults, controller, panels, *renderer, window};

@@ -336,6 +336,7 @@ void glView::takeMulligan() {
   const int p = playerOn;
   if (swingPhase == 3) {
     swingPhase = 0;
+    shotUnderWay = false;  // the shot is taken back: the round is whole again
     timeInSwing = 0;
     timeInAir = 0;
     trail = false;
@@ -386,6 +387,7 @@ void glView::turnTowardHole(float limit, int sizes) {
 void glView::stopPracticeShot() {
   ballVect[playerOn] = ZvVector(0, 0, 0);
   swingPhase = 0;
+  shotUnderWay = false;
   timeInSwing = 0;
   timeInAir = 0;
   trail = false;

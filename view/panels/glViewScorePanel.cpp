@@ -36,14 +36,11 @@ void glView::loadEnterScore() {
   m.players = players;
   ControllerServices& c = services().controller;
 
-  if (slowDown == 0)
-    m.eligibility = "Best rounds will not be submitted or saved due to slow power bar";
-  else if (mulliganMax >= 2)
-    m.eligibility = "Best rounds will not be submitted or saved due to mulligans";
-  else if (!fogOnOption)
-    m.eligibility = "Best rounds will not be submitted or saved due to disabled fog";
+  // The button says what the round's end will really do, and the line says why when it does not
+  // keep or submit the round.
+  m.eligibility = highScoreBarrier();
   m.description = "Course : " + c.getCourse(course) + "\nDifficulty : " + c.getDifficulty(gameMode);
-  m.buttonTitle = mulliganMax < 2 && !skipHighscores && slowDown != 0 ? "Submit Score and View List" : "View List";
+  m.buttonTitle = m.eligibility.empty() ? "Submit Score and View List" : "View List";
 
   platform::UserDefaults& d = services().defaults;
   for (int i = 0; i < 4; ++i) {

@@ -35,6 +35,7 @@ int meterFor(int groundClass, int type) {
 
 void glView::shotStateReset() {
   swingPhase = 0;
+  shotUnderWay = false;
   if (type == 10) {
     bspin = replaySpin[playerOn];
   } else {

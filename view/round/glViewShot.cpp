@@ -6,6 +6,7 @@
 #include "math/ZvScalar.h"
 #include "platform/log.h"
 #include "view/glView.h"
+#include "view/scoring/saved_game.h"
 #include "view/round/round_constants.h"
 
 namespace view {
@@ -244,6 +245,10 @@ void glView::doShotStuffHitBall() {
   v.x = static_cast<float>(std::sin(a) * (shotPower * c.power) * 1.045);
   v.z = static_cast<float>(-std::cos(a) * (shotPower * c.power) * 1.045);
 
+  // The round as it stands before this stroke counts: what a save or a quit keeps until the
+  // ball is at rest. A replay plays a shot already counted, so the kept round stays.
+  if (!keysDown[kReplayKey]) steadyRound = std::make_shared<SavedGame>(captureRound());
+  shotUnderWay = true;
   swings[p] += 1;
   skipCount = 0;
   noDoubleMulligan = false;

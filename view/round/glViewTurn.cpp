@@ -139,12 +139,15 @@ void glView::resetGolfer() {
   modelOBJTimer = 0;
 }
 
+// Quitting keeps the round at any moment: during a back swing nothing is counted yet; during a
+// flight, a drop into the cup or into water the round is kept as it stood before the shot; once
+// a golfer has holed out (the result shown, the key awaited) the result is on the card and kept.
+// A finished round (the name entry up) has nothing left to resume.
 void glView::applicationWillTerminate() {
   platform::logLine("Ending Here in gameView");
-  if (swingPhase == 0 && waitingForKey == 0 && !ballGoingInW && !ballWentInW && !ballGoingIn) {
-    platform::logLine("Saving from gameView");
-    saveGame();
-  }
+  if (inputUp != 0) return;
+  platform::logLine("Saving from gameView");
+  saveGame();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "view/panels/score_panel.h"
 #include "view/round/round_constants.h"
 #include "view/scoring/computer_scores.h"
+#include "view/scoring/saved_game.h"
 #include "view/state/hole_plan.h"
 
 namespace view {
@@ -65,6 +66,9 @@ void glView::holeCaptureStep(float s, int groundClass) {
   if (ballWentIn && !ballGoingIn) {
     holeOut(groundClass);
     endOfHole();
+    // The golfer's result is on the card: the round is whole again, and kept as it is now.
+    shotUnderWay = false;
+    steadyRound = std::make_shared<SavedGame>(captureRound());
   }
 }
 
@@ -225,11 +229,12 @@ void glView::closeRound() {
   if (golferOn >= 0 && golferOn < 3) golfer[golferOn].reset();
   for (int i = 0; i < players && i < 4; ++i) {
     if (type != kEighteenHoles && type != kHoleList) break;
-    if (mulliganMax <= 1 && !skipHighscores && slowDown != 0 && fogOnOption) {
+    const std::string barrier = highScoreBarrier();
+    if (barrier.empty()) {
       checkScore(overallScore[i], playerName[i], i);
       checkScore2(overallScore[i], playerName[i], i);
     } else {
-      platform::logLine("Too many mulligans for highscores");
+      platform::logLine("High scores not checked: %s", barrier.c_str());
     }
     logScore(overallScore[i], playerName[i], i);
     if (tourn) {

@@ -109,6 +109,23 @@ int glView::highScore(int row) const { return row >= 0 && row < kHighScoreRows ?
 
 std::string glView::highName(int row) const { return row >= 0 && row < kHighScoreRows ? scorenames[row] : std::string(); }
 
+// Whether the end of the round keeps and submits its best scores, and if not, why; the first
+// reason that holds is given. Only 18-hole and Random 18 rounds have boards.
+std::string glView::highScoreBarrier() const {
+  const char* why = nullptr;
+  if (type != kEighteenHoles && type != kHoleList)
+    why = "Best rounds are kept and submitted only for 18 Holes and Random 18 Holes rounds";
+  else if (slowDown == 0)
+    why = "Best rounds will not be submitted or saved due to slow power bar";
+  else if (mulliganMax >= 2)
+    why = "Best rounds will not be submitted or saved due to mulligans";
+  else if (!fogOnOption)
+    why = "Best rounds will not be submitted or saved due to disabled fog";
+  else if (skipHighscores)
+    why = "Best rounds will not be submitted or saved: the score was skipped";
+  return why ? why : std::string();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Logs
 
@@ -169,7 +186,7 @@ void glView::checkFHGIR(int lie) {
 // ---------------------------------------------------------------------------------------------
 // Saved game
 
-void glView::saveGame() {
+SavedGame glView::captureRound() const {
   SavedGame g;
   g.players = players;
   g.course = course;
@@ -234,22 +251,67 @@ void glView::saveGame() {
   }
   for (int i = 0; i < 21; ++i) g.usableClubs[i] = usableClubs[i] != 0 ? 1 : 0;
   for (int i = 0; i < 4; ++i) g.lastOrder[i] = lastOrder[i];
-  if (!writeSavedGame(services().defaults, g)) platform::logLine("The saved game could not be written to the store");
+  g.mulliganMax = mulliganMax;
+  return g;
+}
+
+void glView::saveGame() {
+  // A shot under way has its stroke counted while its ball is still at the old lie (or in the
+  // air): the round is kept as it stood before the shot, never half of each.
+  SavedGame now;
+  const SavedGame* g = steadyRound.get();
+  if (!shotUnderWay || !g) {
+    now = captureRound();
+    g = &now;
+    if (!shotUnderWay) steadyRound = std::make_shared<SavedGame>(now);
+  }
+  platform::UserDefaults& d = services().defaults;
+  if (writeSavedGame(d, *g)) {
+    lastSaveFailed = false;
+    saveFailureTold.clear();
+    return;
+  }
+  lastSaveFailed = true;
+  const std::string cause = d.lastWriteError();
+  platform::logLine("The saved game could not be written to the store (%s)", cause.c_str());
+  // Told once for each cause; every later save point tries again.
+  if (cause == saveFailureTold) return;
+  saveFailureTold = cause;
+  services().panels.alert("The round could not be saved",
+                          "Your round could not be written to " + d.path().string() + " (" + cause +
+                              "). The game tries again after every shot; until then, quitting loses the "
+                              "holes played since the last save. Free some disk space or make the folder "
+                              "writable to keep the round.");
 }
 
 bool glView::loadGame() {
   platform::UserDefaults& d = services().defaults;
   bool restored = false;
   if (savedGamePresent(d)) {
-    // Loading consumes the slot; the other keys stay.
-    d.setInteger("sgGameSaved", 0);
     SavedGame g;
     std::string problem;
     if (!readSavedGame(d, g, &problem)) {
+      // A refused round is copied aside, as written, before the slot is freed: nothing of it is
+      // lost to the refusal, and the next save cannot overwrite it.
+      std::string error;
+      const std::filesystem::path kept = d.keepKeysAside("sg", "saved-round", &error);
+      d.setInteger("sgGameSaved", 0);
       platform::logLine("Saved game refused: %s", problem.c_str());
-      services().panels.alert("The saved game cannot be resumed", problem);
+      std::string message = problem + "\n\n";
+      if (!kept.empty()) {
+        platform::logLine("The refused saved game was kept as %s", kept.c_str());
+        message += "The saved round was kept unchanged in " + kept.string() +
+                   ". Nothing else of yours was changed; a new round can be played.";
+      } else {
+        platform::logLine("The refused saved game could not be copied aside (%s)", error.c_str());
+        message += "The saved round could not be copied aside (" + error +
+                   "); it stays in the store until the next round is saved.";
+      }
+      services().panels.alert("The saved game cannot be resumed", message);
       d.synchronize();
     } else {
+      // Loading consumes the slot; the other keys stay.
+      d.setInteger("sgGameSaved", 0);
       restoreSavedGame(g);
       restored = true;
     }
@@ -282,6 +344,7 @@ void glView::restoreSavedGame(const SavedGame& g) {
   startOn = g.startOn;
   matchstroke = g.matchstroke;
   tourn = g.tourn;
+  if (g.mulliganMax >= 0) mulliganMax = g.mulliganMax;
   mainFog = g.mainFog;
   makeFog();
   switch (type) {
@@ -319,6 +382,8 @@ void glView::restoreSavedGame(const SavedGame& g) {
   holeWindt = g.holeWindt;
   GURinsteadGIR = g.GURinsteadGIR;
   checkedGIRthisHole = g.checkedGIRthisHole;
+  VECTOR teed[4];
+  for (int p = 0; p < 4; ++p) teed[p] = ball[p];
   for (int p = 0; p < 4; ++p) {
     const SavedPlayer& s = g.player[p];
     replayWindM[p] = s.replayWindM;
@@ -363,15 +428,23 @@ void glView::restoreSavedGame(const SavedGame& g) {
   lastMulliganFHGIR[3] = d.integerForKey("fgGreenHits");
   for (int i = 0; i < 21; ++i) usableClubs[i] = g.usableClubs[i];
   if (!clubPath.empty()) loadClubs(clubPath);
-  // Every golfer may have holed out when the round was saved between two holes: the restored
-  // hole starts afresh then.
+  // Every golfer may have holed out when the round was saved between two holes (the card and
+  // the hole number already moved on): the restored hole starts afresh from its tee then.
   bool someonePlays = false;
   for (int p = 0; p < players; ++p) someonePlays = someonePlays || !finished[p];
   if (!someonePlays) {
     for (int p = 0; p < 4; ++p) {
       finished[p] = false;
       drawBall[p] = true;
+      swings[p] = 0;
+      ball[p] = teed[p];
+      lastNonWaterPos[p] = teed[p];
+      lastMulligan[p] = teed[p];
+      lastMulliganScore[p] = 0;
     }
+    GURinsteadGIR = false;
+    checkedGIRthisHole = false;
+    playerOn = whoShouldSwing();
   }
   if (finished[playerOn]) playerOn = whoShouldSwing();
   positionBehindBall();
@@ -400,22 +473,20 @@ void glView::restoreSavedGame(const SavedGame& g) {
     const int ground = currentLevel->textureOn2();
     shotPowerTexture = ground == 0 || ground == 4 ? 44 : ground == 3 ? 45 : 18;
   }
-  if (customNames) {
-    for (int p = 0; p < players; ++p) {
-      char k[32];
+  // The names of the four places, by the same rule as a new round's: the humans' own (or
+  // "PlayerN"), then the computer golfers "Computer1"... in the places after them.
+  for (int p = 0; p < 4; ++p) {
+    char k[32];
+    if (p < players) {
+      std::snprintf(k, sizeof k, "Player%d", p + 1);
+      names[p] = k;
       std::snprintf(k, sizeof k, "nameremember-%d", p);
-      if (d.integerForKey(k) == 1) {
+      if (customNames && d.integerForKey(k) == 1) {
         std::snprintf(k, sizeof k, "name-%d", p);
         names[p] = d.stringForKey(k);
-      } else {
-        std::snprintf(k, sizeof k, "Player%d", p);
-        names[p] = k;
       }
-    }
-  } else {
-    for (int p = 0; p < 4; ++p) {
-      char k[32];
-      std::snprintf(k, sizeof k, "Player%d", p + 1);
+    } else {
+      std::snprintf(k, sizeof k, "Computer%d", p - players + 1);
       names[p] = k;
     }
   }

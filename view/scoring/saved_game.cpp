@@ -99,6 +99,7 @@ void visitGame(SavedGame& g, Visitor&& v) {
   }
   for (int i = 0; i < 21; ++i) v.i(key("sgClubs-%d", i), g.usableClubs[i]);
   for (int i = 0; i < 4; ++i) v.i(key("sgOrder-%d", i), g.lastOrder[i]);
+  v.i("sgMulliganMax", g.mulliganMax);
 }
 
 struct Writer {
@@ -133,6 +134,13 @@ bool playableCourse(int course) {
   const catalogue::CourseEntry* e = catalogue::findCourse(course);
   return e && e->hasHoleFiles;
 }
+
+// The widest mulligan counts a round can hold: "Unlimited" is 10000, practice gives 1000, the
+// driving range 0, and the bag's mulligan club takes one from each (so -1 on the range).
+constexpr int kFewestMulligans = -1;
+constexpr int kMostMulligans = 10000;
+// Strokes and totals: any count a player could reach in a lifetime of play.
+constexpr int kMaxCount = 10000000;
 
 bool fail(std::string* problem, const std::string& why) {
   if (problem) *problem = why;
@@ -189,15 +197,19 @@ bool validateSavedGame(const SavedGame& g, std::string* problem) {
   }
   for (int i = 0; i < 4; ++i)
     if (g.lastOrder[i] < 0 || g.lastOrder[i] > 3) return bad("order of play", g.lastOrder[i]);
+  if (g.mulliganMax < -1 || g.mulliganMax > kMostMulligans) return bad("mulligan setting", g.mulliganMax);
   for (int p = 0; p < 4; ++p) {
     const SavedPlayer& s = g.player[p];
-    if (s.swings < 0 || s.swings > 999) return bad("strokes on the hole", s.swings);
+    // Counts are only bounded where a damaged value could not be told from a round: strokes
+    // and totals have no limit in play (a practice hole can be played on for ever), so they
+    // are refused only when negative or beyond any count a player could reach.
+    if (s.swings < 0 || s.swings > kMaxCount) return bad("strokes on the hole", s.swings);
     if (s.replayClub < 0 || s.replayClub > 23) return bad("replayed club", s.replayClub);
-    if (s.mulligan < 0 || s.mulligan > 99) return bad("mulligans left", s.mulligan);
+    if (s.mulligan < kFewestMulligans || s.mulligan > kMostMulligans) return bad("mulligans left", s.mulligan);
     for (int h = 0; h < 19; ++h)
-      if (s.scScore[h] < 0 || s.scScore[h] > 999) return bad("card entry", s.scScore[h]);
-    if (s.overallScore < 0 || s.overallScore > 99999) return bad("total", s.overallScore);
-    if (s.overallPar < 0 || s.overallPar > 99999) return bad("par total", s.overallPar);
+      if (s.scScore[h] < 0 || s.scScore[h] > kMaxCount) return bad("card entry", s.scScore[h]);
+    if (s.overallScore < 0 || s.overallScore > kMaxCount) return bad("total", s.overallScore);
+    if (s.overallPar < 0 || s.overallPar > kMaxCount) return bad("par total", s.overallPar);
     if (s.overallScoreMatch < 0 || s.overallScoreMatch > 18) return bad("holes won", s.overallScoreMatch);
   }
   for (int p = 0; p < g.players; ++p)
@@ -212,6 +224,8 @@ bool readSavedGame(const platform::UserDefaults& d, SavedGame& g, std::string* p
   // A record written before the order of play was kept: the slots' own order.
   if (!d.hasKey("sgOrder-0"))
     for (int i = 0; i < 4; ++i) g.lastOrder[i] = i;
+  // ... and before the mulligan setting was kept: the resuming view's own.
+  if (!d.hasKey("sgMulliganMax")) g.mulliganMax = -1;
   // ... and before the ball's state was kept: every ball is on the course.
   if (!d.hasKey("sgDrawBall-0"))
     for (SavedPlayer& s : g.player) s.drawBall = !s.finished;

@@ -41,6 +41,9 @@ struct SavedGame {
   int randomLevels[20] = {}, randomCourses[20] = {};
   int usableClubs[21] = {};
   int lastOrder[4] = {0, 1, 2, 3};  // places in the order of play of the hole, 0-3
+  // The round's mulligan setting (whether its best scores count); -1 in a record written before
+  // it was kept, when the resuming view keeps its own.
+  int mulliganMax = -1;
 };
 
 // True while a saved round is present ("sgGameSaved" is 1).
