@@ -277,10 +277,12 @@ void OnlineService::delivered(const SubmissionResult& result) {
   switch (result.outcome) {
     case SubmissionOutcome::Sent:
       retryDelay_ = 30;
-      note_ = "Your round was sent to the score server.";
+      note_ = result.kept ? "Your round kept from earlier was sent to the score server."
+                          : "Your round was sent to the score server.";
       break;
     case SubmissionOutcome::Refused:
-      note_ = "The score server refused your round (" + result.problem + ").";
+      note_ = std::string(result.kept ? "The score server refused your round kept from earlier (" :
+                                        "The score server refused your round (") + result.problem + ").";
       break;
     case SubmissionOutcome::Kept:
       retryDelay_ = std::min(retryDelay_ * 2, 600.0);
@@ -314,6 +316,7 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
       const UnsentRound* found = box->find(key);
       if (found) u = *found;
     }
+    result->kept = u.attempts > 0;
     auto finish = [&](SubmissionOutcome outcome, std::string problem) {
       result->outcome = outcome;
       result->problem = std::move(problem);

@@ -74,6 +74,7 @@ enum class SubmissionOutcome {
 struct SubmissionResult {
   SubmissionOutcome outcome = SubmissionOutcome::Disabled;
   std::string problem;       // why it was refused or kept
+  bool kept = false;         // an earlier attempt at it had failed (or an earlier run left it)
   bool reachable = false;
   bool freshCode = false;    // request 1 answered with a code (kept in the last-score file)
   std::string code;          // the code the submission used (empty when none was ever known)

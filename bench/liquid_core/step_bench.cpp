@@ -2,13 +2,17 @@
 //
 //   BM_GameStep/N/I    one game step (three sub-steps, collision rules, updates) with N water drops
 //                      settled in a bowl and 40 structures standing in the pool, the space finding
-//                      contacts with index I: 0 Chipmunk's bounding-box tree, 1 its spatial hash
-//                      (cells of about one drop's diameter), the choice of liquid/core
+//                      contacts with set-up I of kIndexSetups (0 Chipmunk's bounding-box tree, then
+//                      its spatial hash at several cell sizes and counts)
 //   BM_BareStep/N/I    three sub-steps of the same bodies, shapes and space settings, no game rules
 //   BM_LoadLevel       structure table, level book, image tracing, bodies of a generated level
+// A water drop's radius is 1.6 to 2.0 level pixels: cells of 3.2, 4.8 and 6.4 pixels are its
+// radius times two, three and four.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,18 +48,44 @@ fs::path benchResources() {
   return dir;
 }
 
-PhysicsIndex indexOf(const benchmark::State& state) {
-  return state.range(1) == 1 ? PhysicsIndex::SpatialHash : PhysicsIndex::BoundingBoxTree;
+struct IndexSetup {
+  PhysicsIndex index;
+  SpatialHashSize hash;
+};
+const IndexSetup kIndexSetups[] = {
+    {PhysicsIndex::BoundingBoxTree, {0, 0}},      {PhysicsIndex::SpatialHash, {3.2, 6000}},
+    {PhysicsIndex::SpatialHash, {4.8, 3000}},     {PhysicsIndex::SpatialHash, {4.8, 10000}},
+    {PhysicsIndex::SpatialHash, {6.4, 1000}},     {PhysicsIndex::SpatialHash, {6.4, 3000}},
+    {PhysicsIndex::SpatialHash, {6.4, 10000}},    {PhysicsIndex::SpatialHash, {8.0, 3000}},
+    {PhysicsIndex::SpatialHash, {9.6, 3000}},
+};
+constexpr int kIndexSetupCount = static_cast<int>(sizeof kIndexSetups / sizeof kIndexSetups[0]);
+
+IndexSetup setupOf(const benchmark::State& state) {
+  return kIndexSetups[std::clamp(static_cast<int>(state.range(1)), 0, kIndexSetupCount - 1)];
+}
+
+void label(benchmark::State& state, const IndexSetup& s) {
+  if (s.index == PhysicsIndex::BoundingBoxTree) {
+    state.SetLabel("tree");
+  } else {
+    char text[64];
+    std::snprintf(text, sizeof text, "hash %.1f px x %d", s.hash.cellPixels, s.hash.cells);
+    state.SetLabel(text);
+  }
 }
 
 // A started level with n drops, settled for a while, its space indexed the given way.
-std::unique_ptr<Gameplay> settledWorld(int n, PhysicsIndex index) {
+std::unique_ptr<Gameplay> settledWorld(int n, const IndexSetup& setup) {
   const PhysicsIndex chosen = physicsIndex;
-  physicsIndex = index;
+  const SpatialHashSize chosenHash = spatialHashSize;
+  physicsIndex = setup.index;
+  if (setup.index == PhysicsIndex::SpatialHash) spatialHashSize = setup.hash;
   struct Restore {
     PhysicsIndex value;
-    ~Restore() { physicsIndex = value; }
-  } restore{chosen};
+    SpatialHashSize hash;
+    ~Restore() { physicsIndex = value, spatialHashSize = hash; }
+  } restore{chosen, chosenHash};
   std::srand(1);
   auto g = std::make_unique<Gameplay>(benchResources());
   g->zone = 2;
@@ -75,7 +105,8 @@ std::unique_ptr<Gameplay> settledWorld(int n, PhysicsIndex index) {
 }
 
 void BM_GameStep(benchmark::State& state) {
-  auto g = settledWorld(static_cast<int>(state.range(0)), indexOf(state));
+  auto g = settledWorld(static_cast<int>(state.range(0)), setupOf(state));
+  label(state, setupOf(state));
   if (!g) {
     state.SkipWithError("world did not load");
     return;
@@ -89,14 +120,15 @@ struct BareSpace {
   cpSpace* space = nullptr;
   std::vector<cpBody*> bodies;
   std::vector<cpShape*> shapes;
-  BareSpace(Gameplay& g, PhysicsIndex index) {
+  BareSpace(Gameplay& g, const IndexSetup& setup) {
     space = cpSpaceNew();
     cpSpaceSetGravity(space, cpSpaceGetGravity(g.space));
     cpSpaceSetIterations(space, cpSpaceGetIterations(g.space));
     cpSpaceSetCollisionSlop(space, cpSpaceGetCollisionSlop(g.space));
     cpSpaceSetCollisionBias(space, cpSpaceGetCollisionBias(g.space));
     cpSpaceSetCollisionPersistence(space, cpSpaceGetCollisionPersistence(g.space));
-    if (index == PhysicsIndex::SpatialHash) cpSpaceUseSpatialHash(space, 3.1 * g.pixelSize.x, 6000);
+    if (setup.index == PhysicsIndex::SpatialHash)
+      cpSpaceUseSpatialHash(space, setup.hash.cellPixels * std::fabs(g.pixelSize.x), setup.hash.cells);
     for (int i = 0; i < kParticleSlots; ++i) {
       Particle& p = *g.particles[i];
       if (!p.alive || !p.body) continue;
@@ -145,12 +177,13 @@ struct BareSpace {
 };
 
 void BM_BareStep(benchmark::State& state) {
-  auto g = settledWorld(static_cast<int>(state.range(0)), indexOf(state));
+  auto g = settledWorld(static_cast<int>(state.range(0)), setupOf(state));
+  label(state, setupOf(state));
   if (!g) {
     state.SkipWithError("world did not load");
     return;
   }
-  BareSpace bare(*g, indexOf(state));
+  BareSpace bare(*g, setupOf(state));
   for (int i = 0; i < 30 * 3; ++i) cpSpaceStep(bare.space, (1.0 / 60) / 3);  // warm the contact caches
   for (auto _ : state)
     for (int i = 0; i < 3; ++i) cpSpaceStep(bare.space, (1.0 / 60) / 3);
@@ -172,8 +205,13 @@ void BM_LoadLevel(benchmark::State& state) {
   }
 }
 
+void setups(benchmark::internal::Benchmark* b) {
+  for (int n : {500, 1000, 2000, 3000})
+    for (int i = 0; i < kIndexSetupCount; ++i) b->Args({n, i});
+}
+
 }  // namespace
 
-BENCHMARK(BM_GameStep)->ArgsProduct({{500, 1000, 2000, 3000}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareStep)->ArgsProduct({{500, 1000, 2000, 3000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStep)->Apply(setups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStep)->Apply(setups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);

@@ -14,12 +14,9 @@ constexpr double kContactPersistence = 2;
 constexpr double kBiasCoefficient = 0.4;  // share of the overlap corrected per step
 
 void configureSpaceIndex(Gameplay& g) {
-  // The bounding-box tree (the space's own) measures faster than a spatial hash with cells of
-  // about one drop's diameter for the game step at 500 to 3,000 drops (bench/liquid_core,
-  // BM_GameStep/N/index); the hash stays selectable for that comparison. The hash is set up
-  // once, when the space is still empty.
+  // The hash is set up once, when the space is still empty.
   if (physicsIndex == PhysicsIndex::SpatialHash && !g.internals->spatialHash) {
-    cpSpaceUseSpatialHash(g.space, 3.1 * g.pixelSize.x, 6000);
+    cpSpaceUseSpatialHash(g.space, spatialHashSize.cellPixels * std::fabs(g.pixelSize.x), spatialHashSize.cells);
     g.internals->spatialHash = true;
   }
   cpSpaceReindexStatic(g.space);
@@ -40,6 +37,7 @@ void configureSpace(Gameplay& g) {
 }  // namespace liquid
 
 PhysicsIndex physicsIndex = PhysicsIndex::BoundingBoxTree;
+SpatialHashSize spatialHashSize{4.8, 3000};
 
 Gameplay::Gameplay(const std::filesystem::path& dir, const GameHooks& h) : hooks(h) {
   resourceDir = dir.empty() ? platform::resourceDir(platform::Game::Varnolt) : dir;

@@ -101,10 +101,16 @@ bool startPlay(Gameplay& g);
 int advanceFrame(Gameplay& g);
 
 // How the physics space finds touching shapes: Chipmunk's bounding-box tree or its spatial
-// hash. Read when a game state is built and each time a level starts; the default is the one
-// bench/liquid_core measures faster for the game step (the tree).
+// hash, and the hash's cell size (level pixels) and number of cells. Read when a game state is
+// built and each time a level starts; the defaults are what bench/liquid_core measures fastest
+// for the game step.
 enum class PhysicsIndex { BoundingBoxTree, SpatialHash };
 extern PhysicsIndex physicsIndex;
+struct SpatialHashSize {
+  double cellPixels;
+  int cells;
+};
+extern SpatialHashSize spatialHashSize;
 // A click on a message: game time runs again, particles collide again.
 void dismissMessage(Gameplay& g);
 

@@ -211,28 +211,36 @@ void startLevel(Gameplay& g) {
 }
 
 void saveStart(Gameplay& g) {
-  if (g.savedStructures) {
-    for (int i = 0; i < kStructureSlots; ++i) delete g.savedStructures[i];
-    delete[] g.savedStructures;
+  // The snapshot's records are kept from start to start; only those that hold something are
+  // renewed (some 3,400 records a start otherwise).
+  if (!g.savedStructures) {
+    g.savedStructures = new Structure*[kStructureSlots];
+    for (int i = 0; i < kStructureSlots; ++i) g.savedStructures[i] = new Structure(&g);
   }
-  if (g.savedParticles) {
-    for (int i = 0; i < kParticleSlots; ++i) delete g.savedParticles[i];
-    delete[] g.savedParticles;
+  if (!g.savedParticles) {
+    g.savedParticles = new Particle*[kParticleSlots];
+    for (int i = 0; i < kParticleSlots; ++i) g.savedParticles[i] = new Particle(&g);
   }
-  g.savedStructures = new Structure*[kStructureSlots];
   for (int i = 0; i < kStructureSlots; ++i) {
-    g.savedStructures[i] = new Structure(&g);
+    Structure*& saved = g.savedStructures[i];
+    if (saved->active || saved->body != nullptr) {
+      delete saved;
+      saved = new Structure(&g);
+    }
     Structure& s = *g.structures[i];
     if (s.active && !g.internals->queuedStructure[i]) {
-      copyStructure(*g.savedStructures[i], s);
-      g.savedStructures[i]->levelPlaced = false;
+      copyStructure(*saved, s);
+      saved->levelPlaced = false;
     }
   }
-  g.savedParticles = new Particle*[kParticleSlots];
   for (int i = 0; i < kParticleSlots; ++i) {
-    g.savedParticles[i] = new Particle(&g);
+    Particle*& saved = g.savedParticles[i];
+    if (saved->alive || saved->body != nullptr) {
+      delete saved;
+      saved = new Particle(&g);
+    }
     Particle& p = *g.particles[i];
-    if (p.alive && !g.internals->queuedParticle[i]) copyParticle(*g.savedParticles[i], p);
+    if (p.alive && !g.internals->queuedParticle[i]) copyParticle(*saved, p);
   }
   g.savedMoney = g.money;
 }

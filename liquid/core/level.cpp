@@ -207,7 +207,10 @@ bool loadLevelFromImage(Level& L, int zone, int levelNumber, const unsigned char
   static Columns cols[100];
   for (auto& c : cols) c = Columns();
   ObjectTemplate& t = *g.objectTemplates;
+  // A white pixel holds nothing: rows of them are passed over whole.
+  static const std::vector<unsigned char> whiteRow(3 * kImageSide, 255);
   for (int y = 0; y < kImageSide; ++y) {
+    if (std::memcmp(&L.image[3 * kImageSide * y], whiteRow.data(), whiteRow.size()) == 0) continue;
     for (int x = 0; x < kImageSide; ++x) {
       const unsigned char* px = &L.image[3 * (kImageSide * y + x)];
       int R = px[0], G = px[1], B = px[2];

@@ -507,7 +507,7 @@ TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
     EXPECT_EQ(service.unsentRounds(), 1);
     service.tick(0);
     ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
-    EXPECT_EQ(service.submissionNote(), "Your round was sent to the score server.");
+    EXPECT_EQ(service.submissionNote(), "Your round kept from earlier was sent to the score server.");
     code = service.submissionCode();
   }
   EXPECT_EQ(store.count("rounds"), 1);

@@ -2,6 +2,9 @@
 //               [--report] [--seed N]
 // --report plays the level four times (no defence, the plan, the plan without its most valuable
 // structure, the plan with 60 % of its spending) and prints one line per play.
+//   liquid_runner <resource dir> --naive [seconds]
+// plays every level of the menus with the naive plans (structures over the exits, where the
+// streams land) on seeds 1 to 5 and prints the wins of each.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,27 @@ void printResult(const char* what, const runner::Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[2], "--naive") == 0) {
+    const float seconds = argc >= 4 ? static_cast<float>(std::atof(argv[3])) : 120;
+    for (int zone = 0; zone <= 5; ++zone)
+      for (int level = 1; level <= (zone <= 1 ? 4 : 5); ++level) {
+        std::printf("level %d-%d:", zone, level);
+        for (auto kind : {runner::NaivePlan::OverExits, runner::NaivePlan::WhereStreamsLand}) {
+          const auto plan = runner::naivePlan(argv[1], zone, level, kind);
+          int wins = 0, lives = 0;
+          for (unsigned seed = 1; seed <= 5; ++seed) {
+            const runner::Result r = runner::play(argv[1], zone, level, plan, seconds, false, seed);
+            wins += r.finished && r.verdict == 1 ? 1 : 0;
+            lives += r.lives;
+          }
+          std::printf("  %s %zu placed, won %d/5 (lives %d)", kind == runner::NaivePlan::OverExits ? "exits" : "streams",
+                      plan.size(), wins, lives);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+      }
+    return 0;
+  }
   if (argc < 5) {
     std::printf("usage: liquid_runner <resource dir> <zone> <level> <seconds> [description] [--quiet] [--report] [--seed N]\n");
     return 2;

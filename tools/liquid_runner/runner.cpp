@@ -164,6 +164,62 @@ int applyStep(Gameplay& g, const PlanStep& p) {
   return sellStructure(g, slot) ? 0 : -1;
 }
 
+std::vector<PlanStep> naivePlan(const std::filesystem::path& resources, int zone, int level, NaivePlan kind) {
+  std::vector<PlanStep> plan;
+  Gameplay g(resources);
+  if (!g.tablesLoaded) return plan;
+  g.zone = zone;
+  g.levelNumber = level;
+  if (!prepareLevelObjects(g)) return plan;
+  const LevelEntry& e = g.entry();
+  // Kinds that destroy drops: heaters, hot plate, warmer, boiler, furnace, fire, laser, absorber.
+  const int damaging[] = {50, 51, 55, 56, 80, 60, 70, 105};
+  int chosen = -1, price = 0, limit = 0;
+  for (int k : damaging) {
+    const AllowedStructure& a = e.allowed[k];
+    if (a.kind != k || a.limit <= 0) continue;
+    const Structure* t = findStructureKind(*g.objectTemplates, k, 1);
+    if (t == nullptr || t->price <= 0) continue;
+    if (chosen < 0 || t->price < price) chosen = k, price = t->price, limit = a.limit;
+  }
+  if (chosen < 0) return plan;
+  auto pixelOf = [&](cpVect w) {
+    return cpv((w.x - g.worldOrigin.x) / g.pixelSize.x, (w.y - g.worldOrigin.y) / g.pixelSize.y);
+  };
+  auto terrainAt = [&](double x, double y) {
+    return pointInTerrain(*g.level, static_cast<float>(x * g.pixelSize.x + g.worldOrigin.x),
+                          static_cast<float>(y * g.pixelSize.y + g.worldOrigin.y)) != 0;
+  };
+  std::vector<cpVect> targets;
+  for (int i = 1; i < kStructureSlots; ++i) {
+    const Structure& s = *g.structures[i];
+    if (!s.active || s.body == nullptr) continue;
+    const cpVect at = pixelOf(cpBodyGetPosition(s.body));
+    if (kind == NaivePlan::OverExits && s.kind == 0) targets.push_back(cpv(at.x, at.y - 12));
+    if (kind == NaivePlan::WhereStreamsLand && s.kind >= 200 && s.kind <= 212) {
+      double y = at.y + 8;
+      while (y < 236 && !terrainAt(at.x, y)) y += 1;
+      targets.push_back(cpv(at.x, std::min(y, 236.0) - 8));
+    }
+  }
+  if (targets.empty()) return plan;
+  const int count = std::min(limit, e.money / price);
+  for (int n = 0; n < count; ++n) {
+    // Round the targets; a second structure at the same target goes beside the first.
+    const cpVect t = targets[static_cast<size_t>(n) % targets.size()];
+    const int ring = n / static_cast<int>(targets.size());
+    const double dx = ring == 0 ? 0 : (ring % 2 == 1 ? 1 : -1) * 14.0 * ((ring + 1) / 2);
+    PlanStep step;
+    step.time = 0;
+    step.action = "place";
+    step.kind = chosen;
+    step.x = static_cast<float>(t.x + dx);
+    step.y = static_cast<float>(t.y);
+    plan.push_back(step);
+  }
+  return plan;
+}
+
 Result play(const std::filesystem::path& resources, int zone, int level, const std::vector<PlanStep>& plan,
             float seconds, bool verbose, unsigned seed) {
   std::srand(seed);
