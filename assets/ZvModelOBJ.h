@@ -198,6 +198,9 @@ class ZvModelOBJ {
   bool shadowCached[2] = {false, false};
   float shadowVolume[2][kShadowVolumeCapacity * 9] = {};
   int shadowVolumeTriangles[2] = {0, 0};
+  // The modelview matrix the last renderShadow drew its volume with (column-major), so the scene
+  // can bound the screen area the volume can mark.
+  float shadowModelview[16] = {};
 
   // Our own bookkeeping.
   bool loaded = false;

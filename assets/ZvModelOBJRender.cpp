@@ -415,6 +415,7 @@ void ZvModelOBJ::renderShadow() {
   }
   glPushMatrix();
   applyPlacement();
+  glGetFloatv(GL_MODELVIEW_MATRIX, shadowModelview);
   float l[3] = {light.x, light.y, light.z};
   glFrontFace(static_cast<GLenum>(ZvModelOBJShadowFace1));
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);

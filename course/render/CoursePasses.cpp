@@ -812,6 +812,11 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glColor4f(1, 1, 1, strength.surface);
 
+  // The surface lies on the water bed's own points, but the bed comes from a display list and the
+  // surface from arrays with texture generation on: the two depths differ in their last bits, and
+  // without an offset the bed wins the depth test in blocky patches all over the water.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -2);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
@@ -827,6 +832,8 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+  glPolygonOffset(0, 0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
 
   glColor4f(1, 1, 1, 1);
   glEnable(GL_LIGHTING);

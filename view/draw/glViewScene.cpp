@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "assets/ZvModelOBJ.h"
 #include "course/render/CoursePasses.h"
 #include "course/render/CoursePlay.h"
+#include "course/render/ScreenBounds.h"
 #include "platform/log.h"
 #include "view/draw/hud_text.h"
 #include "view/draw/scene_math.h"
@@ -786,7 +789,53 @@ class SceneDrawer {
       if (club) club->renderShadow();
       golfer->shadowFinish();
       glDisable(GL_CULL_FACE);
+      shadowBox_ = shadowBounds({golfer, club});
     }
+  }
+
+  // The screen rectangle the shadow volumes of the models can mark in the stencil: their walls,
+  // each cut to kShadowReach units beyond the model (a longer shadow needs the sun within a few
+  // degrees of the horizon). The darkening is confined to it, so it shades the shadow's pixels
+  // and not the whole screen.
+  static courserender::ScreenBox shadowBounds(std::initializer_list<const ZvModelOBJ*> models) {
+    constexpr float kShadowReach = 25;
+    std::vector<float> points;
+    for (const ZvModelOBJ* m : models) {
+      if (!m) continue;
+      const float* M = m->shadowModelview;
+      auto eye = [M](const float* p, float out[3]) {
+        for (int r = 0; r < 3; ++r) out[r] = M[r] * p[0] + M[4 + r] * p[1] + M[8 + r] * p[2] + M[12 + r];
+      };
+      auto add = [&points](const float* a) { points.insert(points.end(), {a[0], a[1], a[2]}); };
+      auto cut = [&](const float* a, const float* b) {
+        const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float k = len > kShadowReach ? kShadowReach / len : 1;
+        const float c[3] = {a[0] + d[0] * k, a[1] + d[1] * k, a[2] + d[2] * k};
+        add(c);
+      };
+      for (int pass = 0; pass < 2; ++pass) {
+        // Two triangles per silhouette edge: (p, p', q'), (p, q', q), p' and q' extruded.
+        const float* v = m->shadowVolume[pass];
+        for (int t = 0; t + 1 < m->shadowVolumeTriangles[pass]; t += 2) {
+          float p[3], p2[3], q2[3], q[3];
+          eye(v + 9 * t, p);
+          eye(v + 9 * t + 3, p2);
+          eye(v + 9 * t + 6, q2);
+          eye(v + 9 * t + 15, q);
+          add(p);
+          add(q);
+          cut(p, p2);
+          cut(q, q2);
+        }
+      }
+    }
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float projection[16];
+    int viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return courserender::screenBounds(points, identity, projection, viewport);
   }
 
   void playPass() {
@@ -1114,6 +1163,7 @@ class SceneDrawer {
 
   void darkening() {
     if (!(v_.shadowStatic || v_.shadowAnimated)) return;
+    if (shadowBox_.kind == courserender::ScreenBox::Empty) return;  // no volume marked anything
     static const float kQuad[12] = {-1, 1, -1, -1, -1, -1, 1, 1, -1, 1, -1, -1};
     glPushAttrib(0x6508);
     glDisable(GL_LIGHTING);
@@ -1134,15 +1184,24 @@ class SceneDrawer {
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, kQuad);
+    if (shadowBox_.kind == courserender::ScreenBox::Box) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(shadowBox_.x, shadowBox_.y, shadowBox_.width, shadowBox_.height);
+    }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glPopMatrix();
     glPopAttrib();
+    // The attributes pushed leave out the current colour: the darkening's black would otherwise
+    // be the colour the next frame's club head is drawn with.
+    glColor4f(1, 1, 1, 1);
   }
 
   glView& v_;
   GLRenderer& gl_;
   int p_;
   bool grid_ = false;
+  // Where the shadow volumes may have marked the stencil (the whole screen unless known).
+  courserender::ScreenBox shadowBox_{courserender::ScreenBox::Whole};
 };
 
 }  // namespace
