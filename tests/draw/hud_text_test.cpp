@@ -373,7 +373,8 @@ TEST_F(Hud, AFinishedFlyBySaysWhichKeyGoesOn) {
       {"standing at the end of the path", 5.5, false, false, false, true},
       {"the green view circles", 5.5, true, false, false, false},
       {"the overhead view", 5.5, false, true, false, false},
-      {"the marker fly-by", 5.5, false, false, true, false},
+      {"the marker fly-by on its way", 2.0, false, false, true, false},
+      {"the marker fly-by back at the tee", 9.0, false, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -382,6 +383,10 @@ TEST_F(Hud, AFinishedFlyBySaysWhichKeyGoesOn) {
     v->flyByGreen = c.green;
     v->flyByOverhead = c.overhead;
     v->flyByMarkers = c.markers;
+    v->tee = ZvVector(0, 0, 0);
+    v->holex = 0;
+    v->holez = -300;
+    v->advanceScene();  // the fly-by camera's step for this frame
     EXPECT_EQ(view::draw::flyByPrompt(*v).text, c.prompt ? "Press Return to play" : "");
   }
 }

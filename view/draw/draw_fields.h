@@ -28,6 +28,7 @@ struct DrawFields {
   bool trailDrawn[4] = {};          // the golfer's trail is drawn this frame (possibly invisible)
   std::vector<draw::HudLine> hud;   // the heads-up text of this frame
   draw::HudLine caption;            // the fly-by caption of this frame
+  bool flyByAtRest = false;         // the fly-by has flown its path and stands
   std::vector<SplashDraw> splashes; // in drawing order
   bool golferDrawn = false;         // the golfer is drawn this frame
   bool golferRendered = false;      // the swing model renders (its phase has a pose)

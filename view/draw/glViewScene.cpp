@@ -117,6 +117,7 @@ void glView::advanceScene() {
     const draw::FlyByCamera cam = draw::flyByStep(in, flyTime, time3);
     flyBy[2] = ZvVector(cam.pitch, cam.heading, 0);
     flyBy[3] = cam.position;
+    flyByAtRest = cam.atRest;
     caption = draw::flyByCaption(*this, parOf(draw::shownHole(*this).hole));
   }
 

@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "view/draw/scene_math.h"
 #include "view/state/glViewState.h"
 #include "view/state/hole_plan.h"
 
@@ -293,7 +292,7 @@ HudLine flyByPrompt(const glViewState& v) {
   for (int k = 0; k < 3; ++k) l.colour[k] = v.textColor[k];
   l.x = -0.62f;
   l.y = -0.5f;
-  if (v.flyByOn && !v.flyByGreen && !v.flyByOverhead && !v.flyByMarkers && v.flyTime >= kFlyByPath)
+  if (v.flyByOn && v.flyByAtRest && !v.flyByGreen && !v.flyByOverhead)
     l.text = "Press Return to play";
   return l;
 }

@@ -45,9 +45,10 @@ bool bannerLive(const glViewState& v);
 // driving range). `par` is the par of the hole shown.
 HudLine flyByCaption(const glViewState& v, int par);
 
-// The line under a fly-by that has flown its path and stands still: which key goes on to the
-// shot (Return ends the fly-by and does nothing else; Space would also start the swing). Empty
-// while the camera still moves and in the views that circle or look down.
+// The line under a fly-by (the plain one or the tee markers') that has flown its path and stands
+// still: which key goes on to the shot (Return ends the fly-by and does nothing else; Space would
+// also start the swing). Empty while the camera still moves and in the views that circle or look
+// down.
 HudLine flyByPrompt(const glViewState& v);
 
 // --- Legibility on the information panel -------------------------------------------------------

@@ -112,7 +112,10 @@ FlyByCamera flyByStep(const FlyByInput& in, double& flyTime, double time3) {
     flyTime -= time3 * slowDownFor(length(next));
     if (flyTime < 0) flyTime = 0;
     i = std::min(static_cast<int>(flyTime / kFlyByPath * n), n - 1);
-    if (flyTime > (n - 1) * s) flyTime = (n - 1) * s;
+    if (flyTime >= (n - 1) * s) {
+      flyTime = (n - 1) * s;
+      c.atRest = true;
+    }
     const float u = static_cast<float>(std::fmod(flyTime, static_cast<double>(s)) / s);
     if (i >= n - 1) {
       c.position = ZvVector(-W[n - 1].x, -(W[n - 1].y - 12.5f), -W[n - 1].z);
@@ -129,6 +132,7 @@ FlyByCamera flyByStep(const FlyByInput& in, double& flyTime, double time3) {
     c.pitch = -162;
   } else {
     c.heading = static_cast<float>(std::atan2(in.tee.x - in.hole.x, in.tee.z - in.hole.z) * 180 / 3.1415);
+    c.atRest = flyTime >= kFlyByPath;
   }
   return c;
 }

@@ -40,6 +40,7 @@ struct FlyByInput {
 struct FlyByCamera {
   VECTOR position;  // stored coordinates (used as glTranslatef(x, y, z))
   float pitch = 180, heading = 0;
+  bool atRest = false;  // the path is flown and the camera stands (never in the circling views)
 };
 // Advances flyTime by time3 and returns the camera of the frame.
 FlyByCamera flyByStep(const FlyByInput& in, double& flyTime, double time3);
