@@ -143,21 +143,29 @@ void Application::quit() {
 }
 
 bool Application::quitOrTell(bool fromSignal) {
-  if (quitAlertUp_) return true;  // quit again while being told: end now
-  quit();
-  const std::string& problem = controller_->quitSaveProblem;
-  if (problem.empty()) return true;
-  // A signal asks for an end without a person at the screen: the console says it.
-  if (fromSignal) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
+  // A signal asks for an end without a person at the screen, and a player who was told chose to
+  // quit: the console says what could not be saved.
+  if (fromSignal || quitConfirmed_ || quitAlertUp_) {
+    quit();
+    if (!controller_->quitSaveProblem.empty()) std::fprintf(stderr, "%s\n", controller_->quitSaveProblem.c_str());
     return true;
   }
-  quitAlertUp_ = true;
+  // The round is saved first while everything still runs, so that a failure can be told and
+  // the player can choose to play on (and free the disk) rather than lose the round.
+  if (controller_->saveForQuit()) {
+    quit();
+    return true;
+  }
   quitAsked_ = false;
-  window_->alerts().show("The round could not be saved", problem + "\n\nQuitting now loses what was not saved.",
-                         {"Quit"}, [this](int) {
+  quitAlertUp_ = true;
+  window_->alerts().show("The round could not be saved",
+                         controller_->quitSaveProblem + "\n\nQuitting now loses what was not saved.",
+                         {"Keep Playing", "Quit Anyway"}, [this](int button) {
                            quitAlertUp_ = false;
-                           quitAsked_ = true;
+                           if (button == 1) {
+                             quitConfirmed_ = true;
+                             quitAsked_ = true;
+                           }
                          });
   return false;
 }
@@ -179,15 +187,12 @@ void Application::drawBackground() {
 }
 
 bool Application::step() {
-  if (ended_ && !quitAlertUp_) return false;
+  if (ended_) return false;
   controller& c = *controller_;
   GameInput sink(c, quitAsked_);
   if (!window_->pumpEvents(sink)) quitAsked_ = true;  // the close button is Quit
   if (quitRequested) quitAsked_ = true;
-  if (quitAsked_ && quitOrTell(quitRequested)) {
-    quitAlertUp_ = false;
-    return false;
-  }
+  if (quitAsked_ && quitOrTell(quitRequested)) return false;
   window_->makeCurrent();
   const double now = clock_.seconds();
   c.onlineTick();  // answers of the score server, on the main thread
@@ -207,10 +212,7 @@ bool Application::step() {
   if (observer_) observer_();
   window_->swap();
   c.releasePendingView();
-  if ((actions.quit || quitAsked_) && quitOrTell(quitRequested)) {
-    quitAlertUp_ = false;
-    return false;
-  }
+  if ((actions.quit || quitAsked_) && quitOrTell(quitRequested)) return false;
   return true;
 }
 

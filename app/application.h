@@ -57,14 +57,13 @@ class Application {
   double nextTick_ = 0;
   bool ended_ = false;
   bool quitAsked_ = false;
-  // Quitting while the store could not be written: the alert that says so is up, and the
-  // program ends when it is answered (or at a second quit).
-  bool quitAlertUp_ = false;
   // Tells at start-up that the store was unusable and set aside.
   void tellSetAsideStore(const platform::UserDefaults& defaults);
-  // Quits; true when the program may end now, false while the player is being told that the
-  // round could not be saved.
+  // Quits; when the round in play (or the settings) cannot be written, tells the player first
+  // and lets them play on. True: the program ends now.
   bool quitOrTell(bool fromSignal);
+  bool quitAlertUp_ = false;    // the player is being told that the round could not be saved
+  bool quitConfirmed_ = false;  // ... and chose to quit anyway
 };
 
 // Asks a running Application to quit at its next step (signal handlers).

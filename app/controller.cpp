@@ -272,6 +272,23 @@ void controller::terminate() {
   if (env_.terminate) env_.terminate();
 }
 
+bool controller::saveForQuit() {
+  const bool inRound = gameView && renderTimer;
+  if (inRound) gameView->applicationWillTerminate();
+  if (env_.defaults.synchronize()) {
+    quitSaveProblem.clear();
+    return true;
+  }
+  noteQuitSaveProblem(inRound);
+  return false;
+}
+
+void controller::noteQuitSaveProblem(bool inRound) {
+  quitSaveProblem = (inRound ? "The round in play could not be saved: " : "Your settings could not be saved: ") +
+                    env_.defaults.path().string() + " could not be written (" + env_.defaults.lastWriteError() + ").";
+  platform::logLine("%s", quitSaveProblem.c_str());
+}
+
 void controller::applicationWillTerminate() {
   if (terminating) return;
   terminating = true;
@@ -279,12 +296,7 @@ void controller::applicationWillTerminate() {
   const bool inRound = gameView && renderTimer;
   if (inRound) gameView->applicationWillTerminate();
   releaseView();
-  if (!env_.defaults.synchronize()) {
-    quitSaveProblem = (inRound ? "The round in play could not be saved: " : "Your settings could not be saved: ") +
-                      env_.defaults.path().string() + " could not be written (" + env_.defaults.lastWriteError() +
-                      ").";
-    platform::logLine("%s", quitSaveProblem.c_str());
-  }
+  if (!env_.defaults.synchronize()) noteQuitSaveProblem(inRound);
 }
 
 void controller::syncStore() { env_.defaults.synchronize(); }

@@ -93,6 +93,9 @@ class controller final : public view::ControllerServices {
   // Set by applicationWillTerminate when the store (with the round in play) could not be
   // written at quit: the reason, for the player to be told.
   std::string quitSaveProblem;
+  // Before quitting: saves the round in play and writes the store. False (with quitSaveProblem
+  // set) when it could not be written; the round goes on.
+  bool saveForQuit();
 
   // --- Preferences (read at start-up) -----------------------------------------------------------
   void readPreferences(std::uint64_t cpuHz);
@@ -367,6 +370,7 @@ class controller final : public view::ControllerServices {
   bool startRound(const view::GameOptions& options);
   void endRound();
   void releaseView();
+  void noteQuitSaveProblem(bool inRound);
   void newGameContinue(bool resume);
   // The store keys of a difficulty's bag ("defaultcubs-" ...); null for other values.
   static const char* clubFamilyOf(int difficulty);

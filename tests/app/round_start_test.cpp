@@ -157,11 +157,17 @@ TEST(RoundStart, QuitWithAStoreThatCannotBeWrittenSaysTheRoundWasNotSaved) {
   const auto folder = h.store.path().parent_path();
   std::filesystem::remove_all(folder);
   testsupport::writeFile(folder, "not a folder");
+  // Asked first, the round is not lost: the player is told and the round goes on.
+  EXPECT_FALSE(c.saveForQuit());
+  EXPECT_TRUE(c.gameView);
+  EXPECT_FALSE(c.quitSaveProblem.empty());
   c.applicationWillTerminate();
   EXPECT_NE(c.quitSaveProblem.find("The round in play could not be saved"), std::string::npos) << c.quitSaveProblem;
   EXPECT_NE(c.quitSaveProblem.find(h.store.lastWriteError()), std::string::npos);
   std::filesystem::remove(folder);
   std::filesystem::create_directories(folder);
+  EXPECT_TRUE(c.saveForQuit());
+  EXPECT_TRUE(c.quitSaveProblem.empty());
 }
 
 TEST(RoundStart, QuitDuringARoundSavesItAndResumeContinuesIt) {
