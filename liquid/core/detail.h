@@ -23,6 +23,14 @@ struct PendingBond {
   int a = 0, b = 0, slotA = 0, slotB = 0;
 };
 
+// A drop that gets out costs a life while the level is in play. Once the level is won, the
+// liquid still on its way out no longer counts: a won level never shows lives below zero.
+inline bool chargeLife(Gameplay& g) {
+  if (g.levelOver && g.lastVerdict == 1) return false;
+  g.lives -= 1;
+  return true;
+}
+
 void configureSpace(Gameplay& g);
 void configureSpaceIndex(Gameplay& g);
 void queueParticle(Gameplay& g, const PendingParticle& p);

@@ -400,7 +400,7 @@ void simulationTick(Gameplay& g) {
     bool lifeKind = p.kind == 0 || p.kind == 10 || p.kind == 20;
     if (outs > 0 && queueParticleRemoval(g, i) && lifeKind) {
       playSound(g, 6);
-      g.lives -= 1;  // a particle that left the world costs one life
+      liquid::chargeLife(g);  // a particle that left the world costs one life
     }
   }
   // Particles stuck inside terrain, 50 slots a step.
@@ -417,7 +417,7 @@ void simulationTick(Gameplay& g) {
         pointInTerrain(L, static_cast<float>(at.x), static_cast<float>(at.y + 0.005))) {
       if (queueParticleRemoval(g, i) && p.crush > 2.0f && (p.kind == 0 || p.kind == 10 || p.kind == 20)) {
         std::printf("%f\t\t%d\n", p.crush, p.kind);
-        g.lives -= 1;
+        liquid::chargeLife(g);
       }
     }
   }

@@ -234,7 +234,7 @@ RULE(exitParticle) {
   if (!p || !s) return cpTrue;
   // A particle is charged once, however many sub-steps it keeps touching the exit.
   if (!queueParticleRemoval(g, slotOf(a))) return cpTrue;
-  g.lives -= 1;
+  liquid::chargeLife(g);
   playSound(g, 11);
   if (Structure* look = findStructureKind(*g.objectTemplates, s->kind, 2)) {
     s->model = look->modelLarge;

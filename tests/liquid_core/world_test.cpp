@@ -480,6 +480,19 @@ TEST_F(World, LostDropsCostLivesOnlyForTheLiquidsThatCount) {
   EXPECT_EQ(cueCount(23), 1);  // once per level
 }
 
+TEST_F(World, AWonLevelChargesNoLifeForLiquidStillLeaving) {
+  load(Image(), levelBook({record(2, 1, 0, 100, 10, "", "2\n\t0\t0\n\t1\t0\n")}));
+  startPlay(*g);
+  for (int i = 0; i < 120 && !g->levelOver; ++i) advanceFrame(*g);
+  ASSERT_EQ(g->lastVerdict, 1);
+  Particle& water = drop(0, 120, 120);
+  cpBodySetPosition(water.body, cpv(1.2, 0));
+  advanceFrame(*g);
+  EXPECT_FALSE(water.alive);
+  EXPECT_EQ(g->lives, 0);
+  EXPECT_EQ(cueCount(23), 0);  // no losing cue after the win
+}
+
 TEST_F(World, EveryFinishedLevelShowsItsVerdict) {
   // No message up when the last event passes (zones 2-5 show none during play): the verdict
   // is still said, with its cue once.
