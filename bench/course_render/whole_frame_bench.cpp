@@ -126,16 +126,12 @@ void BM_WholeFrame(benchmark::State& state) {
   const catalogue::CourseEntry* entry = catalogue::findCourse(sc.course);
   options.environment = entry && entry->season >= 0 && entry->season < 4 ? entry->season : 0;
   options.reflection = config == 0 ? 2 : config == 1 ? 1 : 0;
-  std::string error;
-  auto window = platform::GameWindow::open(view::glView::createPixelFormat(options), nullptr, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
+  BenchViewRig rig("tw-whole-frame-bench.json", options);
+  if (!rig.window) {
+    state.SkipWithError(("no window: " + rig.error).c_str());
     return;
   }
-  platform::RecordingSoundBank bank;
-  bank.failMissingFiles = false;
-  view::GLRenderer renderer;
-  BenchViewServices services("tw-whole-frame-bench.json", renderer, window.get(), bank);
+  BenchViewServices& services = *rig.services;
   auto v = view::glView::create(services.s, options);
   if (!v || !v->levelLoaded) {
     state.SkipWithError("no view or no course");
@@ -162,7 +158,7 @@ void BM_WholeFrame(benchmark::State& state) {
       glFinish();
       const double took = seconds() - start;
       if (into) into->ms.push_back(took * 1000);
-      window->swap();
+      rig.window->swap();
     };
     // Settle: lists recorded, the golfer set up, the fly-by skipped.
     for (int k = 0; k < 15; ++k) frame(nullptr);

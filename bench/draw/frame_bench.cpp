@@ -39,16 +39,12 @@ double percentile(std::vector<double> v, double q) {
 void BM_WholeFrameAlongAHole(benchmark::State& state) {
   view::GameOptions options;  // quality 1, reflections on, every heads-up part shown
   options.course = static_cast<int>(state.range(0));
-  std::string error;
-  auto window = platform::GameWindow::open(view::glView::createPixelFormat(options), nullptr, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
+  BenchViewRig rig("tw-draw-bench.json", options);
+  if (!rig.window) {
+    state.SkipWithError(("no window: " + rig.error).c_str());
     return;
   }
-  platform::RecordingSoundBank bank;
-  bank.failMissingFiles = false;
-  view::GLRenderer renderer;
-  BenchViewServices services("tw-draw-bench.json", renderer, window.get(), bank);
+  BenchViewServices& services = *rig.services;
   auto v = view::glView::create(services.s, options);
   if (!v || !v->levelLoaded) {
     state.SkipWithError("no view");
@@ -85,7 +81,7 @@ void BM_WholeFrameAlongAHole(benchmark::State& state) {
         glFinish();
         const double took = seconds() - start;
         if (pass == 0) times.push_back(took);
-        window->swap();
+        rig.window->swap();
       }
       if (pass == 1) {
         const courserender::PassTimes& p = courserender::passTimes();
@@ -114,16 +110,12 @@ namespace {
 // The heads-up text alone: the panel's lines printed with the view's bitmap fonts.
 void BM_HeadsUpTextLines(benchmark::State& state) {
   view::GameOptions options;
-  std::string error;
-  auto window = platform::GameWindow::open(view::glView::createPixelFormat(options), nullptr, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
+  BenchViewRig rig("tw-draw-bench.json", options);
+  if (!rig.window) {
+    state.SkipWithError(("no window: " + rig.error).c_str());
     return;
   }
-  platform::RecordingSoundBank bank;
-  bank.failMissingFiles = false;
-  view::GLRenderer renderer;
-  BenchViewServices services("tw-draw-bench.json", renderer, window.get(), bank);
+  BenchViewServices& services = *rig.services;
   auto v = view::glView::create(services.s, options);
   if (!v) {
     state.SkipWithError("no view");

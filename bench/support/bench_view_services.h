@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/media/alerts.h"
@@ -11,6 +13,7 @@
 #include "platform/media/music_player.h"
 #include "platform/media/sound_bank.h"
 #include "platform/user_defaults.h"
+#include "view/gl/GLRenderer.h"
 #include "view/glView.h"
 
 struct BenchViewServices {
@@ -26,4 +29,21 @@ struct BenchViewServices {
   platform::ScriptedAlerts alerts;
   view::AlertPanels panels;
   view::ViewServices s;
+};
+
+// A window, a quiet sound bank, the real renderer and the faked services: what a benchmark needs
+// to create a game view and draw its frames. `window` is null when none could be opened, and
+// `error` says why. Members go in reverse order, so the renderer lets go of its GL objects
+// while the window's context still exists.
+struct BenchViewRig {
+  BenchViewRig(const std::string& defaultsName, const view::GameOptions& options)
+      : window(platform::GameWindow::open(view::glView::createPixelFormat(options), nullptr, &error)) {
+    bank.failMissingFiles = false;
+    if (window) services.emplace(defaultsName, renderer, window.get(), bank);
+  }
+  std::string error;
+  std::unique_ptr<platform::GameWindow> window;
+  platform::RecordingSoundBank bank;
+  view::GLRenderer renderer;
+  std::optional<BenchViewServices> services;
 };
