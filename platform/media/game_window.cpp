@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -176,6 +177,10 @@ bool startVideo(std::string* error) {
 struct GameWindow::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  // Contexts replaced when the sample count changed. They stay until the window closes: a
+  // software renderer's shared textures keep waiting on the context that last drew with them,
+  // and an upload into one hangs for good once that context is deleted.
+  std::vector<SDL_GLContext> retired;
   ImGuiContext* ui = nullptr;
   bool uiBackendsUp = false;
   bool inFrame = false;
@@ -205,6 +210,8 @@ struct GameWindow::Impl {
       SDL_GL_MakeCurrent(window, nullptr);
       SDL_GL_DeleteContext(context);
     }
+    for (SDL_GLContext old : retired) SDL_GL_DeleteContext(old);
+    retired.clear();
     if (window) {
       if (fullScreen) SDL_SetWindowFullscreen(window, 0);
       SDL_DestroyWindow(window);
@@ -363,6 +370,7 @@ bool GameWindow::useSamples(int samples, std::string* error) {
   wanted.title = SDL_GetWindowTitle(im.window);
   im.useUi();
   SDL_GL_MakeCurrent(im.window, im.context);
+  glFinish();
   if (im.uiBackendsUp) {
     ImGui_ImplOpenGL2_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -380,7 +388,7 @@ bool GameWindow::useSamples(int samples, std::string* error) {
     if (ok) {
       const bool focused = (SDL_GetWindowFlags(im.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
       SDL_GL_MakeCurrent(im.window, nullptr);
-      SDL_GL_DeleteContext(im.context);
+      im.retired.push_back(im.context);
       SDL_DestroyWindow(im.window);
       im.window = made.window;
       im.context = made.context;
