@@ -76,7 +76,7 @@ class PassTimer {
 // Sends vertices as they come, in immediate mode.
 class ImmediateSink final : public VertexSink {
  public:
-  enum : unsigned { kNormal = 1, kTex = 2, kMultiTex = 4, kColor = 8 };
+  enum : unsigned { kNormal = 1, kTex = 2, kMultiTex = 4, kColor = 8, kFog = 16 };
   explicit ImmediateSink(unsigned what, GLenum stripMode = GL_TRIANGLE_STRIP) : what_(what), mode_(stripMode) {}
   void begin() override { glBegin(mode_); }
   void end() override { glEnd(); }
@@ -88,6 +88,7 @@ class ImmediateSink final : public VertexSink {
     }
     if (what_ & kTex) glTexCoord2f(v.s0, v.t0);
     if (what_ & kColor) glColor4f(v.r, v.g, v.b, v.a);
+    if (what_ & kFog) glFogCoordf(v.fog);
     glVertex3f(v.x, v.y, v.z);
   }
 
@@ -114,6 +115,47 @@ class NullSink final : public VertexSink {
  public:
   void vertex(const RenderVertex&) override {}
 };
+
+// --- The land beyond the course --------------------------------------------------------------
+//
+// The skirts carry the ground from the grid's edge out to the sky dome, flat and empty. They are
+// drawn fogged so that they fade into the sky: a list records this scope around them, so fog is
+// on for the skirts alone. On a foggy hole the hole's own fog (by depth) does it; otherwise the
+// frame sets up the skirt fade (SkirtFade below): the fog coordinate each skirt vertex carries
+// (0 at the grid, 1 where the ground meets the sky) against the colour of the sky's horizon.
+class BeyondCourseFog {
+ public:
+  BeyondCourseFog() {
+    glPushAttrib(GL_FOG_BIT);
+    glEnable(GL_FOG);
+  }
+  ~BeyondCourseFog() { glPopAttrib(); }
+  BeyondCourseFog(const BeyondCourseFog&) = delete;
+  BeyondCourseFog& operator=(const BeyondCourseFog&) = delete;
+};
+
+// The colour of the sky texture along the dome's horizon: the mean of the rows around the
+// horizon (texture coordinates 0.40-0.46 on the partial dome, where the ground meets it) in the
+// texture's largest image.
+void horizonColour(unsigned skyTexture, float rgba[4]) {
+  rgba[0] = rgba[1] = rgba[2] = 0.75f;
+  rgba[3] = 1;
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, skyTexture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
+  std::vector<uint8_t> texels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  const int first = std::clamp(static_cast<int>(0.40 * h), 0, h - 1), last = std::clamp(static_cast<int>(0.46 * h), first, h - 1);
+  double sum[3] = {0, 0, 0};
+  for (int row = first; row <= last; ++row)
+    for (int col = 0; col < w; ++col)
+      for (int k = 0; k < 3; ++k) sum[k] += texels[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4 + static_cast<size_t>(k)];
+  const double n = static_cast<double>(last - first + 1) * w * 255.0;
+  for (int k = 0; k < 3; ++k) rgba[k] = static_cast<float>(sum[k] / n);
+}
 
 unsigned tex(const CourseRenderView& v, int slot) { return v.texture[slot]; }
 
@@ -325,6 +367,9 @@ struct RenderCache {
   // Kept from frame to frame so a replay does not allocate.
   std::vector<float> corners = std::vector<float>(24);
   std::vector<std::pair<float, unsigned>> seen;
+
+  bool horizonKnown = false;  // read again whenever the lists are recorded
+  float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
 };
 
 RenderCache& cacheOf(level& course) {
@@ -339,6 +384,36 @@ RenderCache& cacheOf(level& course) {
   }
   return *cache;
 }
+
+// Sets up the fade of the land beyond the course for the lists it draws (see BeyondCourseFog),
+// unless the hole's own fog is on.
+class SkirtFade {
+ public:
+  SkirtFade(level& course, const CourseRenderView& v) {
+    if (glIsEnabled(GL_FOG)) return;
+    RenderCache& c = cacheOf(course);
+    if (!c.horizonKnown) {
+      horizonColour(tex(v, kSlotSky), c.horizon);
+      c.horizonKnown = true;
+    }
+    pushed_ = true;
+    glPushAttrib(GL_FOG_BIT);
+    glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    // The first fifth of the way out stays clear ground.
+    glFogf(GL_FOG_START, 0.2f);
+    glFogf(GL_FOG_END, 1);
+    glFogfv(GL_FOG_COLOR, c.horizon);
+  }
+  ~SkirtFade() {
+    if (pushed_) glPopAttrib();
+  }
+  SkirtFade(const SkirtFade&) = delete;
+  SkirtFade& operator=(const SkirtFade&) = delete;
+
+ private:
+  bool pushed_ = false;
+};
 
 // --- Lists recorded in pieces ----------------------------------------------------------------------
 //
@@ -510,8 +585,9 @@ struct TerrainRecording {
     glEnd();
   }
   void skirts(int t) const {
-    ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex);
+    ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex | ImmediateSink::kFog);
     glDisable(GL_CULL_FACE);
+    BeyondCourseFog fog;
     glBegin(GL_QUADS);
     emitSkirtEdges(course, t, form(), plain);
     if (cornersApart()) {
@@ -583,10 +659,12 @@ void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind 
     course.listMade = true;
   }
   recordSky(course, v, kind == ListKind::Twin);
+  cacheOf(course).horizonKnown = false;
 }
 
-void callTerrain(level& course, bool grid) {
+void callTerrain(level& course, const CourseRenderView& v, bool grid) {
   PassTimer timer(&PassTimes::terrain);
+  SkirtFade fade(course, v);
   if (course.listMade) callInPieces(course, grid ? course.list1 : course.list, true);
 }
 
@@ -664,7 +742,7 @@ void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
 void renderLevel2(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot, bool grid) {
   if (!passesCanDraw(course)) return;
   if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Main);
-  callTerrain(course, grid);
+  callTerrain(course, sender, grid);
   drawDetails(course, sender, static_cast<float>(x), static_cast<float>(z), static_cast<float>(x),
               static_cast<float>(z));
   drawTreesAndSky(course, sender, time);
@@ -676,7 +754,7 @@ void renderLevel2reflectwater0(level& course, CourseRenderView& sender, double t
                                float /*xrot*/, bool grid, VECTOR grassDetail) {
   if (!passesCanDraw(course)) return;
   if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Twin);
-  callTerrain(course, grid);
+  callTerrain(course, sender, grid);
   drawDetails(course, sender, grassDetail.x, grassDetail.z, static_cast<float>(x), static_cast<float>(z));
   drawTreesAndSky(course, sender, time);
 }
@@ -759,6 +837,7 @@ void renderLevel2reflectwater1(level& course, CourseRenderView& sender, double, 
     glEndList();
     course.listMade0 = true;
   }
+  SkirtFade fade(course, sender);
   glCallList(course.list0);
 }
 
@@ -1075,8 +1154,8 @@ void renderLevel2reflectwater0GreenShading(level& course, CourseRenderView&, dou
   glDisable(GL_CULL_FACE);
 }
 
-void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, double, int, int, int, float, bool,
-                                           int terrainTexture) {
+void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& sender, double, int, int, int, float,
+                                           bool, int terrainTexture) {
   if (!passesCanDraw(course)) return;
   bool* made = nullptr;
   unsigned* name = nullptr;
@@ -1111,13 +1190,16 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, dou
       glEnd();
     };
     auto skirts = [&] {
-      ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
+      ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor | ImmediateSink::kFog);
       glDisable(GL_CULL_FACE);
-      glBegin(GL_QUADS);
-      VertexList skirt;
-      emitRoughSkirts(course, c, skirt);
-      sendVisibleQuads(skirt.vertices, sink, 1);
-      glEnd();
+      {
+        BeyondCourseFog fog;
+        glBegin(GL_QUADS);
+        VertexList skirt;
+        emitRoughSkirts(course, c, skirt);
+        sendVisibleQuads(skirt.vertices, sink, 1);
+        glEnd();
+      }
       glBlendEquation(GL_FUNC_ADD);
       glEnable(GL_TEXTURE_2D);
       glDisable(GL_BLEND);
@@ -1141,5 +1223,6 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, dou
         });
     *made = true;
   }
+  SkirtFade fade(course, sender);
   callInPieces(course, *name);
 }

@@ -140,6 +140,7 @@ void emitRoughSkirts(const level& course, int c, VertexSink& sink) {
     v.x = static_cast<float>(x);
     v.y = y;
     v.z = static_cast<float>(z);
+    v.fog = skirtFade(course, v.x, v.z);
     sink.vertex(v);
   };
   auto H = [&](int a, int b) { return g.height(a, b); };

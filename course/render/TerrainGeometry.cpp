@@ -1,6 +1,9 @@
 #include "course/render/TerrainGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "course/render/ObjectGeometry.h"
 
 namespace courserender {
 
@@ -50,6 +53,7 @@ RenderVertex point(const Grid& g, int c, int p, int q, int dx, int dz, float y) 
   v.x = g.x(p, dx);
   v.y = y;
   v.z = g.z(q, dz);
+  v.fog = skirtFade(g.course, v.x, v.z);
   return v;
 }
 
@@ -92,6 +96,29 @@ void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange
       sink.vertex(gridPoint(g, t, i + 1, j + 1));
       sink.vertex(gridPoint(g, t, i, j + 1));
     }
+}
+
+float skirtFade(const level& course, float px, float pz) {
+  // The nearest point of the grid's rectangle.
+  const float S = static_cast<float>(course.levelScale);
+  const float ex = std::clamp(px, -static_cast<float>(course.levelx) * S, -S);
+  const float ez = std::clamp(pz, S, static_cast<float>(course.levely) * S);
+  const float dx = px - ex, dz = pz - ez;
+  const float len = std::sqrt(dx * dx + dz * dz);
+  if (len <= 0) return 0;
+  // Where the ray from there towards P leaves the dome's ground circle (the dome stands at the
+  // sky's offset and z 100 with a radius of skyScale; taken a little inside, so that no sliver of
+  // unfaded ground shows against the dome's rim).
+  const float radius = 0.97f * static_cast<float>(course.skyScale);
+  const float fx = ex - static_cast<float>(skyOffsetX(course.skyScale)), fz = ez - 100.0f;
+  const float ux = dx / len, uz = dz / len;
+  const float b = fx * ux + fz * uz, c = fx * fx + fz * fz - radius * radius;
+  // The course's edge on or beyond the circle: the ground there lies beyond the sky.
+  if (c >= 0) return 1e3f;
+  const float reach = -b + std::sqrt(b * b - c);
+  // The skirts leave from the grid's outermost points or up to two cells further in, so the
+  // nearest skirt end lies up to two cells short of the full reach from the rectangle.
+  return len / std::min(reach, static_cast<float>(kSkirtReach) - 2 * S);
 }
 
 void emitSkirtEdges(const level& course, int t, TerrainForm form, VertexSink& sink) {

@@ -49,6 +49,10 @@ enum class TerrainForm {
 void emitBlendedCells(const level& course, int a, int b, VertexSink& sink, const CellRange& range = {});
 // Cells of the walk of class t alone (share 1.0): normal, class t's coordinate, position.
 void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange& range = {});
+// How far the ground at (px, pz) beyond the grid has faded into the sky: its distance from the
+// grid over the distance, going that way, at which the ground reaches the sky dome or the skirts
+// end (whichever comes first). 0 on the grid, 1 or more where the ground meets the sky.
+float skirtFade(const level& course, float px, float pz);
 // The x edges, then the z edges, of the cells of class t (first corner's class).
 void emitSkirtEdges(const level& course, int t, TerrainForm form, VertexSink& sink);
 // The four corner pieces of class t.

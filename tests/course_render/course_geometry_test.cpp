@@ -3,6 +3,7 @@
 // the overlays and the single-texture pass's triangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -184,6 +185,54 @@ TEST(TerrainSkirts, MainAndTwinSkirtsReachSixHundredUnitsWithTheirOwnHeights) {
   EXPECT_FLOAT_EQ(edges.vertices[0].s0, 0.0f + 600.0f / c.textureSizes[1]);
 }
 
+// The ground beyond the grid must have faded into the sky wherever it meets the sky dome or ends:
+// no vertex of a skirt may lie outside the dome with a fade below 1, and the point where a skirt
+// reaches a fade of 1 must lie inside the dome. On the grid nothing fades.
+TEST(TerrainSkirts, SkirtsHaveFadedIntoTheSkyWhereTheyMeetTheDomeOrEnd) {
+  struct Case {
+    const char* what;
+    int lx, ly, skyScale;
+  };
+  // A small course well inside the dome; a long one whose far edge comes near its rim; a course
+  // reaching past the dome; the wide sky of the largest course.
+  const Case cases[] = {{"small", 8, 6, 800}, {"long", 12, 150, 800}, {"past the dome", 200, 200, 800},
+                        {"wide sky", 40, 40, 2400}};
+  for (const Case& k : cases) {
+    level c;
+    gridcourse::build(c, k.lx, k.ly, gridcourse::uniform(1));
+    c.skyScale = k.skyScale;
+    const float cx = static_cast<float>(skyOffsetX(c.skyScale)), cz = 100, R = static_cast<float>(c.skyScale);
+    auto inside = [&](float x, float z) { return std::hypot(x - cx, z - cz) <= R; };
+    for (TerrainForm form : {TerrainForm::Main, TerrainForm::Twin}) {
+      VertexList out;
+      emitSkirtEdges(c, 1, form, out);
+      emitSkirtCorners(c, 1, form, out);
+      ASSERT_FALSE(out.vertices.empty()) << k.what;
+      const float S = 5, xLo = -k.lx * S, xHi = -S, zLo = S, zHi = k.ly * S;
+      for (const RenderVertex& v : out.vertices) {
+        const bool onGrid = v.x >= xLo && v.x <= xHi && v.z >= zLo && v.z <= zHi;
+        if (onGrid) {
+          EXPECT_EQ(v.fog, 0.0f) << k.what << " at " << v.x << "," << v.z;
+          continue;
+        }
+        EXPECT_GE(v.fog, 1.0f) << k.what << ": the skirt's end is not faded at " << v.x << "," << v.z;
+        // Where the fade reaches 1 on the way out from the grid.
+        const float ex = std::clamp(v.x, xLo, xHi), ez = std::clamp(v.z, zLo, zHi);
+        const float fx = ex + (v.x - ex) / v.fog, fz = ez + (v.z - ez) / v.fog;
+        if (inside(ex, ez)) {
+          EXPECT_TRUE(inside(fx, fz)) << k.what << ": ground beyond the sky unfaded at " << fx << "," << fz;
+        }
+      }
+    }
+  }
+  // Half way out towards a far-away dome, half faded.
+  level c;
+  gridcourse::build(c, 6, 4, gridcourse::uniform(1));
+  c.skyScale = 2400;
+  EXPECT_NEAR(skirtFade(c, -30 - 300, 10), 300.0f / 590.0f, 1e-4f);
+  EXPECT_EQ(skirtFade(c, -15, 10), 0.0f);
+}
+
 TEST(TerrainSkirts, OnlyCellsOfTheClassGetSkirts) {
   level c;
   gridcourse::build(c, 6, 4, [](int p, int) { return p == 0 ? Point{3, 3, 1.0f, 3} : Point{1, 1, 1.0f, 1}; });
@@ -315,7 +364,7 @@ TEST(WaterSurface, KeptGeometrySendsWhatTheCellWalkSends) {
   auto F = [](int k) { return static_cast<float>(k * (k + 1) / 2) / 91.0f; };
   auto put = [&](float x, float y, float z, float a, int p, int q) {
     RenderVertex v;
-    v.x = x, v.y = y, v.z = z, v.a = a;
+    v.x = x, v.y = y, v.z = z, v.a = a * (1 - std::min(skirtFade(c, x, z), 1.0f));
     v.nx = c.mRnd[0][p + od][q + od], v.ny = 1, v.nz = c.mRnd[1][p + od][q + od];
     ref.push_back(v);
   };
@@ -773,7 +822,8 @@ TEST(ScreenBoundsOfPolygons, APolygonReachingBehindTheEyeBoundsOnlyItsPartInView
     EXPECT_NEAR(b.width, c.w, 1);
     EXPECT_NEAR(b.height, c.h, 1);
     // The points' own bound gives up on a point behind the eye.
-    if (std::string(c.what) == "floor through the eye")
+    if (std::string(c.what) == "floor through the eye") {
       EXPECT_EQ(screenBounds(c.quad, identity, frustum, viewport).kind, ScreenBox::Whole);
+    }
   }
 }
