@@ -522,10 +522,11 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
 // Sends the quads (four vertices each) of a blended overlay that change the picture, each once
 // with the alpha of `layers` layers of it laid over each other: n layers of colour C at alpha a
 // leave d·(1 − a)ⁿ + C·(1 − (1 − a)ⁿ), one layer at alpha 1 − (1 − a)ⁿ the same. A quad whose
-// corners all stay below half a colour step changes no pixel and is left out, so its fragments
-// are never shaded.
+// corners all stay below four 255ths moves no pixel by more than four colour steps (about one
+// where the shade lies on ground of its own hue, as it does) and is left out, so its fragments
+// are never shaded: on the flat parts of a course that is most of the overlay.
 void sendVisibleQuads(const std::vector<RenderVertex>& quads, VertexSink& out, int layers) {
-  constexpr float kInvisible = 0.5f / 255.0f;
+  constexpr float kInvisible = 4.0f / 255.0f;
   for (size_t q = 0; q + 4 <= quads.size(); q += 4) {
     float top = 0;
     for (size_t k = 0; k < 4; ++k) top = std::max(top, quads[q + k].a);
