@@ -247,14 +247,31 @@ void recordSky(level& course, const CourseRenderView& v, bool fullSphere) {
 }
 
 // The sky at its place, turned by the frame's step.
-void drawSky(level& course, double time) {
+// With `groundReachesSky` (the passes whose terrain has skirts out to the dome) the part of the
+// dome below the skirts' lowest end is clipped away: the ground covers it from any camera above
+// the ground, and it would otherwise be shaded under most of the screen for nothing.
+void drawSky(level& course, double time, bool groundReachesSky) {
   PassTimer timer(&PassTimes::sky);
+  if (groundReachesSky) {
+    float mv[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    const float eyeY = -(mv[4] * mv[12] + mv[5] * mv[13] + mv[6] * mv[14]);
+    float lo = 0, hi = 0;
+    skirtEndHeights(course, lo, hi);
+    // Up is the side of the water level the camera is on; keep the sky above the lowest end.
+    constexpr double kMargin = 2;
+    const bool upIsPlusY = eyeY >= course.hheight;
+    const double plane[4] = {0, upIsPlusY ? 1.0 : -1.0, 0, upIsPlusY ? -(lo - kMargin) : hi + kMargin};
+    glClipPlane(GL_CLIP_PLANE0, plane);
+    glEnable(GL_CLIP_PLANE0);
+  }
   glPushMatrix();
   course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
   glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
   glRotatef(course.skyRot, 0, 1, 0);
   glCallList(course.list2);
   glPopMatrix();
+  glDisable(GL_CLIP_PLANE0);
 }
 
 // The matrices the next draw uses.
@@ -270,7 +287,7 @@ TreeCamera currentTreeCamera() {
 // depth buffer, so the sky then skips the pixels they cover and shows through their gaps as
 // before; the fading trees blend over whatever lies behind them, the sky included, and are
 // depth-tested so that nearer ground and trees still cover them.
-void drawTreesAndSky(level& course, const CourseRenderView& v, double time) {
+void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool groundReachesSky) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   const TreeCamera cam = currentTreeCamera();
@@ -284,7 +301,7 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time) {
       if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
     glDisable(GL_ALPHA_TEST);
   }
-  drawSky(course, time);
+  drawSky(course, time, groundReachesSky);
   PassTimer timer(&PassTimes::trees);
   if (batchFadingTrees(course, cam) > 0) {
     glEnable(GL_BLEND);
@@ -746,7 +763,7 @@ void renderLevel2(level& course, CourseRenderView& sender, double time, int x, i
   callTerrain(course, sender, grid);
   drawDetails(course, sender, static_cast<float>(x), static_cast<float>(z), static_cast<float>(x),
               static_cast<float>(z));
-  drawTreesAndSky(course, sender, time);
+  drawTreesAndSky(course, sender, time, true);
   if (course.greenShade && sender.keysDown[25])
     renderLevel2reflectwater0GreenShading(course, sender, time, x, y, z, xrot, grid);
 }
@@ -757,7 +774,7 @@ void renderLevel2reflectwater0(level& course, CourseRenderView& sender, double t
   if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Twin);
   callTerrain(course, sender, grid);
   drawDetails(course, sender, grassDetail.x, grassDetail.z, static_cast<float>(x), static_cast<float>(z));
-  drawTreesAndSky(course, sender, time);
+  drawTreesAndSky(course, sender, time, true);
 }
 
 void renderSkyReflection(level&) {}
@@ -824,7 +841,7 @@ void renderLevel(level& course, CourseRenderView& sender, double time, int, int,
     PassTimer timer(&PassTimes::terrain);
     callInPieces(course, grid ? course.list : course.list1, true);
   }
-  drawTreesAndSky(course, sender, time);
+  drawTreesAndSky(course, sender, time, false);  // no skirts: the whole dome shows beyond the grid
 }
 
 // --- Water area passes -----------------------------------------------------------------------

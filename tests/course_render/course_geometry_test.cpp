@@ -126,6 +126,7 @@ TEST(TerrainCells, BlendedCornersCarryAlphaZeroAtTheFirstCornerAndAtCornersOfThe
 TEST(TerrainSkirts, MainAndTwinSkirtsReachSixHundredUnitsWithTheirOwnHeights) {
   level c;
   gridcourse::build(c, 6, 4, gridcourse::uniform(1));
+  c.skyScale = 0;  // no sky to reach on to
   const float H = 84;
   c.hheight = H;
   auto hgt = [&](int p, int q) { return c.mPer[2][p][q] * 5; };
@@ -185,10 +186,11 @@ TEST(TerrainSkirts, MainAndTwinSkirtsReachSixHundredUnitsWithTheirOwnHeights) {
   EXPECT_FLOAT_EQ(edges.vertices[0].s0, 0.0f + 600.0f / c.textureSizes[1]);
 }
 
-// The ground beyond the grid must have faded into the sky wherever it meets the sky dome or ends:
-// no vertex of a skirt may lie outside the dome with a fade below 1, and the point where a skirt
-// reaches a fade of 1 must lie inside the dome. On the grid nothing fades.
-TEST(TerrainSkirts, SkirtsHaveFadedIntoTheSkyWhereTheyMeetTheDomeOrEnd) {
+// The ground beyond the grid must reach past the sky dome all round (the sky below the ground is
+// not drawn, so a skirt ending short of the dome would leave a hole), and must have faded into
+// the sky where it meets the dome: the point where a skirt reaches a fade of 1 lies inside the
+// dome. On the grid nothing fades.
+TEST(TerrainSkirts, SkirtsReachPastTheSkyAndHaveFadedWhereTheyMeetIt) {
   struct Case {
     const char* what;
     int lx, ly, skyScale;
@@ -216,6 +218,7 @@ TEST(TerrainSkirts, SkirtsHaveFadedIntoTheSkyWhereTheyMeetTheDomeOrEnd) {
           continue;
         }
         EXPECT_GE(v.fog, 1.0f) << k.what << ": the skirt's end is not faded at " << v.x << "," << v.z;
+        EXPECT_FALSE(inside(v.x, v.z)) << k.what << ": the skirt ends short of the sky at " << v.x << "," << v.z;
         // Where the fade reaches 1 on the way out from the grid.
         const float ex = std::clamp(v.x, xLo, xHi), ez = std::clamp(v.z, zLo, zHi);
         const float fx = ex + (v.x - ex) / v.fog, fz = ez + (v.z - ez) / v.fog;
@@ -268,9 +271,11 @@ TEST(WaterSurface, StripFractionsRunFromZeroToOneOverThirteenStrips) {
   for (int k = 1; k <= 13; ++k) EXPECT_GT(stripFraction(k) - stripFraction(k - 1), stripFraction(k - 1) - (k > 1 ? stripFraction(k - 2) : 0));
 }
 
+// (Where the sky dome lies farther, the land goes on to it while the water has faded out.)
 TEST(WaterSurface, SkirtsEndWhereTheLandSkirtsEnd) {
   level c;
   gridcourse::build(c, 6, 4, gridcourse::uniform(4));
+  c.skyScale = 0;
   const WaterSurfaceGeometry geo = buildWaterSurface(c, waterStrength(true));
   float minX = 0, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
   for (const WaterPoint& w : geo.skirts) {
