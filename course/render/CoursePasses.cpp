@@ -374,12 +374,16 @@ struct RenderCache {
 
   bool greenBuilt = false;
   std::vector<float> greenPos, greenColor;
+  float greenLast[4] = {1, 1, 1, 1};  // the colour the overlay's last vertex carries
   GLsizei greenMixed = 0, greenPure = 0;
 
   bool bedBuilt = false;
   std::vector<float> bedPoints;  // every vertex of the water bed
 
   std::map<unsigned, Pieces> pieces;  // lists recorded in pieces, by the parent list's name
+  // Kept from frame to frame so a replay does not allocate.
+  std::vector<float> corners = std::vector<float>(24);
+  std::vector<std::pair<float, unsigned>> seen;
 
   bool horizonKnown = false;  // read again whenever the lists are recorded
   float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
@@ -486,7 +490,8 @@ unsigned recordInPieces(level& course, PieceFn piece, TailFn tail, WholeFn whole
 // sets the state it is drawn in, so opaque lists may go nearest piece first: the depth test then
 // spares the shading of the ground hidden behind nearer hills, and the picture is the same.
 void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
-  auto& all = piecesOf(course);
+  RenderCache& cache = cacheOf(course);
+  auto& all = cache.pieces;
   const auto it = all.find(list);
   if (it == all.end()) {
     glCallList(list);
@@ -498,8 +503,9 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
   glGetFloatv(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
   const Pieces& p = it->second;
-  std::vector<float> corners(24);
-  std::vector<std::pair<float, unsigned>> seen;
+  std::vector<float>& corners = cache.corners;
+  std::vector<std::pair<float, unsigned>>& seen = cache.seen;
+  seen.clear();
   for (size_t k = 0; k < p.lists.size(); ++k) {
     const Box& b = p.boxes[k];
     for (int c = 0; c < 8; ++c) {
@@ -533,10 +539,11 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
 // Sends the quads (four vertices each) of a blended overlay that change the picture, each once
 // with the alpha of `layers` layers of it laid over each other: n layers of colour C at alpha a
 // leave d·(1 − a)ⁿ + C·(1 − (1 − a)ⁿ), one layer at alpha 1 − (1 − a)ⁿ the same. A quad whose
-// corners all stay below half a colour step changes no pixel and is left out, so its fragments
-// are never shaded.
+// corners all stay below four 255ths moves no pixel by more than four colour steps (about one
+// where the shade lies on ground of its own hue, as it does) and is left out, so its fragments
+// are never shaded: on the flat parts of a course that is most of the overlay.
 void sendVisibleQuads(const std::vector<RenderVertex>& quads, VertexSink& out, int layers) {
-  constexpr float kInvisible = 0.5f / 255.0f;
+  constexpr float kInvisible = 4.0f / 255.0f;
   for (size_t q = 0; q + 4 <= quads.size(); q += 4) {
     float top = 0;
     for (size_t k = 0; k < 4; ++k) top = std::max(top, quads[q + k].a);
@@ -686,7 +693,7 @@ void appendArrays(const std::vector<RenderVertex>& in, std::vector<float>& pos, 
   }
 }
 
-// Collects the positions of everything the water bed list holds.
+// Collects the positions of everything the water bed list holds (quads, four corners each).
 class PointSink final : public VertexSink {
  public:
   explicit PointSink(std::vector<float>& out) : out_(out) {}
@@ -719,7 +726,7 @@ ScreenBox waterBedBox(level& course) {
   glGetFloatv(GL_MODELVIEW_MATRIX, mv);
   glGetFloatv(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
-  return screenBounds(waterBedPoints(course), mv, pr, vp);
+  return clippedScreenBounds(waterBedPoints(course), 4, mv, pr, vp);
 }
 
 void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
@@ -727,10 +734,13 @@ void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
   c.waterPos.clear();
   c.waterColor.clear();
   c.waterField.clear();
+  // The shore layer is added kMixedLayers times over: with the surface's additive blend, once
+  // at kMixedLayers times the alpha adds the same light and shades a fraction of the fragments.
   for (const auto* part : {&geo.shore, &geo.open, &geo.skirts})
     for (const WaterPoint& w : *part) {
+      const float a = part == &geo.shore ? std::min(1.0f, w.v.a * static_cast<float>(kMixedLayers)) : w.v.a;
       c.waterPos.insert(c.waterPos.end(), {w.v.x, w.v.y, w.v.z});
-      c.waterColor.insert(c.waterColor.end(), {w.v.r, w.v.g, w.v.b, w.v.a});
+      c.waterColor.insert(c.waterColor.end(), {w.v.r, w.v.g, w.v.b, a});
       c.waterField.push_back(static_cast<uint32_t>(w.fieldP));
       c.waterField.push_back(static_cast<uint32_t>(w.fieldQ));
     }
@@ -919,8 +929,7 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glVertexPointer(3, GL_FLOAT, 0, c.waterPos.data());
   glNormalPointer(GL_FLOAT, 0, c.waterNormal.data());
   glColorPointer(4, GL_FLOAT, 0, c.waterColor.data());
-  if (c.shoreCount > 0)
-    for (int layer = 0; layer < kMixedLayers; ++layer) glDrawArrays(GL_QUADS, 0, c.shoreCount);
+  if (c.shoreCount > 0) glDrawArrays(GL_QUADS, 0, c.shoreCount);
   if (c.openCount > 0) glDrawArrays(GL_QUADS, c.shoreCount, c.openCount);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -997,23 +1006,19 @@ int ballTextureSlot(const CourseRenderState& v, int player) {
 void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, double time, int x, int y, int z,
                                       float xrot, bool grid, VECTOR grassDetail) {
   if (!passesCanDraw(course)) return;
-  // 1. Mark the water in the stencil buffer.
-  if (sender.reflection3) {
-    PassTimer timer(&PassTimes::waterBedMark);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 1);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_STENCIL_TEST);
-  }
-  // 2. The water bed, visibly.
+  // 1 and 2. The water bed, marking the water in the stencil buffer as it is drawn (the pixels
+  // its fragments reach are the ones a separate marking pass with the same depth test would mark).
   course.animatereflection = true;
   {
     PassTimer timer(&PassTimes::waterBed);
+    if (sender.reflection3) {
+      glClear(GL_STENCIL_BUFFER_BIT);
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_ALWAYS, 1, 1);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
     renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
+    glDisable(GL_STENCIL_TEST);
   }
   // 3. Mirror images where the stencil holds 1. They are drawn only inside the rectangle the
   // water bed covers on the screen (outside it the stencil holds 0, so nothing there changes);
@@ -1125,6 +1130,15 @@ void renderLevel2reflectwater0GreenShading(level& course, CourseRenderView&, dou
     emitGreenPureCells(course, pure);
     c.greenPos.clear();
     c.greenColor.clear();
+    const std::vector<RenderVertex>& lastPart = pure.vertices.empty() ? mixed.vertices : pure.vertices;
+    if (!lastPart.empty()) {
+      const RenderVertex& l = lastPart.back();
+      c.greenLast[0] = l.r, c.greenLast[1] = l.g, c.greenLast[2] = l.b, c.greenLast[3] = l.a;
+    }
+    // The mixed cells are laid kMixedLayers times over: sent once with the alpha of that many
+    // layers (see sendVisibleQuads), they leave the same colour.
+    for (RenderVertex& v : mixed.vertices)
+      v.a = 1.0f - std::pow(1.0f - std::clamp(v.a, 0.0f, 1.0f), static_cast<float>(kMixedLayers));
     appendArrays(mixed.vertices, c.greenPos, c.greenColor);
     appendArrays(pure.vertices, c.greenPos, c.greenColor);
     c.greenMixed = static_cast<GLsizei>(mixed.vertices.size());
@@ -1145,15 +1159,13 @@ void renderLevel2reflectwater0GreenShading(level& course, CourseRenderView&, dou
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, c.greenPos.data());
     glColorPointer(4, GL_FLOAT, 0, c.greenColor.data());
-    if (c.greenMixed > 0)
-      for (int layer = 0; layer < kMixedLayers; ++layer) glDrawArrays(GL_QUADS, 0, c.greenMixed);
+    if (c.greenMixed > 0) glDrawArrays(GL_QUADS, 0, c.greenMixed);
     if (c.greenPure > 0) glDrawArrays(GL_QUADS, c.greenMixed, c.greenPure);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     // The colour array leaves the current colour undefined; the last vertex's colour is what
     // immediate mode would leave.
-    const size_t last = c.greenColor.size();
-    glColor4f(c.greenColor[last - 4], c.greenColor[last - 3], c.greenColor[last - 2], c.greenColor[last - 1]);
+    glColor4fv(c.greenLast);
   }
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);

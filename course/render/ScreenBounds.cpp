@@ -1,41 +1,78 @@
 #include "course/render/ScreenBounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace courserender {
 
-ScreenBox screenBounds(const std::vector<float>& pts, const float mv[16], const float pr[16], const int vp[4]) {
-  ScreenBox box;
-  if (pts.size() < 3) return box;
-  float m[16];  // pr × mv, column-major
+namespace {
+
+// pr × mv, column-major.
+void clipMatrix(const float mv[16], const float pr[16], float m[16]) {
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) {
       float s = 0;
       for (int k = 0; k < 4; ++k) s += pr[k * 4 + r] * mv[c * 4 + k];
       m[c * 4 + r] = s;
     }
+}
+
+using Clip = std::array<double, 4>;
+
+Clip toClip(const float m[16], const float* p) {
+  const double x = p[0], y = p[1], z = p[2];
+  return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+          m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
+}
+
+// The normalised-device rectangle [minX, maxX] × [minY, maxY] in window coordinates, one pixel
+// larger on each side, cut to the viewport.
+ScreenBox windowBox(double minX, double minY, double maxX, double maxY, const int vp[4]) {
+  auto wx = [&](double v) { return vp[0] + (v + 1) * 0.5 * vp[2]; };
+  auto wy = [&](double v) { return vp[1] + (v + 1) * 0.5 * vp[3]; };
+  const int x0 = std::max(vp[0], static_cast<int>(std::floor(wx(std::max(minX, -2.0)))) - 1);
+  const int y0 = std::max(vp[1], static_cast<int>(std::floor(wy(std::max(minY, -2.0)))) - 1);
+  const int x1 = std::min(vp[0] + vp[2], static_cast<int>(std::ceil(wx(std::min(maxX, 2.0)))) + 1);
+  const int y1 = std::min(vp[1] + vp[3], static_cast<int>(std::ceil(wy(std::min(maxY, 2.0)))) + 1);
+  ScreenBox box;
+  if (x1 <= x0 || y1 <= y0) return box;
+  box.kind = ScreenBox::Box;
+  box.x = x0, box.y = y0, box.width = x1 - x0, box.height = y1 - y0;
+  return box;
+}
+
+// Signed distance of a clip-space point inside plane k of the view volume (≥ 0 inside).
+double inside(const Clip& c, int k) {
+  switch (k) {
+    case 0: return c[3] + c[0];
+    case 1: return c[3] - c[0];
+    case 2: return c[3] + c[1];
+    case 3: return c[3] - c[1];
+    case 4: return c[3] + c[2];
+    default: return c[3] - c[2];
+  }
+}
+
+}  // namespace
+
+ScreenBox screenBounds(const std::vector<float>& pts, const float mv[16], const float pr[16], const int vp[4]) {
+  ScreenBox box;
+  if (pts.size() < 3) return box;
+  float m[16];
+  clipMatrix(mv, pr, m);
   double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
   // Points all beyond one clip plane cannot be seen; count them per plane.
   size_t outside[6] = {};
   const size_t n = pts.size() / 3;
   for (size_t i = 0; i < n; ++i) {
-    const float x = pts[3 * i], y = pts[3 * i + 1], z = pts[3 * i + 2];
-    const double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
-    const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
-    const double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
-    const double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
-    outside[0] += cx < -cw;
-    outside[1] += cx > cw;
-    outside[2] += cy < -cw;
-    outside[3] += cy > cw;
-    outside[4] += cz < -cw;
-    outside[5] += cz > cw;
-    if (!(cw > 1e-6)) {
+    const Clip c = toClip(m, &pts[3 * i]);
+    for (int k = 0; k < 6; ++k) outside[k] += inside(c, k) < 0;
+    if (!(c[3] > 1e-6)) {
       box.kind = ScreenBox::Whole;
       continue;
     }
-    const double nx = cx / cw, ny = cy / cw;
+    const double nx = c[0] / c[3], ny = c[1] / c[3];
     minX = std::min(minX, nx);
     maxX = std::max(maxX, nx);
     minY = std::min(minY, ny);
@@ -47,16 +84,63 @@ ScreenBox screenBounds(const std::vector<float>& pts, const float mv[16], const 
     box.x = vp[0], box.y = vp[1], box.width = vp[2], box.height = vp[3];
     return box;
   }
-  auto wx = [&](double v) { return vp[0] + (v + 1) * 0.5 * vp[2]; };
-  auto wy = [&](double v) { return vp[1] + (v + 1) * 0.5 * vp[3]; };
-  const int x0 = std::max(vp[0], static_cast<int>(std::floor(wx(minX))) - 1);
-  const int y0 = std::max(vp[1], static_cast<int>(std::floor(wy(minY))) - 1);
-  const int x1 = std::min(vp[0] + vp[2], static_cast<int>(std::ceil(wx(maxX))) + 1);
-  const int y1 = std::min(vp[1] + vp[3], static_cast<int>(std::ceil(wy(maxY))) + 1);
-  if (x1 <= x0 || y1 <= y0) return ScreenBox{};
-  box.kind = ScreenBox::Box;
-  box.x = x0, box.y = y0, box.width = x1 - x0, box.height = y1 - y0;
-  return box;
+  return windowBox(minX, minY, maxX, maxY, vp);
+}
+
+ScreenBox clippedScreenBounds(const std::vector<float>& pts, int corners, const float mv[16], const float pr[16],
+                              const int vp[4]) {
+  if (corners < 3) return ScreenBox{};
+  float m[16];
+  clipMatrix(mv, pr, m);
+  double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+  auto take = [&](const Clip& c) {
+    const double nx = c[0] / c[3], ny = c[1] / c[3];
+    minX = std::min(minX, nx);
+    maxX = std::max(maxX, nx);
+    minY = std::min(minY, ny);
+    maxY = std::max(maxY, ny);
+  };
+  const size_t stride = static_cast<size_t>(corners) * 3;
+  thread_local std::vector<Clip> poly, next;  // kept between calls: no allocation per frame
+  for (size_t at = 0; at + stride <= pts.size(); at += stride) {
+    poly.clear();
+    unsigned allOut = 0x3f, anyOut = 0;
+    for (int v = 0; v < corners; ++v) {
+      poly.push_back(toClip(m, &pts[at + 3 * static_cast<size_t>(v)]));
+      unsigned out = 0;
+      for (int k = 0; k < 6; ++k)
+        if (inside(poly.back(), k) < 0) out |= 1u << k;
+      allOut &= out;
+      anyOut |= out;
+    }
+    if (allOut != 0) continue;  // wholly beyond one plane
+    if (anyOut == 0) {
+      for (const Clip& c : poly) take(c);
+      continue;
+    }
+    // Cut the polygon by each plane it crosses (Sutherland–Hodgman in clip space).
+    for (int k = 0; k < 6 && !poly.empty(); ++k) {
+      if ((anyOut & (1u << k)) == 0) continue;
+      next.clear();
+      for (size_t i = 0; i < poly.size(); ++i) {
+        const Clip& a = poly[i];
+        const Clip& b = poly[(i + 1) % poly.size()];
+        const double da = inside(a, k), db = inside(b, k);
+        if (da >= 0) next.push_back(a);
+        if ((da >= 0) != (db >= 0)) {
+          const double t = da / (da - db);
+          Clip c;
+          for (int e = 0; e < 4; ++e) c[e] = a[e] + t * (b[e] - a[e]);
+          next.push_back(c);
+        }
+      }
+      poly.swap(next);
+    }
+    for (const Clip& c : poly)
+      if (c[3] > 1e-9) take(c);
+  }
+  if (minX > maxX) return ScreenBox{};
+  return windowBox(minX, minY, maxX, maxY, vp);
 }
 
 }  // namespace courserender

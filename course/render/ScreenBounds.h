@@ -18,4 +18,10 @@ struct ScreenBox {
 ScreenBox screenBounds(const std::vector<float>& points, const float modelview[16], const float projection[16],
                        const int viewport[4]);
 
+// The rectangle the polygons (`corners` vertices each, x, y, z triples) cover on the screen: each
+// polygon is cut to the view volume first, so a polygon reaching behind the eye bounds only the
+// part of it that can be seen. Empty when no part of any polygon is in view.
+ScreenBox clippedScreenBounds(const std::vector<float>& points, int corners, const float modelview[16],
+                              const float projection[16], const int viewport[4]);
+
 }  // namespace courserender

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "course/render/CoursePasses.h"
 #include "course/render/ObjectGeometry.h"
 #include "course/render/OverlayGeometry.h"
+#include "course/render/ScreenBounds.h"
 #include "course/render/TerrainGeometry.h"
 #include "course/render/WaterGeometry.h"
 #include "tests/course_render/grid_course.h"
@@ -789,4 +791,44 @@ TEST(BallTexture, OneGolferUsesTheChosenColourAndABadColourFallsBack) {
   EXPECT_EQ(ballTextureSlot(v, 0), 28);
   v.players = 3;
   EXPECT_EQ(ballTextureSlot(v, 2), 30);
+}
+
+// A camera at the origin looking down −z, 90° wide, near 1, far 100, on a 100 × 100 viewport.
+TEST(ScreenBoundsOfPolygons, APolygonReachingBehindTheEyeBoundsOnlyItsPartInView) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // glFrustum(-1, 1, -1, 1, 1, 100), column-major.
+  const float n = 1, f = 100;
+  const float frustum[16] = {n, 0, 0, 0, 0, n, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+  const int viewport[4] = {0, 0, 100, 100};
+  struct Case {
+    const char* what;
+    std::vector<float> quad;
+    ScreenBox::Kind kind;
+    int x, y, w, h;  // checked for a Box
+  };
+  const Case cases[] = {
+      // A floor 1 unit under the eye from 50 units behind it to 50 ahead: its visible part runs
+      // from the bottom edge of the view up to the far horizon (y ≈ 1/50 of the half height below
+      // the centre), across the whole width: not the whole screen.
+      {"floor through the eye", {-50, -1, 50, 50, -1, 50, 50, -1, -50, -50, -1, -50}, ScreenBox::Box, 0, 0, 100, 51},
+      {"wholly behind the eye", {-5, -1, 5, 5, -1, 5, 5, -1, 1, -5, -1, 1}, ScreenBox::Empty, 0, 0, 0, 0},
+      {"wholly right of the view", {20, -1, -10, 30, -1, -10, 30, 1, -10, 20, 1, -10}, ScreenBox::Empty, 0, 0, 0, 0},
+      // A square 10 units ahead, x and y in [−1, 1]: the middle tenth of the screen.
+      {"in front", {-1, -1, -10, 1, -1, -10, 1, 1, -10, -1, 1, -10}, ScreenBox::Box, 44, 44, 12, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScreenBox b = clippedScreenBounds(c.quad, 4, identity, frustum, viewport);
+    EXPECT_EQ(b.kind, c.kind);
+    if (c.kind != ScreenBox::Box) continue;
+    // Within a pixel: the rectangle is one pixel larger than the rounded edges.
+    EXPECT_NEAR(b.x, c.x, 1);
+    EXPECT_NEAR(b.y, c.y, 1);
+    EXPECT_NEAR(b.width, c.w, 1);
+    EXPECT_NEAR(b.height, c.h, 1);
+    // The points' own bound gives up on a point behind the eye.
+    if (std::string(c.what) == "floor through the eye") {
+      EXPECT_EQ(screenBounds(c.quad, identity, frustum, viewport).kind, ScreenBox::Whole);
+    }
+  }
 }
