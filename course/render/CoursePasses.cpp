@@ -719,15 +719,27 @@ const std::vector<float>& waterBedPoints(level& course) {
   return c.bedPoints;
 }
 
-// The screen rectangle the water bed covers under the current matrices.
-ScreenBox waterBedBox(level& course) {
+// Disjoint screen rectangles that cover the water bed under the current matrices: tiles of 32
+// pixels gathered into at most three rectangles (each rectangle the mirror is drawn in costs the
+// vertex work of the mirror images once more).
+std::vector<ScreenBox> waterBedCover(level& course) {
   float mv[16], pr[16];
   int vp[4];
   glGetFloatv(GL_MODELVIEW_MATRIX, mv);
   glGetFloatv(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
-  return clippedScreenBounds(waterBedPoints(course), 4, mv, pr, vp);
+  return clippedScreenCover(waterBedPoints(course), 4, mv, pr, vp, 32, 3);
 }
+
+ScreenBox unite(const ScreenBox& a, const ScreenBox& b) {
+  ScreenBox u = a;
+  u.x = std::min(a.x, b.x);
+  u.y = std::min(a.y, b.y);
+  u.width = std::max(a.x + a.width, b.x + b.width) - u.x;
+  u.height = std::max(a.y + a.height, b.y + b.height) - u.y;
+  return u;
+}
+
 
 void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
   const WaterSurfaceGeometry geo = buildWaterSurface(course, s);
@@ -1020,11 +1032,11 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
     renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
     glDisable(GL_STENCIL_TEST);
   }
-  // 3. Mirror images where the stencil holds 1. They are drawn only inside the rectangle the
-  // water bed covers on the screen (outside it the stencil holds 0, so nothing there changes);
-  // with no water on the screen only the sky's turn and the flag step are made.
-  const ScreenBox box = sender.reflection3 ? waterBedBox(course) : ScreenBox{};
-  if (sender.reflection3 && box.kind == ScreenBox::Empty) {
+  // 3. Mirror images where the stencil holds 1. They are drawn only inside a few rectangles that
+  // cover the water bed on the screen (outside them the stencil holds 0, so nothing there
+  // changes); with no water on the screen only the sky's turn and the flag step are made.
+  const std::vector<ScreenBox> boxes = sender.reflection3 ? waterBedCover(course) : std::vector<ScreenBox>{};
+  if (sender.reflection3 && boxes.empty()) {
     course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
     if (sender.drawFlag || course.type == 10) flagStep(sender, sender.windm, flagFlutter(sender));
     glEnable(GL_BLEND);
@@ -1032,60 +1044,72 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
     // Nothing was marked: the stencil is still as step 1 cleared it.
   } else if (sender.reflection3) {
     PassTimer timer(&PassTimes::mirror);
+    course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
+    const bool pin = sender.drawFlag || course.type == 10;
+    const float flagDrawnAt = sender.flagAt;  // the pin is turned by the flag as it stood before this step
+    if (pin) flagStep(sender, sender.windm, flagFlutter(sender));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
     glStencilFunc(GL_EQUAL, 1, 1);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    // Sky.
-    glPushMatrix();
-    course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
-    glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
-    glRotatef(course.skyRot, 0, 1, 0);
-    glScalef(1, -1, 1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, 1);
-    if (course.list2 != 0) glCallList(course.list2);
-    glPopMatrix();
-    // Pin.
-    if (sender.drawFlag || course.type == 10) {
+    ScreenBox all = boxes.front();
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const ScreenBox& box = boxes[k];
+      const bool last = k + 1 == boxes.size();
+      // Every rectangle starts from the same state; the last leaves its state as one pass would.
+      if (!last) glPushAttrib(GL_ALL_ATTRIB_BITS);
+      glScissor(box.x, box.y, box.width, box.height);
+      // Sky.
       glPushMatrix();
-      glTranslatef(-sender.holex, -sender.holey, -sender.holez);
+      glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
+      glRotatef(course.skyRot, 0, 1, 0);
       glScalef(1, -1, 1);
-      glRotatef(-sender.flagAt, 0, 1, 0);
-      flagStep(sender, sender.windm, flagFlutter(sender));
-      sender.drawTheFlag(true);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glColor4f(1, 1, 1, 1);
+      if (course.list2 != 0) glCallList(course.list2);
       glPopMatrix();
-    }
-    // Trees.
-    renderLevel2ReflectTrees(course, sender, time, x, y, z, xrot, grid, grassDetail);
-    // Balls.
-    glPushMatrix();
-    glScalef(1, -1, 1);
-    if (sender.listMade) {
-      const int players = sender.players < 4 ? sender.players : 4;
-      const float d = course.returnBallDistance();
-      for (int i = 0; i < players; ++i) {
-        if (sender.finished[i]) continue;
+      // Pin.
+      if (pin) {
         glPushMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        const float t = sender.ballWentInTimerW;
-        const float a = t < 0.0001f ? 1.0f : t * t * t;
-        glColor4f(0.8f, 0.8f, 0.8f, a);
-        glTranslatef(-sender.ball[i].x, sender.ball[i].y + sender.sizeBally - d, -sender.ball[i].z);
-        glBindTexture(GL_TEXTURE_2D, tex(sender, ballTextureSlot(sender, i)));
-        glDisable(GL_LIGHTING);
-        sender.drawBallList();
-        glEnable(GL_LIGHTING);
+        glTranslatef(-sender.holex, -sender.holey, -sender.holez);
+        glScalef(1, -1, 1);
+        glRotatef(-flagDrawnAt, 0, 1, 0);
+        sender.drawTheFlag(true);
         glPopMatrix();
       }
+      // Trees.
+      renderLevel2ReflectTrees(course, sender, time, x, y, z, xrot, grid, grassDetail);
+      // Balls.
+      glPushMatrix();
+      glScalef(1, -1, 1);
+      if (sender.listMade) {
+        const int players = sender.players < 4 ? sender.players : 4;
+        const float d = course.returnBallDistance();
+        for (int i = 0; i < players; ++i) {
+          if (sender.finished[i]) continue;
+          glPushMatrix();
+          glEnable(GL_BLEND);
+          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          const float t = sender.ballWentInTimerW;
+          const float a = t < 0.0001f ? 1.0f : t * t * t;
+          glColor4f(0.8f, 0.8f, 0.8f, a);
+          glTranslatef(-sender.ball[i].x, sender.ball[i].y + sender.sizeBally - d, -sender.ball[i].z);
+          glBindTexture(GL_TEXTURE_2D, tex(sender, ballTextureSlot(sender, i)));
+          glDisable(GL_LIGHTING);
+          sender.drawBallList();
+          glEnable(GL_LIGHTING);
+          glPopMatrix();
+        }
+      }
+      glPopMatrix();
+      if (!last) glPopAttrib();
+      all = unite(all, box);
     }
-    glPopMatrix();
-    // Step 1 cleared the whole stencil and marked only inside the rectangle: clearing the
-    // rectangle clears it all.
+    // Step 1 cleared the whole stencil and marked only inside the rectangles: clearing the
+    // rectangle around them clears it all.
+    glScissor(all.x, all.y, all.width, all.height);
     glClear(GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);

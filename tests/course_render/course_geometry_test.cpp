@@ -832,3 +832,43 @@ TEST(ScreenBoundsOfPolygons, APolygonReachingBehindTheEyeBoundsOnlyItsPartInView
     }
   }
 }
+
+// Two squares 10 units ahead, one near each side of the view: the cover keeps them apart (the
+// pixels between them are never drawn), never lets its rectangles overlap (a pixel in two would
+// be blended twice), and joins them into their common rectangle when only one may be used.
+TEST(ScreenBoundsOfPolygons, TheCoverOfTwoDistantPolygonsLeavesOutTheScreenBetweenThem) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float n = 1, f = 100;
+  const float frustum[16] = {n, 0, 0, 0, 0, n, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+  const int viewport[4] = {0, 0, 100, 100};
+  const std::vector<float> quads = {-9, -1, -10, -7, -1, -10, -7, 1, -10, -9, 1, -10,   // x 5-15 on the screen
+                                    7, -1, -10,  9, -1, -10,  9, 1, -10,  7, 1, -10};  // x 85-95
+  auto covers = [](const std::vector<ScreenBox>& boxes, int x, int y) {
+    int n = 0;
+    for (const ScreenBox& b : boxes) n += x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+    return n;
+  };
+  const std::vector<ScreenBox> two = clippedScreenCover(quads, 4, identity, frustum, viewport, 10, 3);
+  ASSERT_FALSE(two.empty());
+  long long area = 0;
+  for (const ScreenBox& b : two) area += static_cast<long long>(b.width) * b.height;
+  EXPECT_LT(area, 2 * 20 * 20) << "the cover reaches far past the two squares";
+  for (int x = 0; x < 100; ++x)
+    for (int y = 0; y < 100; ++y) {
+      const bool inSquare = ((x >= 5 && x < 15) || (x >= 85 && x < 95)) && y >= 45 && y < 55;
+      const int n = covers(two, x, y);
+      ASSERT_LE(n, 1) << "pixel " << x << ", " << y << " is in two rectangles";
+      if (inSquare) {
+        ASSERT_EQ(n, 1) << "pixel " << x << ", " << y << " of a square is left out";
+      }
+      if (x >= 30 && x < 70) {
+        ASSERT_EQ(n, 0) << "pixel " << x << ", " << y << " between the squares";
+      }
+    }
+  const std::vector<ScreenBox> one = clippedScreenCover(quads, 4, identity, frustum, viewport, 10, 1);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_LE(one[0].x, 5);
+  EXPECT_GE(one[0].x + one[0].width, 95);
+  EXPECT_TRUE(clippedScreenCover({-5, -1, 5, 5, -1, 5, 5, -1, 1, -5, -1, 1}, 4, identity, frustum, viewport, 10, 3).empty())
+      << "a square behind the eye";
+}

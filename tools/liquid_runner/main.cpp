@@ -6,8 +6,10 @@
 // plays every level of the menus with the naive plans (structures over the exits, where the
 // streams land) on seeds 1 to 5 and prints the wins of each.
 //   liquid_runner <resource dir> --curve <description dir> [zone level] [seconds]
-// one line per level (or for the one level): the naive plans' wins on seeds 1 to 5 and the
-// description's plan's lives left on seeds 1 to 5, to see how hard each level is.
+// one line per level (or for the one level), printed after "CURVE " since the game prints as it
+// plays: the naive plans' wins and lives left on seeds 1 to 5, the description's plan's lives left
+// on seeds 1 to 5 (L where it lost, U where it did not finish), and seed 1 of the plan without its
+// most valuable structure and with 60 % of its spending, to see how hard each level is.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
