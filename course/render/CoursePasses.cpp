@@ -76,7 +76,7 @@ class PassTimer {
 // Sends vertices as they come, in immediate mode.
 class ImmediateSink final : public VertexSink {
  public:
-  enum : unsigned { kNormal = 1, kTex = 2, kMultiTex = 4, kColor = 8 };
+  enum : unsigned { kNormal = 1, kTex = 2, kMultiTex = 4, kColor = 8, kFog = 16 };
   explicit ImmediateSink(unsigned what, GLenum stripMode = GL_TRIANGLE_STRIP) : what_(what), mode_(stripMode) {}
   void begin() override { glBegin(mode_); }
   void end() override { glEnd(); }
@@ -88,6 +88,7 @@ class ImmediateSink final : public VertexSink {
     }
     if (what_ & kTex) glTexCoord2f(v.s0, v.t0);
     if (what_ & kColor) glColor4f(v.r, v.g, v.b, v.a);
+    if (what_ & kFog) glFogCoordf(v.fog);
     glVertex3f(v.x, v.y, v.z);
   }
 
@@ -114,6 +115,47 @@ class NullSink final : public VertexSink {
  public:
   void vertex(const RenderVertex&) override {}
 };
+
+// --- The land beyond the course --------------------------------------------------------------
+//
+// The skirts carry the ground from the grid's edge out to the sky dome, flat and empty. They are
+// drawn fogged so that they fade into the sky: a list records this scope around them, so fog is
+// on for the skirts alone. On a foggy hole the hole's own fog (by depth) does it; otherwise the
+// frame sets up the skirt fade (SkirtFade below): the fog coordinate each skirt vertex carries
+// (0 at the grid, 1 where the ground meets the sky) against the colour of the sky's horizon.
+class BeyondCourseFog {
+ public:
+  BeyondCourseFog() {
+    glPushAttrib(GL_FOG_BIT);
+    glEnable(GL_FOG);
+  }
+  ~BeyondCourseFog() { glPopAttrib(); }
+  BeyondCourseFog(const BeyondCourseFog&) = delete;
+  BeyondCourseFog& operator=(const BeyondCourseFog&) = delete;
+};
+
+// The colour of the sky texture along the dome's horizon: the mean of the rows around the
+// horizon (texture coordinates 0.40-0.46 on the partial dome, where the ground meets it) in the
+// texture's largest image.
+void horizonColour(unsigned skyTexture, float rgba[4]) {
+  rgba[0] = rgba[1] = rgba[2] = 0.75f;
+  rgba[3] = 1;
+  GLint w = 0, h = 0;
+  glBindTexture(GL_TEXTURE_2D, skyTexture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
+  std::vector<uint8_t> texels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  const int first = std::clamp(static_cast<int>(0.40 * h), 0, h - 1), last = std::clamp(static_cast<int>(0.46 * h), first, h - 1);
+  double sum[3] = {0, 0, 0};
+  for (int row = first; row <= last; ++row)
+    for (int col = 0; col < w; ++col)
+      for (int k = 0; k < 3; ++k) sum[k] += texels[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4 + static_cast<size_t>(k)];
+  const double n = static_cast<double>(last - first + 1) * w * 255.0;
+  for (int k = 0; k < 3; ++k) rgba[k] = static_cast<float>(sum[k] / n);
+}
 
 unsigned tex(const CourseRenderView& v, int slot) { return v.texture[slot]; }
 
@@ -205,14 +247,31 @@ void recordSky(level& course, const CourseRenderView& v, bool fullSphere) {
 }
 
 // The sky at its place, turned by the frame's step.
-void drawSky(level& course, double time) {
+// With `groundReachesSky` (the passes whose terrain has skirts out to the dome) the part of the
+// dome below the skirts' lowest end is clipped away: the ground covers it from any camera above
+// the ground, and it would otherwise be shaded under most of the screen for nothing.
+void drawSky(level& course, double time, bool groundReachesSky) {
   PassTimer timer(&PassTimes::sky);
+  if (groundReachesSky) {
+    float mv[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    const float eyeY = -(mv[4] * mv[12] + mv[5] * mv[13] + mv[6] * mv[14]);
+    float lo = 0, hi = 0;
+    skirtEndHeights(course, lo, hi);
+    // Up is the side of the water level the camera is on; keep the sky above the lowest end.
+    constexpr double kMargin = 2;
+    const bool upIsPlusY = eyeY >= course.hheight;
+    const double plane[4] = {0, upIsPlusY ? 1.0 : -1.0, 0, upIsPlusY ? -(lo - kMargin) : hi + kMargin};
+    glClipPlane(GL_CLIP_PLANE0, plane);
+    glEnable(GL_CLIP_PLANE0);
+  }
   glPushMatrix();
   course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
   glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
   glRotatef(course.skyRot, 0, 1, 0);
   glCallList(course.list2);
   glPopMatrix();
+  glDisable(GL_CLIP_PLANE0);
 }
 
 // The matrices the next draw uses.
@@ -228,7 +287,7 @@ TreeCamera currentTreeCamera() {
 // depth buffer, so the sky then skips the pixels they cover and shows through their gaps as
 // before; the fading trees blend over whatever lies behind them, the sky included, and are
 // depth-tested so that nearer ground and trees still cover them.
-void drawTreesAndSky(level& course, const CourseRenderView& v, double time) {
+void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool groundReachesSky) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   const TreeCamera cam = currentTreeCamera();
@@ -242,7 +301,7 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time) {
       if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
     glDisable(GL_ALPHA_TEST);
   }
-  drawSky(course, time);
+  drawSky(course, time, groundReachesSky);
   PassTimer timer(&PassTimes::trees);
   if (batchFadingTrees(course, cam) > 0) {
     glEnable(GL_BLEND);
@@ -315,12 +374,19 @@ struct RenderCache {
 
   bool greenBuilt = false;
   std::vector<float> greenPos, greenColor;
+  float greenLast[4] = {1, 1, 1, 1};  // the colour the overlay's last vertex carries
   GLsizei greenMixed = 0, greenPure = 0;
 
   bool bedBuilt = false;
   std::vector<float> bedPoints;  // every vertex of the water bed
 
   std::map<unsigned, Pieces> pieces;  // lists recorded in pieces, by the parent list's name
+  // Kept from frame to frame so a replay does not allocate.
+  std::vector<float> corners = std::vector<float>(24);
+  std::vector<std::pair<float, unsigned>> seen;
+
+  bool horizonKnown = false;  // read again whenever the lists are recorded
+  float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
 };
 
 RenderCache& cacheOf(level& course) {
@@ -335,6 +401,36 @@ RenderCache& cacheOf(level& course) {
   }
   return *cache;
 }
+
+// Sets up the fade of the land beyond the course for the lists it draws (see BeyondCourseFog),
+// unless the hole's own fog is on.
+class SkirtFade {
+ public:
+  SkirtFade(level& course, const CourseRenderView& v) {
+    if (glIsEnabled(GL_FOG)) return;
+    RenderCache& c = cacheOf(course);
+    if (!c.horizonKnown) {
+      horizonColour(tex(v, kSlotSky), c.horizon);
+      c.horizonKnown = true;
+    }
+    pushed_ = true;
+    glPushAttrib(GL_FOG_BIT);
+    glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    // The first fifth of the way out stays clear ground.
+    glFogf(GL_FOG_START, 0.2f);
+    glFogf(GL_FOG_END, 1);
+    glFogfv(GL_FOG_COLOR, c.horizon);
+  }
+  ~SkirtFade() {
+    if (pushed_) glPopAttrib();
+  }
+  SkirtFade(const SkirtFade&) = delete;
+  SkirtFade& operator=(const SkirtFade&) = delete;
+
+ private:
+  bool pushed_ = false;
+};
 
 // --- Lists recorded in pieces ----------------------------------------------------------------------
 //
@@ -394,7 +490,8 @@ unsigned recordInPieces(level& course, PieceFn piece, TailFn tail, WholeFn whole
 // sets the state it is drawn in, so opaque lists may go nearest piece first: the depth test then
 // spares the shading of the ground hidden behind nearer hills, and the picture is the same.
 void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
-  auto& all = piecesOf(course);
+  RenderCache& cache = cacheOf(course);
+  auto& all = cache.pieces;
   const auto it = all.find(list);
   if (it == all.end()) {
     glCallList(list);
@@ -406,8 +503,9 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
   glGetFloatv(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
   const Pieces& p = it->second;
-  std::vector<float> corners(24);
-  std::vector<std::pair<float, unsigned>> seen;
+  std::vector<float>& corners = cache.corners;
+  std::vector<std::pair<float, unsigned>>& seen = cache.seen;
+  seen.clear();
   for (size_t k = 0; k < p.lists.size(); ++k) {
     const Box& b = p.boxes[k];
     for (int c = 0; c < 8; ++c) {
@@ -441,10 +539,11 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
 // Sends the quads (four vertices each) of a blended overlay that change the picture, each once
 // with the alpha of `layers` layers of it laid over each other: n layers of colour C at alpha a
 // leave d·(1 − a)ⁿ + C·(1 − (1 − a)ⁿ), one layer at alpha 1 − (1 − a)ⁿ the same. A quad whose
-// corners all stay below half a colour step changes no pixel and is left out, so its fragments
-// are never shaded.
+// corners all stay below four 255ths moves no pixel by more than four colour steps (about one
+// where the shade lies on ground of its own hue, as it does) and is left out, so its fragments
+// are never shaded: on the flat parts of a course that is most of the overlay.
 void sendVisibleQuads(const std::vector<RenderVertex>& quads, VertexSink& out, int layers) {
-  constexpr float kInvisible = 0.5f / 255.0f;
+  constexpr float kInvisible = 4.0f / 255.0f;
   for (size_t q = 0; q + 4 <= quads.size(); q += 4) {
     float top = 0;
     for (size_t k = 0; k < 4; ++k) top = std::max(top, quads[q + k].a);
@@ -504,8 +603,9 @@ struct TerrainRecording {
     glEnd();
   }
   void skirts(int t) const {
-    ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex);
+    ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex | ImmediateSink::kFog);
     glDisable(GL_CULL_FACE);
+    BeyondCourseFog fog;
     glBegin(GL_QUADS);
     emitSkirtEdges(course, t, form(), plain);
     if (cornersApart()) {
@@ -577,10 +677,12 @@ void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind 
     course.listMade = true;
   }
   recordSky(course, v, kind == ListKind::Twin);
+  cacheOf(course).horizonKnown = false;
 }
 
-void callTerrain(level& course, bool grid) {
+void callTerrain(level& course, const CourseRenderView& v, bool grid) {
   PassTimer timer(&PassTimes::terrain);
+  SkirtFade fade(course, v);
   if (course.listMade) callInPieces(course, grid ? course.list1 : course.list, true);
 }
 
@@ -591,7 +693,7 @@ void appendArrays(const std::vector<RenderVertex>& in, std::vector<float>& pos, 
   }
 }
 
-// Collects the positions of everything the water bed list holds.
+// Collects the positions of everything the water bed list holds (quads, four corners each).
 class PointSink final : public VertexSink {
  public:
   explicit PointSink(std::vector<float>& out) : out_(out) {}
@@ -617,25 +719,40 @@ const std::vector<float>& waterBedPoints(level& course) {
   return c.bedPoints;
 }
 
-// The screen rectangle the water bed covers under the current matrices.
-ScreenBox waterBedBox(level& course) {
+// Disjoint screen rectangles that cover the water bed under the current matrices: tiles of 32
+// pixels gathered into at most three rectangles (each rectangle the mirror is drawn in costs the
+// vertex work of the mirror images once more).
+std::vector<ScreenBox> waterBedCover(level& course) {
   float mv[16], pr[16];
   int vp[4];
   glGetFloatv(GL_MODELVIEW_MATRIX, mv);
   glGetFloatv(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
-  return screenBounds(waterBedPoints(course), mv, pr, vp);
+  return clippedScreenCover(waterBedPoints(course), 4, mv, pr, vp, 32, 3);
 }
+
+ScreenBox unite(const ScreenBox& a, const ScreenBox& b) {
+  ScreenBox u = a;
+  u.x = std::min(a.x, b.x);
+  u.y = std::min(a.y, b.y);
+  u.width = std::max(a.x + a.width, b.x + b.width) - u.x;
+  u.height = std::max(a.y + a.height, b.y + b.height) - u.y;
+  return u;
+}
+
 
 void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
   const WaterSurfaceGeometry geo = buildWaterSurface(course, s);
   c.waterPos.clear();
   c.waterColor.clear();
   c.waterField.clear();
+  // The shore layer is added kMixedLayers times over: with the surface's additive blend, once
+  // at kMixedLayers times the alpha adds the same light and shades a fraction of the fragments.
   for (const auto* part : {&geo.shore, &geo.open, &geo.skirts})
     for (const WaterPoint& w : *part) {
+      const float a = part == &geo.shore ? std::min(1.0f, w.v.a * static_cast<float>(kMixedLayers)) : w.v.a;
       c.waterPos.insert(c.waterPos.end(), {w.v.x, w.v.y, w.v.z});
-      c.waterColor.insert(c.waterColor.end(), {w.v.r, w.v.g, w.v.b, w.v.a});
+      c.waterColor.insert(c.waterColor.end(), {w.v.r, w.v.g, w.v.b, a});
       c.waterField.push_back(static_cast<uint32_t>(w.fieldP));
       c.waterField.push_back(static_cast<uint32_t>(w.fieldQ));
     }
@@ -655,10 +772,10 @@ void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
 void renderLevel2(level& course, CourseRenderView& sender, double time, int x, int y, int z, float xrot, bool grid) {
   if (!passesCanDraw(course)) return;
   if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Main);
-  callTerrain(course, grid);
+  callTerrain(course, sender, grid);
   drawDetails(course, sender, static_cast<float>(x), static_cast<float>(z), static_cast<float>(x),
               static_cast<float>(z));
-  drawTreesAndSky(course, sender, time);
+  drawTreesAndSky(course, sender, time, true);
   if (course.greenShade && sender.keysDown[25])
     renderLevel2reflectwater0GreenShading(course, sender, time, x, y, z, xrot, grid);
 }
@@ -667,9 +784,9 @@ void renderLevel2reflectwater0(level& course, CourseRenderView& sender, double t
                                float /*xrot*/, bool grid, VECTOR grassDetail) {
   if (!passesCanDraw(course)) return;
   if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Twin);
-  callTerrain(course, grid);
+  callTerrain(course, sender, grid);
   drawDetails(course, sender, grassDetail.x, grassDetail.z, static_cast<float>(x), static_cast<float>(z));
-  drawTreesAndSky(course, sender, time);
+  drawTreesAndSky(course, sender, time, true);
 }
 
 void renderSkyReflection(level&) {}
@@ -736,7 +853,7 @@ void renderLevel(level& course, CourseRenderView& sender, double time, int, int,
     PassTimer timer(&PassTimes::terrain);
     callInPieces(course, grid ? course.list : course.list1, true);
   }
-  drawTreesAndSky(course, sender, time);
+  drawTreesAndSky(course, sender, time, false);  // no skirts: the whole dome shows beyond the grid
 }
 
 // --- Water area passes -----------------------------------------------------------------------
@@ -750,6 +867,7 @@ void renderLevel2reflectwater1(level& course, CourseRenderView& sender, double, 
     glEndList();
     course.listMade0 = true;
   }
+  SkirtFade fade(course, sender);
   glCallList(course.list0);
 }
 
@@ -823,8 +941,7 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glVertexPointer(3, GL_FLOAT, 0, c.waterPos.data());
   glNormalPointer(GL_FLOAT, 0, c.waterNormal.data());
   glColorPointer(4, GL_FLOAT, 0, c.waterColor.data());
-  if (c.shoreCount > 0)
-    for (int layer = 0; layer < kMixedLayers; ++layer) glDrawArrays(GL_QUADS, 0, c.shoreCount);
+  if (c.shoreCount > 0) glDrawArrays(GL_QUADS, 0, c.shoreCount);
   if (c.openCount > 0) glDrawArrays(GL_QUADS, c.shoreCount, c.openCount);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -901,29 +1018,25 @@ int ballTextureSlot(const CourseRenderState& v, int player) {
 void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, double time, int x, int y, int z,
                                       float xrot, bool grid, VECTOR grassDetail) {
   if (!passesCanDraw(course)) return;
-  // 1. Mark the water in the stencil buffer.
-  if (sender.reflection3) {
-    PassTimer timer(&PassTimes::waterBedMark);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 1);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_STENCIL_TEST);
-  }
-  // 2. The water bed, visibly.
+  // 1 and 2. The water bed, marking the water in the stencil buffer as it is drawn (the pixels
+  // its fragments reach are the ones a separate marking pass with the same depth test would mark).
   course.animatereflection = true;
   {
     PassTimer timer(&PassTimes::waterBed);
+    if (sender.reflection3) {
+      glClear(GL_STENCIL_BUFFER_BIT);
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_ALWAYS, 1, 1);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
     renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
+    glDisable(GL_STENCIL_TEST);
   }
-  // 3. Mirror images where the stencil holds 1. They are drawn only inside the rectangle the
-  // water bed covers on the screen (outside it the stencil holds 0, so nothing there changes);
-  // with no water on the screen only the sky's turn and the flag step are made.
-  const ScreenBox box = sender.reflection3 ? waterBedBox(course) : ScreenBox{};
-  if (sender.reflection3 && box.kind == ScreenBox::Empty) {
+  // 3. Mirror images where the stencil holds 1. They are drawn only inside a few rectangles that
+  // cover the water bed on the screen (outside them the stencil holds 0, so nothing there
+  // changes); with no water on the screen only the sky's turn and the flag step are made.
+  const std::vector<ScreenBox> boxes = sender.reflection3 ? waterBedCover(course) : std::vector<ScreenBox>{};
+  if (sender.reflection3 && boxes.empty()) {
     course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
     if (sender.drawFlag || course.type == 10) flagStep(sender, sender.windm, flagFlutter(sender));
     glEnable(GL_BLEND);
@@ -931,60 +1044,72 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
     // Nothing was marked: the stencil is still as step 1 cleared it.
   } else if (sender.reflection3) {
     PassTimer timer(&PassTimes::mirror);
+    course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
+    const bool pin = sender.drawFlag || course.type == 10;
+    const float flagDrawnAt = sender.flagAt;  // the pin is turned by the flag as it stood before this step
+    if (pin) flagStep(sender, sender.windm, flagFlutter(sender));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
     glStencilFunc(GL_EQUAL, 1, 1);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    // Sky.
-    glPushMatrix();
-    course.skyRot = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
-    glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
-    glRotatef(course.skyRot, 0, 1, 0);
-    glScalef(1, -1, 1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, 1);
-    if (course.list2 != 0) glCallList(course.list2);
-    glPopMatrix();
-    // Pin.
-    if (sender.drawFlag || course.type == 10) {
+    ScreenBox all = boxes.front();
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const ScreenBox& box = boxes[k];
+      const bool last = k + 1 == boxes.size();
+      // Every rectangle starts from the same state; the last leaves its state as one pass would.
+      if (!last) glPushAttrib(GL_ALL_ATTRIB_BITS);
+      glScissor(box.x, box.y, box.width, box.height);
+      // Sky.
       glPushMatrix();
-      glTranslatef(-sender.holex, -sender.holey, -sender.holez);
+      glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
+      glRotatef(course.skyRot, 0, 1, 0);
       glScalef(1, -1, 1);
-      glRotatef(-sender.flagAt, 0, 1, 0);
-      flagStep(sender, sender.windm, flagFlutter(sender));
-      sender.drawTheFlag(true);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glColor4f(1, 1, 1, 1);
+      if (course.list2 != 0) glCallList(course.list2);
       glPopMatrix();
-    }
-    // Trees.
-    renderLevel2ReflectTrees(course, sender, time, x, y, z, xrot, grid, grassDetail);
-    // Balls.
-    glPushMatrix();
-    glScalef(1, -1, 1);
-    if (sender.listMade) {
-      const int players = sender.players < 4 ? sender.players : 4;
-      const float d = course.returnBallDistance();
-      for (int i = 0; i < players; ++i) {
-        if (sender.finished[i]) continue;
+      // Pin.
+      if (pin) {
         glPushMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        const float t = sender.ballWentInTimerW;
-        const float a = t < 0.0001f ? 1.0f : t * t * t;
-        glColor4f(0.8f, 0.8f, 0.8f, a);
-        glTranslatef(-sender.ball[i].x, sender.ball[i].y + sender.sizeBally - d, -sender.ball[i].z);
-        glBindTexture(GL_TEXTURE_2D, tex(sender, ballTextureSlot(sender, i)));
-        glDisable(GL_LIGHTING);
-        sender.drawBallList();
-        glEnable(GL_LIGHTING);
+        glTranslatef(-sender.holex, -sender.holey, -sender.holez);
+        glScalef(1, -1, 1);
+        glRotatef(-flagDrawnAt, 0, 1, 0);
+        sender.drawTheFlag(true);
         glPopMatrix();
       }
+      // Trees.
+      renderLevel2ReflectTrees(course, sender, time, x, y, z, xrot, grid, grassDetail);
+      // Balls.
+      glPushMatrix();
+      glScalef(1, -1, 1);
+      if (sender.listMade) {
+        const int players = sender.players < 4 ? sender.players : 4;
+        const float d = course.returnBallDistance();
+        for (int i = 0; i < players; ++i) {
+          if (sender.finished[i]) continue;
+          glPushMatrix();
+          glEnable(GL_BLEND);
+          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          const float t = sender.ballWentInTimerW;
+          const float a = t < 0.0001f ? 1.0f : t * t * t;
+          glColor4f(0.8f, 0.8f, 0.8f, a);
+          glTranslatef(-sender.ball[i].x, sender.ball[i].y + sender.sizeBally - d, -sender.ball[i].z);
+          glBindTexture(GL_TEXTURE_2D, tex(sender, ballTextureSlot(sender, i)));
+          glDisable(GL_LIGHTING);
+          sender.drawBallList();
+          glEnable(GL_LIGHTING);
+          glPopMatrix();
+        }
+      }
+      glPopMatrix();
+      if (!last) glPopAttrib();
+      all = unite(all, box);
     }
-    glPopMatrix();
-    // Step 1 cleared the whole stencil and marked only inside the rectangle: clearing the
-    // rectangle clears it all.
+    // Step 1 cleared the whole stencil and marked only inside the rectangles: clearing the
+    // rectangle around them clears it all.
+    glScissor(all.x, all.y, all.width, all.height);
     glClear(GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
@@ -1029,6 +1154,15 @@ void renderLevel2reflectwater0GreenShading(level& course, CourseRenderView&, dou
     emitGreenPureCells(course, pure);
     c.greenPos.clear();
     c.greenColor.clear();
+    const std::vector<RenderVertex>& lastPart = pure.vertices.empty() ? mixed.vertices : pure.vertices;
+    if (!lastPart.empty()) {
+      const RenderVertex& l = lastPart.back();
+      c.greenLast[0] = l.r, c.greenLast[1] = l.g, c.greenLast[2] = l.b, c.greenLast[3] = l.a;
+    }
+    // The mixed cells are laid kMixedLayers times over: sent once with the alpha of that many
+    // layers (see sendVisibleQuads), they leave the same colour.
+    for (RenderVertex& v : mixed.vertices)
+      v.a = 1.0f - std::pow(1.0f - std::clamp(v.a, 0.0f, 1.0f), static_cast<float>(kMixedLayers));
     appendArrays(mixed.vertices, c.greenPos, c.greenColor);
     appendArrays(pure.vertices, c.greenPos, c.greenColor);
     c.greenMixed = static_cast<GLsizei>(mixed.vertices.size());
@@ -1049,23 +1183,21 @@ void renderLevel2reflectwater0GreenShading(level& course, CourseRenderView&, dou
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, c.greenPos.data());
     glColorPointer(4, GL_FLOAT, 0, c.greenColor.data());
-    if (c.greenMixed > 0)
-      for (int layer = 0; layer < kMixedLayers; ++layer) glDrawArrays(GL_QUADS, 0, c.greenMixed);
+    if (c.greenMixed > 0) glDrawArrays(GL_QUADS, 0, c.greenMixed);
     if (c.greenPure > 0) glDrawArrays(GL_QUADS, c.greenMixed, c.greenPure);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     // The colour array leaves the current colour undefined; the last vertex's colour is what
     // immediate mode would leave.
-    const size_t last = c.greenColor.size();
-    glColor4f(c.greenColor[last - 4], c.greenColor[last - 3], c.greenColor[last - 2], c.greenColor[last - 1]);
+    glColor4fv(c.greenLast);
   }
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
 }
 
-void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, double, int, int, int, float, bool,
-                                           int terrainTexture) {
+void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& sender, double, int, int, int, float,
+                                           bool, int terrainTexture) {
   if (!passesCanDraw(course)) return;
   bool* made = nullptr;
   unsigned* name = nullptr;
@@ -1100,13 +1232,16 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, dou
       glEnd();
     };
     auto skirts = [&] {
-      ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
+      ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor | ImmediateSink::kFog);
       glDisable(GL_CULL_FACE);
-      glBegin(GL_QUADS);
-      VertexList skirt;
-      emitRoughSkirts(course, c, skirt);
-      sendVisibleQuads(skirt.vertices, sink, 1);
-      glEnd();
+      {
+        BeyondCourseFog fog;
+        glBegin(GL_QUADS);
+        VertexList skirt;
+        emitRoughSkirts(course, c, skirt);
+        sendVisibleQuads(skirt.vertices, sink, 1);
+        glEnd();
+      }
       glBlendEquation(GL_FUNC_ADD);
       glEnable(GL_TEXTURE_2D);
       glDisable(GL_BLEND);
@@ -1130,5 +1265,6 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView&, dou
         });
     *made = true;
   }
+  SkirtFade fade(course, sender);
   callInPieces(course, *name);
 }

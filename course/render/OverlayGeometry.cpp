@@ -140,6 +140,9 @@ void emitRoughSkirts(const level& course, int c, VertexSink& sink) {
     v.x = static_cast<float>(x);
     v.y = y;
     v.z = static_cast<float>(z);
+    // Faded out by the skirt's end, where the ground beneath has faded into the sky.
+    v.fog = skirtFade(course, v.x, v.z);
+    v.a *= 1 - std::min(v.fog, 1.0f);
     sink.vertex(v);
   };
   auto H = [&](int a, int b) { return g.height(a, b); };

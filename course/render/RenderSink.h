@@ -14,6 +14,9 @@ struct RenderVertex {
   float s0 = 0, t0 = 0;          // texture coordinate of unit 0 (the only one of single-unit passes)
   float s1 = 0, t1 = 0;          // texture coordinate of unit 1
   float r = 1, g = 1, b = 1, a = 1;
+  // How far the land beyond the course has faded into the sky: 0 at the course's edge, 1 (or
+  // more) where the ground meets the sky dome. Sent as the fog coordinate of the skirts.
+  float fog = 0;
 };
 
 // Cells (i, j) of a walk that a call emits: i0 <= i < i1, j0 <= j < j1 (all by default).

@@ -1,6 +1,9 @@
 #include "course/render/TerrainGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "course/render/ObjectGeometry.h"
 
 namespace courserender {
 
@@ -45,11 +48,14 @@ RenderVertex point(const Grid& g, int c, int p, int q, int dx, int dz, float y) 
   v.nx = n.x;
   v.ny = n.y;
   v.nz = n.z;
-  v.s0 = g.s(c, p, dx);
-  v.t0 = g.t(c, q, dz);
-  v.x = g.x(p, dx);
+  const float k = skirtStretch(g.course, g.x(p), g.z(q), static_cast<float>(dx), static_cast<float>(dz));
+  const float mx = static_cast<float>(dx) * k, mz = static_cast<float>(dz) * k;
+  v.s0 = g.s(c, p) + mx / g.textureSize(c);
+  v.t0 = g.t(c, q) + mz / g.textureSize(c);
+  v.x = g.x(p) + mx;
   v.y = y;
-  v.z = g.z(q, dz);
+  v.z = g.z(q) + mz;
+  v.fog = skirtFade(g.course, v.x, v.z);
   return v;
 }
 
@@ -91,6 +97,54 @@ void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange
       sink.vertex(gridPoint(g, t, i + 1, j));
       sink.vertex(gridPoint(g, t, i + 1, j + 1));
       sink.vertex(gridPoint(g, t, i, j + 1));
+    }
+}
+
+float skirtFade(const level& course, float px, float pz) {
+  // The nearest point of the grid's rectangle.
+  const float S = static_cast<float>(course.levelScale);
+  const float ex = std::clamp(px, -static_cast<float>(course.levelx) * S, -S);
+  const float ez = std::clamp(pz, S, static_cast<float>(course.levely) * S);
+  const float dx = px - ex, dz = pz - ez;
+  const float len = std::sqrt(dx * dx + dz * dz);
+  if (len <= 0) return 0;
+  // Where the ray from there towards P leaves the dome's ground circle (the dome stands at the
+  // sky's offset and z 100 with a radius of skyScale; taken a little inside, so that no sliver of
+  // unfaded ground shows against the dome's rim).
+  const float radius = 0.97f * static_cast<float>(course.skyScale);
+  const float fx = ex - static_cast<float>(skyOffsetX(course.skyScale)), fz = ez - 100.0f;
+  const float ux = dx / len, uz = dz / len;
+  const float b = fx * ux + fz * uz, c = fx * fx + fz * fz - radius * radius;
+  // The course's edge on or beyond the circle: the ground there lies beyond the sky.
+  if (c >= 0) return 1e3f;
+  const float reach = -b + std::sqrt(b * b - c);
+  // The skirts leave from the grid's outermost points or up to two cells further in, so the
+  // nearest skirt end lies up to two cells short of the full reach from the rectangle.
+  return len / std::min(reach, static_cast<float>(kSkirtReach) - 2 * S);
+}
+
+float skirtStretch(const level& course, float ex, float ez, float dx, float dz) {
+  const float len = std::sqrt(dx * dx + dz * dz);
+  if (len <= 0 || course.skyScale <= 0) return 1;
+  const float radius = static_cast<float>(course.skyScale);
+  const float fx = ex - static_cast<float>(skyOffsetX(course.skyScale)), fz = ez - 100.0f;
+  const float b = (fx * dx + fz * dz) / len, c = fx * fx + fz * fz - radius * radius;
+  if (c >= 0) return 1;  // already beyond the sky
+  const float reach = -b + std::sqrt(b * b - c);
+  return std::max(1.0f, (reach + kSkirtPastSky) / len);
+}
+
+void skirtEndHeights(const level& course, float& lo, float& hi) {
+  lo = hi = course.hheight;
+  if (!passesCanDraw(course)) return;
+  const Grid g(course);
+  const int lx = course.levelx, ly = course.levely;
+  // Twin skirts keep the heights of the points within two of the grid's edges.
+  for (int p = 0; p < lx; ++p)
+    for (int q = 0; q < ly; ++q) {
+      if (p > 2 && p < lx - 3 && q > 2 && q < ly - 3) continue;
+      lo = std::min(lo, g.height(p, q));
+      hi = std::max(hi, g.height(p, q));
     }
 }
 

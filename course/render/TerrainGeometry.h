@@ -8,8 +8,11 @@
 
 namespace courserender {
 
-// The world units a skirt reaches beyond the grid.
+// The world units a skirt reaches beyond the grid at least; where the sky dome is farther, it
+// goes on to kSkirtPastSky units past the dome, so that the ground meets the sky all round (the
+// sky below the ground is never drawn).
 constexpr int kSkirtReach = 600;
+constexpr float kSkirtPastSky = 40;
 
 // True when the course has a grid the passes can walk: loaded blend maps of levelx × levely,
 // at least four points along x and three along z (the edge walks step one column or row in from
@@ -49,6 +52,15 @@ enum class TerrainForm {
 void emitBlendedCells(const level& course, int a, int b, VertexSink& sink, const CellRange& range = {});
 // Cells of the walk of class t alone (share 1.0): normal, class t's coordinate, position.
 void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange& range = {});
+// How far the ground at (px, pz) beyond the grid has faded into the sky: its distance from the
+// grid over the distance, going that way, at which the ground reaches the sky dome or the skirts
+// end (whichever comes first). 0 on the grid, 1 or more where the ground meets the sky.
+float skirtFade(const level& course, float px, float pz);
+// How much a skirt leaving the grid point (ex, ez) by (dx, dz) is lengthened (1 or more) to reach
+// kSkirtPastSky past the sky dome (a course with no sky, skyScale 0, keeps its skirts as they are).
+float skirtStretch(const level& course, float ex, float ez, float dx, float dz);
+// The lowest and highest ends of the skirts (their far points' heights, both forms).
+void skirtEndHeights(const level& course, float& lo, float& hi);
 // The x edges, then the z edges, of the cells of class t (first corner's class).
 void emitSkirtEdges(const level& course, int t, TerrainForm form, VertexSink& sink);
 // The four corner pieces of class t.

@@ -1,5 +1,7 @@
 #include "course/render/WaterGeometry.h"
 
+#include <algorithm>
+
 #include "course/render/OverlayGeometry.h"
 #include "course/render/TerrainGeometry.h"
 
@@ -36,7 +38,9 @@ WaterSurfaceGeometry buildWaterSurface(const level& course, WaterStrength streng
     w.v.x = x;
     w.v.y = y;
     w.v.z = z;
-    w.v.a = a;
+    // The water carried beyond the grid fades out as the ground beneath it fades into the sky.
+    w.v.fog = skirtFade(course, x, z);
+    w.v.a = a * (1 - std::min(w.v.fog, 1.0f));
     w.fieldP = p + od;
     w.fieldQ = q + od;
     return w;

@@ -81,10 +81,13 @@ int spawnParticle(Gameplay& g, int kind, int level, cpVect position, cpVect velo
 // ---- Level flow ----
 // First game frame: kinds, in-game panel, level. False when the level cannot be loaded.
 bool prepareLevelObjects(Gameplay& g);
-// One frame: requests, keys, the panel, as many fixed simulation steps of 1/60 s as the real
-// time since the last frame asks for (at most kMaxTicksPerFrame), then the drawing hook.
+// One frame: requests, keys, the panel, the drawing hook, then as many fixed simulation steps
+// of 1/60 s as the real time since the last frame asks for (at most kMaxTicksPerFrame).
 int gameStep(Gameplay& g);
-constexpr int kMaxTicksPerFrame = 4;
+// Two steps a frame keep game time with real time down to 30 frames a second; more would make
+// the frame after a slow one slower still (each step costs more time than it simulates when
+// the machine is that slow), so beyond two the game slows instead.
+constexpr int kMaxTicksPerFrame = 2;
 // Adds realSeconds to the time owed to the simulation and takes the whole ticks due out of it;
 // beyond kMaxTicksPerFrame the rest is dropped (the game slows rather than falling behind).
 int simulationTicksDue(Gameplay& g, double realSeconds);

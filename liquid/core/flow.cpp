@@ -491,6 +491,9 @@ int gameStep(Gameplay& g) {
   // In-game panel.
   g.buildMenu.action = 0;
   if (g.hooks.selectBuilding) g.hooks.selectBuilding(g);
+  // The world is drawn as it stands before this frame's steps: the drawing hook hands the
+  // frame to the renderer, which rasterises it while the steps below run.
+  if (g.hooks.drawScene) g.hooks.drawScene(g);
   // The simulation runs at a fixed step as often as real time asks for. While the game is
   // paused one pass runs (it moves nothing) and no debt builds up.
   int ticks = simulationTicksDue(g, dt);
@@ -499,7 +502,6 @@ int gameStep(Gameplay& g) {
     ticks = 1;
   }
   for (int i = 0; i < ticks; ++i) simulationTick(g);
-  if (g.hooks.drawScene) g.hooks.drawScene(g);
   g.tilt.x = std::fmax(-g.tiltLimit.x, std::fmin(g.tiltLimit.x, g.tilt.x));
   g.tilt.y = std::fmax(-g.tiltLimit.y, std::fmin(g.tiltLimit.y, g.tilt.y));
   return g.stepResult;

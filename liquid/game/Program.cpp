@@ -317,7 +317,10 @@ unsigned hookLoadTexture(Gameplay&, const std::string& file, int size, int mode,
 void* hookLoadModel(Gameplay&, const std::string& file, float scale) { return structureModel(file, scale); }
 
 void hookDrawScene(Gameplay&) {
-  if (windowReady && graphics != nullptr) drawScene(*graphics);
+  if (!windowReady || graphics == nullptr) return;
+  drawScene(*graphics);
+  // The renderer starts on the frame now, while the game step goes on with the simulation.
+  glFlush();
 }
 
 void hookSetButtonVisible(Gameplay& g, int id, bool visible) {

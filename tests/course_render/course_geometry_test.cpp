@@ -3,14 +3,17 @@
 // the overlays and the single-texture pass's triangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "course/render/CoursePasses.h"
 #include "course/render/ObjectGeometry.h"
 #include "course/render/OverlayGeometry.h"
+#include "course/render/ScreenBounds.h"
 #include "course/render/TerrainGeometry.h"
 #include "course/render/WaterGeometry.h"
 #include "tests/course_render/grid_course.h"
@@ -123,6 +126,7 @@ TEST(TerrainCells, BlendedCornersCarryAlphaZeroAtTheFirstCornerAndAtCornersOfThe
 TEST(TerrainSkirts, MainAndTwinSkirtsReachSixHundredUnitsWithTheirOwnHeights) {
   level c;
   gridcourse::build(c, 6, 4, gridcourse::uniform(1));
+  c.skyScale = 0;  // no sky to reach on to
   const float H = 84;
   c.hheight = H;
   auto hgt = [&](int p, int q) { return c.mPer[2][p][q] * 5; };
@@ -182,6 +186,56 @@ TEST(TerrainSkirts, MainAndTwinSkirtsReachSixHundredUnitsWithTheirOwnHeights) {
   EXPECT_FLOAT_EQ(edges.vertices[0].s0, 0.0f + 600.0f / c.textureSizes[1]);
 }
 
+// The ground beyond the grid must reach past the sky dome all round (the sky below the ground is
+// not drawn, so a skirt ending short of the dome would leave a hole), and must have faded into
+// the sky where it meets the dome: the point where a skirt reaches a fade of 1 lies inside the
+// dome. On the grid nothing fades.
+TEST(TerrainSkirts, SkirtsReachPastTheSkyAndHaveFadedWhereTheyMeetIt) {
+  struct Case {
+    const char* what;
+    int lx, ly, skyScale;
+  };
+  // A small course well inside the dome; a long one whose far edge comes near its rim; a course
+  // reaching past the dome; the wide sky of the largest course.
+  const Case cases[] = {{"small", 8, 6, 800}, {"long", 12, 150, 800}, {"past the dome", 200, 200, 800},
+                        {"wide sky", 40, 40, 2400}};
+  for (const Case& k : cases) {
+    level c;
+    gridcourse::build(c, k.lx, k.ly, gridcourse::uniform(1));
+    c.skyScale = k.skyScale;
+    const float cx = static_cast<float>(skyOffsetX(c.skyScale)), cz = 100, R = static_cast<float>(c.skyScale);
+    auto inside = [&](float x, float z) { return std::hypot(x - cx, z - cz) <= R; };
+    for (TerrainForm form : {TerrainForm::Main, TerrainForm::Twin}) {
+      VertexList out;
+      emitSkirtEdges(c, 1, form, out);
+      emitSkirtCorners(c, 1, form, out);
+      ASSERT_FALSE(out.vertices.empty()) << k.what;
+      const float S = 5, xLo = -k.lx * S, xHi = -S, zLo = S, zHi = k.ly * S;
+      for (const RenderVertex& v : out.vertices) {
+        const bool onGrid = v.x >= xLo && v.x <= xHi && v.z >= zLo && v.z <= zHi;
+        if (onGrid) {
+          EXPECT_EQ(v.fog, 0.0f) << k.what << " at " << v.x << "," << v.z;
+          continue;
+        }
+        EXPECT_GE(v.fog, 1.0f) << k.what << ": the skirt's end is not faded at " << v.x << "," << v.z;
+        EXPECT_FALSE(inside(v.x, v.z)) << k.what << ": the skirt ends short of the sky at " << v.x << "," << v.z;
+        // Where the fade reaches 1 on the way out from the grid.
+        const float ex = std::clamp(v.x, xLo, xHi), ez = std::clamp(v.z, zLo, zHi);
+        const float fx = ex + (v.x - ex) / v.fog, fz = ez + (v.z - ez) / v.fog;
+        if (inside(ex, ez)) {
+          EXPECT_TRUE(inside(fx, fz)) << k.what << ": ground beyond the sky unfaded at " << fx << "," << fz;
+        }
+      }
+    }
+  }
+  // Half way out towards a far-away dome, half faded.
+  level c;
+  gridcourse::build(c, 6, 4, gridcourse::uniform(1));
+  c.skyScale = 2400;
+  EXPECT_NEAR(skirtFade(c, -30 - 300, 10), 300.0f / 590.0f, 1e-4f);
+  EXPECT_EQ(skirtFade(c, -15, 10), 0.0f);
+}
+
 TEST(TerrainSkirts, OnlyCellsOfTheClassGetSkirts) {
   level c;
   gridcourse::build(c, 6, 4, [](int p, int) { return p == 0 ? Point{3, 3, 1.0f, 3} : Point{1, 1, 1.0f, 1}; });
@@ -217,9 +271,11 @@ TEST(WaterSurface, StripFractionsRunFromZeroToOneOverThirteenStrips) {
   for (int k = 1; k <= 13; ++k) EXPECT_GT(stripFraction(k) - stripFraction(k - 1), stripFraction(k - 1) - (k > 1 ? stripFraction(k - 2) : 0));
 }
 
+// (Where the sky dome lies farther, the land goes on to it while the water has faded out.)
 TEST(WaterSurface, SkirtsEndWhereTheLandSkirtsEnd) {
   level c;
   gridcourse::build(c, 6, 4, gridcourse::uniform(4));
+  c.skyScale = 0;
   const WaterSurfaceGeometry geo = buildWaterSurface(c, waterStrength(true));
   float minX = 0, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
   for (const WaterPoint& w : geo.skirts) {
@@ -313,7 +369,7 @@ TEST(WaterSurface, KeptGeometrySendsWhatTheCellWalkSends) {
   auto F = [](int k) { return static_cast<float>(k * (k + 1) / 2) / 91.0f; };
   auto put = [&](float x, float y, float z, float a, int p, int q) {
     RenderVertex v;
-    v.x = x, v.y = y, v.z = z, v.a = a;
+    v.x = x, v.y = y, v.z = z, v.a = a * (1 - std::min(skirtFade(c, x, z), 1.0f));
     v.nx = c.mRnd[0][p + od][q + od], v.ny = 1, v.nz = c.mRnd[1][p + od][q + od];
     ref.push_back(v);
   };
@@ -735,4 +791,84 @@ TEST(BallTexture, OneGolferUsesTheChosenColourAndABadColourFallsBack) {
   EXPECT_EQ(ballTextureSlot(v, 0), 28);
   v.players = 3;
   EXPECT_EQ(ballTextureSlot(v, 2), 30);
+}
+
+// A camera at the origin looking down −z, 90° wide, near 1, far 100, on a 100 × 100 viewport.
+TEST(ScreenBoundsOfPolygons, APolygonReachingBehindTheEyeBoundsOnlyItsPartInView) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // glFrustum(-1, 1, -1, 1, 1, 100), column-major.
+  const float n = 1, f = 100;
+  const float frustum[16] = {n, 0, 0, 0, 0, n, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+  const int viewport[4] = {0, 0, 100, 100};
+  struct Case {
+    const char* what;
+    std::vector<float> quad;
+    ScreenBox::Kind kind;
+    int x, y, w, h;  // checked for a Box
+  };
+  const Case cases[] = {
+      // A floor 1 unit under the eye from 50 units behind it to 50 ahead: its visible part runs
+      // from the bottom edge of the view up to the far horizon (y ≈ 1/50 of the half height below
+      // the centre), across the whole width: not the whole screen.
+      {"floor through the eye", {-50, -1, 50, 50, -1, 50, 50, -1, -50, -50, -1, -50}, ScreenBox::Box, 0, 0, 100, 51},
+      {"wholly behind the eye", {-5, -1, 5, 5, -1, 5, 5, -1, 1, -5, -1, 1}, ScreenBox::Empty, 0, 0, 0, 0},
+      {"wholly right of the view", {20, -1, -10, 30, -1, -10, 30, 1, -10, 20, 1, -10}, ScreenBox::Empty, 0, 0, 0, 0},
+      // A square 10 units ahead, x and y in [−1, 1]: the middle tenth of the screen.
+      {"in front", {-1, -1, -10, 1, -1, -10, 1, 1, -10, -1, 1, -10}, ScreenBox::Box, 44, 44, 12, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScreenBox b = clippedScreenBounds(c.quad, 4, identity, frustum, viewport);
+    EXPECT_EQ(b.kind, c.kind);
+    if (c.kind != ScreenBox::Box) continue;
+    // Within a pixel: the rectangle is one pixel larger than the rounded edges.
+    EXPECT_NEAR(b.x, c.x, 1);
+    EXPECT_NEAR(b.y, c.y, 1);
+    EXPECT_NEAR(b.width, c.w, 1);
+    EXPECT_NEAR(b.height, c.h, 1);
+    // The points' own bound gives up on a point behind the eye.
+    if (std::string(c.what) == "floor through the eye") {
+      EXPECT_EQ(screenBounds(c.quad, identity, frustum, viewport).kind, ScreenBox::Whole);
+    }
+  }
+}
+
+// Two squares 10 units ahead, one near each side of the view: the cover keeps them apart (the
+// pixels between them are never drawn), never lets its rectangles overlap (a pixel in two would
+// be blended twice), and joins them into their common rectangle when only one may be used.
+TEST(ScreenBoundsOfPolygons, TheCoverOfTwoDistantPolygonsLeavesOutTheScreenBetweenThem) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float n = 1, f = 100;
+  const float frustum[16] = {n, 0, 0, 0, 0, n, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+  const int viewport[4] = {0, 0, 100, 100};
+  const std::vector<float> quads = {-9, -1, -10, -7, -1, -10, -7, 1, -10, -9, 1, -10,   // x 5-15 on the screen
+                                    7, -1, -10,  9, -1, -10,  9, 1, -10,  7, 1, -10};  // x 85-95
+  auto covers = [](const std::vector<ScreenBox>& boxes, int x, int y) {
+    int n = 0;
+    for (const ScreenBox& b : boxes) n += x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+    return n;
+  };
+  const std::vector<ScreenBox> two = clippedScreenCover(quads, 4, identity, frustum, viewport, 10, 3);
+  ASSERT_FALSE(two.empty());
+  long long area = 0;
+  for (const ScreenBox& b : two) area += static_cast<long long>(b.width) * b.height;
+  EXPECT_LT(area, 2 * 20 * 20) << "the cover reaches far past the two squares";
+  for (int x = 0; x < 100; ++x)
+    for (int y = 0; y < 100; ++y) {
+      const bool inSquare = ((x >= 5 && x < 15) || (x >= 85 && x < 95)) && y >= 45 && y < 55;
+      const int n = covers(two, x, y);
+      ASSERT_LE(n, 1) << "pixel " << x << ", " << y << " is in two rectangles";
+      if (inSquare) {
+        ASSERT_EQ(n, 1) << "pixel " << x << ", " << y << " of a square is left out";
+      }
+      if (x >= 30 && x < 70) {
+        ASSERT_EQ(n, 0) << "pixel " << x << ", " << y << " between the squares";
+      }
+    }
+  const std::vector<ScreenBox> one = clippedScreenCover(quads, 4, identity, frustum, viewport, 10, 1);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_LE(one[0].x, 5);
+  EXPECT_GE(one[0].x + one[0].width, 95);
+  EXPECT_TRUE(clippedScreenCover({-5, -1, 5, 5, -1, 5, 5, -1, 1, -5, -1, 1}, 4, identity, frustum, viewport, 10, 3).empty())
+      << "a square behind the eye";
 }

@@ -6,6 +6,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,17 @@ class PassesGl : public ::testing::Test {
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
     return n;
   }
+  // The arrays send layered cells once with the alpha of all their layers: the colour is the
+  // layered one but for the rounding of each of the eight layers to the frame buffer's steps,
+  // and for a few pixels on the edges of folded cells. The channels of two pictures that differ
+  // by more than that rounding.
+  static int beyondLayerRounding(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    constexpr int kLayerRounding = 6;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > kLayerRounding;
+    return n;
+  }
+  static constexpr int kEdgeChannels = kSize * kSize * 3 / 1000;
   // Vertices [from, to) of a list as quads, with their colours and normals.
   static void sendQuads(const std::vector<RenderVertex>& v, size_t from, size_t to) {
     glBegin(GL_QUADS);
@@ -137,7 +150,7 @@ TEST_F(PassesGl, KeptWaterArraysDrawWhatTheCellWalkDraws) {
     glDisable(GL_TEXTURE_GEN_R);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
-    EXPECT_EQ(differing(kept, pixels()), 0) << (strong ? "strong" : "weak") << " surface";
+    EXPECT_LE(beyondLayerRounding(kept, pixels()), kEdgeChannels) << (strong ? "strong" : "weak") << " surface";
 
     // The next frame's normals follow the moved ripple field.
     course_.mRnd[0][19][17] += 0.5f;  // grid point (6, 4), open water
@@ -188,7 +201,7 @@ TEST_F(PassesGl, KeptGreenArraysDrawWhatTheCellWalkDraws) {
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  EXPECT_EQ(differing(kept, pixels()), 0);
+  EXPECT_LE(beyondLayerRounding(kept, pixels()), kEdgeChannels);
 }
 
 TEST_F(PassesGl, ListsAreRecordedOnceReplayedAndRecordedAgainAfterAReset) {

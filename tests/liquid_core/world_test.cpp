@@ -406,8 +406,8 @@ TEST_F(World, GameTimeFollowsRealTimeInFixedStepsUpToACap) {
   const struct {
     double seconds;
     int ticks;
-  } frames[] = {{1.0 / 60, 1}, {1.0 / 120, 0}, {1.0 / 120, 1}, {0.05, 3}, {2.5 / 60, 2},
-                {0.5 / 60, 1}, {0, 0},        {-1, 0},        {1.0, 4},  {1.0 / 60, 1}};
+  } frames[] = {{1.0 / 60, 1}, {1.0 / 120, 0}, {1.0 / 120, 1}, {0.05, 2}, {2.5 / 60, 2},
+                {0.5 / 60, 1}, {0, 0},        {-1, 0},        {1.0, 2},  {1.0 / 60, 1}};
   for (const auto& f : frames) EXPECT_EQ(simulationTicksDue(*g, f.seconds), f.ticks) << f.seconds;
   EXPECT_LT(g->tickDebt, 1.0 / 60) << "a frame far too slow leaves no debt behind: the game slows instead";
 
@@ -419,18 +419,18 @@ TEST_F(World, GameTimeFollowsRealTimeInFixedStepsUpToACap) {
     gameStep(*g);
   }
   EXPECT_NEAR(g->gameTime, 1.0f, 1e-3);
-  // Frames 0.2 s apart: at most four steps a frame.
+  // Frames 0.2 s apart: at most kMaxTicksPerFrame steps a frame.
   for (int i = 1; i <= 5; ++i) {
     g->frameStart = g->clockBase + 1.0 + i * 0.2;
     gameStep(*g);
   }
-  EXPECT_NEAR(g->gameTime, 1.0f + 5 * 4 / 60.0f, 1e-3);
+  EXPECT_NEAR(g->gameTime, 1.0f + 5 * kMaxTicksPerFrame / 60.0f, 1e-3);
   // Paused: no game time, and no burst of steps owed on resuming.
   g->paused = true;
   g->frameStart += 1.0;
   gameStep(*g);
   const float pausedAt = g->gameTime;
-  EXPECT_NEAR(pausedAt, 1.0f + 20 / 60.0f, 1e-3);
+  EXPECT_NEAR(pausedAt, 1.0f + 5 * kMaxTicksPerFrame / 60.0f, 1e-3);
   g->paused = false;
   g->frameStart += 1.0 / 60;
   gameStep(*g);

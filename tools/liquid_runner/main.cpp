@@ -5,6 +5,11 @@
 //   liquid_runner <resource dir> --naive [seconds]
 // plays every level of the menus with the naive plans (structures over the exits, where the
 // streams land) on seeds 1 to 5 and prints the wins of each.
+//   liquid_runner <resource dir> --curve <description dir> [zone level] [seconds]
+// one line per level (or for the one level), printed after "CURVE " since the game prints as it
+// plays: the naive plans' wins and lives left on seeds 1 to 5, the description's plan's lives left
+// on seeds 1 to 5 (L where it lost, U where it did not finish), and seed 1 of the plan without its
+// most valuable structure and with 60 % of its spending, to see how hard each level is.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +46,66 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
         std::fflush(stdout);
+      }
+    return 0;
+  }
+  if (argc >= 4 && std::strcmp(argv[2], "--curve") == 0) {
+    const std::filesystem::path descriptions = argv[3];
+    int onlyZone = -1, onlyLevel = -1;
+    if (argc >= 6) onlyZone = std::atoi(argv[4]), onlyLevel = std::atoi(argv[5]);
+    const float seconds = argc >= 7 ? static_cast<float>(std::atof(argv[6])) : 120;
+    // The game prints as it goes: the figures are gathered and printed after each level's plays.
+    std::string line;
+    auto say = [&line](const char* format, auto... values) {
+      char text[256];
+      std::snprintf(text, sizeof text, format, values...);
+      line += text;
+    };
+    Gameplay tables(argv[1]);
+    if (!tables.tablesLoaded) return 2;
+    for (int zone = 0; zone <= 5; ++zone)
+      for (int level = 1; level <= (zone <= 1 ? 4 : 5); ++level) {
+        if (onlyZone >= 0 && (zone != onlyZone || level != onlyLevel)) continue;
+        say("level %d-%d (lives %d, money %d):", zone, level, tables.level->entries[zone][level].lives,
+                    tables.level->entries[zone][level].money);
+        for (auto kind : {runner::NaivePlan::OverExits, runner::NaivePlan::WhereStreamsLand}) {
+          const auto plan = runner::naivePlan(argv[1], zone, level, kind);
+          int wins = 0;
+          std::string lives;
+          for (unsigned seed = 1; seed <= 5 && !plan.empty(); ++seed) {
+            const runner::Result r = runner::play(argv[1], zone, level, plan, seconds, false, seed);
+            wins += r.finished && r.verdict == 1 ? 1 : 0;
+            lives += (lives.empty() ? "" : ",") + std::to_string(r.lives);
+          }
+          say(" %s %d/5 (lives %s)", kind == runner::NaivePlan::OverExits ? "exits" : "streams", wins,
+              lives.empty() ? "-" : lives.c_str());
+        }
+        std::vector<runner::PlanStep> plan;
+        std::string error;
+        char name[32];
+        std::snprintf(name, sizeof name, "L%d-%d.txt", zone, level);
+        if (!runner::readPlan(descriptions / name, plan, error)) {
+          say(" %s", error.c_str());
+          std::printf("CURVE %s\n", line.c_str());
+          line.clear();
+          continue;
+        }
+        say("  plan lives");
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+          const runner::Result r = runner::play(argv[1], zone, level, plan, seconds, false, seed);
+          if (r.finished && r.verdict == 1)
+            say(" %d", r.lives);
+          else
+            say(" %s", r.finished ? "L" : "U");
+        }
+        ObjectTemplate& kinds = *tables.objectTemplates;
+        const runner::Result best = runner::play(argv[1], zone, level, runner::withoutMostValuable(kinds, plan), seconds, false, 1);
+        const runner::Result part = runner::play(argv[1], zone, level, runner::withSpending(kinds, plan, 0.6), seconds, false, 1);
+        auto word = [](const runner::Result& r) { return !r.finished ? "unfinished" : r.verdict == 1 ? "won" : "lost"; };
+        say("  -best %s (%d)  60%% %s (%d)", word(best), best.lives, word(part), part.lives);
+        std::printf("CURVE %s\n", line.c_str());
+        std::fflush(stdout);
+        line.clear();
       }
     return 0;
   }

@@ -5,8 +5,14 @@
 // gives the processor time a frame took over all the program's threads (rasteriser threads
 // included), which other programs on a busy machine do not inflate as they do the wall-clock
 // figures.
+// With --live the frames go through the game's own display callback instead, on the real clock:
+// the simulation steps as often as real time asks, frames are paced and swapped as the game
+// does it, and the figures are the intervals from one shown frame to the next.
 //   varnolt_frametime [--seconds S] [--levels Z-L,Z-L...] [--descriptions DIR] [--csv FILE]
 //                     [--shots DIR]   (a picture of each level at its busiest, as PPM)
+//                     [--live]
+//                     [--hide LAYERS]  (leaves layers out: s structure shadows, t terrain shadows,
+//                                       p particles, r terrain, b structures)
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
@@ -81,6 +87,20 @@ Sample frame(Gameplay& g, const std::string& picture = {}) {
   return {(t1 - t0) * 1000.0, g.particleCount, (c1 - c0) * 1000.0};
 }
 
+// One frame as the game's loop runs it: display callback (step, drawing, pacing, swap) and the
+// window's events; the time is from the end of the last frame's swap to the end of this one's.
+Sample liveFrame(Gameplay& g) {
+  static double lastShown = now();
+  if (g.messageShown && (g.paused || !g.started)) dismissMessage(g);
+  const double c0 = cpuNow();
+  display();
+  glutMainLoopEvent();
+  const double t = now(), c1 = cpuNow();
+  const Sample s{(t - lastShown) * 1000.0, g.particleCount, (c1 - c0) * 1000.0};
+  lastShown = t;
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,12 +109,16 @@ int main(int argc, char** argv) {
   std::string descriptions = "data/Varnolt/levels";
   std::string csv;
   std::string shots;
+  bool live = false;
+  std::string hide;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
     else if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--descriptions") && i + 1 < argc) descriptions = argv[++i];
     else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc) csv = argv[++i];
     else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) shots = argv[++i];
+    else if (!std::strcmp(argv[i], "--live")) live = true;
+    else if (!std::strcmp(argv[i], "--hide") && i + 1 < argc) hide = argv[++i];
   }
   initWindow(argc, argv);
   graphics = new Graphics();
@@ -112,6 +136,12 @@ int main(int argc, char** argv) {
   if (font.empty() || !initFont(g.font, font.string().c_str(), 12)) return 1;
   setupGraphics(*graphics, gameplay, "");
   g.structureShadows = g.terrainShadows = true;
+  // Layers left out, to see what each costs.
+  if (hide.find('s') != std::string::npos) g.structureShadows = false;
+  if (hide.find('t') != std::string::npos) g.terrainShadows = false;
+  if (hide.find('p') != std::string::npos) g.drawParticles = false;
+  if (hide.find('r') != std::string::npos) g.drawTerrain = false;
+  if (hide.find('b') != std::string::npos) g.drawStructures = false;
   FILE* out = csv.empty() ? nullptr : std::fopen(csv.c_str(), "w");
   std::printf("level  frames  peak  median_ms  p99_ms  busy_median_ms  busy_p99_ms  verdict  busy_cpu_median_ms\n");
   for (int z = 0; z < 6; ++z) {
@@ -138,13 +168,23 @@ int main(int argc, char** argv) {
       startPlay(g);
       std::vector<Sample> samples;
       int shotAt = 0;
+      if (live) {
+        // The game's loop from here: its clock starts now, and the view has swung back.
+        running = true;
+        inMenu = false;
+        g.tilt = cpvzero;
+        g.wallClock = static_cast<float>(elapsedSeconds() - g.clockBase);
+        g.tickDebt = 0;
+        liveFrame(g);
+      }
       while (g.gameTime < seconds && !g.levelOver) {
         if (next < plan.size() && plan[next].time <= g.gameTime) runner::applyStep(g, plan[next++]);
         const bool busier = !shots.empty() && g.particleCount >= shotAt + 20;
         if (busier) shotAt = g.particleCount;
-        samples.push_back(frame(g, busier ? shots + "/L" + name + ".ppm" : std::string()));
+        samples.push_back(live ? liveFrame(g) : frame(g, busier ? shots + "/L" + name + ".ppm" : std::string()));
       }
-      for (int i = 0; i < 30; ++i) samples.push_back(frame(g));  // the end message and fade
+      for (int i = 0; i < 30; ++i) samples.push_back(live ? liveFrame(g) : frame(g));  // the end message and fade
+      running = false;
       int peak = 0;
       for (const Sample& s : samples) peak = std::max(peak, s.particles);
       std::vector<double> all, busy, busyCpu;

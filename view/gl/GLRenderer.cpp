@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string_view>
@@ -30,6 +31,19 @@ bool softwareRasteriser() {
 }
 
 }  // namespace
+
+GLRenderer::GLRenderer() {
+  // The GL allocates and frees buffers of a few hundred kilobytes every frame (vertex uploads,
+  // the text's bitmaps). With the C library's defaults a block that large is mapped afresh, or
+  // the heap's top is given back and grown again, so every frame page-faults its way through new
+  // memory. Kept in the heap instead, the next frame reuses it.
+  static const bool kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    return true;
+  }();
+  (void)kept;
+}
 
 int GLRenderer::effectiveAnisotropy(int wanted) {
   if (wanted <= 1) return 1;

@@ -9,7 +9,8 @@ namespace view {
 
 class GLRenderer final : public Renderer {
  public:
-  GLRenderer() = default;
+  // Keeps the memory the GL frees within a frame for the next frame (see the constructor).
+  GLRenderer();
   ~GLRenderer() override;  // frees the quadrics (the context must still be current)
   GLRenderer(const GLRenderer&) = delete;
   GLRenderer& operator=(const GLRenderer&) = delete;
