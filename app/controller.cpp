@@ -101,10 +101,13 @@ void controller::buildInterface() {
   const int mulliganTags[] = {0, 1, 2, 3, 4, 5, 6, 10000};
   for (int i = 0; i < 8; ++i) newGameMulligan.add(mulligans[i], mulliganTags[i]);
   for (int s = 0; s <= 3; ++s) newGameTev.add(catalogue::seasonName(s), s);
-  // Items in order Day, Morning, Evening carry the tags 2, 0, 1 (resuming maps "sgTod" so).
-  newGameTime.add("Day", 2);
-  newGameTime.add("Morning", 0);
+  // Items in order Morning, Day, Evening carry the tags 2, 0, 1 (resuming maps "sgTod" so). Time
+  // of day 2 starts in the dawn and brightens over the round, 0 keeps full daylight, 1 darkens;
+  // a new game starts in full daylight.
+  newGameTime.add("Morning", 2);
+  newGameTime.add("Day", 0);
   newGameTime.add("Evening", 1);
+  newGameTime.selectItemAtIndex(1);
   newGameStartOn.add("Hole 1", 0);
   newGameStartOn.add("Hole 10", 1);
   newGameStartOn.add("Shotgun", 2);

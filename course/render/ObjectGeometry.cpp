@@ -160,15 +160,30 @@ void batchCourseTrees(level& course, const TreeCamera* camera) {
   treeKinds(course, kinds);
   prepareAll(kinds);
   float clip[16];
-  if (camera) clipMatrix(*camera, clip);
+  float ex = 0, ez = 0;
+  if (camera) {
+    clipMatrix(*camera, clip);
+    eyeOf(*camera, ex, ez);
+  }
+  // With a camera each kind's trees go nearest first: the depth test then spares the texturing
+  // of what nearer trees hide (the solid trees neither blend nor write depth where they are cut
+  // out, so the picture is the same in any order). The order is kept from frame to frame so that
+  // it does not allocate once grown.
+  static std::vector<std::pair<float, int>> order;
   for (const TreeKind& k : kinds) {
     if (!k.solid) continue;
     const ModelBox box = modelBox(*k.solid);
+    order.clear();
     for (int i = 0; i < k.count; ++i) {
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
       if (treeBatchFor(t) == TreeBatch::None) continue;
       if (camera && boxOutside(box, t.x, t.y, t.z, t.scale, clip)) continue;
       if (fadeFor(t, box, camera) < 1) continue;  // the fading batch's
+      order.emplace_back(camera ? (t.x - ex) * (t.x - ex) + (t.z - ez) * (t.z - ez) : 0.0f, i);
+    }
+    if (camera) std::sort(order.begin(), order.end());  // ties in list order
+    for (const auto& [distance, i] : order) {
+      const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
       k.solid->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
     }
   }

@@ -50,8 +50,8 @@ constexpr float kTreeFadeMargin = 4.0f;
 float nearTreeFade(float distance, float reach);
 
 // Empties all twelve batches (models 1 to 12) and fills the solid models with the trees in view
-// for the objects pass. With a camera, only the trees it can see, and not those it stands close
-// enough to that they fade (batchFadingTrees takes those).
+// for the objects pass. With a camera, only the trees it can see, nearest first, and not those it
+// stands close enough to that they fade (batchFadingTrees takes those).
 void batchCourseTrees(level& course, const TreeCamera* camera = nullptr);
 // Empties all twelve batches and fills the solid models with the trees in view the camera
 // stands close to, each copy's colour alpha its fade (0 < fade < 1). Returns how many.

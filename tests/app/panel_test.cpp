@@ -40,10 +40,14 @@ TEST(Catalogue, CoursePopupListsThePlayableChoices) {
   ASSERT_EQ(tags.size(), 39u);
   EXPECT_EQ(tags.front(), 1);
   EXPECT_EQ(std::vector<int>(tags.end() - 5, tags.end()), (std::vector<int>{50, 81, 82, 98, 99}));
-  // Time of day: Day, Morning, Evening carry 2, 0, 1.
+  // Time of day: Morning (the dawn that brightens), Day (full daylight), Evening carry 2, 0, 1;
+  // a new game starts in full daylight.
   EXPECT_EQ(c.newGameTime.items[0].tag, 2);
+  EXPECT_EQ(c.newGameTime.items[0].title, "Morning");
   EXPECT_EQ(c.newGameTime.items[1].tag, 0);
+  EXPECT_EQ(c.newGameTime.items[1].title, "Day");
   EXPECT_EQ(c.newGameTime.items[2].tag, 1);
+  EXPECT_EQ(c.newGameTime.selectedTag(), 0);
 }
 
 TEST(Catalogue, ChoosingACourseShowsItsTextAndDefaultSeason) {

@@ -13,6 +13,7 @@
 #include "tests/support/test_support.h"
 #include "tools/coursegen/catalogue.h"
 #include "tools/coursegen/hole.h"
+#include "tools/coursegen/trees.h"
 #include "tools/coursegen/writers.h"
 
 using namespace coursegen;
@@ -91,6 +92,43 @@ TEST(GeneratedContentFiles, TreeModelsAndPictures) {
                                                   {"Tree4-TE1", 512}, {"Tree5-TE1", 512}, {"Tree6-TE1", 512}};
   for (const auto& [name, size] : pictures) EXPECT_TRUE(isRgbaPng(readBytes(res(std::string(name) + ".png")), size)) << name;
   for (const char* name : {"Low Tree", "Low Tree2"}) EXPECT_FALSE(readBytes(res(std::string(name) + ".tif")).empty()) << name;
+}
+
+TEST(GeneratedContentFiles, TreeModelsShowEveryTexelOfTheirPictures) {
+  // Each model's planes are cut to its own picture: a texel the picture shows that no triangle
+  // reaches would be missing from every tree of the kind.
+  const std::pair<const char*, const char*> drawnWith[] = {{"Tree Old Rotated", "Tree1-TE1"}, {"NewPine", "Tree4-TE1"},
+                                                           {"Tree New", "Tree3-TE1"},         {"Tree New2", "Tree5-TE1"},
+                                                           {"Bush", "Bush1-TE1"},             {"Bush2", "Tree6-TE1"}};
+  const std::vector<TreePicture> pictures = treePictures();
+  for (const auto& [model, picture] : drawnWith) {
+    staticModelpp m;
+    ASSERT_TRUE(m.loadModel(res(std::string(model) + ".txt").string(), 1, false)) << model;
+    const std::vector<VERTEXTARNWICK>& v = m.vertice[0];
+    const TreePicture* pic = nullptr;
+    for (const TreePicture& p : pictures) pic = p.name == picture ? &p : pic;
+    ASSERT_NE(pic, nullptr) << picture;
+    int missed = 0;
+    for (int y = 0; y < pic->size; ++y)
+      for (int x = 0; x < pic->size; ++x) {
+        if (pic->rgba[(size_t(y) * size_t(pic->size) + size_t(x)) * 4 + 3] == 0) continue;
+        const double u = (x + 0.5) / pic->size, w = (y + 0.5) / pic->size;
+        bool in = false;
+        for (const tagTRIANGLES& t : m.triangle) {
+          double side[3];
+          for (int k = 0; k < 3; ++k) {
+            const VERTEXTARNWICK& a = v[t.vertex[k]];
+            const VERTEXTARNWICK& b = v[t.vertex[(k + 1) % 3]];
+            side[k] = (b.u - a.u) * (w - a.v) - (b.v - a.v) * (u - a.u);
+          }
+          constexpr double e = 1e-6;
+          in = (side[0] >= -e && side[1] >= -e && side[2] >= -e) || (side[0] <= e && side[1] <= e && side[2] <= e);
+          if (in) break;
+        }
+        missed += !in;
+      }
+    EXPECT_EQ(missed, 0) << model << " drawn with " << picture;
+  }
 }
 
 TEST(GeneratedContentFiles, GenerationIsReproducible) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace coursegen {
 namespace {
@@ -17,20 +18,13 @@ struct Quad {
   double width, height, lift;
 };
 
-// A horizontal band of a tree picture and the trapezoid that holds all of it that is not
-// transparent, in texture coordinates (v 0 at the top): left and right edges at the band's top
-// (v0) and bottom (v1). A plane is drawn as one trapezoid per band, so the rasteriser is not
-// sent the empty corners of the picture. The texture coordinates stay a linear function of the
-// position in the plane, so the picture is not distorted.
-struct Band {
-  double v0, v1;
-  double left0, right0;  // u at v0
-  double left1, right1;  // u at v1
-};
-
-std::string crossedQuads(const std::vector<Quad>& quads, const std::vector<Band>& bands) {
+// A plane is drawn as a few convex pieces, each the outline of one horizontal band of its
+// picture (see pictureOutline), so the rasteriser is not sent the empty corners of the picture.
+// The texture coordinates stay a linear function of the position in the plane, so the picture is
+// not distorted.
+std::string crossedQuads(const std::vector<Quad>& quads, const std::vector<OutlinePiece>& pieces) {
   std::string verts, tris;
-  int n = 0;
+  int n = 0, triangles = 0;
   char buf[160];
   for (Quad q : quads) {
     // Face normal (cos a, 0, sin a); the plane runs along (-sin a, 0, cos a). The static model
@@ -38,23 +32,24 @@ std::string crossedQuads(const std::vector<Quad>& quads, const std::vector<Band>
     // face normal with a negative x lights the plane as if it faced up: turn every plane that way.
     if (std::cos(q.angle) > 0) q.angle += kPi;
     const double ax = -std::sin(q.angle) * q.width, az = std::cos(q.angle) * q.width;
-    for (const Band& b : bands) {
-      const double y0 = q.lift + (1.0 - b.v1) * q.height, y1 = q.lift + (1.0 - b.v0) * q.height;
-      const double p[4][5] = {{ax * (b.left1 - 0.5), y0, az * (b.left1 - 0.5), b.left1, b.v1},
-                              {ax * (b.right1 - 0.5), y0, az * (b.right1 - 0.5), b.right1, b.v1},
-                              {ax * (b.right0 - 0.5), y1, az * (b.right0 - 0.5), b.right0, b.v0},
-                              {ax * (b.left0 - 0.5), y1, az * (b.left0 - 0.5), b.left0, b.v0}};
-      for (const auto& v : p) {
-        std::snprintf(buf, sizeof buf, "%.4f %.4f %.4f %.4f %.4f\n", v[0], v[1], v[2], v[3], v[4]);
+    for (const OutlinePiece& piece : pieces) {
+      // Counter-clockwise in the picture (v down) is clockwise on the plane (y up); the planes
+      // are drawn from both sides, so only the fan matters.
+      for (const auto& [u, v] : piece) {
+        const double y = q.lift + (1.0 - v) * q.height;
+        std::snprintf(buf, sizeof buf, "%.4f %.4f %.4f %.4f %.4f\n", ax * (u - 0.5), y, az * (u - 0.5), u, v);
         verts += buf;
       }
-      std::snprintf(buf, sizeof buf, "%d %d %d 1\n%d %d %d 1\n", n, n + 1, n + 2, n, n + 2, n + 3);
-      tris += buf;
-      n += 4;
+      for (size_t k = 1; k + 1 < piece.size(); ++k) {
+        std::snprintf(buf, sizeof buf, "%d %d %d 1\n", n, n + int(k), n + int(k) + 1);
+        tris += buf;
+        ++triangles;
+      }
+      n += int(piece.size());
     }
   }
   char head[96];
-  std::snprintf(head, sizeof head, "%d %d %d %d\n", 1, n, 0, n / 2);
+  std::snprintf(head, sizeof head, "%d %d %d %d\n", 1, n, 0, triangles);
   return std::string("/ low-detail tree: crossed picture planes, the trunk at the origin, y up\n") + head + verts + tris;
 }
 
@@ -64,46 +59,251 @@ std::vector<Quad> fan(int count, double width, double height, double start) {
   return q;
 }
 
-// The picture cut into `count` bands of equal height (empty bands left out), each trimmed to a
-// trapezoid round its texels with any alpha, widened by `margin` texels so that the smaller
-// mipmap levels, whose edges blur outwards, are not cut off where they still show.
-std::vector<Band> opaqueBands(const std::vector<uint8_t>& rgba, int size, int count, int margin = 3) {
-  std::vector<Band> bands;
-  const int rows = size / count;
-  for (int k = 0; k < count; ++k) {
-    // Each row's first and last texel with any alpha.
-    std::vector<std::array<int, 3>> spans;  // y, first x, last x
-    for (int y = k * rows; y < (k + 1) * rows; ++y) {
-      int x0 = size, x1 = -1;
-      for (int x = 0; x < size; ++x)
-        if (rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] != 0) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-        }
-      if (x1 >= 0) spans.push_back({y, x0, x1 + 1});
-    }
-    if (spans.empty()) continue;
-    const double top = std::max(k * rows, spans.front()[0] - margin);
-    const double bottom = std::min((k + 1) * rows, spans.back()[0] + 1 + margin);
-    // Each edge: the line through the first and last rows' ends, moved out until every row's
-    // texels (at both the row's top and bottom) lie inside it.
-    auto edge = [&](int side, double sign) {
-      const double ya = spans.front()[0], yb = spans.back()[0] + 1.0;
-      const double xa = spans.front()[size_t(side)], xb = spans.back()[size_t(side)];
-      const double slope = yb > ya ? (xb - xa) / (yb - ya) : 0.0;
-      double out = 0;
-      for (const auto& sp : spans)
-        for (double y : {double(sp[0]), sp[0] + 1.0}) out = std::max(out, sign * (sp[size_t(side)] - (xa + slope * (y - ya))));
-      const double shift = sign * (out + margin);
-      auto at = [&](double y) { return std::clamp((xa + slope * (y - ya) + shift) / size, 0.0, 1.0); };
-      return std::pair<double, double>{at(top), at(bottom)};
-    };
-    const auto [l0, l1] = edge(1, -1.0);
-    const auto [r0, r1] = edge(2, 1.0);
-    bands.push_back({top / size, bottom / size, l0, r0, l1, r1});
+// ---- outlines: convex pieces round the texels a picture shows ----
+
+struct Pt {
+  double x, y;
+};
+
+double cross(Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Convex hull, counter-clockwise for x right and y up (Andrew's monotone chain); no three corners
+// on a line.
+std::vector<Pt> convexHull(std::vector<Pt> p) {
+  std::sort(p.begin(), p.end(), [](Pt a, Pt b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  p.erase(std::unique(p.begin(), p.end(), [](Pt a, Pt b) { return a.x == b.x && a.y == b.y; }), p.end());
+  if (p.size() < 3) return p;
+  std::vector<Pt> h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
   }
-  return bands;
+  for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k - 1);
+  return h;
 }
+
+// Cuts a convex polygon (counter-clockwise) down to at most `corners` corners without losing any
+// of it: an edge goes by extending the edges either side of it until they meet, the edge whose
+// removal adds the least area first. A meeting point outside the rectangle [x0, x1] × [y0, y1]
+// is not taken.
+std::vector<Pt> reduceCorners(std::vector<Pt> h, int corners, double x0, double y0, double x1, double y1) {
+  while (h.size() > size_t(std::max(corners, 3))) {
+    const size_t n = h.size();
+    double best = -1;
+    size_t at = 0;
+    Pt meet{};
+    for (size_t i = 0; i < n; ++i) {
+      const Pt a = h[(i + n - 1) % n], b = h[i], c = h[(i + 1) % n], d = h[(i + 2) % n];
+      const Pt d1{b.x - a.x, b.y - a.y}, d2{d.x - c.x, d.y - c.y};
+      const double turn = d1.x * d2.y - d1.y * d2.x;
+      if (turn <= 1e-12) continue;  // the neighbours never meet beyond the edge
+      const double t = ((c.x - a.x) * d2.y - (c.y - a.y) * d2.x) / turn;
+      const Pt q{a.x + t * d1.x, a.y + t * d1.y};
+      if (q.x < x0 - 1e-9 || q.x > x1 + 1e-9 || q.y < y0 - 1e-9 || q.y > y1 + 1e-9) continue;
+      const double added = std::fabs(cross(b, q, c)) / 2;
+      if (best < 0 || added < best) {
+        best = added;
+        at = i;
+        meet = q;
+      }
+    }
+    if (best < 0) break;
+    h[at] = meet;
+    h.erase(h.begin() + std::ptrdiff_t((at + 1) % n));
+  }
+  return h;
+}
+
+// A convex polygon cut to the rectangle [x0, x1] × [y0, y1] (Sutherland-Hodgman), corners on
+// a line dropped.
+std::vector<Pt> clipToBox(const std::vector<Pt>& poly, double x0, double y0, double x1, double y1) {
+  std::vector<Pt> out = poly;
+  auto clip = [&out](auto inside, auto meet) {
+    std::vector<Pt> in;
+    in.swap(out);
+    for (size_t i = 0; i < in.size(); ++i) {
+      const Pt a = in[i], b = in[(i + 1) % in.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) out.push_back(meet(a, b));
+    }
+  };
+  auto atX = [](double x) { return [x](Pt a, Pt b) { return Pt{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; }; };
+  auto atY = [](double y) { return [y](Pt a, Pt b) { return Pt{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; }; };
+  // Corners on an edge of the rectangle (or a rounding error off it) count as inside, and are
+  // then put exactly inside.
+  constexpr double e = 1e-9;
+  clip([x0](Pt p) { return p.x >= x0 - e; }, atX(x0));
+  clip([x1](Pt p) { return p.x <= x1 + e; }, atX(x1));
+  clip([y0](Pt p) { return p.y >= y0 - e; }, atY(y0));
+  clip([y1](Pt p) { return p.y <= y1 + e; }, atY(y1));
+  for (Pt& p : out) p = {std::clamp(p.x, x0, x1), std::clamp(p.y, y0, y1)};
+  std::vector<Pt> clean;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const Pt a = clean.empty() ? out.back() : clean.back(), b = out[i], c = out[(i + 1) % out.size()];
+    if (std::fabs(cross(a, b, c)) > 1e-9) clean.push_back(b);
+  }
+  return clean;
+}
+
+// How many 4 × 4 pixel blocks hold a pixel centre of the triangle (a, b, c), given in pixels:
+// a software rasteriser shades each such block whole, once per triangle. Row by row of pixel
+// centres: the centres a row holds, then the blocks of the four rows of a block row together.
+int blocksShaded(Pt a, Pt b, Pt c) {
+  const Pt v[3] = {a, b, c};
+  const double lo = std::min({a.y, b.y, c.y}), hi = std::max({a.y, b.y, c.y});
+  int n = 0;
+  for (int blockRow = int(std::floor(lo / 4)); blockRow <= int(std::floor(hi / 4)); ++blockRow) {
+    std::array<std::pair<int, int>, 4> spans{};  // block columns each pixel row reaches
+    int count = 0;
+    for (int r = 0; r < 4; ++r) {
+      const double y = blockRow * 4 + r + 0.5;
+      double left = 1e300, right = -1e300;
+      for (int k = 0; k < 3; ++k) {
+        const Pt p = v[k], q = v[(k + 1) % 3];
+        if (y < std::min(p.y, q.y) || y > std::max(p.y, q.y)) continue;
+        const double x = p.y == q.y ? p.x : p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
+        const double x2 = p.y == q.y ? q.x : x;
+        left = std::min({left, x, x2});
+        right = std::max({right, x, x2});
+      }
+      if (left > right) continue;  // the row misses the triangle
+      const int first = int(std::ceil(left - 0.5)), last = int(std::floor(right - 0.5));
+      if (first > last) continue;
+      spans[size_t(count++)] = {int(std::floor(first / 4.0)), int(std::floor(last / 4.0))};
+    }
+    for (int i = 1; i < count; ++i)  // by first column (four at most)
+      for (int j = i; j > 0 && spans[size_t(j)] < spans[size_t(j - 1)]; --j) std::swap(spans[size_t(j)], spans[size_t(j - 1)]);
+    int end = std::numeric_limits<int>::min();
+    for (int i = 0; i < count; ++i) {
+      const int from = std::max(spans[size_t(i)].first, end + 1);
+      if (spans[size_t(i)].second >= from) n += spans[size_t(i)].second - from + 1;
+      end = std::max(end, spans[size_t(i)].second);
+    }
+  }
+  return n;
+}
+
+// What a convex piece (a triangle fan from its first corner) costs a software rasteriser that
+// shades the screen in blocks of 4 × 4 pixels, each triangle on its own: the blocks it shades
+// with the picture seen at each of the given sizes on the screen (pixels across), at a few
+// positions against the block grid. `size` is the picture's edge in texels.
+double fanCost(const std::vector<Pt>& h, int size, const std::vector<double>& seenAt) {
+  if (h.size() < 3) return 0;
+  double cost = 0;
+  for (double pixels : seenAt) {
+    const double k = pixels / size;
+    for (double shift : {0.3, 2.1}) {
+      auto at = [&](Pt p) { return Pt{p.x * k + shift, p.y * k + shift * 0.7}; };
+      for (size_t i = 1; i + 1 < h.size(); ++i) cost += blocksShaded(at(h[0]), at(h[i]), at(h[i + 1]));
+    }
+  }
+  return cost;
+}
+
+}  // namespace
+
+std::vector<OutlinePiece> pictureOutline(const std::vector<uint8_t>& rgba, int size, const std::vector<double>& seenAt,
+                                         int margin, int maxCorners) {
+  if (size <= 0 || rgba.size() < size_t(size) * size_t(size) * 4) return {};
+  // Each row's first texel with any alpha and the end of its last (-1 when the row is empty).
+  std::vector<std::pair<int, int>> span(size_t(size), {-1, -1});
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      if (rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] != 0) {
+        auto& s = span[size_t(y)];
+        if (s.first < 0) s.first = x;
+        s.second = x + 1;
+      }
+  // The piece of the rows [r0, r1): the hull of the widened texels that reach those rows, cut to
+  // them, with the number of corners that costs least (fewer corners, more area).
+  auto piece = [&](int r0, int r1) {
+    std::vector<Pt> pts;
+    for (int y = std::max(0, r0 - margin); y < std::min(size, r1 + margin); ++y) {
+      const auto [first, end] = span[size_t(y)];
+      if (first < 0) continue;
+      const double top = std::max(r0, y - margin), bottom = std::min(r1, y + 1 + margin);
+      if (top >= bottom) continue;
+      const double left = std::max(0, first - margin), right = std::min(size, end + margin);
+      pts.insert(pts.end(), {{left, top}, {right, top}, {left, bottom}, {right, bottom}});
+    }
+    const std::vector<Pt> hull = convexHull(pts);
+    if (hull.size() < 3) return std::pair<std::vector<Pt>, double>{{}, 0.0};
+    double left = hull[0].x, right = hull[0].x, top = hull[0].y, bottom = hull[0].y;
+    for (const Pt& q : hull) {
+      left = std::min(left, q.x), right = std::max(right, q.x);
+      top = std::min(top, q.y), bottom = std::max(bottom, q.y);
+    }
+    const std::vector<Pt> box = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    std::pair<std::vector<Pt>, double> best{box, fanCost(box, size, seenAt)};
+    auto consider = [&](const std::vector<Pt>& cut) {
+      if (cut.size() < 3 || cut.size() > size_t(maxCorners)) return;
+      const double c = fanCost(cut, size, seenAt);
+      if (c < best.second) best = {cut, c};
+    };
+    // The trapezoid of least area with a flat top and bottom: its sides are the hull's edges at
+    // half height (a line through a hull edge has the whole hull on one side).
+    {
+      const double mid = (top + bottom) / 2;
+      double xl = 0, sl = 0, xr = 0, sr = 0;
+      bool haveL = false, haveR = false;
+      for (size_t i = 0; i < hull.size(); ++i) {
+        const Pt p = hull[i], q = hull[(i + 1) % hull.size()];
+        if (p.y == q.y || mid < std::min(p.y, q.y) || mid > std::max(p.y, q.y)) continue;
+        const double slope = (q.x - p.x) / (q.y - p.y), x = p.x + slope * (mid - p.y);
+        if (!haveL || x < xl) xl = x, sl = slope, haveL = true;
+        if (!haveR || x > xr) xr = x, sr = slope, haveR = true;
+      }
+      if (haveL && haveR)
+        consider(clipToBox({{xl + sl * (top - mid), top}, {xr + sr * (top - mid), top}, {xr + sr * (bottom - mid), bottom},
+                            {xl + sl * (bottom - mid), bottom}},
+                           0, top, size, bottom));
+    }
+    // Fewer corners by extending edges; what then sticks out of the band's rows or the picture is
+    // cut off again (a dome keeps its flat top).
+    std::vector<Pt> h = hull;
+    for (int k = int(hull.size()); k >= 3; --k) {
+      h = reduceCorners(h, k, -size, top - size, 2.0 * size, bottom + size);
+      consider(clipToBox(h, 0, top, size, bottom));
+      if (int(h.size()) > k) break;  // no edge can go
+    }
+    return best;
+  };
+  // Band edges on a grid of 1/32 of the picture.
+  const int step = std::max(1, size / 32);
+  std::vector<int> edges;
+  for (int r = 0; r < size; r += step) edges.push_back(r);
+  edges.push_back(size);
+  const size_t E = edges.size();
+  std::vector<double> best(E, 0);
+  std::vector<size_t> from(E, 0);
+  for (size_t j = 1; j < E; ++j) {
+    best[j] = -1;
+    for (size_t i = 0; i < j; ++i) {
+      const double cost = best[i] + piece(edges[i], edges[j]).second;
+      if (best[j] < 0 || cost < best[j]) {
+        best[j] = cost;
+        from[j] = i;
+      }
+    }
+  }
+  std::vector<OutlinePiece> out;
+  for (size_t j = E - 1; j > 0; j = from[j]) {
+    const std::vector<Pt> h = piece(edges[from[j]], edges[j]).first;
+    if (h.size() < 3) continue;
+    // Counter-clockwise with y down is clockwise upright: reverse.
+    OutlinePiece p;
+    for (auto it = h.rbegin(); it != h.rend(); ++it) p.emplace_back(it->x / size, it->y / size);
+    out.insert(out.begin(), std::move(p));
+  }
+  return out;
+}
+
+namespace {
 
 // ---- pictures ----
 
@@ -214,18 +414,20 @@ std::vector<TreeModelFile> treeModels() { return treeModels(treePictures()); }
 
 std::vector<TreeModelFile> treeModels(const std::vector<TreePicture>& pictures) {
   // Each model is drawn with one picture only; its planes are cut to that picture.
-  auto cut = [&](const char* picture, int bands) {
+  // Most of the trees of a round that matter are seen between some 60 and 240 pixels high for a
+  // model 15 units high.
+  auto cut = [&](const char* picture, double height) {
     for (const TreePicture& p : pictures)
-      if (p.name == picture) return opaqueBands(p.rgba, p.size, bands);
-    return std::vector<Band>{{0, 1, 0, 1, 0, 1}};
+      if (p.name == picture) return pictureOutline(p.rgba, p.size, {60 * height / 15, 240 * height / 15});
+    return std::vector<OutlinePiece>{{{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
   };
   return {
-      {"Tree Old Rotated", crossedQuads(fan(4, 15.0, 17.0, kPi / 8), cut("Tree1-TE1", 3))},
-      {"NewPine", crossedQuads(fan(3, 10.0, 22.0, 0.0), cut("Tree4-TE1", 4))},
-      {"Tree New", crossedQuads(fan(3, 8.5, 12.5, 0.05), cut("Tree3-TE1", 3))},
-      {"Tree New2", crossedQuads(fan(4, 11.0, 11.0, kPi / 8 + 0.05), cut("Tree5-TE1", 3))},
-      {"Bush", crossedQuads(fan(3, 4.6, 3.1, 0.02), cut("Bush1-TE1", 2))},
-      {"Bush2", crossedQuads(fan(3, 4.0, 2.6, 0.08), cut("Tree6-TE1", 2))},
+      {"Tree Old Rotated", crossedQuads(fan(4, 15.0, 17.0, kPi / 8), cut("Tree1-TE1", 17.0))},
+      {"NewPine", crossedQuads(fan(3, 10.0, 22.0, 0.0), cut("Tree4-TE1", 22.0))},
+      {"Tree New", crossedQuads(fan(3, 8.5, 12.5, 0.05), cut("Tree3-TE1", 12.5))},
+      {"Tree New2", crossedQuads(fan(4, 11.0, 11.0, kPi / 8 + 0.05), cut("Tree5-TE1", 11.0))},
+      {"Bush", crossedQuads(fan(3, 4.6, 3.1, 0.02), cut("Bush1-TE1", 3.1))},
+      {"Bush2", crossedQuads(fan(3, 4.0, 2.6, 0.08), cut("Tree6-TE1", 2.6))},
   };
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace coursegen {
@@ -18,6 +19,22 @@ struct TreePicture {
   int size = 0;
   std::vector<uint8_t> rgba;
 };
+
+// One convex piece of a picture's outline: its corners in texture coordinates (u to the right,
+// v down, both 0 to 1), counter-clockwise as the picture is seen upright.
+using OutlinePiece = std::vector<std::pair<double, double>>;
+
+// The outline of the texels of a size × size RGBA picture (rows top-down) that have any alpha,
+// each texel widened by `margin` texels on every side (the smaller mipmap levels blur the edges
+// outwards, and the alpha test still keeps some of that blur): convex pieces of at most
+// `maxCorners` corners, one per horizontal band. A software rasteriser shades every 4 × 4 pixel
+// block a triangle touches, so the bands and corners are chosen for the fewest blocks with the
+// picture `seenAt` these sizes on the screen (pixels across): tight pieces pay for large
+// pictures, few triangles for small ones. Every widened texel lies inside the pieces, and the
+// pieces inside the picture; they do not overlap.
+std::vector<OutlinePiece> pictureOutline(const std::vector<uint8_t>& rgba, int size,
+                                         const std::vector<double>& seenAt = {40, 160}, int margin = 3,
+                                         int maxCorners = 8);
 
 // "Tree Old Rotated", "NewPine", "Tree New", "Tree New2", "Bush", "Bush2".
 std::vector<TreeModelFile> treeModels();
