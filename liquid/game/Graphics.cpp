@@ -1012,10 +1012,27 @@ void drawStructureShadows(Graphics& gr, PreviewLook look) {
                         static_cast<float>(cpBodyGetAngle(s.body)), w * 1.02f, h * 1.02f, d * 1.02f);
   };
   if (look != PreviewLook::Hidden) {
+    Structure& preview = *g.gameMenu->preview;
     clipToLevel(g);
-    shadowOf(*g.gameMenu->preview);
-    if (any) drawShadowQuad(gr, 0.45f);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    shadowOf(preview);
+    // The preview's volume marks the stencil only inside its shadow's box (the rest is still
+    // clear): the darkening and the clearing after it are kept to that box, not the level.
+    WindowRect box;
+    structureShadowBox(gr, preview, box);
+    bool marked = true;
+    if (!box.empty()) {
+      const int w = static_cast<int>(g.windowSize.x), h = static_cast<int>(g.windowSize.y);
+      box.x0 = std::max(box.x0, static_cast<int>(std::ceil((1 - 0.495) / 2 * w)));
+      box.y0 = std::max(box.y0, 0);
+      box.x1 = std::min(box.x1, w);
+      box.y1 = std::min(box.y1, h);
+      marked = !box.empty();
+      if (marked) glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    }
+    if (marked) {
+      if (any) drawShadowQuad(gr, 0.45f);
+      glClear(GL_STENCIL_BUFFER_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
   }
   for (int i = 0; i < kStructureSlots; ++i) {
