@@ -531,9 +531,9 @@ void setFullscreen(Graphics& gr, bool on) {
 
 namespace {
 
-void drawBackground(Graphics& gr) {
-  Gameplay& g = *gr.game;
-  // Everything behind the world: no depth test, no stencil, plain texturing on unit 0.
+// The frame's starting state: no depth test, stencil, blending or lighting, plain texturing on
+// unit 0.
+void resetSceneState() {
   glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
@@ -547,24 +547,35 @@ void drawBackground(Graphics& gr) {
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glColor4f(1, 1, 1, 1);
+}
+
+// The picture behind the world. It is drawn after the opaque terrain, at the far end of the
+// depth range and tested against it, so that the renderer skips it where the terrain covers it;
+// it writes no depth.
+void drawBackground(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  resetSceneState();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glBindTexture(GL_TEXTURE_2D, g.imageTextures[0]);
-  glColor4f(1, 1, 1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   const float shift = zeroGravity(g) ? g.wallClock / 150.0f : 0.0f;
+  const float far = 0.9999f;
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1 + shift);
-  glVertex3f(-0.495f, -1, -1);
+  glVertex3f(-0.495f, -1, far);
   glTexCoord2f(1, 1 + shift);
-  glVertex3f(1, -1, -1);
+  glVertex3f(1, -1, far);
   glTexCoord2f(1, shift);
-  glVertex3f(1, 1, -1);
+  glVertex3f(1, 1, far);
   glTexCoord2f(0, shift);
-  glVertex3f(-0.495f, 1, -1);
+  glVertex3f(-0.495f, 1, far);
   glEnd();
   setPerspectiveView();
   glPopMatrix();
@@ -1267,8 +1278,13 @@ void drawScene(Graphics& gr) {
     return;
   }
   stencilled = WindowRect();
-  drawBackground(gr);
+  resetSceneState();
+  setPerspectiveView();
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   if (g.drawTerrain) drawTerrainPieces(gr);
+  drawBackground(gr);
   glColor4f(1, 1, 1, 1);
   if (g.gameMenu != nullptr) {
     glPushMatrix();

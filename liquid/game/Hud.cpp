@@ -185,6 +185,9 @@ void drawHUD(GameMenu& menu, int hovered) {
   glEnable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
   glBindTexture(GL_TEXTURE_2D, g.imageTextures[6]);
+  // The panel's picture is opaque: drawn without blending, which a software renderer would
+  // pay for on every pixel of the panel for no change.
+  glDisable(GL_BLEND);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
   glVertex3f(-1, -1, -1);
@@ -195,6 +198,7 @@ void drawHUD(GameMenu& menu, int hovered) {
   glTexCoord2f(0, 0);
   glVertex3f(-1, 1, -1);
   glEnd();
+  glEnable(GL_BLEND);
 
   LevelEntry& e = g.entry();
   for (int i = 0; i < menu.buttonCount; ++i) {
@@ -240,7 +244,12 @@ void drawHUD(GameMenu& menu, int hovered) {
   } else {
     std::snprintf(title, sizeof title, "Level %d-%d Complete", g.zone, g.levelNumber);
   }
-  if (windowReady) glutSetWindowTitle(title);
+  // The title is a request to the window system: sent when it changes, not every frame.
+  static std::string shownTitle;
+  if (windowReady && shownTitle != title) {
+    glutSetWindowTitle(title);
+    shownTitle = title;
+  }
   const int m = static_cast<int>(g.waveClock / 60), sec = static_cast<int>(g.waveClock - 60 * m);
   printText(g.font, 14, 739, s, ww, wh, running ? (sec < 10 ? "Total Time %d:0%d" : "Total Time %d:%d")
                                                  : (sec < 10 ? "Total %d:0%d" : "Total %d:%d"),

@@ -87,14 +87,20 @@ Sample frame(Gameplay& g, const std::string& picture = {}) {
   return {(t1 - t0) * 1000.0, g.particleCount, (c1 - c0) * 1000.0};
 }
 
-// One frame as the game's loop runs it: display callback (step, drawing, pacing, swap) and the
-// window's events; the time is from the end of the last frame's swap to the end of this one's.
+// One frame as the game's loop runs it: the toolkit's events and timer post the redisplay, and
+// the display callback steps, draws, paces and swaps; the time is from the end of the last
+// frame's swap to the end of this one's.
+int displayed = 0;
+void countedDisplay() {
+  display();
+  ++displayed;
+}
+
 Sample liveFrame(Gameplay& g) {
   static double lastShown = now();
   if (g.messageShown && (g.paused || !g.started)) dismissMessage(g);
   const double c0 = cpuNow();
-  display();
-  glutMainLoopEvent();
+  for (const int before = displayed; displayed == before;) glutMainLoopEvent();
   const double t = now(), c1 = cpuNow();
   const Sample s{(t - lastShown) * 1000.0, g.particleCount, (c1 - c0) * 1000.0};
   lastShown = t;
@@ -172,6 +178,7 @@ int main(int argc, char** argv) {
         // The game's loop from here: its clock starts now, and the view has swung back.
         running = true;
         inMenu = false;
+        glutDisplayFunc(countedDisplay);
         g.tilt = cpvzero;
         g.wallClock = static_cast<float>(elapsedSeconds() - g.clockBase);
         g.tickDebt = 0;
