@@ -968,7 +968,14 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
 void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, int, int, int, float, bool, VECTOR) {
   glPushMatrix();
   glScalef(1, -1, 1);
-  const TreeCamera cam = currentTreeCamera();
+  // Within a scissor box only the trees whose images reach it are batched.
+  TreeCamera cam = currentTreeCamera();
+  if (glIsEnabled(GL_SCISSOR_TEST)) {
+    GLint viewport[4], box[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    cam = confinedTreeCamera(cam, viewport, box);
+  }
   batchReflectedTrees(course, &cam);
   TreeKind kinds[6];
   treeKinds(course, kinds);

@@ -119,6 +119,29 @@ bool boxOutside(const ModelBox& b, float x, float y, float z, float s, const flo
 
 }  // namespace
 
+TreeCamera confinedTreeCamera(const TreeCamera& camera, const int viewport[4], const int box[4]) {
+  TreeCamera out = camera;
+  // Normalised device coordinates a0 … a1 of the box along each axis become −1 … 1: in clip
+  // coordinates x' = (2x − (a0 + a1)·w) / (a1 − a0), a change of the projection's rows.
+  for (int axis = 0; axis < 2; ++axis) {
+    const float size = static_cast<float>(viewport[2 + axis]);
+    if (size <= 0) continue;
+    const float a0 = 2 * static_cast<float>(box[axis] - viewport[axis]) / size - 1;
+    const float a1 = 2 * static_cast<float>(box[axis] + box[2 + axis] - viewport[axis]) / size - 1;
+    float* p = out.projection;
+    if (a1 <= a0) {  // nothing can be seen: every point fails x' ≥ −w' (w' = 0, x' = −1)
+      for (int c = 0; c < 4; ++c) {
+        p[c * 4 + axis] = c == 3 ? -1.0f : 0.0f;
+        p[c * 4 + 3] = 0;
+      }
+      return out;
+    }
+    for (int c = 0; c < 4; ++c)
+      p[c * 4 + axis] = (2 * p[c * 4 + axis] - (a0 + a1) * p[c * 4 + 3]) / (a1 - a0);
+  }
+  return out;
+}
+
 bool treeCopyVisible(const staticModelpp& model, float x, float y, float z, float s, const TreeCamera& camera) {
   float clip[16];
   clipMatrix(camera, clip);

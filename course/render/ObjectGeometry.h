@@ -61,6 +61,11 @@ int batchFadingTrees(level& course, const TreeCamera& camera);
 // mirrored one), only the trees it can see.
 void batchReflectedTrees(level& course, const TreeCamera* camera = nullptr);
 
+// The camera narrowed to a rectangle of the window (x, y, width, height, as glScissor takes it)
+// inside the viewport: a copy it leaves out lies wholly outside the rectangle, so drawing with
+// that scissor box would show nothing of it. An empty rectangle leaves every copy out.
+TreeCamera confinedTreeCamera(const TreeCamera& camera, const int viewport[4], const int box[4]);
+
 // Whether a model copy at (x, y, z) of scale s, placed as staticModelpp::render places it, can
 // reach the view.
 bool treeCopyVisible(const staticModelpp& model, float x, float y, float z, float s, const TreeCamera& camera);

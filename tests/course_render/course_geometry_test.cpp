@@ -577,7 +577,25 @@ TEST(TreeBatches, ACameraLeavesOutOnlyTheTreesWhollyOffTheView) {
   for (const auto& c : cases)
     EXPECT_EQ(treeCopyVisible(*tc.c.lowTree1pp, c.x, c.y, c.z, 2, cam), c.visible) << c.x << " " << c.y << " " << c.z;
 
-  // The batches hold the visible trees only, in the lists' order; no camera keeps them all.
+  // Narrowed to a scissor box: the right half of a 1280 × 800 window, then its upper left
+  // quarter, then nothing. A copy straddling the box's edge stays.
+  const int viewport[4] = {0, 0, 1280, 800};
+  const struct {
+    int box[4];
+    float x, y;
+    bool visible;
+  } boxed[] = {
+      {{640, 0, 640, 800}, 20, 0, true},    {{640, 0, 640, 800}, -20, 0, false},
+      {{640, 0, 640, 800}, 0, 0, true},     {{640, 0, 640, 800}, -2.5f, 0, false},
+      {{0, 400, 320, 400}, -20, 5, true},   {{0, 400, 320, 400}, -20, -30, false},
+      {{0, 400, 320, 400}, 20, 5, false},   {{0, 400, 320, 400}, -17, -4, true},
+      {{100, 100, 0, 50}, 0, 0, false},
+  };
+  for (const auto& b : boxed)
+    EXPECT_EQ(treeCopyVisible(*tc.c.lowTree1pp, b.x, b.y, -50, 2, confinedTreeCamera(cam, viewport, b.box)), b.visible)
+        << b.box[0] << " " << b.box[1] << " " << b.box[2] << " " << b.box[3] << ": " << b.x << " " << b.y;
+
+  // The batches hold the visible trees only, nearest first; no camera keeps them all.
   level& c = tc.c;
   tc.add(c.trees, c.treeCount, 0, 0, true, false);
   tc.add(c.trees, c.treeCount, 200, 0, true, false);
@@ -589,6 +607,12 @@ TEST(TreeBatches, ACameraLeavesOutOnlyTheTreesWhollyOffTheView) {
   EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[c.lowTree1pp->numVertice].x, 5 - c.lowTree1pp->vert1[0].x * 2);
   batchCourseTrees(c);
   EXPECT_EQ(c.lowTree1pp->instance, 3);
+  c.trees[0].z = -90;  // now behind the second: it goes second
+  batchCourseTrees(c, &cam);
+  ASSERT_EQ(c.lowTree1pp->instance, 1);
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[0].x, 5 - c.lowTree1pp->vert1[0].x * 2);
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[c.lowTree1pp->numVertice].z, -90 - c.lowTree1pp->vert1[0].z * 2);
+  c.trees[0].z = -50;
   // Mirrored: the copies hang at −y; the mirrored camera (y turned over) sees them where the
   // plain one sees the trees.
   TreeCamera mirrored = cam;

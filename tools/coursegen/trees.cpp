@@ -414,11 +414,11 @@ std::vector<TreeModelFile> treeModels() { return treeModels(treePictures()); }
 
 std::vector<TreeModelFile> treeModels(const std::vector<TreePicture>& pictures) {
   // Each model is drawn with one picture only; its planes are cut to that picture.
-  // Most of the trees of a round that matter are seen between some 60 and 240 pixels high for a
-  // model 15 units high.
+  // Most of the trees on a round's screen are small: a model 15 units high is mostly seen some 20
+  // to 80 pixels high (the sizes that gave the fewest shaded blocks over the course's views).
   auto cut = [&](const char* picture, double height) {
     for (const TreePicture& p : pictures)
-      if (p.name == picture) return pictureOutline(p.rgba, p.size, {60 * height / 15, 240 * height / 15});
+      if (p.name == picture) return pictureOutline(p.rgba, p.size, {20 * height / 15, 80 * height / 15});
     return std::vector<OutlinePiece>{{{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
   };
   return {
