@@ -5,12 +5,14 @@
 //                      contacts with set-up I of kIndexSetups (0 Chipmunk's bounding-box tree, then
 //                      its spatial hash at several cell sizes and counts)
 //   BM_BareStep/N/I    three sub-steps of the same bodies, shapes and space settings, no game rules
+//   BM_GameAgainstBare/N  the game step and the bare step under every set-up, in turns (below)
 //   BM_LoadLevel       structure table, level book, image tracing, bodies of a generated level
 // A water drop's radius is 1.6 to 2.0 level pixels: cells of 3.2, 4.8 and 6.4 pixels are its
 // radius times two, three and four.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include <chipmunk/chipmunk_structs.h>
 
 #include "liquid/core/LiquidCore.h"
 
@@ -189,6 +193,78 @@ void BM_BareStep(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) cpSpaceStep(bare.space, (1.0 / 60) / 3);
 }
 
+// The game's step (with the game's own index set-up) and the bare step of the same bodies under
+// every set-up, taken in turns within each iteration: a load that comes and goes on the machine
+// weighs on all of them alike, which separate benchmarks minutes apart cannot promise.
+// Counters: the mean and the least time of each, the best bare set-up, and the game's ratio to
+// it (mean and least).
+void BM_GameAgainstBare(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto g = settledWorld(n, IndexSetup{physicsIndex, spatialHashSize});
+  if (!g) {
+    state.SkipWithError("world did not load");
+    return;
+  }
+  std::vector<std::unique_ptr<BareSpace>> bare;
+  for (const IndexSetup& setup : kIndexSetups) {
+    bare.push_back(std::make_unique<BareSpace>(*g, setup));
+    for (int i = 0; i < 30 * 3; ++i) cpSpaceStep(bare.back()->space, (1.0 / 60) / 3);
+  }
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+  double gameSum = 0, gameMin = 1e9;
+  std::vector<double> bareSum(bare.size(), 0), bareMin(bare.size(), 1e9);
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    advanceFrame(*g);
+    const double t = seconds(t0, Clock::now());
+    gameSum += t, gameMin = std::min(gameMin, t);
+    for (size_t k = 0; k < bare.size(); ++k) {
+      const auto b0 = Clock::now();
+      for (int i = 0; i < 3; ++i) cpSpaceStep(bare[k]->space, (1.0 / 60) / 3);
+      const double b = seconds(b0, Clock::now());
+      bareSum[k] += b, bareMin[k] = std::min(bareMin[k], b);
+    }
+  }
+  const double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  size_t best = 0;
+  for (size_t k = 0; k < bare.size(); ++k) {
+    char name[48];
+    const IndexSetup& s = kIndexSetups[k];
+    if (s.index == PhysicsIndex::BoundingBoxTree) std::snprintf(name, sizeof name, "bare_tree_ms");
+    else std::snprintf(name, sizeof name, "bare_hash_%.1fx%d_ms", s.hash.cellPixels, s.hash.cells);
+    state.counters[name] = bareSum[k] / runs * 1e3;
+    if (bareSum[k] < bareSum[best]) best = k;
+  }
+  size_t bestMin = 0;
+  for (size_t k = 0; k < bare.size(); ++k)
+    if (bareMin[k] < bareMin[bestMin]) bestMin = k;
+  state.counters["game_ms"] = gameSum / runs * 1e3;
+  state.counters["game_least_ms"] = gameMin * 1e3;
+  state.counters["best_bare_ms"] = bareSum[best] / runs * 1e3;
+  state.counters["best_bare_least_ms"] = bareMin[bestMin] * 1e3;
+  state.counters["ratio"] = gameSum / bareSum[best];
+  state.counters["ratio_least"] = gameMin / bareMin[bestMin];
+  // Touching pairs in each space: the same bodies should give about as many.
+  state.counters["game_pairs"] = g->space->arbiters->num;
+  state.counters["bare_pairs"] = bare[best]->space->arbiters->num;
+  int bodies = 0;
+  cpSpaceEachBody(g->space, [](cpBody*, void* n) { ++*static_cast<int*>(n); }, &bodies);
+  state.counters["game_bodies"] = bodies;
+  bodies = 0;
+  cpSpaceEachBody(bare[best]->space, [](cpBody*, void* n) { ++*static_cast<int*>(n); }, &bodies);
+  state.counters["bare_bodies"] = bodies;
+  int shapes = 0;
+  cpSpaceEachShape(g->space, [](cpShape*, void* n) { ++*static_cast<int*>(n); }, &shapes);
+  state.counters["game_shapes"] = shapes;
+  shapes = 0;
+  cpSpaceEachShape(bare[best]->space, [](cpShape*, void* n) { ++*static_cast<int*>(n); }, &shapes);
+  state.counters["bare_shapes"] = shapes;
+  state.counters["game_iterations"] = cpSpaceGetIterations(g->space);
+  state.counters["bare_iterations"] = cpSpaceGetIterations(bare[best]->space);
+  label(state, kIndexSetups[best]);
+}
+
 void BM_LoadLevel(benchmark::State& state) {
   fs::path dir = TW_VARNOLT_RESOURCES;
   int zone = 3, level = 4;  // a slide, two regions, several structures
@@ -214,4 +290,5 @@ void setups(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_GameStep)->Apply(setups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareStep)->Apply(setups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameAgainstBare)->Arg(3000)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
