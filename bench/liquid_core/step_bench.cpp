@@ -5,7 +5,9 @@
 //                      contacts with set-up I of kIndexSetups (0 Chipmunk's bounding-box tree, then
 //                      its spatial hash at several cell sizes and counts)
 //   BM_BareStep/N/I    three sub-steps of the same bodies, shapes and space settings, no game rules
-//   BM_GameAgainstBare/N  the game step and the bare step under every set-up, in turns (below)
+//   BM_GameAgainstBare/N  the game step and the bare step under every set-up, in turns (below);
+//                      for the comparison run it alone on two quiet cores, e.g.
+//                      --benchmark_filter=GameAgainst --benchmark_min_time=4 --benchmark_repetitions=5
 //   BM_LoadLevel       structure table, level book, image tracing, bodies of a generated level
 // A water drop's radius is 1.6 to 2.0 level pixels: cells of 3.2, 4.8 and 6.4 pixels are its
 // radius times two, three and four.
@@ -290,5 +292,5 @@ void setups(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_GameStep)->Apply(setups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareStep)->Apply(setups)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameAgainstBare)->Arg(3000)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameAgainstBare)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
