@@ -100,6 +100,20 @@ void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange
     }
 }
 
+namespace {
+
+// How far a ray on the ground from (ex, ez) along the unit direction (ux, uz) goes before it leaves
+// the circle of the given radius round the sky dome's centre (the sky's offset, z 100); negative
+// when (ex, ez) is on or beyond that circle.
+float reachToSkyRim(const level& course, float ex, float ez, float ux, float uz, float radius) {
+  const float fx = ex - static_cast<float>(skyOffsetX(course.skyScale)), fz = ez - 100.0f;
+  const float b = fx * ux + fz * uz, c = fx * fx + fz * fz - radius * radius;
+  if (c >= 0) return -1;
+  return -b + std::sqrt(b * b - c);
+}
+
+}  // namespace
+
 float skirtFade(const level& course, float px, float pz) {
   // The nearest point of the grid's rectangle.
   const float S = static_cast<float>(course.levelScale);
@@ -108,16 +122,10 @@ float skirtFade(const level& course, float px, float pz) {
   const float dx = px - ex, dz = pz - ez;
   const float len = std::sqrt(dx * dx + dz * dz);
   if (len <= 0) return 0;
-  // Where the ray from there towards P leaves the dome's ground circle (the dome stands at the
-  // sky's offset and z 100 with a radius of skyScale; taken a little inside, so that no sliver of
-  // unfaded ground shows against the dome's rim).
-  const float radius = 0.97f * static_cast<float>(course.skyScale);
-  const float fx = ex - static_cast<float>(skyOffsetX(course.skyScale)), fz = ez - 100.0f;
-  const float ux = dx / len, uz = dz / len;
-  const float b = fx * ux + fz * uz, c = fx * fx + fz * fz - radius * radius;
-  // The course's edge on or beyond the circle: the ground there lies beyond the sky.
-  if (c >= 0) return 1e3f;
-  const float reach = -b + std::sqrt(b * b - c);
+  // The dome's rim taken a little inside, so that no sliver of unfaded ground shows against it.
+  const float reach = reachToSkyRim(course, ex, ez, dx / len, dz / len, 0.97f * static_cast<float>(course.skyScale));
+  // The course's edge on or beyond the rim: the ground there lies beyond the sky.
+  if (reach < 0) return 1e3f;
   // The skirts leave from the grid's outermost points or up to two cells further in, so the
   // nearest skirt end lies up to two cells short of the full reach from the rectangle.
   return len / std::min(reach, static_cast<float>(kSkirtReach) - 2 * S);
@@ -126,11 +134,8 @@ float skirtFade(const level& course, float px, float pz) {
 float skirtStretch(const level& course, float ex, float ez, float dx, float dz) {
   const float len = std::sqrt(dx * dx + dz * dz);
   if (len <= 0 || course.skyScale <= 0) return 1;
-  const float radius = static_cast<float>(course.skyScale);
-  const float fx = ex - static_cast<float>(skyOffsetX(course.skyScale)), fz = ez - 100.0f;
-  const float b = (fx * dx + fz * dz) / len, c = fx * fx + fz * fz - radius * radius;
-  if (c >= 0) return 1;  // already beyond the sky
-  const float reach = -b + std::sqrt(b * b - c);
+  const float reach = reachToSkyRim(course, ex, ez, dx / len, dz / len, static_cast<float>(course.skyScale));
+  if (reach < 0) return 1;  // already beyond the sky
   return std::max(1.0f, (reach + kSkirtPastSky) / len);
 }
 
@@ -139,13 +144,16 @@ void skirtEndHeights(const level& course, float& lo, float& hi) {
   if (!passesCanDraw(course)) return;
   const Grid g(course);
   const int lx = course.levelx, ly = course.levely;
-  // Twin skirts keep the heights of the points within two of the grid's edges.
-  for (int p = 0; p < lx; ++p)
-    for (int q = 0; q < ly; ++q) {
-      if (p > 2 && p < lx - 3 && q > 2 && q < ly - 3) continue;
-      lo = std::min(lo, g.height(p, q));
-      hi = std::max(hi, g.height(p, q));
-    }
+  auto take = [&](int p, int q) {
+    lo = std::min(lo, g.height(p, q));
+    hi = std::max(hi, g.height(p, q));
+  };
+  // Twin skirts keep the heights of the points within two of the grid's edges: the band of
+  // three columns and rows along each edge (the frame calls this, so the inside is not walked).
+  for (int p = 0; p < lx; ++p) {
+    const bool edgeColumn = p <= 2 || p >= lx - 3;
+    for (int q = 0; q < ly; q = (edgeColumn || q < 2 || q >= ly - 3) ? q + 1 : ly - 3) take(p, q);
+  }
 }
 
 void emitSkirtEdges(const level& course, int t, TerrainForm form, VertexSink& sink) {
