@@ -720,10 +720,15 @@ void drawStructures(Graphics& gr) {
   }
 }
 
+// The first window column right of the panel, which covers the window from x −1 to −0.495.
+int panelRightPixels(const Gameplay& g) {
+  return static_cast<int>(std::ceil((1 - 0.495) / 2 * static_cast<int>(g.windowSize.x)));
+}
+
 // The level's part of the window (right of the panel), for what belongs in the level only.
 void clipToLevel(const Gameplay& g) {
   const int w = static_cast<int>(g.windowSize.x), h = static_cast<int>(g.windowSize.y);
-  const int left = static_cast<int>(std::ceil((1 - 0.495) / 2 * w));
+  const int left = panelRightPixels(g);
   glEnable(GL_SCISSOR_TEST);
   glScissor(left, 0, std::max(0, w - left), h);
 }
@@ -973,8 +978,7 @@ WindowRect shadowRect(float left, float right, float top) {
 // The darkening quad of the shadows, only over the part of the window the volumes can mark.
 void drawShadowQuadIn(Graphics& gr, WindowRect r, float alpha) {
   // Shadows fall in the level, never on the panel beside it.
-  const int panelRight = static_cast<int>(std::ceil((1 - 0.495) / 2 * gr.game->windowSize.x));
-  r.x0 = std::max(r.x0, panelRight);
+  r.x0 = std::max(r.x0, panelRightPixels(*gr.game));
   if (r.empty()) return;
   glEnable(GL_SCISSOR_TEST);
   glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
@@ -1022,7 +1026,7 @@ void drawStructureShadows(Graphics& gr, PreviewLook look) {
     bool marked = true;
     if (!box.empty()) {
       const int w = static_cast<int>(g.windowSize.x), h = static_cast<int>(g.windowSize.y);
-      box.x0 = std::max(box.x0, static_cast<int>(std::ceil((1 - 0.495) / 2 * w)));
+      box.x0 = std::max(box.x0, panelRightPixels(g));
       box.y0 = std::max(box.y0, 0);
       box.x1 = std::min(box.x1, w);
       box.y1 = std::min(box.y1, h);
@@ -1311,7 +1315,7 @@ void drawScene(Graphics& gr) {
   const PreviewLook look = previewLook(g);
   // The world is drawn right of the panel only: drops, steam and shadows that pass behind it
   // stay behind it (the panel covers the left 0.2525 of the window, x -1 to -0.495).
-  const int panelPixels = static_cast<int>(std::ceil(g.windowSize.x * (1 - 0.495) / 2));
+  const int panelPixels = panelRightPixels(g);
   glScissor(panelPixels, 0, std::max(0, static_cast<int>(g.windowSize.x) - panelPixels),
             static_cast<int>(g.windowSize.y));
   glEnable(GL_SCISSOR_TEST);
