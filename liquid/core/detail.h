@@ -1,6 +1,8 @@
 // Internal helpers of the liquid core (not for the program).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +33,10 @@ inline bool chargeLife(Gameplay& g) {
   return true;
 }
 
+// The rule between two touching particles, by the pair of their kinds (collision types 0-255).
+enum class PairRule : std::uint8_t { None, Mix, MixReversed, Quench, QuenchReversed };
+constexpr cpCollisionType kParticleKinds = 256;
+
 void configureSpace(Gameplay& g);
 void configureSpaceIndex(Gameplay& g);
 void queueParticle(Gameplay& g, const PendingParticle& p);
@@ -47,4 +53,7 @@ struct CoreInternals {
   bool queuedParticle[kParticleSlots] = {};
   bool queuedStructure[kStructureSlots] = {};
   bool spatialHash = false;  // the space indexes its shapes with a spatial hash
+  // Per ordered pair of particle kinds, the rule between them (Reversed: the pair is listed the
+  // other way round).
+  std::array<liquid::PairRule, liquid::kParticleKinds * liquid::kParticleKinds> pairRules{};
 };
