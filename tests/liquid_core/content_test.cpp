@@ -74,13 +74,15 @@ TEST_P(EveryLevel, LostWithoutDefenceWonWithItsPlanAndLostWithLess) {
   testing::internal::CaptureStdout();
   Gameplay tables(resources);
   const bool weakened = zone >= 2;
-  runner::Result none = runner::play(resources, zone, level, {}, 120, false);
+  // Plays whose outcome alone counts stop once the lives have run out.
+  runner::Result none = runner::play(resources, zone, level, {}, 120, false, 1, true);
   std::vector<runner::Result> defended;
   for (unsigned seed = 1; seed <= kSeeds; ++seed) defended.push_back(runner::play(resources, zone, level, plan, 120, false, seed));
   runner::Result withoutBest, partSpent;
   if (weakened && tables.tablesLoaded) {
-    withoutBest = runner::play(resources, zone, level, runner::withoutMostValuable(*tables.objectTemplates, plan), 120, false);
-    partSpent = runner::play(resources, zone, level, runner::withSpending(*tables.objectTemplates, plan, 0.6), 120, false);
+    const ObjectTemplate& kinds = *tables.objectTemplates;
+    withoutBest = runner::play(resources, zone, level, runner::withoutMostValuable(kinds, plan), 120, false, 1, true);
+    partSpent = runner::play(resources, zone, level, runner::withSpending(kinds, plan, 0.6), 120, false, 1, true);
   }
   int naiveWins[2] = {0, 0};
   size_t naiveSize[2] = {0, 0};
@@ -90,7 +92,7 @@ TEST_P(EveryLevel, LostWithoutDefenceWonWithItsPlanAndLostWithLess) {
     const auto naive = runner::naivePlan(resources, zone, level, naiveKinds[k]);
     naiveSize[k] = naive.size();
     for (unsigned seed = 1; seed <= kSeeds && !naive.empty(); ++seed)
-      naiveWins[k] += won(runner::play(resources, zone, level, naive, 120, false, seed)) ? 1 : 0;
+      naiveWins[k] += won(runner::play(resources, zone, level, naive, 120, false, seed, true)) ? 1 : 0;
   }
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(tables.tablesLoaded);
