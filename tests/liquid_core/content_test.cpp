@@ -2,8 +2,9 @@
 // it is lost; with its scripted defence (the plan lines of its description) it is won on every
 // seed; from zone 2 on the plan is no larger than the level needs (without its most valuable
 // structure, or with 60 % of its spending, it loses). The table below holds the difficulty curve:
-// the first levels fall to the plans a new player tries first, the levels of zones 4 and 5 (and 3-1)
-// beat them and cost the scripted defence some lives, and zones 1 and 2 stay gentler than that.
+// the first levels fall to the plans a new player tries first, the levels from zone 3 on beat them,
+// those of zones 4 and 5 (and 3-1) cost the scripted defence some lives, and zones 1 and 2 stay
+// gentler than that.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,10 +38,10 @@ LevelCase curveOf(int zone, int level) {
   LevelCase c{zone, level, Naive::Unchecked, 1.0, 0.0};
   if (zone == 0) c.mostLost = 0.2;
   if (zone == 1 || zone == 2) c.mostLost = 0.1;
-  if (zone >= 4) c.naive = Naive::BothLose, c.leastLost = 0.12;
-  // The crusher scatters 3-1's stream over four exits: guarding the exits must not do. (The other
-  // levels of zone 3 beat the naive plans too, but playing them costs seconds the test keeps.)
-  if (zone == 3 && level == 1) c.naive = Naive::BothLose, c.leastLost = 0.12;
+  if (zone >= 3) c.naive = Naive::BothLose;
+  if (zone >= 4) c.leastLost = 0.12;
+  // 3-1 opens zone 3 asking for care: its crusher scatters the stream over four exits.
+  if (zone == 3 && level == 1) c.leastLost = 0.12;
   if ((zone == 0 || zone == 1) && level <= 2) c.naive = Naive::StreamsWin;
   return c;
 }
