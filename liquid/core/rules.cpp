@@ -94,7 +94,7 @@ bool bondedTo(const Particle& p, int other) {
   return false;
 }
 
-#define RULE(name) cpBool name(cpArbiter* arb, cpSpace*, cpDataPointer data)
+#define RULE(name) cpBool name(cpArbiter* arb, [[maybe_unused]] cpSpace* space, cpDataPointer data)
 #define SETUP                                  \
   Gameplay& g = *static_cast<Gameplay*>(data); \
   cpArbiterSetUserData(arb, nullptr);          \
@@ -306,12 +306,21 @@ cpBool defaultRuleOn(Gameplay& g, cpShape* a, cpShape* b) {
   return cpTrue;
 }
 
-// Every pair without a handler of its own: the particle-against-particle rules, looked up in the
-// table by kind, and the placement rule.
+// The pre-solve of every contact: the rule for the pair of collision types, from the tables.
 RULE(defaultRule) {
   Gameplay& g = *static_cast<Gameplay*>(data);
   CP_ARBITER_GET_SHAPES(arb, a, b);
   const cpCollisionType ta = a->type, tb = b->type;
+  const int ia = liquid::typeSlot(ta), ib = liquid::typeSlot(tb);
+  if (ia >= 0 && ib >= 0) {
+    if (const std::uint8_t r = g.internals->ruleByTypes[ia * liquid::kTypeSlots + ib]) {
+      const liquid::ContactRule& rule = g.internals->contactRules[r];
+      // The shapes in the order the rule names their types, as Chipmunk orders them for a handler
+      // of the pair (CP_ARBITER_GET_SHAPES, and the signs of the normal and the impulse).
+      arb->swapped = ta != rule.typeA;
+      return rule.rule(arb, space, data);
+    }
+  }
   if (ta < kParticleKinds && tb < kParticleKinds) {
     switch (g.internals->pairRules[ta * kParticleKinds + tb]) {
       case liquid::PairRule::None: break;
@@ -365,11 +374,21 @@ void recordPost(cpArbiter* arb, cpSpace*, cpDataPointer data) {
   g.impactCount++;
 }
 
-void add(Gameplay* g, cpSpace* space, int a, int b, cpCollisionPreSolveFunc rule, bool records = false) {
-  cpCollisionHandler* h = cpSpaceAddCollisionHandler(space, static_cast<cpCollisionType>(a), static_cast<cpCollisionType>(b));
-  h->preSolveFunc = rule;
-  if (records) h->postSolveFunc = recordPost;
-  h->userData = g;
+// A rule for the pair of collision types (a, b), a's shape first. A rule that records asks
+// recordPost (the post-solve of every contact) for its contact by the arbiter's user data.
+void add(Gameplay* g, cpSpace*, int a, int b, cpCollisionPreSolveFunc rule, bool = false) {
+  CoreInternals& in = *g->internals;
+  const int ia = liquid::typeSlot(static_cast<cpCollisionType>(a)), ib = liquid::typeSlot(static_cast<cpCollisionType>(b));
+  if (ia < 0 || ib < 0) return;
+  std::uint8_t& entry = in.ruleByTypes[ia * liquid::kTypeSlots + ib];
+  if (entry == 0) {
+    if (in.contactRules.size() >= 255) return;  // the table holds at most 255 rules
+    in.contactRules.push_back({static_cast<cpCollisionType>(a), rule});
+    entry = static_cast<std::uint8_t>(in.contactRules.size() - 1);
+    in.ruleByTypes[ib * liquid::kTypeSlots + ia] = entry;
+  } else {
+    in.contactRules[entry].rule = rule;  // a pair given twice keeps its first order and its last rule
+  }
 }
 
 void addPairRule(Gameplay& g, int a, int b, liquid::PairRule rule, liquid::PairRule reversed) {
@@ -384,11 +403,8 @@ void initWorld(Gameplay* g, cpSpace* space) {
                                     {30, 0},    {30, 10},   {30, 20},   {30, 30},   {230, 0},   {230, 10},
                                     {230, 20},  {230, 30},  {230, 230}, {220, 0},   {0, 200},   {0, 210},
                                     {30, 200},  {30, 210},  {230, 200}, {230, 210}};
-  // Particle against particle are the most frequent contacts by far: every drop of a pool touches
-  // several others on every sub-step. Their rules are taken from a table by the space's default
-  // pre-solve (below) rather than given handlers of their own: for a pair with a handler of its
-  // own Chipmunk looks up three handlers, and handlers of pairs of one kind all share the hash bin
-  // that every drop-against-drop lookup walks.
+  // Particle against particle are the most frequent contacts by far (every drop of a pool touches
+  // several others on every sub-step): their rules have a table and a path of their own.
   using liquid::PairRule;
   for (auto& p : mixPairs) addPairRule(*g, p[0], p[1], PairRule::Mix, PairRule::MixReversed);
   for (auto& p : {std::pair{20, 200}, {20, 210}, {10, 200}, {10, 210}})
@@ -410,11 +426,15 @@ void initWorld(Gameplay* g, cpSpace* space) {
                 1120, 1125})
     add(g, space, t, 1025, batterStructure);
   add(g, space, 210, 2000, touchTerrain);
-  // The space's own default handler takes the default rule directly. cpSpaceAddDefaultCollisionHandler
-  // would also switch on wildcard handlers (which the game has none of), and with them Chipmunk looks
-  // up two more handlers for every contact of every sub-step. Its other callbacks stay Chipmunk's
-  // do-nothing ones, which is what the wildcard defaults came to with no wildcard handlers.
+  // Every contact goes to the space's own default handler, which takes the rule from the tables
+  // above. The space has no collision handlers and no wildcard handlers: for a pair with a handler
+  // of its own Chipmunk looks up three handlers on every contact of every sub-step, and with
+  // cpSpaceAddDefaultCollisionHandler (which switches wildcards on) it does so for every pair;
+  // handlers of pairs of one type also all share the hash bin that every lookup of a
+  // drop-against-drop contact walks. Begin and separate stay Chipmunk's do-nothing callbacks, which
+  // is what its defaults came to with no wildcard handlers.
   space->defaultHandler.preSolveFunc = defaultRule;
+  space->defaultHandler.postSolveFunc = recordPost;
   space->defaultHandler.userData = g;
 }
 
