@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -1071,18 +1072,50 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
 
 // --- Mirror images ----------------------------------------------------------------------------
 
+// The tiles of 8 pixels the water bed reaches under the current (not mirrored) matrices, for the
+// mirrored camera: the mirror images show only where the water bed marked the stencil. Made once
+// for the rectangles of one frame's mirror.
+const MirrorTiles& waterTiles(level& course, const TreeCamera& mirrored) {
+  static MirrorTiles tiles;
+  static TreeCamera madeFor{};
+  static GLint madeViewport[4] = {0, 0, 0, 0};
+  static const level* madeCourse = nullptr;
+  TreeCamera plain;
+  GLint viewport[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, plain.modelview);
+  glGetFloatv(GL_PROJECTION_MATRIX, plain.projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (madeCourse == &course && std::equal(viewport, viewport + 4, madeViewport) &&
+      std::equal(plain.modelview, plain.modelview + 16, madeFor.modelview) &&
+      std::equal(plain.projection, plain.projection + 16, madeFor.projection))
+    return tiles;
+  madeCourse = &course;
+  madeFor = plain;
+  std::copy(viewport, viewport + 4, madeViewport);
+  tiles.reset(mirrored, viewport, 8);
+  for (const ScreenBox& b : clippedScreenCover(waterBedPoints(course), 4, plain.modelview, plain.projection, viewport,
+                                               tiles.tile(), std::numeric_limits<int>::max()))
+    tiles.mark(b.x, b.y, b.width, b.height);
+  return tiles;
+}
+
 void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, int, int, int, float, bool, VECTOR) {
   glPushMatrix();
   glScalef(1, -1, 1);
-  // Within a scissor box only the trees whose images reach it are batched.
+  // Within a scissor box only the trees whose images reach it are batched, and of those only
+  // the ones whose images reach the water bed's tiles.
   TreeCamera cam = currentTreeCamera();
+  glPopMatrix();
+  const MirrorTiles& tiles = waterTiles(course, cam);
+  glPushMatrix();
+  glScalef(1, -1, 1);
   if (glIsEnabled(GL_SCISSOR_TEST)) {
     GLint viewport[4], box[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetIntegerv(GL_SCISSOR_BOX, box);
     cam = confinedTreeCamera(cam, viewport, box);
   }
-  batchReflectedTrees(course, &cam);
+  batchReflectedTrees(course, &cam, &tiles);
   TreeKind kinds[6];
   treeKinds(course, kinds);
   glEnable(GL_ALPHA_TEST);
