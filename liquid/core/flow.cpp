@@ -394,7 +394,8 @@ void simulationTick(Gameplay& g) {
         if (!b) pulls++;
       for (int k = 0; k < pulls; ++k) p.temperature = p.temperature * 0.99985f + g.ambientTemperature * 0.00015f;
     }
-    if (p.temperature > p.freezePoint) releaseParticleLinks(g, i);
+    if (p.temperature > p.freezePoint && (p.bonded[0] || p.bonded[1] || p.bonded[2] || p.bonded[3]))
+      releaseParticleLinks(g, i);
     cpVect at = cpBodyGetPosition(p.body);
     int outs = (at.x < -0.6) + (at.x > 1.0) + (at.y < -1.0);
     bool lifeKind = p.kind == 0 || p.kind == 10 || p.kind == 20;

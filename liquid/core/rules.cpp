@@ -1,6 +1,7 @@
 // Collision rules of the liquid world: heat exchange, freezing, boiling, bursting, and what
 // structures do to the particles that touch them. The rules run inside the physics step:
 // world changes (new particles, links, removals) are queued and carried out after it.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -17,21 +18,24 @@ using liquid::kParticleKinds;
 // Arbiter user data: ask the post-solve pass to record this contact.
 void* const kRecord = reinterpret_cast<void*>(1);
 
+// The slot a shape's tag names (as shapeIndex), read in place: the rules ask for it on every contact.
+inline int slotOf(const cpShape* shape) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(shape->userData)));
+}
+
 Particle* particleOf(Gameplay& g, cpShape* shape) {
-  int i = shapeIndex(shape);
+  int i = slotOf(shape);
   if (i < 0 || i >= kParticleSlots) return nullptr;
   Particle* p = g.particles[i];
   return p->alive ? p : nullptr;
 }
 
 Structure* structureOf(Gameplay& g, cpShape* shape) {
-  int i = shapeIndex(shape);
+  int i = slotOf(shape);
   if (i < 0 || i >= kStructureSlots) return nullptr;
   Structure* s = g.structures[i];
   return s->active ? s : nullptr;
 }
-
-int slotOf(cpShape* shape) { return shapeIndex(shape); }
 
 void queueBolt(Gameplay& g, Particle& p, cpShape* shape) {
   if (p.kind == 210) queueParticleRemoval(g, slotOf(shape));
@@ -309,18 +313,10 @@ cpBool defaultRuleOn(Gameplay& g, cpShape* a, cpShape* b) {
 // The pre-solve of every contact: the rule for the pair of collision types, from the tables.
 RULE(defaultRule) {
   Gameplay& g = *static_cast<Gameplay*>(data);
-  CP_ARBITER_GET_SHAPES(arb, a, b);
+  // For its default handler Chipmunk leaves the shapes in its own order (swapped is false).
+  cpShape* a = const_cast<cpShape*>(arb->a);
+  cpShape* b = const_cast<cpShape*>(arb->b);
   const cpCollisionType ta = a->type, tb = b->type;
-  const int ia = liquid::typeSlot(ta), ib = liquid::typeSlot(tb);
-  if (ia >= 0 && ib >= 0) {
-    if (const std::uint8_t r = g.internals->ruleByTypes[ia * liquid::kTypeSlots + ib]) {
-      const liquid::ContactRule& rule = g.internals->contactRules[r];
-      // The shapes in the order the rule names their types, as Chipmunk orders them for a handler
-      // of the pair (CP_ARBITER_GET_SHAPES, and the signs of the normal and the impulse).
-      arb->swapped = ta != rule.typeA;
-      return rule.rule(arb, space, data);
-    }
-  }
   if (ta < kParticleKinds && tb < kParticleKinds) {
     switch (g.internals->pairRules[ta * kParticleKinds + tb]) {
       case liquid::PairRule::None: break;
@@ -330,6 +326,16 @@ RULE(defaultRule) {
       case liquid::PairRule::QuenchReversed: quenchParticles(g, b, a); break;
     }
     return cpTrue;
+  }
+  const int ia = liquid::typeSlot(ta), ib = liquid::typeSlot(tb);
+  if (ia >= 0 && ib >= 0) {
+    if (const std::uint8_t r = g.internals->ruleByTypes[ia * liquid::kTypeSlots + ib]) {
+      const liquid::ContactRule& rule = g.internals->contactRules[r];
+      // The shapes in the order the rule names their types, as Chipmunk orders them for a handler
+      // of the pair (CP_ARBITER_GET_SHAPES, and the signs of the normal and the impulse).
+      arb->swapped = ta != rule.typeA;
+      return rule.rule(arb, space, data);
+    }
   }
   cpArbiterSetUserData(arb, nullptr);
   return defaultRuleOn(g, a, b);
@@ -360,7 +366,7 @@ RULE(batterStructure) {
 }
 
 void recordPost(cpArbiter* arb, cpSpace*, cpDataPointer data) {
-  if (cpArbiterGetUserData(arb) != kRecord) return;
+  if (arb->data != kRecord) return;  // read in place: this runs for every contact
   Gameplay& g = *static_cast<Gameplay*>(data);
   if (!g.lastSubstep || g.impactCount >= kStructureSlots) return;
   CP_ARBITER_GET_SHAPES(arb, a, b);
