@@ -106,17 +106,23 @@ bool bondedTo(const Particle& p, int other) {
 
 // Heat exchange between two touching particles; freezing ones bond. p is the first kind of the
 // pair as the table of rules lists it.
-void mixParticles(Gameplay& g, cpShape* a, cpShape* b) {
+[[gnu::noinline]] void exchangeHeat(Gameplay& g, Particle* p, Particle* q, cpShape* a, cpShape* b, bool hot);
+
+inline void mixParticles(Gameplay& g, cpShape* a, cpShape* b) {
   Particle* p = particleOf(g, a);
   Particle* q = particleOf(g, b);
   if (!p || !q) return;
   bool hot = q->kind == 200 || q->kind == 210;
   // Drops at one temperature, neither boiling nor both freezing, have nothing to exchange
-  // (the usual case in a settled pool).
+  // (the usual case in a settled pool, so this test stays small enough to inline).
   if (!hot && p->temperature == q->temperature && p->temperature <= p->boilPoint + p->boilMargin &&
       q->temperature <= q->boilPoint + q->boilMargin &&
       !(p->freezePoint > p->temperature && q->freezePoint > q->temperature))
     return;
+  exchangeHeat(g, p, q, a, b, hot);
+}
+
+void exchangeHeat(Gameplay& g, Particle* p, Particle* q, cpShape* a, cpShape* b, bool hot) {
   float rate = 0.072f;
   if (hot) {
     q->temperature *= 0.82f;
