@@ -31,11 +31,12 @@ struct Graphics {
   bool shadowPassDrawn = false;
   // Pictures the particles are drawn with (see kSprite*); 0 where a picture could not be read.
   unsigned spriteTextures[5] = {};
-  // The level's terrain shadow volumes, recorded with its meshes (one list per stencil pass),
-  // and the world box their casting edges span (left, right, top); no box when nothing casts.
-  unsigned terrainShadowLists[2] = {};
+  // The level's terrain shadow, recorded with its meshes: the region under the casting edges;
+  // whether anything casts; the stencil bit the terrain's front faces mark (0 without a stencil
+  // buffer, and then no terrain shadow is drawn).
+  unsigned terrainShadowList = 0;
   bool terrainCasts = false;
-  float terrainShadowBox[3] = {};
+  unsigned terrainShadowBit = 0;
 };
 
 // The particle pictures, by their index in Graphics::spriteTextures.
