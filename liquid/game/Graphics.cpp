@@ -774,7 +774,6 @@ void drawPreview(Graphics& gr, PreviewLook look) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   setMaterial(0.95f, 0.65f);
-  glDisable(GL_SCISSOR_TEST);
 }
 
 // Quads of one picture, gathered for the frame and drawn with one call from client arrays.
@@ -990,20 +989,6 @@ WindowRect shadowRect(float left, float right, float top) {
   return r;
 }
 
-// The darkening quad of the shadows, only over the part of the window the volumes can mark.
-void drawShadowQuadIn(Graphics& gr, WindowRect r, float alpha) {
-  // Shadows fall in the level, never on the panel beside it.
-  r.x0 = std::max(r.x0, panelRightPixels(*gr.game));
-  if (r.empty()) return;
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-  drawShadowQuad(gr, alpha);
-  glDisable(GL_SCISSOR_TEST);
-}
-
-// Union of the window rectangles where the stencil holds shadows this frame.
-WindowRect stencilled;
-
 void structureShadowBox(Graphics& gr, Structure& s, WindowRect& r) {
   if (s.model == nullptr || s.body == nullptr || s.shape == nullptr) return;
   cpBB bb = cpShapeGetBB(s.shape);
@@ -1019,21 +1004,26 @@ void structureShadowBox(Graphics& gr, Structure& s, WindowRect& r) {
   r.add(shadowRect(static_cast<float>(bb.l) - 0.02f, static_cast<float>(bb.r) + 0.02f, static_cast<float>(bb.t) + 0.02f));
 }
 
+void structureShadowVolume(Graphics& gr, Structure& s, bool countIt) {
+  if (s.model == nullptr || s.body == nullptr) return;
+  float w, h, d;
+  kindExtents(*gr.game, s, w, h, d);
+  const cpVect p = cpBodyGetPosition(s.body);
+  auto draw = countIt ? drawStructureShadow : drawStructureShadowFront;
+  draw(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
+       static_cast<float>(cpBodyGetAngle(s.body)), w * 1.02f, h * 1.02f, d * 1.02f);
+}
+
+// The structures' shadow volumes count in the stencil; the darkening of what they count comes
+// after the terrain's shadow (darkenStructureShadows). The preview's shadow is darkened and
+// cleared at once.
 void drawStructureShadows(Graphics& gr, PreviewLook look) {
   Gameplay& g = *gr.game;
   const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
-  auto shadowOf = [&](Structure& s) {
-    if (s.model == nullptr || s.body == nullptr) return;
-    float w, h, d;
-    kindExtents(g, s, w, h, d);
-    const cpVect p = cpBodyGetPosition(s.body);
-    drawStructureShadow(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
-                        static_cast<float>(cpBodyGetAngle(s.body)), w * 1.02f, h * 1.02f, d * 1.02f);
-  };
   if (look != PreviewLook::Hidden) {
     Structure& preview = *g.gameMenu->preview;
     clipToLevel(g);
-    shadowOf(preview);
+    structureShadowVolume(gr, preview, true);
     // The preview's volume marks the stencil only inside its shadow's box (the rest is still
     // clear): the darkening and the clearing after it are kept to that box, not the level.
     WindowRect box;
@@ -1054,15 +1044,39 @@ void drawStructureShadows(Graphics& gr, PreviewLook look) {
       glClear(GL_STENCIL_BUFFER_BIT);
       glStencilMask(0xFFFFFFFFu);
     }
-    glDisable(GL_SCISSOR_TEST);
+    clipToLevel(g);  // back to the whole level
   }
   for (int i = 0; i < kStructureSlots; ++i) {
     Structure& s = *g.structures[i];
-    if (!s.active) continue;
-    shadowOf(s);
-    structureShadowBox(gr, s, stencilled);
+    if (s.active) structureShadowVolume(gr, s, true);
   }
-  if (any) drawShadowQuadIn(gr, stencilled, 0.28f);
+}
+
+// Darkens what the structures' volumes counted, once per pixel: the side of each volume that
+// counted up is drawn again over it, and the count cleared where it has been darkened. With the
+// terrain's shadows on the structures' shadows are darkened twice over (0.28, then 0.28 again),
+// here in one step.
+void darkenStructureShadows(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  if (!(g.structureShadows || g.particleShadows || g.terrainShadows)) return;
+  const bool twice = g.terrainShadows && !zeroGravity(g);
+  glPushAttrib(kShadowAttribs);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_NOTEQUAL, 0, ~gr.terrainShadowBit);
+  glStencilMask(~gr.terrainShadowBit);
+  glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0, 0, 0, twice ? 1.0f - 0.72f * 0.72f : 0.28f);
+  for (int i = 0; i < kStructureSlots; ++i) {
+    Structure& s = *g.structures[i];
+    if (s.active) structureShadowVolume(gr, s, false);
+  }
+  glPopAttrib();
 }
 
 // The terrain's casting edges (between neighbouring outline points that both cast), as drawn.
@@ -1114,8 +1128,8 @@ void recordTerrainShadows(Graphics& gr, const Level& level) {
 // One pass, each shaded pixel once: the region as seen at the front plane is pushed along the
 // lines of sight onto the back plane (a scaling about the eye), and there it darkens what lies
 // in front of it (the background, far behind, stays lit) unless a terrain front face marked the
-// pixel. Pixels the structures' shadows counted get their second darkening from the quad after
-// it instead, so that the two shadows do not add up where they meet.
+// pixel. Pixels the structures' shadows counted are left to their darkening (which is then
+// stronger), so that the two shadows do not add up where they meet.
 void drawTerrainShadows(Graphics& gr) {
   Gameplay& g = *gr.game;
   if (g.level->regions == nullptr || gr.terrainShadowList == 0) return;
@@ -1153,7 +1167,6 @@ void drawTerrainShadows(Graphics& gr) {
       glPopAttrib();
     }
   }
-  if (any) drawShadowQuadIn(gr, stencilled, 0.28f);
 }
 
 void drawRings(Graphics& gr) {
@@ -1318,7 +1331,6 @@ void drawScene(Graphics& gr) {
     }
     return;
   }
-  stencilled = WindowRect();
   resetSceneState();
   setPerspectiveView();
   glDepthMask(GL_TRUE);
@@ -1346,6 +1358,7 @@ void drawScene(Graphics& gr) {
   if (g.drawParticles) drawParticles(gr);
   if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr, look);
   if (g.terrainShadows && !zeroGravity(g)) drawTerrainShadows(gr);
+  if (g.structureShadows && !zeroGravity(g)) darkenStructureShadows(gr);
   if (g.drawParticles) drawSpecialParticles(gr);
   glDisable(GL_SCISSOR_TEST);
   drawRings(gr);
