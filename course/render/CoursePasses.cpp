@@ -10,6 +10,8 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -215,6 +217,47 @@ void setupBlendUnits(unsigned texA, unsigned texB) {
   glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_CONSTANT);
 }
 
+// The ground with its rough overlay in one pass. Unit 0 lights the ground's texture and takes the
+// overlay's alpha, the overlay texture's alpha (on unit 1) times the primary colour's alpha (the
+// vertex's overlay alpha, which lighting passes on as the diffuse alpha); unit 1 lays the overlay
+// texture's colour over the lit ground by that alpha. This is the picture the overlay drawn
+// afterwards with that alpha and blended over the ground gives, without shading the ground twice.
+// Texture environment settings of the active unit, as (name, value) pairs.
+void setTexEnv(std::initializer_list<std::pair<GLenum, GLint>> settings) {
+  for (const auto& [name, value] : settings) glTexEnvi(GL_TEXTURE_ENV, name, value);
+}
+
+void setupRoughUnits(unsigned ground, unsigned shade) {
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, ground);
+  setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+             {GL_COMBINE_RGB, GL_MODULATE},
+             {GL_SOURCE0_RGB, GL_TEXTURE},
+             {GL_OPERAND0_RGB, GL_SRC_COLOR},
+             {GL_SOURCE1_RGB, GL_PRIMARY_COLOR},
+             {GL_OPERAND1_RGB, GL_SRC_COLOR},
+             {GL_COMBINE_ALPHA, GL_MODULATE},
+             {GL_SOURCE0_ALPHA, GL_TEXTURE1},
+             {GL_OPERAND0_ALPHA, GL_SRC_ALPHA},
+             {GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR},
+             {GL_OPERAND1_ALPHA, GL_SRC_ALPHA}});
+  glActiveTexture(GL_TEXTURE1);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, shade);
+  setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+             {GL_COMBINE_RGB, GL_INTERPOLATE},
+             {GL_SOURCE0_RGB, GL_TEXTURE},
+             {GL_OPERAND0_RGB, GL_SRC_COLOR},
+             {GL_SOURCE1_RGB, GL_PREVIOUS},
+             {GL_OPERAND1_RGB, GL_SRC_COLOR},
+             {GL_SOURCE2_RGB, GL_PREVIOUS},
+             {GL_OPERAND2_RGB, GL_SRC_ALPHA},
+             {GL_COMBINE_ALPHA, GL_REPLACE},
+             {GL_SOURCE0_ALPHA, GL_PREVIOUS},
+             {GL_OPERAND0_ALPHA, GL_SRC_ALPHA}});
+}
+
 // Units 2 and 1 back to modulate with texturing off; unit 0 modulate with texturing on.
 void resetUnits() {
   glActiveTexture(GL_TEXTURE2);
@@ -381,6 +424,10 @@ struct RenderCache {
   std::vector<float> bedPoints;  // every vertex of the water bed
 
   std::map<unsigned, Pieces> pieces;  // lists recorded in pieces, by the parent list's name
+  // The reflecting twin's terrain lists carry the rough overlay of the pure cells (see
+  // TerrainRecording::foldRough), and the overlay lists were recorded without those cells.
+  bool roughFolded = false;
+  bool overlayWithoutPure[3] = {false, false, false};  // classes 0, 3 and 1
   // Kept from frame to frame so a replay does not allocate.
   std::vector<float> corners = std::vector<float>(24);
   std::vector<std::pair<float, unsigned>> seen;
@@ -536,6 +583,9 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
 
 // --- Terrain lists -------------------------------------------------------------------------------
 
+// An overlay quad whose corners' alphas all stay below this is left out (see sendVisibleQuads).
+constexpr float kInvisibleOverlay = 4.0f / 255.0f;
+
 // Sends the quads (four vertices each) of a blended overlay that change the picture, each once
 // with the alpha of `layers` layers of it laid over each other: n layers of colour C at alpha a
 // leave d·(1 − a)ⁿ + C·(1 − (1 − a)ⁿ), one layer at alpha 1 − (1 − a)ⁿ the same. A quad whose
@@ -543,7 +593,7 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
 // where the shade lies on ground of its own hue, as it does) and is left out, so its fragments
 // are never shaded: on the flat parts of a course that is most of the overlay.
 void sendVisibleQuads(const std::vector<RenderVertex>& quads, VertexSink& out, int layers) {
-  constexpr float kInvisible = 4.0f / 255.0f;
+  constexpr float kInvisible = kInvisibleOverlay;
   for (size_t q = 0; q + 4 <= quads.size(); q += 4) {
     float top = 0;
     for (size_t k = 0; k < 4; ++k) top = std::max(top, quads[q + k].a);
@@ -572,6 +622,9 @@ struct TerrainRecording {
   const CourseRenderView& view;
   ListKind kind;
   bool gridVariant;
+  // The rough overlay of the pure cells of classes 0, 3 and 1 is drawn with the cells themselves
+  // (setupRoughUnits) instead of by the overlay pass over them.
+  bool foldRough = false;
   unsigned slot(int c) const { return tex(view, gridVariant && c == level::kGreen ? kSlotGreenGrid : c); }
   TerrainForm form() const { return kind == ListKind::Main ? TerrainForm::Main : TerrainForm::Twin; }
   // The twin's plain list and the water bed give the corner pieces a batch of their own.
@@ -593,14 +646,61 @@ struct TerrainRecording {
     if (tracked != nullptr) glColor4fv(tracked);
     resetUnits();
   }
-  void pureCells(VertexSink& out, int t, const CellRange& range) const {
+  // The pure cells of class t. `tracked`: the material's diffuse they are lit with.
+  void pureCells(VertexSink& out, int t, const CellRange& range, const float tracked[4]) const {
     ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex);
     Tee p(plain, out);
     glEnable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, slot(t));
+    const int shadeSlot = t == 0 ? kSlotGrassShade : t == 3 ? kSlotGrassShade2 : t == 1 ? kSlotGrassShade3 : -1;
+    if (!foldRough || shadeSlot < 0) {
+      glBegin(GL_QUADS);
+      emitPureCells(course, t, p, range);
+      glEnd();
+      return;
+    }
+    // The cells the overlay pass would lay a visible quad on, and that quad's corners.
+    VertexList cells, shade;
+    emitPureCells(course, t, cells, range);
+    emitRoughPureCells(course, t, shade, range);
+    std::map<std::pair<float, float>, size_t> shaded;
+    for (size_t q = 0; q + 4 <= shade.vertices.size(); q += 4) {
+      float top = 0;
+      for (size_t k = 0; k < 4; ++k) top = std::max(top, shade.vertices[q + k].a);
+      if (top >= kInvisibleOverlay) shaded[{shade.vertices[q].x, shade.vertices[q].z}] = q;
+    }
+    std::vector<std::pair<size_t, size_t>> folded;  // (cell, overlay quad)
     glBegin(GL_QUADS);
-    emitPureCells(course, t, p, range);
+    for (size_t c = 0; c + 4 <= cells.vertices.size(); c += 4) {
+      const auto it = shaded.find({cells.vertices[c].x, cells.vertices[c].z});
+      if (it != shaded.end()) {
+        folded.emplace_back(c, it->second);
+        continue;
+      }
+      for (size_t k = 0; k < 4; ++k) p.vertex(cells.vertices[c + k]);
+    }
     glEnd();
+    if (folded.empty()) return;
+    setupRoughUnits(slot(t), tex(view, shadeSlot));
+    glEnable(GL_COLOR_MATERIAL);
+    ImmediateSink both(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
+    Tee f(both, out);
+    glBegin(GL_QUADS);
+    for (const auto& [c, q] : folded)
+      for (size_t k = 0; k < 4; ++k) {
+        RenderVertex v = cells.vertices[c + k];
+        v.s1 = shade.vertices[q + k].s0;
+        v.t1 = shade.vertices[q + k].t0;
+        v.r = tracked[0];
+        v.g = tracked[1];
+        v.b = tracked[2];
+        v.a = shade.vertices[q + k].a;
+        f.vertex(v);
+      }
+    glEnd();
+    // The material's diffuse back to what the other cells are lit with.
+    glColor4fv(tracked);
+    resetUnits();
   }
   void skirts(int t) const {
     ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex | ImmediateSink::kFog);
@@ -620,11 +720,13 @@ struct TerrainRecording {
   // the order the state changes between them assume.
   void whole() const {
     NullSink none;
+    float tracked[4];
+    lastTrackedColour(tracked);
     terrainPreamble(gridVariant);
     cells(none, CellRange{});
     for (int t = 0; t < 5; ++t) {
       if (!classInList(kind, t)) continue;
-      pureCells(none, t, CellRange{});
+      pureCells(none, t, CellRange{}, tracked);
       skirts(t);
     }
   }
@@ -649,7 +751,7 @@ struct TerrainRecording {
     terrainPreamble(gridVariant);
     cells(out, range, tracked);
     for (int t = 0; t < 5; ++t)
-      if (classInList(kind, t)) pureCells(out, t, range);
+      if (classInList(kind, t)) pureCells(out, t, range, tracked);
   }
   // The skirts, from the state the cells leave.
   void tail(const float tracked[4]) const {
@@ -666,8 +768,11 @@ struct TerrainRecording {
 
 // The three shared lists in the multi-texture form of the main pass or the twin.
 void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind kind) {
+  // The reflecting twin is drawn on the path that lays the rough overlay over it.
+  const bool foldRough = kind == ListKind::Twin && v.roughShade;
+  cacheOf(course).roughFolded = foldRough;
   for (bool gridVariant : {false, true}) {
-    const TerrainRecording r{course, v, kind, gridVariant};
+    const TerrainRecording r{course, v, kind, gridVariant, foldRough};
     float tracked[4];
     r.lastTrackedColour(tracked);
     const unsigned name = recordInPieces(
@@ -783,6 +888,8 @@ void renderLevel2(level& course, CourseRenderView& sender, double time, int x, i
 void renderLevel2reflectwater0(level& course, CourseRenderView& sender, double time, int x, int /*y*/, int z,
                                float /*xrot*/, bool grid, VECTOR grassDetail) {
   if (!passesCanDraw(course)) return;
+  // Lists that carry the rough overlay, with the overlay switched off: recorded again.
+  if (course.listMade && cacheOf(course).roughFolded && !sender.roughShade) course.resetListMade();
   if (!course.listMade) recordMultiTextureLists(course, sender, ListKind::Twin);
   callTerrain(course, sender, grid);
   drawDetails(course, sender, grassDetail.x, grassDetail.z, static_cast<float>(x), static_cast<float>(z));
@@ -965,18 +1072,50 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
 
 // --- Mirror images ----------------------------------------------------------------------------
 
+// The tiles of 8 pixels the water bed reaches under the current (not mirrored) matrices, for the
+// mirrored camera: the mirror images show only where the water bed marked the stencil. Made once
+// for the rectangles of one frame's mirror.
+const MirrorTiles& waterTiles(level& course, const TreeCamera& mirrored) {
+  static MirrorTiles tiles;
+  static TreeCamera madeFor{};
+  static GLint madeViewport[4] = {0, 0, 0, 0};
+  static const level* madeCourse = nullptr;
+  TreeCamera plain;
+  GLint viewport[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, plain.modelview);
+  glGetFloatv(GL_PROJECTION_MATRIX, plain.projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (madeCourse == &course && std::equal(viewport, viewport + 4, madeViewport) &&
+      std::equal(plain.modelview, plain.modelview + 16, madeFor.modelview) &&
+      std::equal(plain.projection, plain.projection + 16, madeFor.projection))
+    return tiles;
+  madeCourse = &course;
+  madeFor = plain;
+  std::copy(viewport, viewport + 4, madeViewport);
+  tiles.reset(mirrored, viewport, 8);
+  for (const ScreenBox& b : clippedScreenCover(waterBedPoints(course), 4, plain.modelview, plain.projection, viewport,
+                                               tiles.tile(), std::numeric_limits<int>::max()))
+    tiles.mark(b.x, b.y, b.width, b.height);
+  return tiles;
+}
+
 void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, int, int, int, float, bool, VECTOR) {
   glPushMatrix();
   glScalef(1, -1, 1);
-  // Within a scissor box only the trees whose images reach it are batched.
+  // Within a scissor box only the trees whose images reach it are batched, and of those only
+  // the ones whose images reach the water bed's tiles.
   TreeCamera cam = currentTreeCamera();
+  glPopMatrix();
+  const MirrorTiles& tiles = waterTiles(course, cam);
+  glPushMatrix();
+  glScalef(1, -1, 1);
   if (glIsEnabled(GL_SCISSOR_TEST)) {
     GLint viewport[4], box[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetIntegerv(GL_SCISSOR_BOX, box);
     cam = confinedTreeCamera(cam, viewport, box);
   }
-  batchReflectedTrees(course, &cam);
+  batchReflectedTrees(course, &cam, &tiles);
   TreeKind kinds[6];
   treeKinds(course, kinds);
   glEnable(GL_ALPHA_TEST);
@@ -1214,7 +1353,16 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& send
     case 1: made = &course.listMadeS3; name = &course.listS3; break;
     default: return;
   }
+  RenderCache& cache = cacheOf(course);
+  // The overlay lists leave out the pure cells exactly when the terrain lists carry them; a list
+  // recorded the other way is recorded again.
+  bool& withoutPure = cache.overlayWithoutPure[terrainTexture == 0 ? 0 : terrainTexture == 3 ? 1 : 2];
+  if (*made && withoutPure != cache.roughFolded) {
+    glDeleteLists(*name, 1);
+    *made = false;
+  }
   if (!*made) {
+    withoutPure = cache.roughFolded;
     const int c = terrainTexture;
     auto preamble = [] {
       glEnable(GL_CULL_FACE);
@@ -1234,8 +1382,10 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& send
       VertexList mixed, pure;
       emitRoughMixedCells(course, c, mixed, range);
       sendVisibleQuads(mixed.vertices, both, kMixedLayers);
-      emitRoughPureCells(course, c, pure, range);
-      sendVisibleQuads(pure.vertices, both, 1);
+      if (!withoutPure) {
+        emitRoughPureCells(course, c, pure, range);
+        sendVisibleQuads(pure.vertices, both, 1);
+      }
       glEnd();
     };
     auto skirts = [&] {

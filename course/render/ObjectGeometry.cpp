@@ -235,7 +235,61 @@ int batchFadingTrees(level& course, const TreeCamera& camera) {
   return n;
 }
 
-void batchReflectedTrees(level& course, const TreeCamera* camera) {
+void MirrorTiles::reset(const TreeCamera& mirrored, const int vp[4], int tileSize) {
+  clipMatrix(mirrored, clip_);
+  std::copy(vp, vp + 4, viewport_);
+  tile_ = std::max(1, tileSize);
+  columns_ = std::max(0, (vp[2] + tile_ - 1) / tile_);
+  rows_ = std::max(0, (vp[3] + tile_ - 1) / tile_);
+  marked_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0);
+}
+
+void MirrorTiles::mark(int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const int c0 = std::max(0, (x - viewport_[0]) / tile_);
+  const int c1 = std::min(columns_ - 1, (x + width - 1 - viewport_[0]) / tile_);
+  const int r0 = std::max(0, (y - viewport_[1]) / tile_);
+  const int r1 = std::min(rows_ - 1, (y + height - 1 - viewport_[1]) / tile_);
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) marked_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)] = 1;
+}
+
+bool MirrorTiles::reaches(const staticModelpp& model, float x, float y, float z, float s) const {
+  const ModelBox b = modelBox(model);
+  return b.any && boxReaches(b.lo, b.hi, x, y, z, s);
+}
+
+bool MirrorTiles::boxReaches(const float lo[3], const float hi[3], float x, float y, float z, float s) const {
+  const float xs[2] = {x - lo[0] * s, x - hi[0] * s};
+  const float ys[2] = {y + lo[1] * s, y + hi[1] * s};
+  const float zs[2] = {z - lo[2] * s, z - hi[2] * s};
+  const float* m = clip_;
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (int c = 0; c < 8; ++c) {
+    const float px = xs[c & 1], py = ys[(c >> 1) & 1], pz = zs[(c >> 2) & 1];
+    const float cx = m[0] * px + m[4] * py + m[8] * pz + m[12];
+    const float cy = m[1] * px + m[5] * py + m[9] * pz + m[13];
+    const float cw = m[3] * px + m[7] * py + m[11] * pz + m[15];
+    if (!(cw > 1e-6f)) return true;
+    const float wx = static_cast<float>(viewport_[0]) + (cx / cw + 1) * 0.5f * static_cast<float>(viewport_[2]);
+    const float wy = static_cast<float>(viewport_[1]) + (cy / cw + 1) * 0.5f * static_cast<float>(viewport_[3]);
+    x0 = c == 0 ? wx : std::min(x0, wx), x1 = c == 0 ? wx : std::max(x1, wx);
+    y0 = c == 0 ? wy : std::min(y0, wy), y1 = c == 0 ? wy : std::max(y1, wy);
+  }
+  // The tiles of every pixel whose centre the box holds, and of one more pixel on each side.
+  const float T = static_cast<float>(tile_);
+  const float left = (x0 - 1 - static_cast<float>(viewport_[0])) / T, right = (x1 + 1 - static_cast<float>(viewport_[0])) / T;
+  const float bottom = (y0 - 1 - static_cast<float>(viewport_[1])) / T, top = (y1 + 1 - static_cast<float>(viewport_[1])) / T;
+  if (right < 0 || top < 0 || left >= static_cast<float>(columns_) || bottom >= static_cast<float>(rows_)) return false;
+  const int c0 = std::max(0, static_cast<int>(left)), c1 = std::min(columns_ - 1, static_cast<int>(right));
+  const int r0 = std::max(0, static_cast<int>(bottom)), r1 = std::min(rows_ - 1, static_cast<int>(top));
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c)
+      if (marked_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)]) return true;
+  return false;
+}
+
+void batchReflectedTrees(level& course, const TreeCamera* camera, const MirrorTiles* tiles) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   prepareAll(kinds);
@@ -243,11 +297,12 @@ void batchReflectedTrees(level& course, const TreeCamera* camera) {
   if (camera) clipMatrix(*camera, clip);
   for (const TreeKind& k : kinds) {
     if (!k.solid) continue;
-    const ModelBox box = camera ? modelBox(*k.solid) : ModelBox{};
+    const ModelBox box = camera || tiles ? modelBox(*k.solid) : ModelBox{};
     for (int i = 0; i < k.count; ++i) {
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
       if (!t.inView) continue;
       if (camera && boxOutside(box, t.x, -t.y, t.z, t.scale, clip)) continue;
+      if (tiles && (!box.any || !tiles->boxReaches(box.lo, box.hi, t.x, -t.y, t.z, t.scale))) continue;
       k.solid->render(t.x, -t.y, t.z, 0, t.scale, 0, t.color);
     }
   }

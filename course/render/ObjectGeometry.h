@@ -56,10 +56,34 @@ void batchCourseTrees(level& course, const TreeCamera* camera = nullptr);
 // Empties all twelve batches and fills the solid models with the trees in view the camera
 // stands close to, each copy's colour alpha its fade (0 < fade < 1). Returns how many.
 int batchFadingTrees(level& course, const TreeCamera& camera);
+// The part of the window the mirror images can show in: tiles of `tile` pixels, counted from the
+// viewport's corner, that the stencil may mark, seen with the mirrored camera (not narrowed to a
+// scissor box).
+class MirrorTiles {
+ public:
+  // No tile marked.
+  void reset(const TreeCamera& mirrored, const int viewport[4], int tile);
+  // Marks the tiles a window rectangle (x, y, width, height) reaches.
+  void mark(int x, int y, int width, int height);
+  // Whether a model copy at (x, y, z) of scale s, placed as staticModelpp::render places it, can
+  // reach a marked tile (a copy reaching behind the eye always can).
+  bool reaches(const staticModelpp& model, float x, float y, float z, float s) const;
+  int tile() const { return tile_; }
+
+ private:
+  friend void batchReflectedTrees(level&, const TreeCamera*, const MirrorTiles*);
+  bool boxReaches(const float lo[3], const float hi[3], float x, float y, float z, float s) const;
+  float clip_[16] = {};
+  int viewport_[4] = {0, 0, 0, 0};
+  int tile_ = 8, columns_ = 0, rows_ = 0;
+  std::vector<uint8_t> marked_;
+};
+
 // Empties all twelve batches and fills the solid models with every tree in view, mirrored about
 // its base (placed at −y; the caller's scale of −1 on y turns it back). With a camera (the
-// mirrored one), only the trees it can see.
-void batchReflectedTrees(level& course, const TreeCamera* camera = nullptr);
+// mirrored one), only the trees it can see; with tiles, only those whose image reaches one of
+// them (the others would be shaded only for the stencil to drop every fragment).
+void batchReflectedTrees(level& course, const TreeCamera* camera = nullptr, const MirrorTiles* tiles = nullptr);
 
 // The camera narrowed to a rectangle of the window (x, y, width, height, as glScissor takes it)
 // inside the viewport: a copy it leaves out lies wholly outside the rectangle, so drawing with

@@ -622,6 +622,48 @@ TEST(TreeBatches, ACameraLeavesOutOnlyTheTreesWhollyOffTheView) {
   EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[4 * 0].x, 0 - c.lowTree1pp->vert1[0].x * 2);
 }
 
+// The mirror images show only where the water bed marked the stencil: a mirrored copy whose box
+// reaches none of the water's tiles is left out. The copy at (0, 0, −50) covers window columns
+// 609.1 … 670.9 (tiles 76 to 83) from row 400 up.
+TEST(TreeBatches, MirroredTreesAreLeftOutWhereTheyCannotReachTheWater) {
+  TreeCourse tc;
+  const TreeCamera cam = frontCamera();
+  const int viewport[4] = {0, 0, 1280, 800};
+  const struct {
+    const char* what;
+    int tile[4];  // the marked window rectangle
+    float x, z;
+    bool reaches;
+  } cases[] = {
+      {"over the water", {640, 400, 8, 8}, 0, -50, true},
+      {"the water in the tile left of its box", {600, 400, 8, 8}, 0, -50, false},
+      {"the water in its leftmost tile", {608, 400, 8, 8}, 0, -50, true},
+      {"far to the side of the water", {640, 400, 8, 8}, 20, -50, false},
+      {"no water at all", {0, 0, 0, 0}, 0, -50, false},
+      {"reaching behind the eye", {0, 0, 8, 8}, 0, 1, true},
+  };
+  for (const auto& k : cases) {
+    MirrorTiles tiles;
+    tiles.reset(cam, viewport, 8);
+    tiles.mark(k.tile[0], k.tile[1], k.tile[2], k.tile[3]);
+    EXPECT_EQ(tiles.reaches(*tc.c.lowTree1pp, k.x, 0, k.z, 2), k.reaches) << k.what;
+  }
+  // The batch keeps only the copies that reach: mirrored (placed at −y, seen by the camera
+  // turned over), the two trees stand where the plain camera sees (0, 0, −50) and (20, 0, −50).
+  level& c = tc.c;
+  tc.add(c.trees, c.treeCount, 20, 0, true, false);
+  tc.add(c.trees, c.treeCount, 0, 0, true, false);
+  for (auto& t : c.trees) t.z = -50;
+  TreeCamera mirrored = cam;
+  for (int k = 0; k < 4; ++k) mirrored.modelview[4 + k] = -mirrored.modelview[4 + k];
+  MirrorTiles tiles;
+  tiles.reset(mirrored, viewport, 8);
+  tiles.mark(640, 400, 8, 8);
+  batchReflectedTrees(c, &mirrored, &tiles);
+  ASSERT_EQ(c.lowTree1pp->instance, 0);
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[0].x, 0 - c.lowTree1pp->vert1[0].x * 2);
+}
+
 // A tree the camera stands in fades out instead of covering the screen: a crown reaching 2 units
 // from its trunk fades from 8 units away to nothing at 2.
 TEST(TreeBatches, TreesTheCameraStandsCloseToFadeAndAreDrawnApart) {

@@ -231,6 +231,42 @@ TEST_F(PassesGl, ListsAreRecordedOnceReplayedAndRecordedAgainAfterAReset) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// On the path with rough shading the twin draws the rough overlay of its pure cells with the
+// cells, and the overlay pass then leaves those cells out: the picture is the one the overlay
+// pass drawn over the plain twin gives. Switching the shading off records plain lists again.
+TEST_F(PassesGl, RoughOverlayOnThePureCellsIsDrawnWithThemAndLeavesThePictureAsItWas) {
+  // Slopes on the fairway (columns 0-3, class 1), so that its overlay lies on the pure cells.
+  for (size_t k = 0; k < course_.vertexCount.size(); ++k)
+    course_.vertexCount[k] = ZvVector(0.3f, -(0.9f + 0.03f * static_cast<float>(k % 4)), 0.1f);
+  auto draw = [&](bool shade, bool overlay) {
+    view_.roughShade = shade;
+    camera();
+    renderLevel2reflectwater0(course_, view_, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+    if (overlay) {
+      glBindTexture(GL_TEXTURE_2D, view_.texture[kSlotGrassShade3]);  // black: the overlay darkens
+      renderLevel2reflectwater0RoughShading(course_, view_, 0, 0, 0, 0, 0, false, 1);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return pixels();
+  };
+  auto beyondRounding = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 2;
+    return n;
+  };
+  course_.resetListMade();
+  const auto bare = draw(false, false);
+  const auto overPlain = draw(false, true);  // plain twin lists, the overlay with its pure cells
+  ASSERT_GT(differing(bare, overPlain), 1000) << "the overlay darkens the fairway";
+  course_.resetListMade();
+  const auto folded = draw(true, true);  // the overlay's pure cells drawn with the twin's
+  EXPECT_EQ(beyondRounding(overPlain, folded), 0);
+  // Shading switched off: the twin no longer carries the overlay.
+  EXPECT_EQ(beyondRounding(bare, draw(false, false)), 0);
+  // And on again with the overlay lists recorded before: they follow the twin's lists.
+  EXPECT_EQ(beyondRounding(overPlain, draw(true, true)), 0);
+}
+
 TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
   struct Case {
     const char* what;

@@ -2,8 +2,9 @@
 // it is lost; with its scripted defence (the plan lines of its description) it is won on every
 // seed; from zone 2 on the plan is no larger than the level needs (without its most valuable
 // structure, or with 60 % of its spending, it loses). The table below holds the difficulty curve:
-// the first levels fall to the plans a new player tries first, the levels of zones 4 and 5 beat
-// them and cost the scripted defence some lives, and zones 1 and 2 stay gentler than that.
+// the first levels fall to the plans a new player tries first, the levels from zone 3 on beat them,
+// those of zones 4 and 5 (and 3-1) cost the scripted defence some lives, and zones 1 and 2 stay
+// gentler than that.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,7 +38,10 @@ LevelCase curveOf(int zone, int level) {
   LevelCase c{zone, level, Naive::Unchecked, 1.0, 0.0};
   if (zone == 0) c.mostLost = 0.2;
   if (zone == 1 || zone == 2) c.mostLost = 0.1;
-  if (zone >= 4) c.naive = Naive::BothLose, c.leastLost = 0.12;
+  if (zone >= 3) c.naive = Naive::BothLose;
+  if (zone >= 4) c.leastLost = 0.12;
+  // 3-1 opens zone 3 asking for care: its crusher scatters the stream over four exits.
+  if (zone == 3 && level == 1) c.leastLost = 0.12;
   if ((zone == 0 || zone == 1) && level <= 2) c.naive = Naive::StreamsWin;
   return c;
 }
@@ -71,13 +75,15 @@ TEST_P(EveryLevel, LostWithoutDefenceWonWithItsPlanAndLostWithLess) {
   testing::internal::CaptureStdout();
   Gameplay tables(resources);
   const bool weakened = zone >= 2;
-  runner::Result none = runner::play(resources, zone, level, {}, 120, false);
+  // Plays whose outcome alone counts stop once the lives have run out.
+  runner::Result none = runner::play(resources, zone, level, {}, 120, false, 1, true);
   std::vector<runner::Result> defended;
   for (unsigned seed = 1; seed <= kSeeds; ++seed) defended.push_back(runner::play(resources, zone, level, plan, 120, false, seed));
   runner::Result withoutBest, partSpent;
   if (weakened && tables.tablesLoaded) {
-    withoutBest = runner::play(resources, zone, level, runner::withoutMostValuable(*tables.objectTemplates, plan), 120, false);
-    partSpent = runner::play(resources, zone, level, runner::withSpending(*tables.objectTemplates, plan, 0.6), 120, false);
+    const ObjectTemplate& kinds = *tables.objectTemplates;
+    withoutBest = runner::play(resources, zone, level, runner::withoutMostValuable(kinds, plan), 120, false, 1, true);
+    partSpent = runner::play(resources, zone, level, runner::withSpending(kinds, plan, 0.6), 120, false, 1, true);
   }
   int naiveWins[2] = {0, 0};
   size_t naiveSize[2] = {0, 0};
@@ -87,7 +93,7 @@ TEST_P(EveryLevel, LostWithoutDefenceWonWithItsPlanAndLostWithLess) {
     const auto naive = runner::naivePlan(resources, zone, level, naiveKinds[k]);
     naiveSize[k] = naive.size();
     for (unsigned seed = 1; seed <= kSeeds && !naive.empty(); ++seed)
-      naiveWins[k] += won(runner::play(resources, zone, level, naive, 120, false, seed)) ? 1 : 0;
+      naiveWins[k] += won(runner::play(resources, zone, level, naive, 120, false, seed, true)) ? 1 : 0;
   }
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(tables.tablesLoaded);

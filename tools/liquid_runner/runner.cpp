@@ -214,14 +214,22 @@ std::vector<PlanStep> naivePlan(const std::filesystem::path& resources, int zone
     step.action = "place";
     step.kind = chosen;
     step.x = static_cast<float>(t.x + dx);
-    step.y = static_cast<float>(t.y);
+    // A structure that does not fit there (the game takes it back: it touches the terrain or
+    // another structure) is moved up, two pixels at a time, as a player would lift it until it fits.
+    for (int lift = 0; lift <= 16; lift += 2) {
+      step.y = static_cast<float>(t.y - lift);
+      const int slot = applyStep(g, step);
+      if (g.messageShown && (g.paused || !g.started)) dismissMessage(g);
+      advanceFrame(g);
+      if (slot > 0 && g.structures[slot]->active) break;
+    }
     plan.push_back(step);
   }
   return plan;
 }
 
 Result play(const std::filesystem::path& resources, int zone, int level, const std::vector<PlanStep>& plan,
-            float seconds, bool verbose, unsigned seed) {
+            float seconds, bool verbose, unsigned seed, bool stopWhenLost) {
   std::srand(seed);
   Result r;
   GameHooks hooks;
@@ -325,8 +333,9 @@ Result play(const std::filesystem::path& resources, int zone, int level, const s
       std::printf("\n");
     }
     if (frames > 60 * 600) break;  // never run away (paused game time)
+    if (stopWhenLost && g.lives < 0) break;
   }
-  r.finished = g.levelOver;
+  r.finished = g.levelOver || (stopWhenLost && g.lives < 0);
   r.verdict = g.levelOver ? g.lastVerdict : levelVerdict(g) == 1 ? 0 : levelVerdict(g);
   r.lives = g.lives;
   r.money = g.money;

@@ -56,12 +56,15 @@ std::vector<PlanStep> withSpending(const ObjectTemplate& kinds, const std::vecto
 // The plans a new player tries first, to measure how hard a level is: the cheapest allowed
 // structure that destroys drops (heats, burns or absorbs them), as many as the money and the
 // level's limit allow, placed just above each exit, or where each source's stream first lands on
-// the terrain below it. Empty when the level cannot be loaded or allows no such structure.
+// the terrain below it, each lifted until the game accepts it there. Empty when the level cannot be
+// loaded or allows no such structure.
 enum class NaivePlan { OverExits, WhereStreamsLand };
 std::vector<PlanStep> naivePlan(const std::filesystem::path& resources, int zone, int level, NaivePlan kind);
 
 // Plays level zone-level for at most `seconds` of game time. verbose prints one line a second.
+// stopWhenLost ends the play as soon as the lives run out, as a finished loss: lives never come
+// back, so the outcome is settled, and a caller that needs only the outcome saves the rest.
 Result play(const std::filesystem::path& resources, int zone, int level, const std::vector<PlanStep>& plan,
-            float seconds, bool verbose, unsigned seed = 1);
+            float seconds, bool verbose, unsigned seed = 1, bool stopWhenLost = false);
 
 }  // namespace runner

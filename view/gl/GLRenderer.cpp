@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/FontRaster.h"
+#include "course/render/CourseRenderView.h"
 #include "course/render/FixedState.h"
 #include "platform/log.h"
 
@@ -28,6 +29,13 @@ bool softwareRasteriser() {
   if (!name) return false;
   const std::string_view n(name);
   return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("swrast") != n.npos;
+}
+
+// The textures laid on the ground: the five classes, the green's grid and the rough shades.
+// Two or three of them are sampled for most of the screen's pixels every frame.
+bool groundSlot(int slot) {
+  return (slot >= kSlotRough && slot <= kSlotWater) || slot == kSlotGreenGrid || slot == kSlotGrassShade ||
+         slot == kSlotGrassShade2 || slot == kSlotGrassShade3;
 }
 
 }  // namespace
@@ -107,7 +115,11 @@ void GLRenderer::uploadTexture(unsigned name, int slot, int mode, int size, int 
       break;
     case 2:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      // On a software rasteriser the ground takes its texels from the nearer mipmap image only
+      // (bilinear, not trilinear): half the texel reads of most of the frame's fragments, and on
+      // these fine-grained textures the step between images does not show.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      groundSlot(slot) && softwareRasteriser() ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
       if (effectiveAnisotropy(anisotropic) > 1)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropic));
       gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), size, size, format, GL_UNSIGNED_BYTE, pixels);
