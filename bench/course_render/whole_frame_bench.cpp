@@ -16,6 +16,7 @@
 // mean over the frames. Run under Xvfb:
 //   taskset -c 0,1 env LP_NUM_THREADS=2 whole_frame_bench
 //   TW_BENCH_PICTURES=<dir> whole_frame_bench   also saves each scene's tee and flight frame
+//   TW_BENCH_SEASON=0-3, TW_BENCH_TIME=0-2      draw every scene in that season / time of day
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -126,6 +127,9 @@ void BM_WholeFrame(benchmark::State& state) {
   const catalogue::CourseEntry* entry = catalogue::findCourse(sc.course);
   options.environment = entry && entry->season >= 0 && entry->season < 4 ? entry->season : 0;
   options.reflection = config == 0 ? 2 : config == 1 ? 1 : 0;
+  // Other seasons (0-3) and times of day (0-2) of the same holes, for comparing pictures.
+  if (const char* season = std::getenv("TW_BENCH_SEASON")) options.environment = std::clamp(std::atoi(season), 0, 3);
+  if (const char* time = std::getenv("TW_BENCH_TIME")) options.time = std::clamp(std::atoi(time), 0, 2);
   BenchViewRig rig("tw-whole-frame-bench.json", options);
   if (!rig.window) {
     state.SkipWithError(("no window: " + rig.error).c_str());
