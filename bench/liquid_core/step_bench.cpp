@@ -8,6 +8,10 @@
 //   BM_GameAgainstBare/N  the game step and the bare step under every set-up, in turns (below);
 //                      for the comparison run it alone on two quiet cores, e.g.
 //                      --benchmark_filter=GameAgainst --benchmark_min_time=4 --benchmark_repetitions=5
+//                      The bare copies are made from the settled drops, in fresh spaces; "aged" is
+//                      a bare bounding-box tree copy made before Start and settled alongside the
+//                      game, so that its space has been through the same settling (its tree,
+//                      contact cache and pools grown and reshuffled as the game's were).
 //   BM_LoadLevel       structure table, level book, image tracing, bodies of a generated level
 // A water drop's radius is 1.6 to 2.0 level pixels: cells of 3.2, 4.8 and 6.4 pixels are its
 // radius times two, three and four.
@@ -81,46 +85,6 @@ void label(benchmark::State& state, const IndexSetup& s) {
   }
 }
 
-// A started level with n drops, settled for a while, its space indexed the given way.
-std::unique_ptr<Gameplay> settledWorld(int n, const IndexSetup& setup) {
-  const PhysicsIndex chosen = physicsIndex;
-  const SpatialHashSize chosenHash = spatialHashSize;
-  physicsIndex = setup.index;
-  if (setup.index == PhysicsIndex::SpatialHash) spatialHashSize = setup.hash;
-  struct Restore {
-    PhysicsIndex value;
-    SpatialHashSize hash;
-    ~Restore() { physicsIndex = value, spatialHashSize = hash; }
-  } restore{chosen, chosenHash};
-  std::srand(1);
-  auto g = std::make_unique<Gameplay>(benchResources());
-  g->zone = 2;
-  g->levelNumber = 1;
-  if (!prepareLevelObjects(*g)) return nullptr;
-  int placed = 0;
-  n = std::min(n, kParticleSlots - 1);  // slot 0 is never used
-  for (int row = 0; placed < n && row < 200; ++row)
-    for (int col = 0; col < 60 && placed < n; ++col) {
-      double x = 10 + col * 3.7 + (row % 2) * 1.2, y = 230 - row * 3.7;
-      cpVect at = cpv(x * g->pixelSize.x + g->worldOrigin.x, y * g->pixelSize.y + g->worldOrigin.y);
-      if (spawnParticle(*g, 0, 1, at, cpvzero) > 0) ++placed;
-    }
-  startPlay(*g);
-  for (int i = 0; i < 90; ++i) advanceFrame(*g);
-  return g;
-}
-
-void BM_GameStep(benchmark::State& state) {
-  auto g = settledWorld(static_cast<int>(state.range(0)), setupOf(state));
-  label(state, setupOf(state));
-  if (!g) {
-    state.SkipWithError("world did not load");
-    return;
-  }
-  for (auto _ : state) advanceFrame(*g);
-  state.counters["drops"] = g->particleCount - 1;
-}
-
 // The same bodies in a space of their own, with the same settings and no rules.
 struct BareSpace {
   cpSpace* space = nullptr;
@@ -182,6 +146,52 @@ struct BareSpace {
   }
 };
 
+// A started level with n drops, settled for a while, its space indexed the given way. With aged,
+// a bare copy of the drops as they were placed, before Start, settled alongside them step for step.
+std::unique_ptr<Gameplay> settledWorld(int n, const IndexSetup& setup, std::unique_ptr<BareSpace>* aged = nullptr) {
+  const PhysicsIndex chosen = physicsIndex;
+  const SpatialHashSize chosenHash = spatialHashSize;
+  physicsIndex = setup.index;
+  if (setup.index == PhysicsIndex::SpatialHash) spatialHashSize = setup.hash;
+  struct Restore {
+    PhysicsIndex value;
+    SpatialHashSize hash;
+    ~Restore() { physicsIndex = value, spatialHashSize = hash; }
+  } restore{chosen, chosenHash};
+  std::srand(1);
+  auto g = std::make_unique<Gameplay>(benchResources());
+  g->zone = 2;
+  g->levelNumber = 1;
+  if (!prepareLevelObjects(*g)) return nullptr;
+  int placed = 0;
+  n = std::min(n, kParticleSlots - 1);  // slot 0 is never used
+  for (int row = 0; placed < n && row < 200; ++row)
+    for (int col = 0; col < 60 && placed < n; ++col) {
+      double x = 10 + col * 3.7 + (row % 2) * 1.2, y = 230 - row * 3.7;
+      cpVect at = cpv(x * g->pixelSize.x + g->worldOrigin.x, y * g->pixelSize.y + g->worldOrigin.y);
+      if (spawnParticle(*g, 0, 1, at, cpvzero) > 0) ++placed;
+    }
+  if (aged) *aged = std::make_unique<BareSpace>(*g, IndexSetup{PhysicsIndex::BoundingBoxTree, {0, 0}});
+  startPlay(*g);
+  if (aged) cpSpaceSetGravity((*aged)->space, cpSpaceGetGravity(g->space));
+  for (int i = 0; i < 90; ++i) {
+    advanceFrame(*g);
+    for (int k = 0; aged && k < 3; ++k) cpSpaceStep((*aged)->space, (1.0 / 60) / 3);
+  }
+  return g;
+}
+
+void BM_GameStep(benchmark::State& state) {
+  auto g = settledWorld(static_cast<int>(state.range(0)), setupOf(state));
+  label(state, setupOf(state));
+  if (!g) {
+    state.SkipWithError("world did not load");
+    return;
+  }
+  for (auto _ : state) advanceFrame(*g);
+  state.counters["drops"] = g->particleCount - 1;
+}
+
 void BM_BareStep(benchmark::State& state) {
   auto g = settledWorld(static_cast<int>(state.range(0)), setupOf(state));
   label(state, setupOf(state));
@@ -202,7 +212,8 @@ void BM_BareStep(benchmark::State& state) {
 // it (mean and least).
 void BM_GameAgainstBare(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  auto g = settledWorld(n, IndexSetup{physicsIndex, spatialHashSize});
+  std::unique_ptr<BareSpace> aged;
+  auto g = settledWorld(n, IndexSetup{physicsIndex, spatialHashSize}, &aged);
   if (!g) {
     state.SkipWithError("world did not load");
     return;
@@ -214,7 +225,7 @@ void BM_GameAgainstBare(benchmark::State& state) {
   }
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
-  double gameSum = 0, gameMin = 1e9;
+  double gameSum = 0, gameMin = 1e9, agedSum = 0, agedMin = 1e9;
   std::vector<double> bareSum(bare.size(), 0), bareMin(bare.size(), 1e9);
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -227,6 +238,10 @@ void BM_GameAgainstBare(benchmark::State& state) {
       const double b = seconds(b0, Clock::now());
       bareSum[k] += b, bareMin[k] = std::min(bareMin[k], b);
     }
+    const auto a0 = Clock::now();
+    for (int i = 0; i < 3; ++i) cpSpaceStep(aged->space, (1.0 / 60) / 3);
+    const double a = seconds(a0, Clock::now());
+    agedSum += a, agedMin = std::min(agedMin, a);
   }
   const double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   size_t best = 0;
@@ -247,6 +262,11 @@ void BM_GameAgainstBare(benchmark::State& state) {
   state.counters["best_bare_least_ms"] = bareMin[bestMin] * 1e3;
   state.counters["ratio"] = gameSum / bareSum[best];
   state.counters["ratio_least"] = gameMin / bareMin[bestMin];
+  state.counters["bare_aged_tree_ms"] = agedSum / runs * 1e3;
+  state.counters["bare_aged_tree_least_ms"] = agedMin * 1e3;
+  state.counters["ratio_aged"] = gameSum / agedSum;
+  state.counters["ratio_aged_least"] = gameMin / agedMin;
+  state.counters["aged_pairs"] = aged->space->arbiters->num;
   // Touching pairs in each space: the same bodies should give about as many.
   state.counters["game_pairs"] = g->space->arbiters->num;
   state.counters["bare_pairs"] = bare[best]->space->arbiters->num;

@@ -38,14 +38,15 @@ struct Particle {
   Particle& operator=(const Particle&) = delete;
 
   Gameplay* game = nullptr;
+  // What the rules between touching particles read for every contact, kept within one cache line.
   bool alive = false;
   int kind = 0;
+  float mass = 0, temperature = 0, freezePoint = 0, boilPoint = 0, boilMargin = 0;
   int level = 0;
-  std::string name;
   cpBody* body = nullptr;
   cpShape* shape = nullptr;
-  float density = 0, mass = 0, elasticity = 0, friction = 0, temperature = 0, freezePoint = 0,
-        boilPoint = 0, boilMargin = 0, burstPoint = 0;
+  std::string name;
+  float density = 0, elasticity = 0, friction = 0, burstPoint = 0;
   float radiusInUse = 0;  // drawn between radius and radius + radiusSpread on entering the world
   float radius = 0, radiusSpread = 0, auxA = 0;
   cpVect position{0, 0};

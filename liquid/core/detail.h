@@ -1,6 +1,8 @@
 // Internal helpers of the liquid core (not for the program).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +33,24 @@ inline bool chargeLife(Gameplay& g) {
   return true;
 }
 
+// The rule between two touching particles, by the pair of their kinds (collision types 0-255).
+enum class PairRule : std::uint8_t { None, Mix, MixReversed, Quench, QuenchReversed };
+constexpr cpCollisionType kParticleKinds = 256;
+
+// The other contact rules, by pair of collision types: particle kinds (0-255), structures
+// (1000 + kind) and terrain (2000 + offset) each take 256 slots of the table.
+struct ContactRule {
+  cpCollisionType typeA = 0;  // the rule's first shape has this type
+  cpCollisionPreSolveFunc rule = nullptr;
+};
+constexpr int kTypeSlots = 3 * 256;
+inline int typeSlot(cpCollisionType t) {
+  if (t < 256) return static_cast<int>(t);
+  if (t >= 1000 && t < 1256) return static_cast<int>(t - 1000 + 256);
+  if (t >= 2000 && t < 2256) return static_cast<int>(t - 2000 + 512);
+  return -1;
+}
+
 void configureSpace(Gameplay& g);
 void configureSpaceIndex(Gameplay& g);
 void queueParticle(Gameplay& g, const PendingParticle& p);
@@ -47,4 +67,10 @@ struct CoreInternals {
   bool queuedParticle[kParticleSlots] = {};
   bool queuedStructure[kStructureSlots] = {};
   bool spatialHash = false;  // the space indexes its shapes with a spatial hash
+  // Per ordered pair of particle kinds, the rule between them (Reversed: the pair is listed the
+  // other way round).
+  std::array<liquid::PairRule, liquid::kParticleKinds * liquid::kParticleKinds> pairRules{};
+  // Per pair of type slots (both orders), the index of its rule in contactRules; 0 for none.
+  std::vector<std::uint8_t> ruleByTypes = std::vector<std::uint8_t>(liquid::kTypeSlots * liquid::kTypeSlots, 0);
+  std::vector<liquid::ContactRule> contactRules = std::vector<liquid::ContactRule>(1);
 };

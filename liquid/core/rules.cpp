@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include <chipmunk/chipmunk_structs.h>
+
 #include "liquid/core/LiquidCore.h"
 #include "liquid/core/detail.h"
 #include "math/ZvScalar.h"
 
 namespace {
+
+using liquid::kParticleKinds;
 
 // Arbiter user data: ask the post-solve pass to record this contact.
 void* const kRecord = reinterpret_cast<void*>(1);
@@ -90,24 +94,25 @@ bool bondedTo(const Particle& p, int other) {
   return false;
 }
 
-#define RULE(name) cpBool name(cpArbiter* arb, cpSpace*, cpDataPointer data)
+#define RULE(name) cpBool name(cpArbiter* arb, [[maybe_unused]] cpSpace* space, cpDataPointer data)
 #define SETUP                                  \
   Gameplay& g = *static_cast<Gameplay*>(data); \
   cpArbiterSetUserData(arb, nullptr);          \
   CP_ARBITER_GET_SHAPES(arb, a, b);
 
-RULE(mixParticles) {
-  SETUP
+// Heat exchange between two touching particles; freezing ones bond. p is the first kind of the
+// pair as the table of rules lists it.
+void mixParticles(Gameplay& g, cpShape* a, cpShape* b) {
   Particle* p = particleOf(g, a);
   Particle* q = particleOf(g, b);
-  if (!p || !q) return cpTrue;
+  if (!p || !q) return;
   bool hot = q->kind == 200 || q->kind == 210;
   // Drops at one temperature, neither boiling nor both freezing, have nothing to exchange
   // (the usual case in a settled pool).
   if (!hot && p->temperature == q->temperature && p->temperature <= p->boilPoint + p->boilMargin &&
       q->temperature <= q->boilPoint + q->boilMargin &&
       !(p->freezePoint > p->temperature && q->freezePoint > q->temperature))
-    return cpTrue;
+    return;
   float rate = 0.072f;
   if (hot) {
     q->temperature *= 0.82f;
@@ -118,7 +123,7 @@ RULE(mixParticles) {
   q->temperature = q->temperature * (1 - rate) + m;
   checkBoil(g, *p, a);
   checkBoil(g, *q, b);
-  if (hot) return cpTrue;
+  if (hot) return;
   int ps = slotOf(a), qs = slotOf(b);
   if (p->freezePoint > p->temperature && q->freezePoint > q->temperature && !bondedTo(*p, qs) && !bondedTo(*q, ps)) {
     int i = -1, j = -1;
@@ -126,7 +131,7 @@ RULE(mixParticles) {
       if (!p->bonded[k]) i = k;
     for (int k = 0; k < 4 && j < 0; ++k)
       if (!q->bonded[k]) j = k;
-    if (i < 0 || j < 0) return cpTrue;
+    if (i < 0 || j < 0) return;
     p->bonded[i] = q->bonded[j] = true;
     p->bondPartner[i] = qs;
     p->bondSlot[i] = j;
@@ -134,14 +139,13 @@ RULE(mixParticles) {
     q->bondSlot[j] = i;
     liquid::queueBond(g, {ps, qs, i, j});
   }
-  return cpTrue;
 }
 
-RULE(quenchParticles) {
-  SETUP
+// A hot particle against a cold one: both may burst.
+void quenchParticles(Gameplay& g, cpShape* a, cpShape* b) {
   Particle* p = particleOf(g, a);
   Particle* q = particleOf(g, b);
-  if (!p || !q) return cpTrue;
+  if (!p || !q) return;
   float f = p->kind == 20 ? 0.7f : p->kind == 10 ? 0.95f : 1.0f, rate = 0.6f;
   float m = (p->mass * p->temperature + f * q->temperature * q->mass) / (p->mass + q->mass) * rate;
   p->temperature = p->temperature * (1 - rate) + m;
@@ -149,7 +153,6 @@ RULE(quenchParticles) {
   float ep = checkBurst(g, *p, a), eq = checkBurst(g, *q, b);
   p->temperature += eq;
   q->temperature += ep;
-  return cpTrue;
 }
 
 bool charged(const Structure& s) { return s.energy > s.energyPerUse && s.energyPerUse > 0.01f; }
@@ -303,8 +306,32 @@ cpBool defaultRuleOn(Gameplay& g, cpShape* a, cpShape* b) {
   return cpTrue;
 }
 
+// The pre-solve of every contact: the rule for the pair of collision types, from the tables.
 RULE(defaultRule) {
-  SETUP
+  Gameplay& g = *static_cast<Gameplay*>(data);
+  CP_ARBITER_GET_SHAPES(arb, a, b);
+  const cpCollisionType ta = a->type, tb = b->type;
+  const int ia = liquid::typeSlot(ta), ib = liquid::typeSlot(tb);
+  if (ia >= 0 && ib >= 0) {
+    if (const std::uint8_t r = g.internals->ruleByTypes[ia * liquid::kTypeSlots + ib]) {
+      const liquid::ContactRule& rule = g.internals->contactRules[r];
+      // The shapes in the order the rule names their types, as Chipmunk orders them for a handler
+      // of the pair (CP_ARBITER_GET_SHAPES, and the signs of the normal and the impulse).
+      arb->swapped = ta != rule.typeA;
+      return rule.rule(arb, space, data);
+    }
+  }
+  if (ta < kParticleKinds && tb < kParticleKinds) {
+    switch (g.internals->pairRules[ta * kParticleKinds + tb]) {
+      case liquid::PairRule::None: break;
+      case liquid::PairRule::Mix: mixParticles(g, a, b); break;
+      case liquid::PairRule::MixReversed: mixParticles(g, b, a); break;
+      case liquid::PairRule::Quench: quenchParticles(g, a, b); break;
+      case liquid::PairRule::QuenchReversed: quenchParticles(g, b, a); break;
+    }
+    return cpTrue;
+  }
+  cpArbiterSetUserData(arb, nullptr);
   return defaultRuleOn(g, a, b);
 }
 
@@ -347,11 +374,26 @@ void recordPost(cpArbiter* arb, cpSpace*, cpDataPointer data) {
   g.impactCount++;
 }
 
-void add(Gameplay* g, cpSpace* space, int a, int b, cpCollisionPreSolveFunc rule, bool records = false) {
-  cpCollisionHandler* h = cpSpaceAddCollisionHandler(space, static_cast<cpCollisionType>(a), static_cast<cpCollisionType>(b));
-  h->preSolveFunc = rule;
-  if (records) h->postSolveFunc = recordPost;
-  h->userData = g;
+// A rule for the pair of collision types (a, b), a's shape first. A rule that records asks
+// recordPost (the post-solve of every contact) for its contact by the arbiter's user data.
+void add(Gameplay* g, cpSpace*, int a, int b, cpCollisionPreSolveFunc rule, bool = false) {
+  CoreInternals& in = *g->internals;
+  const int ia = liquid::typeSlot(static_cast<cpCollisionType>(a)), ib = liquid::typeSlot(static_cast<cpCollisionType>(b));
+  if (ia < 0 || ib < 0) return;
+  std::uint8_t& entry = in.ruleByTypes[ia * liquid::kTypeSlots + ib];
+  if (entry == 0) {
+    if (in.contactRules.size() >= 255) return;  // the table holds at most 255 rules
+    in.contactRules.push_back({static_cast<cpCollisionType>(a), rule});
+    entry = static_cast<std::uint8_t>(in.contactRules.size() - 1);
+    in.ruleByTypes[ib * liquid::kTypeSlots + ia] = entry;
+  } else {
+    in.contactRules[entry].rule = rule;  // a pair given twice keeps its first order and its last rule
+  }
+}
+
+void addPairRule(Gameplay& g, int a, int b, liquid::PairRule rule, liquid::PairRule reversed) {
+  g.internals->pairRules[a * kParticleKinds + b] = rule;
+  if (a != b) g.internals->pairRules[b * kParticleKinds + a] = reversed;
 }
 
 }  // namespace
@@ -361,8 +403,12 @@ void initWorld(Gameplay* g, cpSpace* space) {
                                     {30, 0},    {30, 10},   {30, 20},   {30, 30},   {230, 0},   {230, 10},
                                     {230, 20},  {230, 30},  {230, 230}, {220, 0},   {0, 200},   {0, 210},
                                     {30, 200},  {30, 210},  {230, 200}, {230, 210}};
-  for (auto& p : mixPairs) add(g, space, p[0], p[1], mixParticles);
-  for (auto& p : {std::pair{20, 200}, {20, 210}, {10, 200}, {10, 210}}) add(g, space, p.first, p.second, quenchParticles);
+  // Particle against particle are the most frequent contacts by far (every drop of a pool touches
+  // several others on every sub-step): their rules have a table and a path of their own.
+  using liquid::PairRule;
+  for (auto& p : mixPairs) addPairRule(*g, p[0], p[1], PairRule::Mix, PairRule::MixReversed);
+  for (auto& p : {std::pair{20, 200}, {20, 210}, {10, 200}, {10, 210}})
+    addPairRule(*g, p.first, p.second, PairRule::Quench, PairRule::QuenchReversed);
   const int heaters[] = {1050, 1051, 1080, 1055, 1056};
   for (int p : {0, 10, 20, 30})
     for (int t : heaters) add(g, space, p, t, heatParticle, true);
@@ -380,9 +426,16 @@ void initWorld(Gameplay* g, cpSpace* space) {
                 1120, 1125})
     add(g, space, t, 1025, batterStructure);
   add(g, space, 210, 2000, touchTerrain);
-  cpCollisionHandler* d = cpSpaceAddDefaultCollisionHandler(space);
-  d->preSolveFunc = defaultRule;
-  d->userData = g;
+  // Every contact goes to the space's own default handler, which takes the rule from the tables
+  // above. The space has no collision handlers and no wildcard handlers: for a pair with a handler
+  // of its own Chipmunk looks up three handlers on every contact of every sub-step, and with
+  // cpSpaceAddDefaultCollisionHandler (which switches wildcards on) it does so for every pair;
+  // handlers of pairs of one type also all share the hash bin that every lookup of a
+  // drop-against-drop contact walks. Begin and separate stay Chipmunk's do-nothing callbacks, which
+  // is what its defaults came to with no wildcard handlers.
+  space->defaultHandler.preSolveFunc = defaultRule;
+  space->defaultHandler.postSolveFunc = recordPost;
+  space->defaultHandler.userData = g;
 }
 
 namespace liquid {
