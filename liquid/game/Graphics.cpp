@@ -274,6 +274,10 @@ void drawStructure(Graphics& graphics, Structure& s, float alpha, float grow) {
 // ---- Set-up ----
 
 void buildDisplayLists(Graphics& gr) {
+  // Objects of a replaced context are gone with it.
+  gr.panelFramebuffer = gr.panelTexture = 0;
+  gr.panelWidth = gr.panelHeight = 0;
+  gr.panelKey = 0;
   // The terrain's front faces mark pixels with the stencil's top bit; the volumes count below it.
   GLint stencilBits = 0;
   glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
@@ -1298,6 +1302,71 @@ void drawFade(Graphics& gr) {
 }
 
 }  // namespace
+
+bool beginPanelLayer(Graphics& gr, unsigned long long key, float right) {
+  GLint view[4];
+  glGetIntegerv(GL_VIEWPORT, view);
+  const int w = static_cast<int>(std::ceil((right + 1) / 2 * view[2])), h = view[3];
+  if (w <= 0 || h <= 0) return true;
+  if (gr.panelTexture == 0 || gr.panelWidth != w || gr.panelHeight != h) {
+    if (gr.panelTexture == 0) glGenTextures(1, &gr.panelTexture);
+    if (gr.panelFramebuffer == 0) glGenFramebuffers(1, &gr.panelFramebuffer);
+    glBindTexture(GL_TEXTURE_2D, gr.panelTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, gr.panelFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gr.panelTexture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      glDeleteFramebuffers(1, &gr.panelFramebuffer);
+      glDeleteTextures(1, &gr.panelTexture);
+      gr.panelFramebuffer = gr.panelTexture = 0;
+      return true;
+    }
+    gr.panelWidth = w, gr.panelHeight = h;
+    gr.panelKey = ~key;
+  }
+  if (key == gr.panelKey) return false;
+  // Drawn with the window's viewport: what falls right of the texture is cut off.
+  glBindFramebuffer(GL_FRAMEBUFFER, gr.panelFramebuffer);
+  gr.panelKey = key;
+  return true;
+}
+
+void endPanelLayer(Graphics& gr, float right) {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  if (bound != 0) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (gr.panelTexture == 0 || gr.panelWidth <= 0) return;
+  GLint view[4];
+  glGetIntegerv(GL_VIEWPORT, view);
+  // Texel i shows window column i; the quad ends where the panel's picture ends.
+  const float u = (right + 1) / 2 * static_cast<float>(view[2]) / static_cast<float>(gr.panelWidth);
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, gr.panelTexture);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  pushScreenMatrices();
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex3f(-1, -1, -1);
+  glTexCoord2f(u, 0);
+  glVertex3f(right, -1, -1);
+  glTexCoord2f(u, 1);
+  glVertex3f(right, 1, -1);
+  glTexCoord2f(0, 1);
+  glVertex3f(-1, 1, -1);
+  glEnd();
+  popScreenMatrices();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glPopAttrib();
+}
 
 void buildTerrainMeshes(Graphics& gr) {
   for (int i = 0; i < kPieceMeshes; ++i) {
