@@ -5,7 +5,9 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 std::string formatText(const char* format, va_list args) {
@@ -59,7 +61,31 @@ int nextPowerOfTwo(int n) {
 
 namespace {
 
-bool makeDisplayList(FT_Face face, unsigned char c, unsigned listBase, unsigned* textures) {
+// All 128 glyphs of a font in one texture, so that a line of text is one draw: a software
+// renderer pays for every texture change between draws. Each glyph keeps its own bitmap size
+// and placement (as its display list draws it), with empty texels around it.
+struct GlyphBox {
+  float left = 0, top = 0, width = 0, rows = 0, advance = 0;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+struct GlyphAtlas {
+  unsigned texture = 0;
+  GlyphBox glyphs[128];
+};
+
+// The atlases of the fonts made, by their first display list.
+std::map<unsigned, GlyphAtlas>& atlases() {
+  static std::map<unsigned, GlyphAtlas> all;
+  return all;
+}
+
+struct GlyphBitmap {
+  int width = 0, rows = 0;
+  std::vector<GLubyte> alpha;
+};
+
+bool makeDisplayList(FT_Face face, unsigned char c, unsigned listBase, unsigned* textures, GlyphBox& box,
+                     GlyphBitmap& copy) {
   if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) != 0) {
     std::printf("FT_Load_Glyph failed\n");
     return false;
@@ -92,6 +118,17 @@ bool makeDisplayList(FT_Face face, unsigned char c, unsigned listBase, unsigned*
                texels.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
+  box.left = static_cast<float>(bitmapGlyph->left);
+  box.top = static_cast<float>(bitmapGlyph->top);
+  box.width = static_cast<float>(bw);
+  box.rows = static_cast<float>(br);
+  box.advance = static_cast<float>(face->glyph->advance.x >> 6);
+  copy.width = bw;
+  copy.rows = br;
+  copy.alpha.assign(static_cast<size_t>(bw) * static_cast<size_t>(br), 0);
+  for (int j = 0; j < br; ++j) {
+    for (int i = 0; i < bw; ++i) copy.alpha[static_cast<size_t>(i + j * bw)] = bitmap.buffer[i + bitmap.pitch * j];
+  }
   const float tx = static_cast<float>(bw) / static_cast<float>(w2);
   const float ty = static_cast<float>(br) / static_cast<float>(h2);
   glNewList(listBase + c, GL_COMPILE);
@@ -150,6 +187,9 @@ void drawLines(const font_data& font, float x, float y, float scale, float windo
   glListBase(font.list_base);
   float modelview[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  auto found = atlases().find(font.list_base);
+  const GlyphAtlas* atlas = found != atlases().end() ? &found->second : nullptr;
+  if (atlas != nullptr) glBindTexture(GL_TEXTURE_2D, atlas->texture);
   std::string codes;
   for (size_t i = 0; i < lines.size(); ++i) {
     codes.clear();
@@ -161,7 +201,28 @@ void drawLines(const font_data& font, float x, float y, float scale, float windo
     glTranslatef(px, py - lineHeight * static_cast<float>(i), 0);
     glScalef(scale, scale, scale);
     glMultMatrixf(modelview);
-    glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+    if (atlas != nullptr) {
+      // Each glyph's list moves on by its left bearing before drawing and by its advance after.
+      float pen = 0;
+      glBegin(GL_QUADS);
+      for (char ch : codes) {
+        const GlyphBox& b = atlas->glyphs[static_cast<unsigned char>(ch)];
+        pen += b.left;
+        const float bottom = b.top - b.rows;
+        glTexCoord2f(b.u0, b.v0);
+        glVertex2f(pen, bottom + b.rows);
+        glTexCoord2f(b.u0, b.v1);
+        glVertex2f(pen, bottom);
+        glTexCoord2f(b.u1, b.v1);
+        glVertex2f(pen + b.width, bottom);
+        glTexCoord2f(b.u1, b.v0);
+        glVertex2f(pen + b.width, bottom + b.rows);
+        pen += b.advance;
+      }
+      glEnd();
+    } else {
+      glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+    }
     glPopMatrix();
   }
   glPopAttrib();
@@ -189,8 +250,47 @@ bool initFont(font_data& font, const char* fileName, unsigned int height) {
   font.list_base = glGenLists(128);
   glGenTextures(128, font.textures);
   bool ok = true;
+  GlyphAtlas atlas;
+  std::vector<GlyphBitmap> bitmaps(128);
   for (unsigned char c = 0; c < 128 && ok; ++c) {
-    ok = makeDisplayList(face, c, font.list_base, font.textures);
+    ok = makeDisplayList(face, c, font.list_base, font.textures, atlas.glyphs[c], bitmaps[c]);
+  }
+  if (ok) {
+    // Shelves of glyphs, two empty texels between and around them.
+    const int side = 512, gap = 2;
+    std::vector<GLubyte> texels(static_cast<size_t>(2 * side * side), 0);
+    int x = gap, y = gap, shelf = 0;
+    for (int c = 0; c < 128 && ok; ++c) {
+      const GlyphBitmap& b = bitmaps[static_cast<size_t>(c)];
+      if (x + b.width + gap > side) x = gap, y += shelf + gap, shelf = 0;
+      if (y + b.rows + gap > side) {
+        ok = false;
+        break;
+      }
+      for (int j = 0; j < b.rows; ++j) {
+        for (int i = 0; i < b.width; ++i) {
+          const GLubyte v = b.alpha[static_cast<size_t>(i + j * b.width)];
+          const size_t at = 2 * (static_cast<size_t>(x + i) + static_cast<size_t>(y + j) * side);
+          texels[at] = v;
+          texels[at + 1] = v;
+        }
+      }
+      GlyphBox& g = atlas.glyphs[c];
+      g.u0 = static_cast<float>(x) / side, g.v0 = static_cast<float>(y) / side;
+      g.u1 = static_cast<float>(x + b.width) / side, g.v1 = static_cast<float>(y + b.rows) / side;
+      x += b.width + gap;
+      shelf = std::max(shelf, b.rows);
+    }
+    if (ok) {
+      glGenTextures(1, &atlas.texture);
+      glBindTexture(GL_TEXTURE_2D, atlas.texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      atlases()[font.list_base] = atlas;
+    }
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
@@ -204,6 +304,11 @@ bool initFont(font_data& font, const char* fileName, unsigned int height) {
 
 void cleanFont(font_data& font) {
   if (font.textures == nullptr) return;
+  auto atlas = atlases().find(font.list_base);
+  if (atlas != atlases().end()) {
+    glDeleteTextures(1, &atlas->second.texture);
+    atlases().erase(atlas);
+  }
   glDeleteLists(font.list_base, 128);
   glDeleteTextures(128, font.textures);
   delete[] font.textures;

@@ -19,6 +19,7 @@
 #include "liquid/game/GameMenu.h"
 #include "liquid/game/MeshBuffer.h"
 #include "liquid/game/Program.h"
+#include "liquid/game/ShadowEnvelope.h"
 #include "liquid/game/ShadowMesh.h"
 #include "platform/paths.h"
 
@@ -273,7 +274,15 @@ void drawStructure(Graphics& graphics, Structure& s, float alpha, float grow) {
 // ---- Set-up ----
 
 void buildDisplayLists(Graphics& gr) {
-  gr.terrainShadowLists[0] = gr.terrainShadowLists[1] = 0;
+  // Objects of a replaced context are gone with it.
+  gr.panelFramebuffer = gr.panelTexture = 0;
+  gr.panelWidth = gr.panelHeight = 0;
+  gr.panelKey = 0;
+  // The terrain's front faces mark pixels with the stencil's top bit; the volumes count below it.
+  GLint stencilBits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  gr.terrainShadowBit = stencilBits >= 2 ? 1u << (std::min(stencilBits, 8) - 1) : 0u;
+  gr.terrainShadowList = 0;
   gr.ballQuadric = gluNewQuadric();
   gr.ballQuadric2 = gluNewQuadric();
   for (GLUquadric* q : {gr.ballQuadric, gr.ballQuadric2}) {
@@ -412,7 +421,7 @@ void drawCircle(Graphics& gr, float x, float y, float size, unsigned list, int i
   glPopMatrix();
 }
 
-void drawShadowQuad(Graphics&, float alpha) {
+void drawShadowQuad(Graphics& gr, float alpha) {
   glPushAttrib(kShadowAttribs);
   setMaterial(0.15f, 0.45f);
   glDisable(GL_LIGHTING);
@@ -420,7 +429,8 @@ void drawShadowQuad(Graphics&, float alpha) {
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_NOTEQUAL, 0, 0xFFFFFFFFu);
+  // The counts of the volumes; the terrain shadow's mark bit is not one of them.
+  glStencilFunc(GL_NOTEQUAL, 0, ~gr.terrainShadowBit);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_BLEND);
@@ -690,7 +700,16 @@ void drawTerrainPieces(Graphics& gr) {
     gr.pieceSideMeshes[i]->draw();
     glDisable(GL_CULL_FACE);
     bindPair(g, pair, 20 + pair);
+    // The front faces mark the stencil: the terrain's shadow falls behind them, never on them.
+    if (gr.terrainShadowBit != 0) {
+      glEnable(GL_STENCIL_TEST);
+      glStencilMask(gr.terrainShadowBit);
+      glStencilFunc(GL_ALWAYS, gr.terrainShadowBit, gr.terrainShadowBit);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
     gr.pieceFaceMeshes[i]->draw();
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFFFFFFFFu);
   }
   glActiveTexture(GL_TEXTURE1);
   glDisable(GL_TEXTURE_2D);
@@ -759,7 +778,6 @@ void drawPreview(Graphics& gr, PreviewLook look) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   setMaterial(0.95f, 0.65f);
-  glDisable(GL_SCISSOR_TEST);
 }
 
 // Quads of one picture, gathered for the frame and drawn with one call from client arrays.
@@ -975,20 +993,6 @@ WindowRect shadowRect(float left, float right, float top) {
   return r;
 }
 
-// The darkening quad of the shadows, only over the part of the window the volumes can mark.
-void drawShadowQuadIn(Graphics& gr, WindowRect r, float alpha) {
-  // Shadows fall in the level, never on the panel beside it.
-  r.x0 = std::max(r.x0, panelRightPixels(*gr.game));
-  if (r.empty()) return;
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-  drawShadowQuad(gr, alpha);
-  glDisable(GL_SCISSOR_TEST);
-}
-
-// Union of the window rectangles where the stencil holds shadows this frame.
-WindowRect stencilled;
-
 void structureShadowBox(Graphics& gr, Structure& s, WindowRect& r) {
   if (s.model == nullptr || s.body == nullptr || s.shape == nullptr) return;
   cpBB bb = cpShapeGetBB(s.shape);
@@ -1004,21 +1008,26 @@ void structureShadowBox(Graphics& gr, Structure& s, WindowRect& r) {
   r.add(shadowRect(static_cast<float>(bb.l) - 0.02f, static_cast<float>(bb.r) + 0.02f, static_cast<float>(bb.t) + 0.02f));
 }
 
+void structureShadowVolume(Graphics& gr, Structure& s, bool countIt) {
+  if (s.model == nullptr || s.body == nullptr) return;
+  float w, h, d;
+  kindExtents(*gr.game, s, w, h, d);
+  const cpVect p = cpBodyGetPosition(s.body);
+  auto draw = countIt ? drawStructureShadow : drawStructureShadowFront;
+  draw(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
+       static_cast<float>(cpBodyGetAngle(s.body)), w * 1.02f, h * 1.02f, d * 1.02f);
+}
+
+// The structures' shadow volumes count in the stencil; the darkening of what they count comes
+// after the terrain's shadow (darkenStructureShadows). The preview's shadow is darkened and
+// cleared at once.
 void drawStructureShadows(Graphics& gr, PreviewLook look) {
   Gameplay& g = *gr.game;
   const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
-  auto shadowOf = [&](Structure& s) {
-    if (s.model == nullptr || s.body == nullptr) return;
-    float w, h, d;
-    kindExtents(g, s, w, h, d);
-    const cpVect p = cpBodyGetPosition(s.body);
-    drawStructureShadow(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
-                        static_cast<float>(cpBodyGetAngle(s.body)), w * 1.02f, h * 1.02f, d * 1.02f);
-  };
   if (look != PreviewLook::Hidden) {
     Structure& preview = *g.gameMenu->preview;
     clipToLevel(g);
-    shadowOf(preview);
+    structureShadowVolume(gr, preview, true);
     // The preview's volume marks the stencil only inside its shadow's box (the rest is still
     // clear): the darkening and the clearing after it are kept to that box, not the level.
     WindowRect box;
@@ -1035,105 +1044,133 @@ void drawStructureShadows(Graphics& gr, PreviewLook look) {
     }
     if (marked) {
       if (any) drawShadowQuad(gr, 0.45f);
+      glStencilMask(~gr.terrainShadowBit);  // the terrain faces' marks stay
       glClear(GL_STENCIL_BUFFER_BIT);
+      glStencilMask(0xFFFFFFFFu);
     }
-    glDisable(GL_SCISSOR_TEST);
+    clipToLevel(g);  // back to the whole level
   }
   for (int i = 0; i < kStructureSlots; ++i) {
     Structure& s = *g.structures[i];
-    if (!s.active) continue;
-    shadowOf(s);
-    structureShadowBox(gr, s, stencilled);
+    if (s.active) structureShadowVolume(gr, s, true);
   }
-  if (any) drawShadowQuadIn(gr, stencilled, 0.28f);
 }
 
-// The terrain's shadow volumes for one stencil pass: they fall straight down from the runs of
-// outline points that cast.
-void emitTerrainShadowVolumes(const Level& level, int pass) {
+// Darkens what the structures' volumes counted, once per pixel: the side of each volume that
+// counted up is drawn again over it, and the count cleared where it has been darkened. With the
+// terrain's shadows on the structures' shadows are darkened twice over (0.28, then 0.28 again),
+// here in one step.
+void darkenStructureShadows(Graphics& gr) {
+  Gameplay& g = *gr.game;
+  if (!(g.structureShadows || g.particleShadows || g.terrainShadows)) return;
+  const bool twice = g.terrainShadows && !zeroGravity(g);
+  glPushAttrib(kShadowAttribs);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_NOTEQUAL, 0, ~gr.terrainShadowBit);
+  glStencilMask(~gr.terrainShadowBit);
+  glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0, 0, 0, twice ? 1.0f - 0.72f * 0.72f : 0.28f);
+  for (int i = 0; i < kStructureSlots; ++i) {
+    Structure& s = *g.structures[i];
+    if (s.active) structureShadowVolume(gr, s, false);
+  }
+  glPopAttrib();
+}
+
+// The terrain's casting edges (between neighbouring outline points that both cast), as drawn.
+std::vector<ShadowEdge> terrainCastingEdges(const Level& level) {
+  std::vector<ShadowEdge> edges;
   for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
     const Region& r = level.regions[i];
     if (!r.present || r.pointCount < 2) continue;
-    const float zs = (0.0795f + 0.001f * i / 255.0f) * (pass == 0 ? 1 : -1);
-    const float lip = pass == 0 ? -0.012f : 0.012f;
-    glBegin(GL_QUAD_STRIP);
-    for (int k = 0; k < r.pointCount; ++k) {
-      if (!r.pointFlags[k]) continue;
-      const cpVect d = drawnTerrainPoint(r.points[k]);
-      const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
-      if (pass == 0) {
-        glVertex3f(x, -100, zs);
-        glVertex3f(x, y + lip, zs);
-      } else {
-        glVertex3f(x, y + lip, zs);
-        glVertex3f(x, -100, zs);
-      }
+    for (int k = 0; k + 1 < r.pointCount; ++k) {
+      if (!r.pointFlags[k] || !r.pointFlags[k + 1]) continue;
+      const cpVect a = drawnTerrainPoint(r.points[k]), b = drawnTerrainPoint(r.points[k + 1]);
+      edges.push_back({a.x, a.y, b.x, b.y});
     }
-    glEnd();
-    glBegin(GL_QUADS);
-    for (int k = 0; k < r.pointCount; ++k) {
-      const int prev = k == 0 ? r.pointCount - 1 : k - 1;
-      const bool flagged = r.pointFlags[k] != 0, prevFlagged = r.pointFlags[prev] != 0;
-      if (flagged == prevFlagged) continue;
-      const cpVect d = drawnTerrainPoint(r.points[k]);
-      const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
-      const float v[4][3] = {{x, y + 0.012f, -std::fabs(zs)}, {x, -100, -std::fabs(zs)}, {x, -100, std::fabs(zs)}, {x, y - 0.012f, std::fabs(zs)}};
-      const bool forward = (!flagged && prevFlagged) == (pass == 0);
-      for (int c = 0; c < 4; ++c) glVertex3fv(v[forward ? c : 3 - c]);
-    }
-    glEnd();
   }
+  return edges;
+}
+
+// The terrain's shadow: light falls straight down, so what lies under the casting edges, between
+// the pieces' front and back (z = +-kTerrainShadowDepth), is in shade: structures, and terrain
+// under higher terrain. The background lies far behind, and the drops are soft pictures that
+// write no depth, so they take the shade of what lies behind them, as under the structures'
+// shadows.
+constexpr float kTerrainShadowDepth = 0.0795f;
+
+// The region under the envelope at the front plane, down past the view's bottom; the casting
+// edges are drawn 0.012 lower at the front (the pieces' bevel).
+void emitTerrainShadowRegion(const std::vector<ShadowSpan>& spans) {
+  const float z = kTerrainShadowDepth, lip = -0.012f;
+  glBegin(GL_QUADS);
+  for (const ShadowSpan& s : spans) {
+    const float x0 = static_cast<float>(s.x0), x1 = static_cast<float>(s.x1);
+    glVertex3f(x0, -100, z);
+    glVertex3f(x1, -100, z);
+    glVertex3f(x1, static_cast<float>(s.y1) + lip, z);
+    glVertex3f(x0, static_cast<float>(s.y0) + lip, z);
+  }
+  glEnd();
 }
 
 void recordTerrainShadows(Graphics& gr, const Level& level) {
-  gr.terrainCasts = false;
-  float box[3] = {1e9f, -1e9f, -1e9f};
-  for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
-    const Region& r = level.regions[i];
-    if (!r.present || r.pointCount < 2) continue;
-    for (int k = 0; k < r.pointCount; ++k) {
-      const int prev = k == 0 ? r.pointCount - 1 : k - 1;
-      if (!r.pointFlags[k] && !r.pointFlags[prev]) continue;
-      const cpVect d = drawnTerrainPoint(r.points[k]);
-      box[0] = std::min(box[0], static_cast<float>(d.x));
-      box[1] = std::max(box[1], static_cast<float>(d.x));
-      box[2] = std::max(box[2], static_cast<float>(d.y) + 0.02f);
-      gr.terrainCasts = true;
-    }
-  }
-  std::copy(box, box + 3, gr.terrainShadowBox);
-  for (int pass = 0; pass < 2; ++pass) {
-    if (gr.terrainShadowLists[pass] == 0) gr.terrainShadowLists[pass] = glGenLists(1);
-    glNewList(gr.terrainShadowLists[pass], GL_COMPILE);
-    emitTerrainShadowVolumes(level, pass);
-    glEndList();
-  }
+  const std::vector<ShadowSpan> spans = shadowEnvelope(terrainCastingEdges(level));
+  gr.terrainCasts = !spans.empty();
+  if (gr.terrainShadowList == 0) gr.terrainShadowList = glGenLists(1);
+  glNewList(gr.terrainShadowList, GL_COMPILE);
+  emitTerrainShadowRegion(spans);
+  glEndList();
 }
 
+// One pass, each shaded pixel once: the region as seen at the front plane is pushed along the
+// lines of sight onto the back plane (a scaling about the eye), and there it darkens what lies
+// in front of it (the background, far behind, stays lit) unless a terrain front face marked the
+// pixel. Pixels the structures' shadows counted are left to their darkening (which is then
+// stronger), so that the two shadows do not add up where they meet.
 void drawTerrainShadows(Graphics& gr) {
   Gameplay& g = *gr.game;
-  if (g.level->regions == nullptr || gr.terrainShadowLists[0] == 0) return;
-  if (gr.terrainCasts) {
-    glPushAttrib(kShadowAttribs);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(gr.shadowOffsetFactor, gr.shadowOffsetUnits);
-    glFrontFace(GL_CW);
-    for (int pass = 0; pass < 2; ++pass) {
-      glStencilOp(GL_KEEP, GL_KEEP, pass == 0 ? GL_INCR : GL_DECR);
-      glCallList(gr.terrainShadowLists[pass]);
+  if (g.level->regions == nullptr || gr.terrainShadowList == 0) return;
+  const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
+  if (gr.terrainCasts && gr.terrainShadowBit != 0 && any) {
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    // The eye in world coordinates: minus the translation turned back (the view is a rotation
+    // and a translation).
+    double eye[3];
+    for (int i = 0; i < 3; ++i) eye[i] = -(m[4 * i] * m[12] + m[4 * i + 1] * m[13] + m[4 * i + 2] * m[14]);
+    if (eye[2] > kTerrainShadowDepth) {
+      const double scale = (eye[2] + kTerrainShadowDepth) / (eye[2] - kTerrainShadowDepth);
+      glPushAttrib(kShadowAttribs);
+      glDisable(GL_LIGHTING);
+      glDisable(GL_TEXTURE_2D);
+      glDisable(GL_CULL_FACE);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_GREATER);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(gr.shadowOffsetFactor, gr.shadowOffsetUnits);
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_EQUAL, 0, 0xFFFFFFFFu);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glColor4f(0, 0, 0, 0.28f);
+      glPushMatrix();
+      glTranslated(eye[0], eye[1], eye[2]);
+      glScaled(scale, scale, scale);
+      glTranslated(-eye[0], -eye[1], -eye[2]);
+      glCallList(gr.terrainShadowList);
+      glPopMatrix();
+      glPopAttrib();
     }
-    glPopAttrib();
-    stencilled.add(shadowRect(gr.terrainShadowBox[0], gr.terrainShadowBox[1], gr.terrainShadowBox[2]));
   }
-  if (g.structureShadows || g.particleShadows || g.terrainShadows) drawShadowQuadIn(gr, stencilled, 0.28f);
 }
 
 void drawRings(Graphics& gr) {
@@ -1266,6 +1303,71 @@ void drawFade(Graphics& gr) {
 
 }  // namespace
 
+bool beginPanelLayer(Graphics& gr, unsigned long long key, float right) {
+  GLint view[4];
+  glGetIntegerv(GL_VIEWPORT, view);
+  const int w = static_cast<int>(std::ceil((right + 1) / 2 * view[2])), h = view[3];
+  if (w <= 0 || h <= 0) return true;
+  if (gr.panelTexture == 0 || gr.panelWidth != w || gr.panelHeight != h) {
+    if (gr.panelTexture == 0) glGenTextures(1, &gr.panelTexture);
+    if (gr.panelFramebuffer == 0) glGenFramebuffers(1, &gr.panelFramebuffer);
+    glBindTexture(GL_TEXTURE_2D, gr.panelTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, gr.panelFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gr.panelTexture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      glDeleteFramebuffers(1, &gr.panelFramebuffer);
+      glDeleteTextures(1, &gr.panelTexture);
+      gr.panelFramebuffer = gr.panelTexture = 0;
+      return true;
+    }
+    gr.panelWidth = w, gr.panelHeight = h;
+    gr.panelKey = ~key;
+  }
+  if (key == gr.panelKey) return false;
+  // Drawn with the window's viewport: what falls right of the texture is cut off.
+  glBindFramebuffer(GL_FRAMEBUFFER, gr.panelFramebuffer);
+  gr.panelKey = key;
+  return true;
+}
+
+void endPanelLayer(Graphics& gr, float right) {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  if (bound != 0) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (gr.panelTexture == 0 || gr.panelWidth <= 0) return;
+  GLint view[4];
+  glGetIntegerv(GL_VIEWPORT, view);
+  // Texel i shows window column i; the quad ends where the panel's picture ends.
+  const float u = (right + 1) / 2 * static_cast<float>(view[2]) / static_cast<float>(gr.panelWidth);
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, gr.panelTexture);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  pushScreenMatrices();
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex3f(-1, -1, -1);
+  glTexCoord2f(u, 0);
+  glVertex3f(right, -1, -1);
+  glTexCoord2f(u, 1);
+  glVertex3f(right, 1, -1);
+  glTexCoord2f(0, 1);
+  glVertex3f(-1, 1, -1);
+  glEnd();
+  popScreenMatrices();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glPopAttrib();
+}
+
 void buildTerrainMeshes(Graphics& gr) {
   for (int i = 0; i < kPieceMeshes; ++i) {
     delete gr.pieceSideMeshes[i];
@@ -1298,7 +1400,6 @@ void drawScene(Graphics& gr) {
     }
     return;
   }
-  stencilled = WindowRect();
   resetSceneState();
   setPerspectiveView();
   glDepthMask(GL_TRUE);
@@ -1326,6 +1427,7 @@ void drawScene(Graphics& gr) {
   if (g.drawParticles) drawParticles(gr);
   if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr, look);
   if (g.terrainShadows && !zeroGravity(g)) drawTerrainShadows(gr);
+  if (g.structureShadows && !zeroGravity(g)) darkenStructureShadows(gr);
   if (g.drawParticles) drawSpecialParticles(gr);
   glDisable(GL_SCISSOR_TEST);
   drawRings(gr);

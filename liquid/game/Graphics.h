@@ -31,11 +31,17 @@ struct Graphics {
   bool shadowPassDrawn = false;
   // Pictures the particles are drawn with (see kSprite*); 0 where a picture could not be read.
   unsigned spriteTextures[5] = {};
-  // The level's terrain shadow volumes, recorded with its meshes (one list per stencil pass),
-  // and the world box their casting edges span (left, right, top); no box when nothing casts.
-  unsigned terrainShadowLists[2] = {};
+  // The level's terrain shadow, recorded with its meshes: the region under the casting edges;
+  // whether anything casts; the stencil bit the terrain's front faces mark (0 without a stencil
+  // buffer, and then no terrain shadow is drawn).
+  unsigned terrainShadowList = 0;
+  // The panel's picture and buttons, kept in a texture and drawn again only when they change
+  // (see beginPanelLayer): the framebuffer, its texture, its size and the key of what it holds.
+  unsigned panelFramebuffer = 0, panelTexture = 0;
+  int panelWidth = 0, panelHeight = 0;
+  unsigned long long panelKey = 0;
   bool terrainCasts = false;
-  float terrainShadowBox[3] = {};
+  unsigned terrainShadowBit = 0;
 };
 
 // The particle pictures, by their index in Graphics::spriteTextures.
@@ -57,6 +63,13 @@ void drawCircle(Graphics& graphics, float x, float y, float size, unsigned list,
                 bool plainColour);
 void drawShadowQuad(Graphics& graphics, float alpha);
 void drawQuad(Graphics& graphics, float x, float y, float sx, float sy);
+// A layer of the window's left part (the panel, from x = -1 to `right` in window units) that is
+// drawn into a texture when `key` changes and otherwise only shown again. When it returns true
+// the caller draws the layer now, as it would straight into the window; endPanelLayer then shows
+// it. Where the renderer has no framebuffer objects the layer is simply drawn every time.
+bool beginPanelLayer(Graphics& graphics, unsigned long long key, float right);
+void endPanelLayer(Graphics& graphics, float right);
+
 // Records the terrain pieces of the level just loaded into display lists (dropping those of the
 // level before), so that the level's first frame only draws them. Needs a current GL context.
 void buildTerrainMeshes(Graphics& graphics);

@@ -184,22 +184,19 @@ void drawHUD(GameMenu& menu, int hovered) {
   glDepthMask(GL_FALSE);
   glEnable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
-  glBindTexture(GL_TEXTURE_2D, g.imageTextures[6]);
-  // The panel's picture is opaque: drawn without blending, which a software renderer would
-  // pay for on every pixel of the panel for no change.
-  glDisable(GL_BLEND);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 1);
-  glVertex3f(-1, -1, -1);
-  glTexCoord2f(1, 1);
-  glVertex3f(-0.495f, -1, -1);
-  glTexCoord2f(1, 0);
-  glVertex3f(-0.495f, 1, -1);
-  glTexCoord2f(0, 0);
-  glVertex3f(-1, 1, -1);
-  glEnd();
-  glEnable(GL_BLEND);
-
+  // The panel's picture and its buttons change seldom: they are kept as one layer and drawn
+  // again only when one of them changes (a software renderer pays for every texture change).
+  struct ButtonQuad {
+    unsigned texture;
+    float c[4], left, top, w, h;
+  };
+  struct ButtonCount {
+    float x, y;
+    bool full;
+    int built, limit;
+  };
+  std::vector<ButtonQuad> quads;
+  std::vector<ButtonCount> counts;
   LevelEntry& e = g.entry();
   for (int i = 0; i < menu.buttonCount; ++i) {
     const Button& b = menu.buttons[i];
@@ -213,27 +210,60 @@ void drawHUD(GameMenu& menu, int hovered) {
     if (!b.visible) setc(0.7f, 0.7f, 0.7f, 0.25f);
     if (kind && A->built >= A->limit && A->limit >= 1) setc(1, 0.63f, 0.63f, 1);
     if (i == menu.pressedIndex) setc(0.55f, 1, 0.55f, 1);
-    glColor4fv(c);
     if (b.frame >= 0 && b.frame < menu.buttonCount) {
       const float w2 = 1.16f * w, h2 = 1.16f * h, left2 = left - 0.08f * w2, top2 = top + 0.08f * h2;
-      glBindTexture(GL_TEXTURE_2D, menu.buttons[b.frame].texture);
-      drawQuad(gr, left2, top2, w2, h2);
+      quads.push_back({menu.buttons[b.frame].texture, {c[0], c[1], c[2], c[3]}, left2, top2, w2, h2});
       left = left2 + 0.08f * w2;
       top = top2 - 0.08f * h2;
       w = 0.862f * w2;
       h = 0.862f * h2;
     }
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    drawQuad(gr, left, top, w, h);
+    quads.push_back({b.texture, {c[0], c[1], c[2], c[3]}, left, top, w, h});
     if (kind && A->limit > 0) {
-      if (A->built >= A->limit) {
-        glColor4f(1, 0.2f, 0.2f, 1);
-      } else {
-        glColor4f(1, 1, 1, 1);
-      }
-      printText(g.font, (b.x + 0.002f) * 1024, ((1 - b.y) - 0.038f) * 768, s, ww, wh,
-                "%d/%d", A->built, A->limit);
+      counts.push_back({(b.x + 0.002f) * 1024, ((1 - b.y) - 0.038f) * 768, A->built >= A->limit, A->built, A->limit});
     }
+  }
+  // What the layer shows, as one key (FNV-1a over the picture, the quads and the window size).
+  unsigned long long key = 1469598103934665603ull;
+  auto mix = [&key](const void* data, size_t n) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) key = (key ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(&g.imageTextures[6], sizeof g.imageTextures[6]);
+  mix(&ww, sizeof ww);
+  mix(&wh, sizeof wh);
+  for (const ButtonQuad& q : quads) mix(&q, sizeof q);
+  if (beginPanelLayer(gr, key, -0.495f)) {
+    glBindTexture(GL_TEXTURE_2D, g.imageTextures[6]);
+    // The panel's picture is opaque: drawn without blending, which a software renderer would
+    // pay for on every pixel of the panel for no change.
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex3f(-1, -1, -1);
+    glTexCoord2f(1, 1);
+    glVertex3f(-0.495f, -1, -1);
+    glTexCoord2f(1, 0);
+    glVertex3f(-0.495f, 1, -1);
+    glTexCoord2f(0, 0);
+    glVertex3f(-1, 1, -1);
+    glEnd();
+    glEnable(GL_BLEND);
+    for (const ButtonQuad& q : quads) {
+      glColor4fv(q.c);
+      glBindTexture(GL_TEXTURE_2D, q.texture);
+      drawQuad(gr, q.left, q.top, q.w, q.h);
+    }
+  }
+  endPanelLayer(gr, -0.495f);
+  for (const ButtonCount& n : counts) {
+    if (n.full) {
+      glColor4f(1, 0.2f, 0.2f, 1);
+    } else {
+      glColor4f(1, 1, 1, 1);
+    }
+    printText(g.font, n.x, n.y, s, ww, wh, "%d/%d", n.built, n.limit);
   }
   glColor4f(1, 1, 1, 1);
   char title[128];

@@ -311,10 +311,13 @@ void drawQuadArray(const std::vector<float>& quads) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
-                         float sz) {
-  if (mesh.faceCount == 0 || sx == 0 || sy == 0 || sz == 0) return;
-  glEnable(GL_CULL_FACE);
+namespace {
+
+// Sets up the structure's transform (pushed) and gathers its volume's quads for a light far
+// above it; false (nothing pushed) for an empty or flattened mesh.
+bool structureVolume(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy, float sz,
+                     std::vector<float>& quads) {
+  if (mesh.faceCount == 0 || sx == 0 || sy == 0 || sz == 0) return false;
   glPushMatrix();
   glTranslatef(px, py, std::fmod(py, 0.001f));
   glRotatef(angle * 180.0f / 3.1415926f, 0, 0, 1);
@@ -324,6 +327,17 @@ void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, floa
   // own (scaled) coordinates.
   const MeshVec3 light{1000.0f * std::sin(angle) / sx, 1000.0f * std::cos(angle) / sy, -5.0f / sz};
   markLitFaces(mesh, light);
+  shadowEdgeQuads(mesh, light, quads);
+  return true;
+}
+
+}  // namespace
+
+void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
+                         float sz) {
+  static std::vector<float> quads;
+  if (!structureVolume(mesh, px, py, angle, sx, sy, sz, quads)) return;
+  glEnable(GL_CULL_FACE);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT |
                GL_STENCIL_BUFFER_BIT);
   glDisable(GL_LIGHTING);
@@ -333,8 +347,6 @@ void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, floa
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
   // The silhouette's volume, gathered once and drawn twice (front faces count up, back down).
-  static std::vector<float> quads;
-  shadowEdgeQuads(mesh, light, quads);
   glFrontFace(GL_CCW);
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
   drawQuadArray(quads);
@@ -346,4 +358,17 @@ void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, floa
   glPopAttrib();
   glPopMatrix();
   glDisable(GL_CULL_FACE);
+}
+
+void drawStructureShadowFront(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
+                              float sz) {
+  static std::vector<float> quads;
+  if (!structureVolume(mesh, px, py, angle, sx, sy, sz, quads)) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  drawQuadArray(quads);
+  glPopAttrib();
+  glPopMatrix();
 }

@@ -52,6 +52,10 @@ void drawMesh(ShadowMesh& mesh, float px, float py, float angle, float sx, float
 // the stencil buffer (two passes).
 void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
                          float sz);
+// The side of that volume that counted up, drawn with the caller's state: every pixel the volume
+// left counted lies under it, so drawn again it darkens them without a quad over the window.
+void drawStructureShadowFront(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
+                              float sz);
 void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light);
 // The quads of drawShadowEdges (x, y, z of four corners each), and one draw of such quads
 // from a vertex array.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "liquid/game/Font.h"
@@ -15,6 +16,7 @@
 #include "liquid/game/Menu.h"
 #include "liquid/game/PreferencesFile.h"
 #include "liquid/game/Program.h"
+#include "liquid/game/ShadowEnvelope.h"
 #include "liquid/game/ShadowMesh.h"
 #include "liquid/game/Threads.h"
 #include "tests/support/test_support.h"
@@ -445,6 +447,81 @@ TEST(LiquidThreads, PhysicsWorkerStepsTheFrameAndSignalsTheEnd) {
   Thread::join();
   cpSpaceRemoveBody(g->space, body);
   cpBodyFree(body);
+}
+
+
+// The terrain's shadow falls straight down: the envelope is the highest casting edge over each x.
+TEST(LiquidTerrainShadow, EnvelopeOfCastingEdges) {
+  struct Case {
+    const char* name;
+    std::vector<ShadowEdge> edges;
+    std::vector<ShadowSpan> spans;
+  };
+  const std::vector<Case> cases = {
+      {"a single edge", {{0, 0, 1, 1}}, {{0, 0, 1, 1}}},
+      {"an edge given right to left", {{1, 1, 0, 0}}, {{0, 0, 1, 1}}},
+      {"a ledge over a floor", {{0, 0, 2, 0}, {0.5, 1, 1.5, 1}}, {{0, 0, 0.5, 0}, {0.5, 1, 1.5, 1}, {1.5, 0, 2, 0}}},
+      {"a cave's roof hides its floor", {{1, 1, 2, 1}, {0, 2, 3, 2}}, {{0, 2, 3, 2}}},
+      {"crossing edges", {{0, 0, 2, 2}, {0, 2, 2, 0}}, {{0, 2, 1, 1}, {1, 1, 2, 2}}},
+      {"a vertical step casts nothing of its own", {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 2, 1}}, {{0, 0, 1, 0}, {1, 1, 2, 1}}},
+      {"an outline's runs join in a line", {{0, 0, 1, 1}, {1, 1, 2, 2}}, {{0, 0, 2, 2}}},
+      {"a gap between pieces", {{0, 0, 1, 0}, {2, 0, 3, 0}}, {{0, 0, 1, 0}, {2, 0, 3, 0}}},
+      {"only vertical edges", {{1, 0, 1, 5}}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ShadowSpan> spans = shadowEnvelope(c.edges);
+    ASSERT_EQ(spans.size(), c.spans.size()) << c.name;
+    for (size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_NEAR(spans[i].x0, c.spans[i].x0, 1e-12) << c.name << " span " << i;
+      EXPECT_NEAR(spans[i].y0, c.spans[i].y0, 1e-12) << c.name << " span " << i;
+      EXPECT_NEAR(spans[i].x1, c.spans[i].x1, 1e-12) << c.name << " span " << i;
+      EXPECT_NEAR(spans[i].y1, c.spans[i].y1, 1e-12) << c.name << " span " << i;
+    }
+  }
+  double y = 0;
+  const std::vector<ShadowSpan> gap = shadowEnvelope({{0, 0, 1, 0}, {2, 0, 3, 0}});
+  EXPECT_FALSE(envelopeHeight(gap, 1.5, y));
+  EXPECT_FALSE(envelopeHeight(gap, -0.1, y));
+  EXPECT_TRUE(envelopeHeight(gap, 3, y));
+  const std::vector<ShadowSpan> step = shadowEnvelope({{0, 0, 1, 0}, {1, 1, 2, 1}});
+  ASSERT_TRUE(envelopeHeight(step, 1, y));
+  EXPECT_EQ(y, 1) << "at a step the higher side shades";
+}
+
+// Many overlapping edges, as a level's stacked pieces give: the envelope is the highest edge
+// over every x, its stretches are ordered and do not overlap, and it covers exactly the x the
+// edges cover.
+TEST(LiquidTerrainShadow, EnvelopeMatchesTheHighestEdgeEverywhere) {
+  std::mt19937 random(27);
+  std::uniform_real_distribution<double> coord(-1, 1);
+  std::vector<ShadowEdge> edges;
+  for (int i = 0; i < 150; ++i) {
+    const double x = coord(random), y = coord(random);
+    edges.push_back({x, y, x + 0.3 * coord(random), y + 0.2 * coord(random)});
+  }
+  const std::vector<ShadowSpan> spans = shadowEnvelope(edges);
+  for (size_t i = 0; i < spans.size(); ++i) {
+    EXPECT_LT(spans[i].x0, spans[i].x1);
+    if (i > 0) {
+      EXPECT_LE(spans[i - 1].x1, spans[i].x0);
+    }
+  }
+  for (int k = 0; k < 4000; ++k) {
+    const double x = -1.3 + 2.6 * (k + 0.5) / 4000;
+    bool covered = false;
+    double highest = -1e9;
+    for (const ShadowEdge& e : edges) {
+      const double a = std::min(e.x0, e.x1), b = std::max(e.x0, e.x1);
+      if (x < a || x > b || b - a < 1e-12) continue;
+      covered = true;
+      highest = std::max(highest, e.y0 + (e.y1 - e.y0) * (x - e.x0) / (e.x1 - e.x0));
+    }
+    double y = 0;
+    ASSERT_EQ(envelopeHeight(spans, x, y), covered) << "x " << x;
+    if (covered) {
+      EXPECT_NEAR(y, highest, 1e-9) << "x " << x;
+    }
+  }
 }
 
 }  // namespace
