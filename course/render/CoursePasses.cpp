@@ -428,6 +428,11 @@ struct RenderCache {
   // TerrainRecording::foldRough), and the overlay lists were recorded without those cells.
   bool roughFolded = false;
   bool overlayWithoutPure[3] = {false, false, false};  // classes 0, 3 and 1
+  // The water bed's tiles for the mirrored trees (waterTiles), and the view they were made for.
+  MirrorTiles waterTiles;
+  bool waterTilesMade = false;
+  TreeCamera waterTilesFor{};
+  GLint waterTilesViewport[4] = {0, 0, 0, 0};
   // Kept from frame to frame so a replay does not allocate.
   std::vector<float> corners = std::vector<float>(24);
   std::vector<std::pair<float, unsigned>> seen;
@@ -1076,22 +1081,20 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
 // mirrored camera: the mirror images show only where the water bed marked the stencil. Made once
 // for the rectangles of one frame's mirror.
 const MirrorTiles& waterTiles(level& course, const TreeCamera& mirrored) {
-  static MirrorTiles tiles;
-  static TreeCamera madeFor{};
-  static GLint madeViewport[4] = {0, 0, 0, 0};
-  static const level* madeCourse = nullptr;
+  RenderCache& cache = cacheOf(course);
+  MirrorTiles& tiles = cache.waterTiles;
   TreeCamera plain;
   GLint viewport[4];
   glGetFloatv(GL_MODELVIEW_MATRIX, plain.modelview);
   glGetFloatv(GL_PROJECTION_MATRIX, plain.projection);
   glGetIntegerv(GL_VIEWPORT, viewport);
-  if (madeCourse == &course && std::equal(viewport, viewport + 4, madeViewport) &&
-      std::equal(plain.modelview, plain.modelview + 16, madeFor.modelview) &&
-      std::equal(plain.projection, plain.projection + 16, madeFor.projection))
+  if (cache.waterTilesMade && std::equal(viewport, viewport + 4, cache.waterTilesViewport) &&
+      std::equal(plain.modelview, plain.modelview + 16, cache.waterTilesFor.modelview) &&
+      std::equal(plain.projection, plain.projection + 16, cache.waterTilesFor.projection))
     return tiles;
-  madeCourse = &course;
-  madeFor = plain;
-  std::copy(viewport, viewport + 4, madeViewport);
+  cache.waterTilesMade = true;
+  cache.waterTilesFor = plain;
+  std::copy(viewport, viewport + 4, cache.waterTilesViewport);
   tiles.reset(mirrored, viewport, 8);
   for (const ScreenBox& b : clippedScreenCover(waterBedPoints(course), 4, plain.modelview, plain.projection, viewport,
                                                tiles.tile(), std::numeric_limits<int>::max()))
