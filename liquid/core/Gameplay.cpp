@@ -2,6 +2,7 @@
 #include "liquid/core/Gameplay.h"
 
 #include <cmath>
+#include <new>
 
 #include "liquid/core/LiquidCore.h"
 #include "liquid/core/detail.h"
@@ -34,6 +35,12 @@ void configureSpace(Gameplay& g) {
   configureSpaceIndex(g);
 }
 
+Particle* allocateParticles(int count) {
+  return static_cast<Particle*>(::operator new(sizeof(Particle) * count, std::align_val_t{alignof(Particle)}));
+}
+
+void freeParticles(Particle* records) { ::operator delete(records, std::align_val_t{alignof(Particle)}); }
+
 }  // namespace liquid
 
 PhysicsIndex physicsIndex = PhysicsIndex::BoundingBoxTree;
@@ -54,8 +61,11 @@ Gameplay::Gameplay(const std::filesystem::path& dir, const GameHooks& h) : hooks
   terrainShadows = preferences.shadows == 0;
 
   impactContacts = new Contact[kStructureSlots];
+  // The live drops' records lie side by side in one block, reused in place: the per-tick pass
+  // over all drops reads them in memory order.
   particles = new Particle*[kParticleSlots];
-  for (int i = 0; i < kParticleSlots; ++i) particles[i] = new Particle(this);
+  internals->particleStore = liquid::allocateParticles(kParticleSlots);
+  for (int i = 0; i < kParticleSlots; ++i) particles[i] = new (&internals->particleStore[i]) Particle(this);
   structures = new Structure*[kStructureSlots];
   for (int i = 0; i < kStructureSlots; ++i) structures[i] = new Structure(this);
 
@@ -70,7 +80,8 @@ Gameplay::Gameplay(const std::filesystem::path& dir, const GameHooks& h) : hooks
 Gameplay::~Gameplay() {
   // Slot records first: their destructors take bodies and shapes out of the space.
   for (int i = 0; i < kParticleSlots; ++i) releaseParticleLinks(*this, i);
-  for (int i = 0; i < kParticleSlots; ++i) delete particles[i];
+  for (int i = 0; i < kParticleSlots; ++i) particles[i]->~Particle();
+  liquid::freeParticles(internals->particleStore);
   delete[] particles;
   for (int i = 0; i < kStructureSlots; ++i) delete structures[i];
   delete[] structures;
@@ -111,7 +122,7 @@ Level::~Level() { delete[] regions; }
 ObjectTemplate::ObjectTemplate(Gameplay* g) : game(g) {
   structureKinds = static_cast<Structure*>(::operator new(sizeof(Structure) * kStructureSlots));
   for (int i = 0; i < kStructureSlots; ++i) new (&structureKinds[i]) Structure(g);
-  particleKinds = static_cast<Particle*>(::operator new(sizeof(Particle) * kParticleSlots));
+  particleKinds = liquid::allocateParticles(kParticleSlots);
   for (int i = 0; i < kParticleSlots; ++i) new (&particleKinds[i]) Particle(g);
 }
 
@@ -119,5 +130,5 @@ ObjectTemplate::~ObjectTemplate() {
   for (int i = 0; i < kStructureSlots; ++i) structureKinds[i].~Structure();
   ::operator delete(structureKinds);
   for (int i = 0; i < kParticleSlots; ++i) particleKinds[i].~Particle();
-  ::operator delete(particleKinds);
+  liquid::freeParticles(particleKinds);
 }

@@ -31,20 +31,27 @@ constexpr int kMaxExtraShapes = 10;
 // Roles kept with every shape (beside the collision type).
 enum ShapeRole { kRoleParticle = 0, kRoleStructure = 1, kRoleTerrain = 2 };
 
-struct Particle {
+// The fields read for every drop on every step (the contact rules between touching drops, the
+// per-tick pass over all drops) come first and fill the record's first cache line.
+struct alignas(64) Particle {
   explicit Particle(Gameplay* game = nullptr);
   ~Particle();
   Particle(const Particle&) = delete;
   Particle& operator=(const Particle&) = delete;
 
   Gameplay* game = nullptr;
-  // What the rules between touching particles read for every contact, kept within one cache line.
+  cpBody* body = nullptr;
   bool alive = false;
+  bool vanished = false;
+  bool inSpace = false;
+  bool bonded[4] = {false, false, false, false};
   int kind = 0;
   float mass = 0, temperature = 0, freezePoint = 0, boilPoint = 0, boilMargin = 0;
-  int level = 0;
-  cpBody* body = nullptr;
+  float launchValue = 0;
+  float auxB = 0;  // life time of short-lived kinds
+  float crush = 0;  // squeeze felt from neighbours (stuck-in-terrain test)
   cpShape* shape = nullptr;
+  int level = 0;
   std::string name;
   float density = 0, elasticity = 0, friction = 0, burstPoint = 0;
   float radiusInUse = 0;  // drawn between radius and radius + radiusSpread on entering the world
@@ -54,20 +61,14 @@ struct Particle {
   unsigned texture = 0;
   std::string textureFile;
   int textureMode = 0, textureSize = 0, textureAlpha = 0;
-  float auxB = 0;  // life time of short-lived kinds
   float colour[3] = {0, 0, 0};
   float auxC = 0;  // drawing alpha
-  float launchValue = 0;
   cpConstraint* joint[4] = {nullptr, nullptr, nullptr, nullptr};
-  bool bonded[4] = {false, false, false, false};
   int bondPartner[4] = {0, 0, 0, 0};
   int bondSlot[4] = {0, 0, 0, 0};
-  bool vanished = false;
-  bool inSpace = false;
   float sparkOffsets[8][2] = {};
   float sparkVectors[8][3] = {};
   // Run-time values of ours.
-  float crush = 0;           // squeeze felt from neighbours (stuck-in-terrain test)
   cpVect force{0, 0};        // a force that keeps acting (re-applied on every sub-step)
   void* model = nullptr;     // drawing model (program side)
 };

@@ -61,6 +61,10 @@ void clearDeferred(Gameplay& g);
 // Applies a kept force to a particle's body on every sub-step from now on.
 void setParticleForce(Particle& p, cpVect force);
 
+// Raw storage for `count` particle records (aligned as the records ask), and its release.
+Particle* allocateParticles(int count);
+void freeParticles(Particle* records);
+
 // Working lists of compactContacts, kept to spare their allocations.
 struct ContactScratch {
   std::vector<cpArbiter*> slots, order, others;
@@ -82,6 +86,7 @@ struct CoreInternals {
   bool queuedStructure[kStructureSlots] = {};
   bool spatialHash = false;  // the space indexes its shapes with a spatial hash
   liquid::ContactScratch contactScratch;
+  Particle* particleStore = nullptr;  // the live records (Gameplay::particles points into it)
   int ticksSinceCompaction = 0;
   // Per ordered pair of particle kinds, the rule between them (Reversed: the pair is listed the
   // other way round).

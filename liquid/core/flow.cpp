@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "liquid/core/LiquidCore.h"
 #include "liquid/core/detail.h"
@@ -52,8 +53,8 @@ void destroyAllParticles(Gameplay& g) {
   // Links first: a joint between two particles must leave the space before either body.
   for (int i = 0; i < kParticleSlots; ++i) releaseParticleLinks(g, i);
   for (int i = 0; i < kParticleSlots; ++i) {
-    delete g.particles[i];
-    g.particles[i] = new Particle(&g);
+    g.particles[i]->~Particle();
+    new (g.particles[i]) Particle(&g);
   }
   g.particleCount = 0;
 }
