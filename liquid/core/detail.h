@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <chipmunk/chipmunk_structs.h>
+
 #include "liquid/core/Gameplay.h"
 
 namespace liquid {
@@ -59,6 +61,18 @@ void clearDeferred(Gameplay& g);
 // Applies a kept force to a particle's body on every sub-step from now on.
 void setParticleForce(Particle& p, cpVect force);
 
+// Working lists of compactContacts, kept to spare their allocations.
+struct ContactScratch {
+  std::vector<cpArbiter*> slots, order, others;
+  std::vector<cpDataPointer> userData;
+  std::vector<cpArbiter> copies;
+};
+// Between steps: moves the space's records of touching pairs so that they lie in memory in the
+// order the solver takes them (see contacts.cpp). The simulation is not changed by it.
+void compactContacts(cpSpace* space, ContactScratch& scratch);
+// Simulation ticks between two compactions.
+constexpr int kCompactContactsEvery = 30;
+
 }  // namespace liquid
 
 struct CoreInternals {
@@ -67,6 +81,8 @@ struct CoreInternals {
   bool queuedParticle[kParticleSlots] = {};
   bool queuedStructure[kStructureSlots] = {};
   bool spatialHash = false;  // the space indexes its shapes with a spatial hash
+  liquid::ContactScratch contactScratch;
+  int ticksSinceCompaction = 0;
   // Per ordered pair of particle kinds, the rule between them (Reversed: the pair is listed the
   // other way round).
   std::array<liquid::PairRule, liquid::kParticleKinds * liquid::kParticleKinds> pairRules{};

@@ -347,6 +347,10 @@ void simulationTick(Gameplay& g) {
       flushDeferred(g);
     }
   }
+  if (++g.internals->ticksSinceCompaction >= liquid::kCompactContactsEvery) {
+    g.internals->ticksSinceCompaction = 0;
+    liquid::compactContacts(g.space, g.internals->contactScratch);
+  }
   // A placement or turn made since the last step has had its step of contacts.
   g.menuRestorePending = 0;
   g.rotationChanged = 0;

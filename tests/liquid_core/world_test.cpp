@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "liquid/core/detail.h"
 #include "tests/liquid_core/fixture.h"
 
 using namespace liquidtest;
@@ -223,6 +225,55 @@ TEST_F(World, ShortLivedParticlesAge) {
 }
 
 // ---- collision rules ----
+
+// The space's contact records are moved in memory between steps; the twin world that never moves
+// them must go on bit for bit the same, through drops leaving and arriving (which takes records
+// out of the space's tables and brings fresh ones in), freezing links and heat exchange.
+TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
+  auto run = [this](bool compact) {
+    Image img;
+    img.region(0, 0, 200, 239, 239);
+    img.region(0, 0, 0, 20, 239);
+    img.region(0, 220, 0, 239, 239);
+    load(img);
+    for (int row = 0; row < 12; ++row)
+      for (int col = 0; col < 40; ++col) drop(0, 30 + col * 4.5 + (row % 2), 195 - row * 4.5, row < 3 ? -5.0f : 20.0f + col);
+    liquid::ContactScratch scratch;
+    std::vector<double> trace;
+    bool inOrder = true;
+    int moved = 0;
+    for (int step = 0; step < 240; ++step) {
+      substep();
+      if (step % 20 == 19) {
+        for (int slot = 1 + step % 7; slot < kParticleSlots; slot += 37)
+          if (g->particles[slot]->alive) removeParticle(*g, slot);
+        for (int k = 0; k < 8; ++k) drop(0, 40 + 20 * k, 60, 30);
+      }
+      if (compact) {
+        liquid::compactContacts(g->space, scratch);
+        const cpArray* touching = g->space->arbiters;
+        for (int i = 1; i < touching->num; ++i) inOrder &= touching->arr[i - 1] < touching->arr[i];
+        moved += touching->num > 1;
+      }
+      for (int i = 0; i < kParticleSlots; ++i) {
+        const Particle& p = *g->particles[i];
+        if (!p.alive || !p.body) continue;
+        cpVect at = cpBodyGetPosition(p.body), v = cpBodyGetVelocity(p.body);
+        trace.insert(trace.end(), {static_cast<double>(i), at.x, at.y, v.x, v.y, p.temperature});
+      }
+      trace.push_back(g->space->arbiters->num);
+    }
+    if (compact) {
+      EXPECT_TRUE(inOrder) << "the touching pairs lie in memory in the solver's order";
+      EXPECT_GT(moved, 150);
+    }
+    return trace;
+  };
+  const std::vector<double> plain = run(false);
+  const std::vector<double> compacted = run(true);
+  ASSERT_EQ(plain.size(), compacted.size());
+  EXPECT_EQ(0, std::memcmp(plain.data(), compacted.data(), plain.size() * sizeof(double)));
+}
 
 TEST_F(World, EqualDropsMixSevenPointTwoPercentTowardTheirMean) {
   load();
