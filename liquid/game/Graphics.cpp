@@ -282,6 +282,8 @@ void buildDisplayLists(Graphics& gr) {
   GLint stencilBits = 0;
   glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
   gr.terrainShadowBit = stencilBits >= 2 ? 1u << (std::min(stencilBits, 8) - 1) : 0u;
+  gr.terrainBandBit = stencilBits >= 3 ? gr.terrainShadowBit >> 1 : 0u;
+  gr.structureShadeBit = stencilBits >= 3 ? 1u : 0u;
   gr.terrainShadowList = 0;
   gr.ballQuadric = gluNewQuadric();
   gr.ballQuadric2 = gluNewQuadric();
@@ -419,33 +421,6 @@ void drawCircle(Graphics& gr, float x, float y, float size, unsigned list, int i
   glScalef(look.size * 2.05f, look.size * 2.05f, look.size * 2.05f);
   glCallList(list);
   glPopMatrix();
-}
-
-void drawShadowQuad(Graphics& gr, float alpha) {
-  glPushAttrib(kShadowAttribs);
-  setMaterial(0.15f, 0.45f);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_STENCIL_TEST);
-  // The counts of the volumes; the terrain shadow's mark bit is not one of them.
-  glStencilFunc(GL_NOTEQUAL, 0, ~gr.terrainShadowBit);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(0, 0, 0, alpha);
-  pushScreenMatrices();
-  glNormal3f(0, 1, 0);
-  glBegin(GL_TRIANGLE_STRIP);
-  glVertex3f(-1, 1, -0.1f);
-  glVertex3f(-1, -1, -0.1f);
-  glVertex3f(1, 1, -0.1f);
-  glVertex3f(1, -1, -0.1f);
-  glEnd();
-  popScreenMatrices();
-  glPopAttrib();
 }
 
 // ---- Triangulation of a terrain piece's front face ----
@@ -637,25 +612,33 @@ void bindPair(Gameplay& g, int material, int lightmap) {
   glBindTexture(GL_TEXTURE_2D, g.terrainTextures[material]);
 }
 
-// Records the side wall of a piece.
-void buildSideMesh(MeshBuffer& side, const Region& r, int i) {
+// How far the deepest structure model reaches toward the viewer (and away): the terrain's sides
+// in front of that are never in a structure's shadow.
+constexpr float kStructureReach = 0.042f;
+
+// Records the side wall of a piece: from its front edge (z, 0.012 below the outline) to its back
+// edge (-z, 0.012 above), as the band in front of kStructureReach and the rest.
+void buildSideMesh(MeshBuffer& front, MeshBuffer& back, const Region& r, int i) {
   const float z = 0.08f + 0.001f * i / 255.0f;
-  side.begin(GL_TRIANGLE_STRIP);
-  for (int k = 0; k < r.pointCount; ++k) {
-    float nx, ny;
-    pointNormal(r, k, nx, ny);
-    const cpVect d = drawnTerrainPoint(r.points[k]);
-    const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
-    const float u = r.lengths[k];
-    side.normal(nx, ny, 0);
-    side.multiTexCoord(0, 6 * u, 0);
-    side.multiTexCoord(1, 2 * u, 0);
-    side.vertex(x, y - 0.012f, z);
-    side.multiTexCoord(0, 6 * u, 1);
-    side.multiTexCoord(1, 2 * u, 0.5f);
-    side.vertex(x, y + 0.012f, -z);
+  const float cut = (z - kStructureReach) / (2 * z);
+  for (MeshBuffer* side : {&front, &back}) {
+    const float t0 = side == &front ? 0.0f : cut, t1 = side == &front ? cut : 1.0f;
+    side->begin(GL_TRIANGLE_STRIP);
+    for (int k = 0; k < r.pointCount; ++k) {
+      float nx, ny;
+      pointNormal(r, k, nx, ny);
+      const cpVect d = drawnTerrainPoint(r.points[k]);
+      const float x = static_cast<float>(d.x), y = static_cast<float>(d.y);
+      const float u = r.lengths[k];
+      for (const float t : {t0, t1}) {
+        side->normal(nx, ny, 0);
+        side->multiTexCoord(0, 6 * u, t);
+        side->multiTexCoord(1, 2 * u, 0.5f * t);
+        side->vertex(x, y - 0.012f + 0.024f * t, z - 2 * z * t);
+      }
+    }
+    side->end();
   }
-  side.end();
 }
 
 void buildFaceMesh(MeshBuffer& face, const Region& r, int i) {
@@ -698,6 +681,13 @@ void drawTerrainPieces(Graphics& gr) {
     glCullFace(GL_BACK);
     bindPair(g, 10 + pair, 30 + pair);
     gr.pieceSideMeshes[i]->draw();
+    if (gr.terrainBandBit != 0) {
+      glEnable(GL_STENCIL_TEST);
+      glStencilMask(gr.terrainBandBit);
+      glStencilFunc(GL_ALWAYS, gr.terrainBandBit, gr.terrainBandBit);
+      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
+    gr.pieceSideFrontMeshes[i]->draw();
     glDisable(GL_CULL_FACE);
     bindPair(g, pair, 20 + pair);
     // The front faces mark the stencil: the terrain's shadow falls behind them, never on them.
@@ -953,134 +943,114 @@ void drawSpecialParticles(Graphics& gr) {
   glEnable(GL_TEXTURE_2D);
 }
 
-// A rectangle of the window in pixels (x0, y0 inclusive, x1, y1 exclusive); empty when x0 >= x1.
-struct WindowRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x0 >= x1 || y0 >= y1; }
-  void add(const WindowRect& o) {
-    if (o.empty()) return;
-    if (empty()) {
-      *this = o;
-      return;
-    }
-    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
-  }
-};
-
-// Where shadows cast straight down from the world box (left, right, top), over the depth of
-// the terrain, can fall in the window: from the box's top to the bottom of the view.
-WindowRect shadowRect(float left, float right, float top) {
-  double model[16], proj[16];
-  int view[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, model);
-  glGetDoublev(GL_PROJECTION_MATRIX, proj);
-  glGetIntegerv(GL_VIEWPORT, view);
-  double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
-  for (double x : {static_cast<double>(left), static_cast<double>(right)}) {
-    for (double y : {static_cast<double>(top), -1.6}) {
-      for (double z : {-0.12, 0.12}) {
-        double wx, wy, wz;
-        if (gluProject(x, y, z, model, proj, view, &wx, &wy, &wz) != GL_TRUE) return {view[0], view[1], view[0] + view[2], view[1] + view[3]};
-        lo[0] = std::min(lo[0], wx), hi[0] = std::max(hi[0], wx);
-        lo[1] = std::min(lo[1], wy), hi[1] = std::max(hi[1], wy);
-      }
-    }
-  }
-  WindowRect r{static_cast<int>(std::floor(lo[0])) - 4, static_cast<int>(std::floor(lo[1])) - 4,
-               static_cast<int>(std::ceil(hi[0])) + 4, static_cast<int>(std::ceil(hi[1])) + 4};
-  r.x0 = std::max(r.x0, view[0]), r.y0 = std::max(r.y0, view[1]);
-  r.x1 = std::min(r.x1, view[0] + view[2]), r.y1 = std::min(r.y1, view[1] + view[3]);
-  return r;
+// The eye in world coordinates, from the current model-view matrix (a rotation and a
+// translation): minus the translation turned back.
+void eyePosition(double eye[3]) {
+  double m[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, m);
+  for (int i = 0; i < 3; ++i) eye[i] = -(m[4 * i] * m[12] + m[4 * i + 1] * m[13] + m[4 * i + 2] * m[14]);
 }
 
-void structureShadowBox(Graphics& gr, Structure& s, WindowRect& r) {
-  if (s.model == nullptr || s.body == nullptr || s.shape == nullptr) return;
-  cpBB bb = cpShapeGetBB(s.shape);
-  for (int i = 0; i < s.extraShapeCount; ++i) {
-    if (s.extraShapes[i] != nullptr) bb = cpBBMerge(bb, cpShapeGetBB(s.extraShapes[i]));
-  }
-  // The model is drawn at the kind's extents, which growth can make larger than the shapes.
+// A structure's shadow in the plane of the window, kept while the structure stays where it is,
+// as it is.
+void updateCastShadow(Graphics& gr, Structure& s, CastShadow& c) {
   float w, h, d;
   kindExtents(*gr.game, s, w, h, d);
   const cpVect p = cpBodyGetPosition(s.body);
-  const double reach = 1.2 * std::max(w, h);
-  bb = cpBBMerge(bb, cpBBNew(p.x - reach, p.y - reach, p.x + reach, p.y + reach));
-  r.add(shadowRect(static_cast<float>(bb.l) - 0.02f, static_cast<float>(bb.r) + 0.02f, static_cast<float>(bb.t) + 0.02f));
-}
-
-void structureShadowVolume(Graphics& gr, Structure& s, bool countIt) {
-  if (s.model == nullptr || s.body == nullptr) return;
-  float w, h, d;
-  kindExtents(*gr.game, s, w, h, d);
-  const cpVect p = cpBodyGetPosition(s.body);
-  auto draw = countIt ? drawStructureShadow : drawStructureShadowFront;
-  draw(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
-       static_cast<float>(cpBodyGetAngle(s.body)), w * 1.02f, h * 1.02f, d * 1.02f);
-}
-
-// The structures' shadow volumes count in the stencil; the darkening of what they count comes
-// after the terrain's shadow (darkenStructureShadows). The preview's shadow is darkened and
-// cleared at once.
-void drawStructureShadows(Graphics& gr, PreviewLook look) {
-  Gameplay& g = *gr.game;
-  const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
-  if (look != PreviewLook::Hidden) {
-    Structure& preview = *g.gameMenu->preview;
-    clipToLevel(g);
-    structureShadowVolume(gr, preview, true);
-    // The preview's volume marks the stencil only inside its shadow's box (the rest is still
-    // clear): the darkening and the clearing after it are kept to that box, not the level.
-    WindowRect box;
-    structureShadowBox(gr, preview, box);
-    bool marked = true;
-    if (!box.empty()) {
-      const int w = static_cast<int>(g.windowSize.x), h = static_cast<int>(g.windowSize.y);
-      box.x0 = std::max(box.x0, panelRightPixels(g));
-      box.y0 = std::max(box.y0, 0);
-      box.x1 = std::min(box.x1, w);
-      box.y1 = std::min(box.y1, h);
-      marked = !box.empty();
-      if (marked) glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    }
-    if (marked) {
-      if (any) drawShadowQuad(gr, 0.45f);
-      glStencilMask(~gr.terrainShadowBit);  // the terrain faces' marks stay
-      glClear(GL_STENCIL_BUFFER_BIT);
-      glStencilMask(0xFFFFFFFFu);
-    }
-    clipToLevel(g);  // back to the whole level
+  const CastShadow key{s.model, p.x, p.y, cpBodyGetAngle(s.body), w, h, d, {}, 0};
+  if (c.model == key.model && c.x == key.x && c.y == key.y && c.angle == key.angle && c.w == key.w &&
+      c.h == key.h && c.d == key.d) {
+    return;
   }
-  for (int i = 0; i < kStructureSlots; ++i) {
-    Structure& s = *g.structures[i];
-    if (s.active) structureShadowVolume(gr, s, true);
+  c = key;
+  c.spans = structureShadowSpans(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
+                                 static_cast<float>(c.angle), w * 1.02f, h * 1.02f, d * 1.02f, c.front);
+}
+
+// The region under the spans at the front plane z = front, down past the view's bottom, carried
+// along the lines of sight onto the back plane z = -front (a scaling about the eye): drawn there
+// with the depth test GL_GREATER it covers what lies in front of the back plane on those lines.
+void addShadowRegion(const CastShadow& c, const double eye[3], std::vector<float>& quads) {
+  if (c.spans.empty() || !(eye[2] > c.front)) return;
+  const double scale = (eye[2] + c.front) / (eye[2] - c.front);
+  auto put = [&](double x, double y) {
+    quads.push_back(static_cast<float>(eye[0] + (x - eye[0]) * scale));
+    quads.push_back(static_cast<float>(eye[1] + (y - eye[1]) * scale));
+    quads.push_back(-c.front);
+  };
+  for (const ShadowSpan& sp : c.spans) {
+    put(sp.x0, -100);
+    put(sp.x1, -100);
+    put(sp.x1, sp.y1);
+    put(sp.x0, sp.y0);
   }
 }
 
-// Darkens what the structures' volumes counted, once per pixel: the side of each volume that
-// counted up is drawn again over it, and the count cleared where it has been darkened. With the
-// terrain's shadows on the structures' shadows are darkened twice over (0.28, then 0.28 again),
-// here in one step.
-void darkenStructureShadows(Graphics& gr) {
-  Gameplay& g = *gr.game;
-  if (!(g.structureShadows || g.particleShadows || g.terrainShadows)) return;
-  const bool twice = g.terrainShadows && !zeroGravity(g);
+// Darkens what lies in the quads' regions in front of their back planes, except the terrain's
+// front faces and the front band of its sides (which lie in front of any structure), and, with
+// `once`, each pixel only once (marking it for the terrain's shadow too).
+void drawShadowRegions(Graphics& gr, const std::vector<float>& quads, float alpha, bool once) {
+  if (quads.empty()) return;
+  const unsigned terrainMarks = gr.terrainShadowBit | gr.terrainBandBit;
   glPushAttrib(kShadowAttribs);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_GREATER);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(gr.shadowOffsetFactor, gr.shadowOffsetUnits);
   glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_NOTEQUAL, 0, ~gr.terrainShadowBit);
-  glStencilMask(~gr.terrainShadowBit);
-  glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
+  if (once && gr.structureShadeBit != 0) {
+    glStencilFunc(GL_EQUAL, 0, terrainMarks | gr.structureShadeBit);
+    glStencilMask(gr.structureShadeBit);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+  } else {
+    glStencilFunc(GL_EQUAL, 0, terrainMarks);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(0, 0, 0, twice ? 1.0f - 0.72f * 0.72f : 0.28f);
+  glColor4f(0, 0, 0, alpha);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, quads.data());
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size() / 3));
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopAttrib();
+}
+
+// The structures' shadows: light falls straight down, so what lies under a structure's outline
+// within its depth is in shade, in one pass over the union of their regions. The preview's
+// shadow is darker and drawn first, on its own. With the terrain's shadows on, the structures'
+// shadows are darkened as by both (0.28, then 0.28 again) and the terrain's shadow skips them.
+void drawStructureShadows(Graphics& gr, PreviewLook look) {
+  Gameplay& g = *gr.game;
+  if (!(g.structureShadows || g.particleShadows || g.terrainShadows) || gr.terrainShadowBit == 0) return;
+  double eye[3];
+  eyePosition(eye);
+  static std::vector<float> quads;
+  if (look != PreviewLook::Hidden) {
+    Structure& preview = *g.gameMenu->preview;
+    quads.clear();
+    if (preview.model != nullptr && preview.body != nullptr) {
+      updateCastShadow(gr, preview, gr.previewShadow);
+      addShadowRegion(gr.previewShadow, eye, quads);
+    }
+    clipToLevel(g);
+    drawShadowRegions(gr, quads, 0.45f, false);
+    clipToLevel(g);
+  }
+  const bool twice = g.terrainShadows && !zeroGravity(g);
+  quads.clear();
+  gr.castShadows.resize(kStructureSlots);
   for (int i = 0; i < kStructureSlots; ++i) {
     Structure& s = *g.structures[i];
-    if (s.active) structureShadowVolume(gr, s, false);
+    if (!s.active || s.model == nullptr || s.body == nullptr) continue;
+    updateCastShadow(gr, s, gr.castShadows[i]);
+    addShadowRegion(gr.castShadows[i], eye, quads);
   }
-  glPopAttrib();
+  drawShadowRegions(gr, quads, twice ? 1.0f - 0.72f * 0.72f : 0.28f, true);
 }
 
 // The terrain's casting edges (between neighbouring outline points that both cast), as drawn.
@@ -1139,12 +1109,8 @@ void drawTerrainShadows(Graphics& gr) {
   if (g.level->regions == nullptr || gr.terrainShadowList == 0) return;
   const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
   if (gr.terrainCasts && gr.terrainShadowBit != 0 && any) {
-    double m[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    // The eye in world coordinates: minus the translation turned back (the view is a rotation
-    // and a translation).
     double eye[3];
-    for (int i = 0; i < 3; ++i) eye[i] = -(m[4 * i] * m[12] + m[4 * i + 1] * m[13] + m[4 * i + 2] * m[14]);
+    eyePosition(eye);
     if (eye[2] > kTerrainShadowDepth) {
       const double scale = (eye[2] + kTerrainShadowDepth) / (eye[2] - kTerrainShadowDepth);
       glPushAttrib(kShadowAttribs);
@@ -1157,7 +1123,8 @@ void drawTerrainShadows(Graphics& gr) {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(gr.shadowOffsetFactor, gr.shadowOffsetUnits);
       glEnable(GL_STENCIL_TEST);
-      glStencilFunc(GL_EQUAL, 0, 0xFFFFFFFFu);
+      // Not on the terrain's front faces, nor where a structure's shadow has darkened.
+      glStencilFunc(GL_EQUAL, 0, ~gr.terrainBandBit);
       glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1370,8 +1337,10 @@ void endPanelLayer(Graphics& gr, float right) {
 
 void buildTerrainMeshes(Graphics& gr) {
   for (int i = 0; i < kPieceMeshes; ++i) {
+    delete gr.pieceSideFrontMeshes[i];
     delete gr.pieceSideMeshes[i];
     delete gr.pieceFaceMeshes[i];
+    gr.pieceSideFrontMeshes[i] = nullptr;
     gr.pieceSideMeshes[i] = nullptr;
     gr.pieceFaceMeshes[i] = nullptr;
   }
@@ -1379,8 +1348,9 @@ void buildTerrainMeshes(Graphics& gr) {
   for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
     const Region& r = gr.game->level->regions[i];
     if (!r.present || r.pointCount < 3) continue;
+    gr.pieceSideFrontMeshes[i] = new MeshBuffer();
     gr.pieceSideMeshes[i] = new MeshBuffer();
-    buildSideMesh(*gr.pieceSideMeshes[i], r, i);
+    buildSideMesh(*gr.pieceSideFrontMeshes[i], *gr.pieceSideMeshes[i], r, i);
     gr.pieceFaceMeshes[i] = new MeshBuffer();
     buildFaceMesh(*gr.pieceFaceMeshes[i], r, i);
   }
@@ -1427,7 +1397,6 @@ void drawScene(Graphics& gr) {
   if (g.drawParticles) drawParticles(gr);
   if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr, look);
   if (g.terrainShadows && !zeroGravity(g)) drawTerrainShadows(gr);
-  if (g.structureShadows && !zeroGravity(g)) darkenStructureShadows(gr);
   if (g.drawParticles) drawSpecialParticles(gr);
   glDisable(GL_SCISSOR_TEST);
   drawRings(gr);

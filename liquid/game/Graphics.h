@@ -6,12 +6,24 @@
 #include <vector>
 
 #include "liquid/core/Gameplay.h"
+#include "liquid/game/ShadowEnvelope.h"
 
 class MeshBuffer;
 struct GLUquadric;
 struct ShadowMesh;
 
 constexpr int kPieceMeshes = 256;
+
+// A structure's shadow in the plane of the window, for the model, place and extents it was made
+// for: the spans of the region under its casting edges, and how far the model reaches toward
+// the viewer and away (the shadow's front and back planes).
+struct CastShadow {
+  void* model = nullptr;
+  double x = 0, y = 0, angle = 0;
+  float w = 0, h = 0, d = 0;
+  std::vector<ShadowSpan> spans;
+  float front = 0;
+};
 
 struct Graphics {
   Graphics();
@@ -21,6 +33,8 @@ struct Graphics {
   GLUquadric* ballQuadric2 = nullptr;
   GLUquadric* shapeQuadric = nullptr;
   unsigned ballList = 0, quadList = 0, ballList2 = 0, cubeList = 0;
+  // A piece's side, as the band in front of any structure and the rest behind it.
+  MeshBuffer* pieceSideFrontMeshes[kPieceMeshes] = {};
   MeshBuffer* pieceSideMeshes[kPieceMeshes] = {};
   MeshBuffer* pieceFaceMeshes[kPieceMeshes] = {};
   float fadeAlpha = 0;
@@ -41,7 +55,12 @@ struct Graphics {
   int panelWidth = 0, panelHeight = 0;
   unsigned long long panelKey = 0;
   bool terrainCasts = false;
-  unsigned terrainShadowBit = 0;
+  // Stencil bits: the terrain's front faces, the front band of its sides, and the pixels a
+  // structure's shadow has darkened (0 where the stencil buffer is too small).
+  unsigned terrainShadowBit = 0, terrainBandBit = 0, structureShadeBit = 0;
+  // The structures' shadows by slot, and the preview's.
+  std::vector<CastShadow> castShadows;
+  CastShadow previewShadow;
 };
 
 // The particle pictures, by their index in Graphics::spriteTextures.
@@ -61,7 +80,6 @@ void setOrthoView();
 void setPerspectiveView();
 void drawCircle(Graphics& graphics, float x, float y, float size, unsigned list, int index,
                 bool plainColour);
-void drawShadowQuad(Graphics& graphics, float alpha);
 void drawQuad(Graphics& graphics, float x, float y, float sx, float sy);
 // A layer of the window's left part (the panel, from x = -1 to `right` in window units) that is
 // drawn into a texture when `key` changes and otherwise only shown again. When it returns true

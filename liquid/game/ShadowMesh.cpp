@@ -277,98 +277,38 @@ void markLitFaces(ShadowMesh& mesh, const MeshVec3& light) {
   }
 }
 
-void shadowEdgeQuads(const ShadowMesh& mesh, const MeshVec3& light, std::vector<float>& out) {
+void structureOutlineEdges(const ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
+                           float sz, std::vector<ShadowEdge>& out, float& front) {
   out.clear();
-  auto put = [&](float x, float y, float z) { out.insert(out.end(), {x, y, z}); };
+  front = 0;
+  if (mesh.faceCount == 0 || sx == 0 || sy == 0 || sz == 0) return;
+  const float c = std::cos(angle), s = std::sin(angle);
+  auto world = [&](const MeshVec3& v, double& x, double& y) {
+    const float mx = v.x * sx, my = v.y * sy;
+    x = px + c * mx - s * my;
+    y = py + s * mx + c * my;
+  };
   for (int f = 0; f < mesh.faceCount; ++f) {
-    if (!mesh.lit[f]) continue;
     for (int k = 0; k < 3; ++k) {
+      // An edge two triangles share is given once.
       const int n = mesh.neighbours[3 * f + k];
-      if (n >= 0 && mesh.lit[n]) continue;
-      const MeshVec3& pa = mesh.vertices[mesh.faceVertices[3 * f + k]];
-      const MeshVec3& pb = mesh.vertices[mesh.faceVertices[3 * f + (k + 1) % 3]];
-      const MeshVec3 a{pa.x * 0.98f, pa.y * 0.98f, pa.z * 0.98f};
-      const MeshVec3 b{pb.x * 0.98f, pb.y * 0.98f, pb.z * 0.98f};
-      put(a.x, a.y, a.z);
-      put(a.x + 100.1f * (a.x - light.x), a.y + 100.1f * (a.y - light.y), a.z + 100.1f * (a.z - light.z));
-      put(b.x + 100.1f * (b.x - light.x), b.y + 100.1f * (b.y - light.y), b.z + 100.1f * (b.z - light.z));
-      put(b.x, b.y, b.z);
+      if (n >= 0 && n < f) continue;
+      ShadowEdge e{};
+      world(mesh.vertices[mesh.faceVertices[3 * f + k]], e.x0, e.y0);
+      world(mesh.vertices[mesh.faceVertices[3 * f + (k + 1) % 3]], e.x1, e.y1);
+      out.push_back(e);
     }
   }
+  for (int v = 1; v <= mesh.vertexCount; ++v) front = std::max(front, std::fabs(mesh.vertices[v].z * sz));
 }
 
-void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light) {
-  static std::vector<float> quads;
-  shadowEdgeQuads(mesh, light, quads);
-  drawQuadArray(quads);
-}
-
-void drawQuadArray(const std::vector<float>& quads) {
-  if (quads.empty()) return;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, quads.data());
-  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size() / 3));
-  glDisableClientState(GL_VERTEX_ARRAY);
-}
-
-namespace {
-
-// Sets up the structure's transform (pushed) and gathers its volume's quads for a light far
-// above it; false (nothing pushed) for an empty or flattened mesh.
-bool structureVolume(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy, float sz,
-                     std::vector<float>& quads) {
-  if (mesh.faceCount == 0 || sx == 0 || sy == 0 || sz == 0) return false;
-  glPushMatrix();
-  glTranslatef(px, py, std::fmod(py, 0.001f));
-  glRotatef(angle * 180.0f / 3.1415926f, 0, 0, 1);
-  glScalef(sx, sy, sz);
-  mesh.shadowUsed = true;
-  // The light 1000 units straight above the structure and 5 toward the viewer, in the mesh's
-  // own (scaled) coordinates.
-  const MeshVec3 light{1000.0f * std::sin(angle) / sx, 1000.0f * std::cos(angle) / sy, -5.0f / sz};
-  markLitFaces(mesh, light);
-  shadowEdgeQuads(mesh, light, quads);
-  return true;
-}
-
-}  // namespace
-
-void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
-                         float sz) {
-  static std::vector<float> quads;
-  if (!structureVolume(mesh, px, py, angle, sx, sy, sz, quads)) return;
-  glEnable(GL_CULL_FACE);
-  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT |
-               GL_STENCIL_BUFFER_BIT);
-  glDisable(GL_LIGHTING);
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_STENCIL_TEST);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
-  // The silhouette's volume, gathered once and drawn twice (front faces count up, back down).
-  glFrontFace(GL_CCW);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-  drawQuadArray(quads);
-  glFrontFace(GL_CW);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-  drawQuadArray(quads);
-  glFrontFace(GL_CCW);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glPopAttrib();
-  glPopMatrix();
-  glDisable(GL_CULL_FACE);
-}
-
-void drawStructureShadowFront(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
-                              float sz) {
-  static std::vector<float> quads;
-  if (!structureVolume(mesh, px, py, angle, sx, sy, sz, quads)) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
-  drawQuadArray(quads);
-  glPopAttrib();
-  glPopMatrix();
+std::vector<ShadowSpan> structureShadowSpans(const ShadowMesh& mesh, float px, float py, float angle, float sx,
+                                             float sy, float sz, float& front) {
+  static std::vector<ShadowEdge> edges;
+  structureOutlineEdges(mesh, px, py, angle, sx, sy, sz, edges, front);
+  // The lower envelope is the upper envelope upside down.
+  for (ShadowEdge& e : edges) e.y0 = -e.y0, e.y1 = -e.y1;
+  std::vector<ShadowSpan> spans = shadowEnvelope(edges);
+  for (ShadowSpan& sp : spans) sp.y0 = -sp.y0, sp.y1 = -sp.y1;
+  return spans;
 }

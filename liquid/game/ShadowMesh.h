@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "liquid/game/ShadowEnvelope.h"
+
 struct Structure;
 
 struct MeshVec3 {
@@ -48,19 +50,16 @@ bool loadMesh(ShadowMesh& mesh, const Structure* owner, const std::string& fileN
 void drawMesh(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy, float sz,
               unsigned texture, int valueG);
 
-// Marks the triangles facing a light far above the structure and draws its shadow volume into
-// the stencil buffer (two passes).
-void drawStructureShadow(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
-                         float sz);
-// The side of that volume that counted up, drawn with the caller's state: every pixel the volume
-// left counted lies under it, so drawn again it darkens them without a quad over the window.
-void drawStructureShadowFront(ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
-                              float sz);
-void drawShadowEdges(const ShadowMesh& mesh, const MeshVec3& light);
-// The quads of drawShadowEdges (x, y, z of four corners each), and one draw of such quads
-// from a vertex array.
-void shadowEdgeQuads(const ShadowMesh& mesh, const MeshVec3& light, std::vector<float>& out);
-void drawQuadArray(const std::vector<float>& quads);
+// The edges of a structure drawn with the mesh at (px, py, angle) scaled by (sx, sy, sz), in the
+// plane of the window (each edge once), and in `front` how far the mesh reaches toward the viewer
+// and away from it.
+void structureOutlineEdges(const ShadowMesh& mesh, float px, float py, float angle, float sx, float sy,
+                           float sz, std::vector<ShadowEdge>& out, float& front);
+// The structure's shadow in the plane of the window: light falls straight down, so it is the
+// region under the structure's lowest edges (the structure does not shade itself). The spans
+// are its lower envelope; `front` as above.
+std::vector<ShadowSpan> structureShadowSpans(const ShadowMesh& mesh, float px, float py, float angle, float sx,
+                                             float sy, float sz, float& front);
 
 // Marks the lit triangles for a light in the mesh's own coordinates (no GL).
 void markLitFaces(ShadowMesh& mesh, const MeshVec3& light);

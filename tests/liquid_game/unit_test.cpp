@@ -525,3 +525,48 @@ TEST(LiquidTerrainShadow, EnvelopeMatchesTheHighestEdgeEverywhere) {
 }
 
 }  // namespace
+
+// A structure's shadow is the region under its lowest edges, wherever and however it is turned;
+// its depth is the model's, not the box it is scaled in.
+TEST(LiquidStructureShadow, RegionUnderTheLowestEdges) {
+  // A closed box 2 x 2 x 1 (half extents 1.1 x 1.1 x 0.55 after the model's 2.2 factor).
+  const char* box =
+      "vt 0 0 0\nv -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+      "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n"
+      "f 5/1 6/1 7/1 8/1\nf 2/1 1/1 4/1 3/1\nf 2/1 3/1 7/1 6/1\nf 1/1 5/1 8/1 4/1\n"
+      "f 4/1 8/1 7/1 3/1\nf 1/1 2/1 6/1 5/1\n";
+  ShadowMesh mesh;
+  std::string error;
+  ASSERT_TRUE(parseMesh(mesh, box, 2.0f, 2.0f, 1.0f, 1.0f, &error)) << error;
+  const double pi = 3.14159265358979;
+  const double r2 = 1.1 * std::sqrt(2.0);
+  const struct {
+    const char* name;
+    float px, py, angle, sx;
+    // x, the height of the shadow's top there (nan: no shadow)
+    std::vector<std::pair<double, double>> probes;
+  } cases[] = {
+      {"level", 1, 2, 0, 1, {{-0.2, NAN}, {-0.09, 0.9}, {1, 0.9}, {2.09, 0.9}, {2.2, NAN}}},
+      {"stretched", 0, 0, 0, 2, {{-2.3, NAN}, {-2.19, -1.1}, {2.19, -1.1}}},
+      // Turned by 45 degrees: a V whose lowest corner is under the centre.
+      {"turned", 0, 0, static_cast<float>(pi / 4), 1, {{-r2 - 0.01, NAN}, {-r2 / 2, -r2 / 2}, {0, -r2}, {r2 / 2, -r2 / 2}}},
+      {"upside down", 0, 1, static_cast<float>(pi), 1, {{0, 1 - 1.1}, {1.05, 1 - 1.1}}},
+  };
+  for (const auto& c : cases) {
+    float front = 0;
+    const std::vector<ShadowSpan> spans = structureShadowSpans(mesh, c.px, c.py, c.angle, c.sx, 1, 1, front);
+    EXPECT_NEAR(front, 0.55, 1e-5) << c.name;
+    for (const auto& [x, top] : c.probes) {
+      double y = 0;
+      const bool under = envelopeHeight(spans, x, y);
+      EXPECT_EQ(under, !std::isnan(top)) << c.name << " x=" << x;
+      if (under && !std::isnan(top)) {
+        EXPECT_NEAR(y, top, 1e-4) << c.name << " x=" << x;
+      }
+    }
+  }
+  ShadowMesh empty;
+  float front = 1;
+  EXPECT_TRUE(structureShadowSpans(empty, 0, 0, 0, 1, 1, 1, front).empty());
+  EXPECT_TRUE(structureShadowSpans(mesh, 0, 0, 0, 0, 1, 1, front).empty()) << "a flattened structure casts nothing";
+}
