@@ -211,7 +211,8 @@ void BM_WholeFrame(benchmark::State& state) {
       {"water_mark", passes.waterBedMark}, {"water_bed", passes.waterBed},   {"mirror", passes.mirror},
       {"shore", passes.shore},             {"water_surface", passes.waterSurface},
       {"terrain", passes.terrain},         {"details", passes.details},      {"sky", passes.sky},
-      {"trees", passes.trees},             {"green", passes.green},          {"rough", passes.rough}};
+      {"trees", passes.trees},             {"green", passes.green},          {"rough", passes.rough},
+      {"objects", passes.objects},         {"golfer", passes.golfer},        {"heads_up", passes.headsUp}};
   double course = 0;
   for (const auto& [name, n] : parts) {
     course += n;

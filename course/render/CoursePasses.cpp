@@ -36,44 +36,37 @@ PassTimes& passFragments() {
   return t;
 }
 
+namespace {
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
+PassTimer::PassTimer(double PassTimes::*field) : field_(field) {
+  if (passFragments().enabled) {
+    glGenQueries(1, &query_);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
+  }
+  if (passTimes().enabled) {
+    glFinish();
+    start_ = now();
+  }
+}
+
+PassTimer::~PassTimer() {
+  if (query_ != 0) {
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &n);
+    glDeleteQueries(1, &query_);
+    passFragments().*field_ += static_cast<double>(n);
+  }
+  if (!passTimes().enabled) return;
+  glFinish();
+  passTimes().*field_ += now() - start_;
+}
+
 }  // namespace courserender
 
 namespace {
-
-// Adds the GL time of a scope to one pass's total while timing is on, and the fragments it
-// shaded while counting is on.
-class PassTimer {
- public:
-  explicit PassTimer(double PassTimes::*field) : field_(field) {
-    if (passFragments().enabled) {
-      glGenQueries(1, &query_);
-      glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
-    }
-    if (passTimes().enabled) {
-      glFinish();
-      start_ = std::chrono::steady_clock::now();
-    }
-  }
-  ~PassTimer() {
-    if (query_ != 0) {
-      glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-      GLuint64 n = 0;
-      glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &n);
-      glDeleteQueries(1, &query_);
-      passFragments().*field_ += static_cast<double>(n);
-    }
-    if (!passTimes().enabled) return;
-    glFinish();
-    passTimes().*field_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-  PassTimer(const PassTimer&) = delete;
-  PassTimer& operator=(const PassTimer&) = delete;
-
- private:
-  double PassTimes::*field_;
-  std::chrono::steady_clock::time_point start_;
-  GLuint query_ = 0;
-};
 
 // Sends vertices as they come, in immediate mode.
 class ImmediateSink final : public VertexSink {
