@@ -310,6 +310,10 @@ void drawSky(level& course, double time, bool groundReachesSky) {
   glDisable(GL_CLIP_PLANE0);
 }
 
+FarTreeForms& farTreesOf(level& course);
+float gFarTreePixels = 40;
+float farTreePixels() { return gFarTreePixels; }
+
 // The matrices the next draw uses.
 TreeCamera currentTreeCamera() {
   TreeCamera cam;
@@ -329,12 +333,22 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
   const TreeCamera cam = currentTreeCamera();
   {
     PassTimer timer(&PassTimes::trees);
-    batchCourseTrees(course, &cam);
+    FarTreeForms& far = farTreesOf(course);
+    far.update(course);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    far.height = viewport[3] > 0 ? 2 * farTreePixels() / static_cast<float>(viewport[3]) : 0;
+    batchCourseTrees(course, &cam, &far);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
     glColor4f(1, 1, 1, 1);
-    for (const TreeKind& k : kinds)
-      if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+    for (int i = 0; i < 6; ++i) {
+      const TreeKind& k = kinds[i];
+      if (!k.solid) continue;
+      k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+      for (int p = 0; p < far.kinds[i].count(); ++p)
+        if (far.kinds[i].plane(p).instance >= 0) far.kinds[i].plane(p).drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+    }
     glDisable(GL_ALPHA_TEST);
   }
   drawSky(course, time, groundReachesSky);
@@ -430,6 +444,8 @@ struct RenderCache {
   std::vector<float> corners = std::vector<float>(24);
   std::vector<std::pair<float, unsigned>> seen;
 
+  FarTreeForms farTrees;  // the plane forms of far trees
+
   bool horizonKnown = false;  // read again whenever the lists are recorded
   float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
 };
@@ -446,6 +462,8 @@ RenderCache& cacheOf(level& course) {
   }
   return *cache;
 }
+
+FarTreeForms& farTreesOf(level& course) { return cacheOf(course).farTrees; }
 
 // Sets up the fade of the land beyond the course for the lists it draws (see BeyondCourseFog),
 // unless the hole's own fog is on.
@@ -1143,6 +1161,8 @@ void flagStep(CourseRenderState& v, int windm, int r) {
 }
 
 void setListPieceCells(int cells) { gPieceCells = cells; }
+
+void setFarTreePixels(float pixels) { gFarTreePixels = std::max(0.0f, pixels); }
 
 int flagFlutter(CourseRenderView& view) {
   int r = view.drawingRand();

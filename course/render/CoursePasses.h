@@ -59,6 +59,10 @@ void flagStep(CourseRenderState& view, int windm, int r);
 // Takes effect for lists recorded afterwards.
 void setListPieceCells(int cells);
 
+// A tree whose height on the screen stays under this many pixels (40 unless set; 0 for none) is
+// drawn with only the picture plane of its model that faces the eye most (see TreePlanes).
+void setFarTreePixels(float pixels);
+
 // The flutter draw: −1, 0 or 1 from the view's drawing generator.
 int flagFlutter(CourseRenderView& view);
 
