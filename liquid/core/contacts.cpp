@@ -35,6 +35,8 @@ namespace liquid {
 
 namespace {
 
+using cptree::HashSet;
+using cptree::SetBin;
 using cptree::Tree;
 using cptree::TreeNode;
 using cptree::TreePair;
@@ -195,6 +197,92 @@ int compactTreePairs(cpSpace* space, TreeScratch& scratch) {
     c.b.next = moved(c.b.next);
   }
   for (TreeNode* leaf : leaves) leaf->leaf.pairs = moved(leaf->leaf.pairs);
+  for (size_t k = 0; k < copies.size(); ++k) *slots[k] = copies[k];
+  return static_cast<int>(copies.size());
+}
+
+int compactTreeNodes(cpSpace* space, TreeScratch& scratch) {
+  if (space->locked) return 0;
+  Tree* tree = treeOf(space->dynamicShapes);
+  if (!tree || !tree->root || tree->root->parent) return 0;
+  auto* leafSet = reinterpret_cast<HashSet*>(tree->leaves);
+  const size_t leafCount = static_cast<size_t>(cpHashSetCount(tree->leaves));
+  // Every node, first child first, each inner node's children pointing back to it.
+  std::vector<TreeNode*>& nodes = scratch.nodes;
+  std::vector<TreeNode*>& stack = scratch.stack;
+  nodes.clear();
+  stack.assign(1, tree->root);
+  size_t leaves = 0;
+  while (!stack.empty()) {
+    TreeNode* node = stack.back();
+    stack.pop_back();
+    nodes.push_back(node);
+    if (nodes.size() > 2 * leafCount) return 0;
+    if (node->obj) {
+      ++leaves;
+      continue;
+    }
+    TreeNode *a = node->children.a, *b = node->children.b;
+    if (!a || !b || a->parent != node || b->parent != node) return 0;
+    stack.push_back(b);
+    stack.push_back(a);
+  }
+  if (leaves != leafCount) return 0;
+  std::vector<TreeNode*>& slots = scratch.nodeSlots;
+  slots = nodes;
+  std::sort(slots.begin(), slots.end());
+  if (std::adjacent_find(slots.begin(), slots.end()) != slots.end()) return 0;
+  auto rank = [&slots](const TreeNode* n) {
+    return static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), n) - slots.begin());
+  };
+  auto isNode = [&](const TreeNode* n) { return std::binary_search(slots.begin(), slots.end(), n); };
+  // The hash set's bins of the leaves, each naming one of them.
+  std::vector<SetBin*>& bins = scratch.bins;
+  bins.clear();
+  for (unsigned int i = 0; i < leafSet->size; ++i)
+    for (SetBin* bin = leafSet->table[i]; bin; bin = bin->next) {
+      const auto* leaf = static_cast<const TreeNode*>(bin->elt);
+      if (bins.size() >= leafCount || !isNode(leaf) || !leaf->obj) return 0;
+      bins.push_back(bin);
+    }
+  if (bins.size() != leafCount) return 0;
+  // The pairs of the moving leaves (each listed by both of its leaves, or by a static one).
+  std::vector<TreePair*>& pairs = scratch.seen;
+  pairs.clear();
+  for (TreeNode* leaf : nodes) {
+    if (!leaf->obj) continue;
+    for (TreePair* pair = leaf->leaf.pairs; pair;) {
+      pairs.push_back(pair);
+      if (pairs.size() > 64 * (leafCount + 1024)) return 0;
+      if (pair->a.leaf == leaf) pair = pair->a.next;
+      else if (pair->b.leaf == leaf) pair = pair->b.next;
+      else return 0;
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  // The nodes keep the same set of addresses (the pool of free nodes is untouched), handed out in
+  // the order of the walk.
+  std::vector<TreeNode*>& to = scratch.nodeTo;
+  to.assign(slots.size(), nullptr);
+  for (size_t k = 0; k < nodes.size(); ++k) to[rank(nodes[k])] = slots[k];
+  auto moved = [&](TreeNode* n) { return n ? to[rank(n)] : nullptr; };
+  std::vector<TreeNode>& copies = scratch.nodeCopies;
+  copies.assign(nodes.size(), TreeNode{});
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    TreeNode& c = copies[k] = *nodes[k];
+    c.parent = moved(c.parent);
+    if (!c.obj) {
+      c.children.a = moved(c.children.a);
+      c.children.b = moved(c.children.b);
+    }
+  }
+  for (TreePair* pair : pairs) {
+    if (isNode(pair->a.leaf)) pair->a.leaf = moved(pair->a.leaf);
+    if (isNode(pair->b.leaf)) pair->b.leaf = moved(pair->b.leaf);
+  }
+  for (SetBin* bin : bins) bin->elt = moved(static_cast<TreeNode*>(bin->elt));
+  tree->root = moved(tree->root);
   for (size_t k = 0; k < copies.size(); ++k) *slots[k] = copies[k];
   return static_cast<int>(copies.size());
 }

@@ -80,12 +80,19 @@ struct TreeScratch {
   std::vector<cptree::TreeNode*> stack, leaves;
   std::vector<cptree::TreePair*> seen, slots, to;
   std::vector<cptree::TreePair> copies;
+  std::vector<cptree::TreeNode*> nodes, nodeSlots, nodeTo;
+  std::vector<cptree::TreeNode> nodeCopies;
+  std::vector<cptree::SetBin*> bins;
 };
 // Between steps: moves the bounding-box tree's records of overlapping shapes so that they lie in
 // memory in the order the step walks them (see contacts.cpp); returns how many it placed (0 when
 // the space uses another index or the records are not as expected). The simulation is not
 // changed by it.
 int compactTreePairs(cpSpace* space, TreeScratch& scratch);
+// Between steps: moves the bounding-box tree's nodes so that they lie in memory in the order the
+// step visits them, first child first; returns how many it placed (0 as above). The tree keeps
+// its shape and every value: the simulation is not changed by it.
+int compactTreeNodes(cpSpace* space, TreeScratch& scratch);
 // Simulation ticks between two compactions.
 constexpr int kCompactContactsEvery = 30;
 
