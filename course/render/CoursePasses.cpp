@@ -1123,22 +1123,37 @@ void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, i
   const MirrorTiles& tiles = waterTiles(course, cam);
   glPushMatrix();
   glScalef(1, -1, 1);
+  // The height of the view the camera's device coordinates span: the scissor box's once
+  // confined to it.
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  float spanned = static_cast<float>(viewport[3]);
   if (glIsEnabled(GL_SCISSOR_TEST)) {
-    GLint viewport[4], box[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint box[4];
     glGetIntegerv(GL_SCISSOR_BOX, box);
     cam = confinedTreeCamera(cam, viewport, box);
+    spanned = static_cast<float>(box[3]);
   }
-  batchReflectedTrees(course, &cam, &tiles);
+  FarTreeForms& far = farTreesOf(course);
+  far.update(course);
+  far.height = spanned > 0 ? 2 * farTreePixels() / spanned : 0;
+  batchReflectedTrees(course, &cam, &tiles, &far);
   TreeKind kinds[6];
   treeKinds(course, kinds);
   glEnable(GL_ALPHA_TEST);
   glAlphaFunc(GL_GREATER, 0.1f);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  for (const TreeKind& k : kinds) {
-    glColor4f(1, 1, 1, 0.26f);
-    if (k.solid) k.solid->drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
+  for (int i = 0; i < 6; ++i) {
+    const TreeKind& k = kinds[i];
+    glColor4f(1, 1, 1, kMirroredTreeAlpha);
+    if (!k.solid) continue;
+    k.solid->drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
+    for (int p = 0; p < far.kinds[i].count(); ++p) {
+      if (far.kinds[i].plane(p).instance < 0) continue;
+      glColor4f(1, 1, 1, kMirroredPlaneAlpha);
+      far.kinds[i].plane(p).drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
+    }
   }
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_BLEND);

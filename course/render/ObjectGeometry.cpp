@@ -284,6 +284,30 @@ void FarTreeForms::update(level& course) {
   }
 }
 
+namespace {
+
+// The plane form a copy at (x, y, z) of scale s is drawn with, or none (drawn whole): with a
+// camera and forms for the kind, when the copy's height on the screen stays under theirs.
+staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera, float x, float y, float z, float s) {
+  if (!far || !camera || far->kinds[kind].count() == 0) return nullptr;
+  TreePlanes& planes = far->kinds[kind];
+  // The copy's height on the screen: its model's height over its depth in front of the eye.
+  const float* m = camera->modelview;
+  const float depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
+  if (!(depth > 0 && planes.height() * s * camera->projection[5] < far->height * depth)) return nullptr;
+  float ex = 0, ez = 0;
+  eyeOf(*camera, ex, ez);
+  return &planes.plane(planes.facing(x - ex, z - ez));
+}
+
+void prepareForms(FarTreeForms* far) {
+  if (!far) return;
+  for (TreePlanes& k : far->kinds)
+    for (int p = 0; p < k.count(); ++p) k.plane(p).prepare();
+}
+
+}  // namespace
+
 void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
@@ -299,14 +323,11 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
   // out, so the picture is the same in any order). The order is kept from frame to frame so that
   // it does not allocate once grown.
   static std::vector<std::pair<float, int>> order;
+  prepareForms(far);
   for (int kind = 0; kind < 6; ++kind) {
     const TreeKind& k = kinds[kind];
-    TreePlanes* planes = far && camera && far->kinds[kind].count() > 0 ? &far->kinds[kind] : nullptr;
-    if (planes)
-      for (int p = 0; p < planes->count(); ++p) planes->plane(p).prepare();
     if (!k.solid) continue;
     const ModelBox box = modelBox(*k.solid);
-    const float tall = planes ? planes->height() : 0;
     order.clear();
     for (int i = 0; i < k.count; ++i) {
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
@@ -318,16 +339,8 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
     if (camera) std::sort(order.begin(), order.end());  // ties in list order
     for (const auto& [distance, i] : order) {
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
-      if (planes) {
-        // The copy's height on the screen: its model's height over its depth in front of the eye.
-        const float* m = camera->modelview;
-        const float depth = -(m[2] * t.x + m[6] * t.y + m[10] * t.z + m[14]);
-        if (depth > 0 && tall * t.scale * camera->projection[5] < far->height * depth) {
-          planes->plane(planes->facing(t.x - ex, t.z - ez)).render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
-          continue;
-        }
-      }
-      k.solid->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
+      staticModelpp* form = farFormFor(far, kind, camera, t.x, t.y, t.z, t.scale);
+      (form ? form : k.solid)->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
 }
@@ -409,13 +422,15 @@ bool MirrorTiles::boxReaches(const float lo[3], const float hi[3], float x, floa
   return false;
 }
 
-void batchReflectedTrees(level& course, const TreeCamera* camera, const MirrorTiles* tiles) {
+void batchReflectedTrees(level& course, const TreeCamera* camera, const MirrorTiles* tiles, FarTreeForms* far) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   prepareAll(kinds);
+  prepareForms(far);
   float clip[16];
   if (camera) clipMatrix(*camera, clip);
-  for (const TreeKind& k : kinds) {
+  for (int kind = 0; kind < 6; ++kind) {
+    const TreeKind& k = kinds[kind];
     if (!k.solid) continue;
     const ModelBox box = camera || tiles ? modelBox(*k.solid) : ModelBox{};
     for (int i = 0; i < k.count; ++i) {
@@ -423,7 +438,8 @@ void batchReflectedTrees(level& course, const TreeCamera* camera, const MirrorTi
       if (!t.inView) continue;
       if (camera && boxOutside(box, t.x, -t.y, t.z, t.scale, clip)) continue;
       if (tiles && (!box.any || !tiles->boxReaches(box.lo, box.hi, t.x, -t.y, t.z, t.scale))) continue;
-      k.solid->render(t.x, -t.y, t.z, 0, t.scale, 0, t.color);
+      staticModelpp* form = farFormFor(far, kind, camera, t.x, -t.y, t.z, t.scale);
+      (form ? form : k.solid)->render(t.x, -t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
 }

@@ -108,7 +108,7 @@ class MirrorTiles {
   int tile() const { return tile_; }
 
  private:
-  friend void batchReflectedTrees(level&, const TreeCamera*, const MirrorTiles*);
+  friend void batchReflectedTrees(level&, const TreeCamera*, const MirrorTiles*, FarTreeForms*);
   bool boxReaches(const float lo[3], const float hi[3], float x, float y, float z, float s) const;
   float clip_[16] = {};
   int viewport_[4] = {0, 0, 0, 0};
@@ -119,8 +119,14 @@ class MirrorTiles {
 // Empties all twelve batches and fills the solid models with every tree in view, mirrored about
 // its base (placed at −y; the caller's scale of −1 on y turns it back). With a camera (the
 // mirrored one), only the trees it can see; with tiles, only those whose image reaches one of
-// them (the others would be shaded only for the stencil to drop every fragment).
-void batchReflectedTrees(level& course, const TreeCamera* camera = nullptr, const MirrorTiles* tiles = nullptr);
+// them (the others would be shaded only for the stencil to drop every fragment). With far forms
+// as well (and a camera), a copy small on the screen goes to its plane form, as in
+// batchCourseTrees; drawn with kMirroredPlaneAlpha, it lays about as much colour over the water
+// as the two layers its crossed planes lay over most of its pixels.
+constexpr float kMirroredTreeAlpha = 0.26f;
+constexpr float kMirroredPlaneAlpha = 1 - (1 - kMirroredTreeAlpha) * (1 - kMirroredTreeAlpha);
+void batchReflectedTrees(level& course, const TreeCamera* camera = nullptr, const MirrorTiles* tiles = nullptr,
+                         FarTreeForms* far = nullptr);
 
 // The camera narrowed to a rectangle of the window (x, y, width, height, as glScissor takes it)
 // inside the viewport: a copy it leaves out lies wholly outside the rectangle, so drawing with

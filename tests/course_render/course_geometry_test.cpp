@@ -805,6 +805,16 @@ TEST(FarTrees, CopiesSmallOnTheScreenGoToThePlaneThatFacesTheEye) {
   EXPECT_EQ(far.kinds[0].plane(1).instance, -1);
   EXPECT_EQ(far.kinds[0].plane(2).instance, -1);
   EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].z, -1500 - far.kinds[0].plane(0).vert1[0].z * 2);
+  // Mirrored (placed at −y, seen by the camera turned over) the same copies go the same way.
+  TreeCamera mirrored = cam;
+  for (int k = 0; k < 4; ++k) mirrored.modelview[4 + k] = -mirrored.modelview[4 + k];
+  batchReflectedTrees(c, &mirrored, nullptr, &far);
+  EXPECT_EQ(c.lowTree1pp->instance, 1);
+  ASSERT_EQ(far.kinds[0].plane(0).instance, 0);
+  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].y, 0 + far.kinds[0].plane(0).vert1[0].y * 2);
+  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].z, -1500 - far.kinds[0].plane(0).vert1[0].z * 2);
+  // One plane at its alpha lays what two layers of the crossed planes lay.
+  EXPECT_NEAR(1 - kMirroredPlaneAlpha, (1 - kMirroredTreeAlpha) * (1 - kMirroredTreeAlpha), 1e-6);
   // No height: every copy whole; the forms' batches are emptied.
   far.height = 0;
   batchCourseTrees(c, &cam, &far);
