@@ -17,6 +17,7 @@
 //   taskset -c 0,1 env LP_NUM_THREADS=2 whole_frame_bench
 //   TW_BENCH_PICTURES=<dir> whole_frame_bench   also saves each scene's tee and flight frame
 //   TW_BENCH_SEASON=0-3, TW_BENCH_TIME=0-2      draw every scene in that season / time of day
+//   TW_BENCH_FAR_TREES=<pixels>                 far trees' plane form below that height (0: none)
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -130,6 +131,8 @@ void BM_WholeFrame(benchmark::State& state) {
   // Other seasons (0-3) and times of day (0-2) of the same holes, for comparing pictures.
   if (const char* season = std::getenv("TW_BENCH_SEASON")) options.environment = std::clamp(std::atoi(season), 0, 3);
   if (const char* time = std::getenv("TW_BENCH_TIME")) options.time = std::clamp(std::atoi(time), 0, 2);
+  // Far trees in their plane form under this height in pixels (0: every tree whole).
+  if (const char* far = std::getenv("TW_BENCH_FAR_TREES")) courserender::setFarTreePixels(static_cast<float>(std::atof(far)));
   BenchViewRig rig("tw-whole-frame-bench.json", options);
   if (!rig.window) {
     state.SkipWithError(("no window: " + rig.error).c_str());
@@ -211,7 +214,8 @@ void BM_WholeFrame(benchmark::State& state) {
       {"water_mark", passes.waterBedMark}, {"water_bed", passes.waterBed},   {"mirror", passes.mirror},
       {"shore", passes.shore},             {"water_surface", passes.waterSurface},
       {"terrain", passes.terrain},         {"details", passes.details},      {"sky", passes.sky},
-      {"trees", passes.trees},             {"green", passes.green},          {"rough", passes.rough}};
+      {"trees", passes.trees},             {"green", passes.green},          {"rough", passes.rough},
+      {"objects", passes.objects},         {"golfer", passes.golfer},        {"heads_up", passes.headsUp}};
   double course = 0;
   for (const auto& [name, n] : parts) {
     course += n;

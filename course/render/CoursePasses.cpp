@@ -36,44 +36,37 @@ PassTimes& passFragments() {
   return t;
 }
 
+namespace {
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
+PassTimer::PassTimer(double PassTimes::*field) : field_(field) {
+  if (passFragments().enabled) {
+    glGenQueries(1, &query_);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
+  }
+  if (passTimes().enabled) {
+    glFinish();
+    start_ = now();
+  }
+}
+
+PassTimer::~PassTimer() {
+  if (query_ != 0) {
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &n);
+    glDeleteQueries(1, &query_);
+    passFragments().*field_ += static_cast<double>(n);
+  }
+  if (!passTimes().enabled) return;
+  glFinish();
+  passTimes().*field_ += now() - start_;
+}
+
 }  // namespace courserender
 
 namespace {
-
-// Adds the GL time of a scope to one pass's total while timing is on, and the fragments it
-// shaded while counting is on.
-class PassTimer {
- public:
-  explicit PassTimer(double PassTimes::*field) : field_(field) {
-    if (passFragments().enabled) {
-      glGenQueries(1, &query_);
-      glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query_);
-    }
-    if (passTimes().enabled) {
-      glFinish();
-      start_ = std::chrono::steady_clock::now();
-    }
-  }
-  ~PassTimer() {
-    if (query_ != 0) {
-      glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-      GLuint64 n = 0;
-      glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &n);
-      glDeleteQueries(1, &query_);
-      passFragments().*field_ += static_cast<double>(n);
-    }
-    if (!passTimes().enabled) return;
-    glFinish();
-    passTimes().*field_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-  PassTimer(const PassTimer&) = delete;
-  PassTimer& operator=(const PassTimer&) = delete;
-
- private:
-  double PassTimes::*field_;
-  std::chrono::steady_clock::time_point start_;
-  GLuint query_ = 0;
-};
 
 // Sends vertices as they come, in immediate mode.
 class ImmediateSink final : public VertexSink {
@@ -317,6 +310,10 @@ void drawSky(level& course, double time, bool groundReachesSky) {
   glDisable(GL_CLIP_PLANE0);
 }
 
+FarTreeForms& farTreesOf(level& course);
+float gFarTreePixels = 40;
+float farTreePixels() { return gFarTreePixels; }
+
 // The matrices the next draw uses.
 TreeCamera currentTreeCamera() {
   TreeCamera cam;
@@ -336,12 +333,22 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
   const TreeCamera cam = currentTreeCamera();
   {
     PassTimer timer(&PassTimes::trees);
-    batchCourseTrees(course, &cam);
+    FarTreeForms& far = farTreesOf(course);
+    far.update(course);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    far.height = viewport[3] > 0 ? 2 * farTreePixels() / static_cast<float>(viewport[3]) : 0;
+    batchCourseTrees(course, &cam, &far);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
     glColor4f(1, 1, 1, 1);
-    for (const TreeKind& k : kinds)
-      if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+    for (int i = 0; i < 6; ++i) {
+      const TreeKind& k = kinds[i];
+      if (!k.solid) continue;
+      k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+      for (int p = 0; p < far.kinds[i].count(); ++p)
+        if (far.kinds[i].plane(p).instance >= 0) far.kinds[i].plane(p).drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+    }
     glDisable(GL_ALPHA_TEST);
   }
   drawSky(course, time, groundReachesSky);
@@ -437,6 +444,8 @@ struct RenderCache {
   std::vector<float> corners = std::vector<float>(24);
   std::vector<std::pair<float, unsigned>> seen;
 
+  FarTreeForms farTrees;  // the plane forms of far trees
+
   bool horizonKnown = false;  // read again whenever the lists are recorded
   float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
 };
@@ -453,6 +462,8 @@ RenderCache& cacheOf(level& course) {
   }
   return *cache;
 }
+
+FarTreeForms& farTreesOf(level& course) { return cacheOf(course).farTrees; }
 
 // Sets up the fade of the land beyond the course for the lists it draws (see BeyondCourseFog),
 // unless the hole's own fog is on.
@@ -1112,22 +1123,37 @@ void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, i
   const MirrorTiles& tiles = waterTiles(course, cam);
   glPushMatrix();
   glScalef(1, -1, 1);
+  // The height of the view the camera's device coordinates span: the scissor box's once
+  // confined to it.
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  float spanned = static_cast<float>(viewport[3]);
   if (glIsEnabled(GL_SCISSOR_TEST)) {
-    GLint viewport[4], box[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint box[4];
     glGetIntegerv(GL_SCISSOR_BOX, box);
     cam = confinedTreeCamera(cam, viewport, box);
+    spanned = static_cast<float>(box[3]);
   }
-  batchReflectedTrees(course, &cam, &tiles);
+  FarTreeForms& far = farTreesOf(course);
+  far.update(course);
+  far.height = spanned > 0 ? 2 * farTreePixels() / spanned : 0;
+  batchReflectedTrees(course, &cam, &tiles, &far);
   TreeKind kinds[6];
   treeKinds(course, kinds);
   glEnable(GL_ALPHA_TEST);
   glAlphaFunc(GL_GREATER, 0.1f);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  for (const TreeKind& k : kinds) {
-    glColor4f(1, 1, 1, 0.26f);
-    if (k.solid) k.solid->drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
+  for (int i = 0; i < 6; ++i) {
+    const TreeKind& k = kinds[i];
+    glColor4f(1, 1, 1, kMirroredTreeAlpha);
+    if (!k.solid) continue;
+    k.solid->drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
+    for (int p = 0; p < far.kinds[i].count(); ++p) {
+      if (far.kinds[i].plane(p).instance < 0) continue;
+      glColor4f(1, 1, 1, kMirroredPlaneAlpha);
+      far.kinds[i].plane(p).drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
+    }
   }
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_BLEND);
@@ -1150,6 +1176,8 @@ void flagStep(CourseRenderState& v, int windm, int r) {
 }
 
 void setListPieceCells(int cells) { gPieceCells = cells; }
+
+void setFarTreePixels(float pixels) { gFarTreePixels = std::max(0.0f, pixels); }
 
 int flagFlutter(CourseRenderView& view) {
   int r = view.drawingRand();

@@ -59,6 +59,10 @@ void flagStep(CourseRenderState& view, int windm, int r);
 // Takes effect for lists recorded afterwards.
 void setListPieceCells(int cells);
 
+// A tree whose height on the screen stays under this many pixels (40 unless set; 0 for none) is
+// drawn with only the picture plane of its model that faces the eye most (see TreePlanes).
+void setFarTreePixels(float pixels);
+
 // The flutter draw: −1, 0 or 1 from the view's drawing generator.
 int flagFlutter(CourseRenderView& view);
 
@@ -72,10 +76,27 @@ struct PassTimes {
   bool enabled = false;
   double waterBedMark = 0, waterBed = 0, mirror = 0, shore = 0, waterAnimate = 0, waterSurface = 0, terrain = 0,
          details = 0, sky = 0, trees = 0, green = 0, rough = 0;
+  // The frame's parts around the course (drawn by the frame step, counted the same way).
+  double objects = 0, golfer = 0, headsUp = 0;
 };
 PassTimes& passTimes();
 // Fragments shaded in each pass since the last reset (only counted while enabled; needs the GL's
 // pipeline-statistics queries).
 PassTimes& passFragments();
+
+// Adds the GL time of a scope to one part's total while timing is on, and the fragments it
+// shaded while counting is on.
+class PassTimer {
+ public:
+  explicit PassTimer(double PassTimes::*field);
+  ~PassTimer();
+  PassTimer(const PassTimer&) = delete;
+  PassTimer& operator=(const PassTimer&) = delete;
+
+ private:
+  double PassTimes::*field_;
+  double start_ = 0;
+  unsigned query_ = 0;
+};
 
 }  // namespace courserender

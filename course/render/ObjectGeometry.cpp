@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "course/render/CourseRenderView.h"
@@ -178,7 +180,135 @@ float nearTreeFade(float distance, float reach) {
   return std::clamp((distance - reach) / (reach + kTreeFadeMargin), 0.0f, 1.0f);
 }
 
-void batchCourseTrees(level& course, const TreeCamera* camera) {
+
+void TreePlanes::build(const staticModelpp& model) {
+  planes_.clear();
+  normals_.clear();
+  height_ = 0;
+  if (model.frames != 1 || model.vertice.empty() || model.numTriangles <= 0) return;
+  const std::vector<VERTEXTARNWICK>& v = model.vertice[0];
+  // Each triangle's plane: its unit normal, upright planes only (no climb to speak of).
+  std::vector<int> planeOf(static_cast<size_t>(model.numTriangles), -1);
+  std::vector<std::pair<float, float>> found;  // (x, z) in the model's own coordinates
+  for (int i = 0; i < model.numTriangles; ++i) {
+    const tagTRIANGLES& t = model.triangle[static_cast<size_t>(i)];
+    const VERTEXTARNWICK &a = v[t.vertex[0]], &b = v[t.vertex[1]], &c = v[t.vertex[2]];
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+    const float nx = uy * wz - uz * wy, ny = uz * wx - ux * wz, nz = ux * wy - uy * wx;
+    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(len > 0)) continue;  // a degenerate triangle draws nothing: left out
+    if (std::fabs(ny) > 0.05f * len) return;
+    const float h = std::hypot(nx, nz);
+    const float px = nx / h, pz = nz / h;
+    int k = 0;
+    while (k < static_cast<int>(found.size()) &&
+           std::fabs(found[static_cast<size_t>(k)].first * px + found[static_cast<size_t>(k)].second * pz) < 0.999f)
+      ++k;
+    if (k == static_cast<int>(found.size())) found.emplace_back(px, pz);
+    planeOf[static_cast<size_t>(i)] = k;
+  }
+  if (found.size() < 2 || found.size() > 4) return;
+  float lo = v[0].y, hi = v[0].y;
+  for (const VERTEXTARNWICK& p : v) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+  height_ = hi - lo;
+  const int instances = std::max(0, model.maxInstances - 2);
+  for (size_t k = 0; k < found.size(); ++k) {
+    // The plane's triangles as a model text of their own (the loader scales positions by 0.8),
+    // then the model's own vertex records put back over what the loader made of them.
+    std::vector<int> index(static_cast<size_t>(model.numVertice), -1), kept;
+    std::string tris;
+    int n = 0;
+    for (int i = 0; i < model.numTriangles; ++i) {
+      if (planeOf[static_cast<size_t>(i)] != static_cast<int>(k)) continue;
+      const tagTRIANGLES& t = model.triangle[static_cast<size_t>(i)];
+      int w[3];
+      for (int j = 0; j < 3; ++j) {
+        int& slot = index[t.vertex[j]];
+        if (slot < 0) {
+          slot = static_cast<int>(kept.size());
+          kept.push_back(t.vertex[j]);
+        }
+        w[j] = slot;
+      }
+      char line[64];
+      std::snprintf(line, sizeof line, "%d %d %d %d\n", w[0], w[1], w[2], t.type);
+      tris += line;
+      ++n;
+    }
+    std::string text = std::to_string(1) + " " + std::to_string(kept.size()) + " 0 " + std::to_string(n) + "\n";
+    for (int src : kept) {
+      const VERTEXTARNWICK& p = v[static_cast<size_t>(src)];
+      char line[160];
+      std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %.9g\n", p.x / 0.8f, p.y / 0.8f, p.z / 0.8f, p.u, p.v);
+      text += line;
+    }
+    text += tris;
+    auto plane = std::make_unique<staticModelpp>();
+    if (!plane->loadModelText(text.data(), text.size(), "tree plane", instances, false)) {
+      planes_.clear();
+      normals_.clear();
+      return;
+    }
+    for (size_t j = 0; j < kept.size(); ++j)
+      plane->vertice[0][j] = plane->vertice[1][j] = v[static_cast<size_t>(kept[j])];
+    plane->interpolate(0);
+    planes_.push_back(std::move(plane));
+    // render() places a vertex p at (x − p.x·s, …, z − p.z·s): the world normal is turned over,
+    // which leaves the plane's facing the same.
+    normals_.push_back(-found[k].first);
+    normals_.push_back(-found[k].second);
+  }
+}
+
+int TreePlanes::facing(float dx, float dz) const {
+  int best = 0;
+  float most = -1;
+  for (int k = 0; k < count(); ++k) {
+    const float d = std::fabs(normals_[2 * static_cast<size_t>(k)] * dx + normals_[2 * static_cast<size_t>(k) + 1] * dz);
+    if (d > most) most = d, best = k;
+  }
+  return best;
+}
+
+void FarTreeForms::update(level& course) {
+  TreeKind k[6];
+  treeKinds(course, k);
+  for (int i = 0; i < 6; ++i) {
+    if (builtFrom[i] == k[i].solid) continue;
+    builtFrom[i] = k[i].solid;
+    if (k[i].solid)
+      kinds[i].build(*k[i].solid);
+    else
+      kinds[i] = TreePlanes{};
+  }
+}
+
+namespace {
+
+// The plane form a copy at (x, y, z) of scale s is drawn with, or none (drawn whole): with a
+// camera and forms for the kind, when the copy's height on the screen stays under theirs.
+staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera, float x, float y, float z, float s) {
+  if (!far || !camera || far->kinds[kind].count() == 0) return nullptr;
+  TreePlanes& planes = far->kinds[kind];
+  // The copy's height on the screen: its model's height over its depth in front of the eye.
+  const float* m = camera->modelview;
+  const float depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
+  if (!(depth > 0 && planes.height() * s * camera->projection[5] < far->height * depth)) return nullptr;
+  float ex = 0, ez = 0;
+  eyeOf(*camera, ex, ez);
+  return &planes.plane(planes.facing(x - ex, z - ez));
+}
+
+void prepareForms(FarTreeForms* far) {
+  if (!far) return;
+  for (TreePlanes& k : far->kinds)
+    for (int p = 0; p < k.count(); ++p) k.plane(p).prepare();
+}
+
+}  // namespace
+
+void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   prepareAll(kinds);
@@ -193,7 +323,9 @@ void batchCourseTrees(level& course, const TreeCamera* camera) {
   // out, so the picture is the same in any order). The order is kept from frame to frame so that
   // it does not allocate once grown.
   static std::vector<std::pair<float, int>> order;
-  for (const TreeKind& k : kinds) {
+  prepareForms(far);
+  for (int kind = 0; kind < 6; ++kind) {
+    const TreeKind& k = kinds[kind];
     if (!k.solid) continue;
     const ModelBox box = modelBox(*k.solid);
     order.clear();
@@ -207,7 +339,8 @@ void batchCourseTrees(level& course, const TreeCamera* camera) {
     if (camera) std::sort(order.begin(), order.end());  // ties in list order
     for (const auto& [distance, i] : order) {
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
-      k.solid->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
+      staticModelpp* form = farFormFor(far, kind, camera, t.x, t.y, t.z, t.scale);
+      (form ? form : k.solid)->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
 }
@@ -289,13 +422,15 @@ bool MirrorTiles::boxReaches(const float lo[3], const float hi[3], float x, floa
   return false;
 }
 
-void batchReflectedTrees(level& course, const TreeCamera* camera, const MirrorTiles* tiles) {
+void batchReflectedTrees(level& course, const TreeCamera* camera, const MirrorTiles* tiles, FarTreeForms* far) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   prepareAll(kinds);
+  prepareForms(far);
   float clip[16];
   if (camera) clipMatrix(*camera, clip);
-  for (const TreeKind& k : kinds) {
+  for (int kind = 0; kind < 6; ++kind) {
+    const TreeKind& k = kinds[kind];
     if (!k.solid) continue;
     const ModelBox box = camera || tiles ? modelBox(*k.solid) : ModelBox{};
     for (int i = 0; i < k.count; ++i) {
@@ -303,7 +438,8 @@ void batchReflectedTrees(level& course, const TreeCamera* camera, const MirrorTi
       if (!t.inView) continue;
       if (camera && boxOutside(box, t.x, -t.y, t.z, t.scale, clip)) continue;
       if (tiles && (!box.any || !tiles->boxReaches(box.lo, box.hi, t.x, -t.y, t.z, t.scale))) continue;
-      k.solid->render(t.x, -t.y, t.z, 0, t.scale, 0, t.color);
+      staticModelpp* form = farFormFor(far, kind, camera, t.x, -t.y, t.z, t.scale);
+      (form ? form : k.solid)->render(t.x, -t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
 }

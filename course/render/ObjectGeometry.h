@@ -1,6 +1,9 @@
 // Geometry of the course objects: the sky dome and which tree goes into which batch. Headless.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "course/level.h"
 #include "course/render/RenderSink.h"
 
@@ -49,10 +52,44 @@ struct TreeCamera {
 constexpr float kTreeFadeMargin = 4.0f;
 float nearTreeFade(float distance, float reach);
 
+// The cheaper form of a far tree: of the upright picture planes its model is made of, only the
+// one that faces the eye most. Seen from afar, the other planes of a crossed-plane tree stand
+// inside that plane's outline (each is the same picture, narrowed more about the trunk), so the
+// outline stays and about half the tree's fragments go.
+class TreePlanes {
+ public:
+  // Splits a one-frame model into its planes, each triangle to the upright plane it lies in; a
+  // copy of each plane keeps the model's vertices as they are (normals too) and takes as many
+  // copies per batch as the model. Leaves no planes when the model is not 2 to 4 upright planes.
+  void build(const staticModelpp& model);
+  int count() const { return static_cast<int>(planes_.size()); }
+  staticModelpp& plane(int k) { return *planes_[static_cast<size_t>(k)]; }
+  // The plane that faces most along (dx, dz), the world direction from the eye to a copy.
+  int facing(float dx, float dz) const;
+  // The model's height (of a copy of scale 1).
+  float height() const { return height_; }
+
+ private:
+  float height_ = 0;
+  std::vector<std::unique_ptr<staticModelpp>> planes_;
+  std::vector<float> normals_;  // (x, z) per plane, in the world (render() turns the model over)
+};
+
+// The six tree kinds' plane forms and the screen height (in normalised device units, 2 = the
+// view's height) under which a copy is drawn in that form.
+struct FarTreeForms {
+  TreePlanes kinds[6];
+  const staticModelpp* builtFrom[6] = {};
+  float height = 0;
+  // Builds the forms of the kinds whose models changed since.
+  void update(level& course);
+};
+
 // Empties all twelve batches (models 1 to 12) and fills the solid models with the trees in view
 // for the objects pass. With a camera, only the trees it can see, nearest first, and not those it
-// stands close enough to that they fade (batchFadingTrees takes those).
-void batchCourseTrees(level& course, const TreeCamera* camera = nullptr);
+// stands close enough to that they fade (batchFadingTrees takes those). With far forms as well,
+// a copy whose height on the screen stays under theirs goes to its plane form that faces the eye.
+void batchCourseTrees(level& course, const TreeCamera* camera = nullptr, FarTreeForms* far = nullptr);
 // Empties all twelve batches and fills the solid models with the trees in view the camera
 // stands close to, each copy's colour alpha its fade (0 < fade < 1). Returns how many.
 int batchFadingTrees(level& course, const TreeCamera& camera);
@@ -71,7 +108,7 @@ class MirrorTiles {
   int tile() const { return tile_; }
 
  private:
-  friend void batchReflectedTrees(level&, const TreeCamera*, const MirrorTiles*);
+  friend void batchReflectedTrees(level&, const TreeCamera*, const MirrorTiles*, FarTreeForms*);
   bool boxReaches(const float lo[3], const float hi[3], float x, float y, float z, float s) const;
   float clip_[16] = {};
   int viewport_[4] = {0, 0, 0, 0};
@@ -82,8 +119,14 @@ class MirrorTiles {
 // Empties all twelve batches and fills the solid models with every tree in view, mirrored about
 // its base (placed at −y; the caller's scale of −1 on y turns it back). With a camera (the
 // mirrored one), only the trees it can see; with tiles, only those whose image reaches one of
-// them (the others would be shaded only for the stencil to drop every fragment).
-void batchReflectedTrees(level& course, const TreeCamera* camera = nullptr, const MirrorTiles* tiles = nullptr);
+// them (the others would be shaded only for the stencil to drop every fragment). With far forms
+// as well (and a camera), a copy small on the screen goes to its plane form, as in
+// batchCourseTrees; drawn with kMirroredPlaneAlpha, it lays about as much colour over the water
+// as the two layers its crossed planes lay over most of its pixels.
+constexpr float kMirroredTreeAlpha = 0.26f;
+constexpr float kMirroredPlaneAlpha = 1 - (1 - kMirroredTreeAlpha) * (1 - kMirroredTreeAlpha);
+void batchReflectedTrees(level& course, const TreeCamera* camera = nullptr, const MirrorTiles* tiles = nullptr,
+                         FarTreeForms* far = nullptr);
 
 // The camera narrowed to a rectangle of the window (x, y, width, height, as glScissor takes it)
 // inside the viewport: a copy it leaves out lies wholly outside the rectangle, so drawing with

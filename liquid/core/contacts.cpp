@@ -1,4 +1,5 @@
-// Keeping the space's contact records in the order the solver walks them.
+// Keeping the space's contact records, and the index's records of overlapping boxes, in the order
+// the step walks them.
 //
 // Chipmunk takes the record of a new touching pair (its arbiter) from a pool that hands back the
 // most recently freed record first. In a pool of liquid, pairs of drops touch and part all the
@@ -12,6 +13,11 @@
 // functions of chipmunk_private.h, as Debian ships them): every pointer to an arbiter lives in the
 // space's list of touching pairs, its table of cached pairs, the bodies' lists of their arbiters
 // and the arbiters' own links in those lists, and each of them is moved along.
+//
+// compactTreePairs does the same for the bounding-box tree's records of overlapping leaves. Every
+// sub-step walks each leaf's list of them, leaf after leaf in the tree's order; they churn like
+// the contact records (a leaf that moves out of its box drops all of its pairs and finds them
+// again) and come from a pool that also hands back the last freed first.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -28,6 +34,41 @@ extern "C" {
 namespace liquid {
 
 namespace {
+
+using cptree::Tree;
+using cptree::TreeNode;
+using cptree::TreePair;
+
+// The tree's class, to tell a tree from the other indexes.
+const cpSpatialIndexClass* treeClass() {
+  static const cpSpatialIndexClass* klass = [] {
+    cpSpatialIndex* probe = cpBBTreeNew(nullptr, nullptr);
+    const cpSpatialIndexClass* k = probe->klass;
+    cpSpatialIndexFree(probe);
+    return k;
+  }();
+  return klass;
+}
+
+Tree* treeOf(cpSpatialIndex* index) {
+  return index && index->klass == treeClass() ? reinterpret_cast<Tree*>(index) : nullptr;
+}
+
+// The leaves of a tree, first child first (the order in which the step visits them).
+void collectLeaves(const Tree* tree, std::vector<TreeNode*>& stack, std::vector<TreeNode*>& leaves) {
+  if (!tree || !tree->root) return;
+  stack.assign(1, tree->root);
+  while (!stack.empty()) {
+    TreeNode* node = stack.back();
+    stack.pop_back();
+    if (node->obj) {
+      leaves.push_back(node);
+    } else {
+      stack.push_back(node->children.b);
+      stack.push_back(node->children.a);
+    }
+  }
+}
 
 // While the records are being moved, each old record holds the address it moves to in its user
 // data (every record has been copied aside by then).
@@ -100,6 +141,62 @@ void compactContacts(cpSpace* space, ContactScratch& scratch) {
     cpHashSetInsert(cached, CP_HASH_PAIR(reinterpret_cast<cpHashValue>(arb->a), reinterpret_cast<cpHashValue>(arb->b)),
                     pair, [](const void*, void* data) -> void* { return data; }, arb);
   }
+}
+
+int compactTreePairs(cpSpace* space, TreeScratch& scratch) {
+  if (space->locked) return 0;
+  Tree* tree = treeOf(space->dynamicShapes);
+  if (!tree || !tree->root) return 0;
+  // Pairs of a moving shape and a static one are also listed by the static tree's leaf.
+  std::vector<TreeNode*>& leaves = scratch.leaves;
+  leaves.clear();
+  collectLeaves(tree, scratch.stack, leaves);
+  collectLeaves(treeOf(space->staticShapes), scratch.stack, leaves);
+  // Every pair as the moving leaves' lists give it (each pair at its first sighting), then any
+  // listed by static leaves only. Each pair must turn up exactly twice, once in the list of each
+  // of its leaves, or everything is left as it is.
+  std::vector<TreePair*>& seen = scratch.seen;
+  seen.clear();
+  for (TreeNode* leaf : leaves)
+    for (TreePair* pair = leaf->leaf.pairs; pair;) {
+      seen.push_back(pair);
+      if (pair->a.leaf == leaf) pair = pair->a.next;
+      else if (pair->b.leaf == leaf) pair = pair->b.next;
+      else return 0;
+      if (seen.size() > 64 * (leaves.size() + 1024)) return 0;
+    }
+  std::vector<TreePair*>& slots = scratch.slots;
+  slots = seen;
+  std::sort(slots.begin(), slots.end());
+  for (size_t k = 0; k < slots.size(); k += 2)
+    if (k + 1 >= slots.size() || slots[k] != slots[k + 1] || (k + 2 < slots.size() && slots[k + 2] == slots[k])) return 0;
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  auto rank = [&slots](const TreePair* p) {
+    return static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), p) - slots.begin());
+  };
+  // The new place of each pair, by the rank of its present address: the pairs keep the same set of
+  // addresses (so the pool of free pairs is untouched), handed out in the order they are walked.
+  std::vector<TreePair*>& to = scratch.to;
+  to.assign(slots.size(), nullptr);
+  std::vector<TreePair>& copies = scratch.copies;
+  copies.clear();
+  size_t next = 0;
+  for (TreePair* pair : seen) {
+    TreePair*& place = to[rank(pair)];
+    if (place) continue;
+    place = slots[next++];
+    copies.push_back(*pair);
+  }
+  auto moved = [&](TreePair* p) { return p ? to[rank(p)] : nullptr; };
+  for (TreePair& c : copies) {
+    c.a.prev = moved(c.a.prev);
+    c.a.next = moved(c.a.next);
+    c.b.prev = moved(c.b.prev);
+    c.b.next = moved(c.b.next);
+  }
+  for (TreeNode* leaf : leaves) leaf->leaf.pairs = moved(leaf->leaf.pairs);
+  for (size_t k = 0; k < copies.size(); ++k) *slots[k] = copies[k];
+  return static_cast<int>(copies.size());
 }
 
 }  // namespace liquid

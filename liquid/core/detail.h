@@ -10,6 +10,7 @@
 #include <chipmunk/chipmunk_structs.h>
 
 #include "liquid/core/Gameplay.h"
+#include "liquid/core/cptree.h"
 
 namespace liquid {
 
@@ -74,6 +75,17 @@ struct ContactScratch {
 // Between steps: moves the space's records of touching pairs so that they lie in memory in the
 // order the solver takes them (see contacts.cpp). The simulation is not changed by it.
 void compactContacts(cpSpace* space, ContactScratch& scratch);
+// Working lists of compactTreePairs, kept to spare their allocations.
+struct TreeScratch {
+  std::vector<cptree::TreeNode*> stack, leaves;
+  std::vector<cptree::TreePair*> seen, slots, to;
+  std::vector<cptree::TreePair> copies;
+};
+// Between steps: moves the bounding-box tree's records of overlapping shapes so that they lie in
+// memory in the order the step walks them (see contacts.cpp); returns how many it placed (0 when
+// the space uses another index or the records are not as expected). The simulation is not
+// changed by it.
+int compactTreePairs(cpSpace* space, TreeScratch& scratch);
 // Simulation ticks between two compactions.
 constexpr int kCompactContactsEvery = 30;
 
@@ -86,6 +98,7 @@ struct CoreInternals {
   bool queuedStructure[kStructureSlots] = {};
   bool spatialHash = false;  // the space indexes its shapes with a spatial hash
   liquid::ContactScratch contactScratch;
+  liquid::TreeScratch treeScratch;
   Particle* particleStore = nullptr;  // the live records (Gameplay::particles points into it)
   int ticksSinceCompaction = 0;
   // Per ordered pair of particle kinds, the rule between them (Reversed: the pair is listed the

@@ -351,6 +351,7 @@ void simulationTick(Gameplay& g) {
   if (++g.internals->ticksSinceCompaction >= liquid::kCompactContactsEvery) {
     g.internals->ticksSinceCompaction = 0;
     liquid::compactContacts(g.space, g.internals->contactScratch);
+    liquid::compactTreePairs(g.space, g.internals->treeScratch);
   }
   // A placement or turn made since the last step has had its step of contacts.
   g.menuRestorePending = 0;

@@ -692,6 +692,142 @@ TEST(TreeBatches, TreesTheCameraStandsCloseToFadeAndAreDrawnApart) {
   EXPECT_LT(c.lowTree1pp->batchColor[0].w, 0.7f);
 }
 
+// Three picture planes crossed at the trunk, 60° apart (plane k runs along (cos 60k°, sin 60k°)
+// on the ground), two triangles each, and a trunk triangle in plane 0; `extra` is added as it is.
+std::string crossedPlanes(const std::string& extra = "") {
+  std::string v, t;
+  int n = 0, tris = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double a = k * 3.14159265358979 / 3, c = std::cos(a), s = std::sin(a);
+    for (const auto& [e, y, u, w] : {std::tuple{-1.0, 0.0, 0.0, 1.0}, {1.0, 0.0, 1.0, 1.0}, {1.0, 5.0, 1.0, 0.0},
+                                     {-1.0, 5.0, 0.0, 0.0}})
+      v += std::to_string(e * c) + " " + std::to_string(y) + " " + std::to_string(e * s) + " " + std::to_string(u) +
+           " " + std::to_string(w) + "\n";
+    t += std::to_string(n) + " " + std::to_string(n + 1) + " " + std::to_string(n + 2) + " 1\n";
+    t += std::to_string(n) + " " + std::to_string(n + 2) + " " + std::to_string(n + 3) + " 1\n";
+    n += 4;
+    tris += 2;
+  }
+  v += "-0.1 0 0 0.45 1\n0.1 0 0 0.55 1\n0 1 0 0.5 0.8\n";
+  t += std::to_string(n) + " " + std::to_string(n + 1) + " " + std::to_string(n + 2) + " 2\n";
+  n += 3;
+  tris += 1;
+  return "1 " + std::to_string(n) + " 0 " + std::to_string(tris) + "\n" + v + t + extra;
+}
+
+TEST(FarTrees, AModelSplitsIntoItsUprightPlanesWithItsOwnVertices) {
+  // The crossed planes' vertex lines, and their triangle lines, apart.
+  const std::string crossed = crossedPlanes();
+  const size_t head = crossed.find('\n') + 1;
+  size_t split = head;
+  for (int i = 0; i < 15; ++i) split = crossed.find('\n', split) + 1;
+  const std::string vertices = crossed.substr(head, split - head), triangles = crossed.substr(split);
+  const struct {
+    const char* what;
+    std::string text;
+    bool flip;
+    std::vector<int> triangles;  // per plane; none when the model cannot be split
+  } cases[] = {
+      {"three crossed planes", crossed, false, {3, 2, 2}},
+      {"the same with its normals turned over", crossed, true, {3, 2, 2}},
+      {"one plane only", "1 4 0 2\n-1 0 0 0 1\n1 0 0 1 1\n1 5 0 1 0\n-1 5 0 0 0\n0 1 2 1\n0 2 3 1\n", false, {}},
+      {"a triangle on the ground besides", "1 15 0 8\n" + vertices + triangles + "0 4 8 1\n", false, {}},
+      {"two frames", "2 15 0 7\n" + vertices + vertices + triangles, false, {}},
+  };
+  for (const auto& k : cases) {
+    const std::string& text = k.text;
+    staticModelpp model;
+    if (!model.loadModelText(text.data(), text.size(), k.what, 5, false)) {
+      EXPECT_TRUE(k.triangles.empty()) << k.what;
+      continue;
+    }
+    if (k.flip) model.flipNormal();
+    TreePlanes planes;
+    planes.build(model);
+    ASSERT_EQ(planes.count(), static_cast<int>(k.triangles.size())) << k.what;
+    int total = 0;
+    for (int p = 0; p < planes.count(); ++p) {
+      staticModelpp& m = planes.plane(p);
+      EXPECT_EQ(m.numTriangles, k.triangles[static_cast<size_t>(p)]) << k.what << " plane " << p;
+      EXPECT_EQ(m.maxInstances, model.maxInstances);
+      total += m.numTriangles;
+      // Every vertex is one of the model's, as it was (position, texture point, normal).
+      for (int i = 0; i < m.numVertice; ++i) {
+        const VERTEXTARNWICK& a = m.vertice[0][static_cast<size_t>(i)];
+        bool same = false;
+        for (const VERTEXTARNWICK& b : model.vertice[0])
+          same = same || (a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v && a.n == b.n &&
+                          a.m == b.m && a.o == b.o);
+        EXPECT_TRUE(same) << k.what << " plane " << p << " vertex " << i;
+      }
+    }
+    if (planes.count() > 0) {
+      EXPECT_EQ(total, model.numTriangles) << k.what;
+    }
+  }
+
+  // Seen along a plane's normal, that plane faces the eye; 60° round, the next.
+  staticModelpp model;
+  const std::string text = crossedPlanes();
+  ASSERT_TRUE(model.loadModelText(text.data(), text.size(), "crossed", 5, false));
+  TreePlanes planes;
+  planes.build(model);
+  ASSERT_EQ(planes.count(), 3);
+  EXPECT_EQ(planes.facing(0, -1), 0);
+  EXPECT_EQ(planes.facing(0, 1), 0);
+  EXPECT_EQ(planes.facing(std::sin(1.0472f), -std::cos(1.0472f)), 1);
+  EXPECT_EQ(planes.facing(-std::sin(1.0472f), -std::cos(1.0472f)), 2);
+}
+
+TEST(FarTrees, CopiesSmallOnTheScreenGoToThePlaneThatFacesTheEye) {
+  TreeCourse tc;
+  level& c = tc.c;
+  const std::string text = crossedPlanes();
+  c.lowTree1pp = std::make_unique<staticModelpp>();
+  ASSERT_TRUE(c.lowTree1pp->loadModelText(text.data(), text.size(), "crossed", 8, false));
+  c.lowTree1pp->interpolate(0);
+  // Copies 8 units tall (scale 2) straight ahead of the front camera: 154 pixels of an 800-pixel
+  // view at 50 units, 40 at about 193, 5 at 1500.
+  const TreeCamera cam = frontCamera();
+  tc.add(c.trees, c.treeCount, 0, 0, true, false);
+  tc.add(c.trees, c.treeCount, 0, 0, true, false);
+  tc.add(c.trees, c.treeCount, 0, 0, true, false);
+  c.trees[0].z = -50;
+  c.trees[1].z = -180;
+  c.trees[2].z = -1500;
+  FarTreeForms far;
+  far.update(c);
+  ASSERT_EQ(far.kinds[0].count(), 3);
+  far.height = 2 * 40.0f / 800;
+  batchCourseTrees(c, &cam, &far);
+  EXPECT_EQ(c.lowTree1pp->instance, 1);  // the two nearer copies whole
+  EXPECT_EQ(far.kinds[0].plane(0).instance, 0);  // the far one by its plane across the view
+  EXPECT_EQ(far.kinds[0].plane(1).instance, -1);
+  EXPECT_EQ(far.kinds[0].plane(2).instance, -1);
+  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].z, -1500 - far.kinds[0].plane(0).vert1[0].z * 2);
+  // Mirrored (placed at −y, seen by the camera turned over) the same copies go the same way.
+  TreeCamera mirrored = cam;
+  for (int k = 0; k < 4; ++k) mirrored.modelview[4 + k] = -mirrored.modelview[4 + k];
+  batchReflectedTrees(c, &mirrored, nullptr, &far);
+  EXPECT_EQ(c.lowTree1pp->instance, 1);
+  ASSERT_EQ(far.kinds[0].plane(0).instance, 0);
+  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].y, 0 + far.kinds[0].plane(0).vert1[0].y * 2);
+  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].z, -1500 - far.kinds[0].plane(0).vert1[0].z * 2);
+  // One plane at its alpha lays what two layers of the crossed planes lay.
+  EXPECT_NEAR(1 - kMirroredPlaneAlpha, (1 - kMirroredTreeAlpha) * (1 - kMirroredTreeAlpha), 1e-6);
+  // No height: every copy whole; the forms' batches are emptied.
+  far.height = 0;
+  batchCourseTrees(c, &cam, &far);
+  EXPECT_EQ(c.lowTree1pp->instance, 2);
+  EXPECT_EQ(far.kinds[0].plane(0).instance, -1);
+  // A new model for the kind is split again.
+  c.lowTree1pp = std::make_unique<staticModelpp>();
+  const std::string flat = "1 3 0 1\n0 0 0 0 0\n1 0 0 1 0\n0 0 1 0 1\n0 1 2 1\n";
+  ASSERT_TRUE(c.lowTree1pp->loadModelText(flat.data(), flat.size(), "flat", 8, false));
+  far.update(c);
+  EXPECT_EQ(far.kinds[0].count(), 0);
+}
+
 // --- Overlays -----------------------------------------------------------------------------------
 
 TEST(GreenOverlay, MixedGreenCellsFadeTowardsTheirOtherCornersAndPureCellsAreSolid) {

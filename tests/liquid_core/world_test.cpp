@@ -226,9 +226,10 @@ TEST_F(World, ShortLivedParticlesAge) {
 
 // ---- collision rules ----
 
-// The space's contact records are moved in memory between steps; the twin world that never moves
-// them must go on bit for bit the same, through drops leaving and arriving (which takes records
-// out of the space's tables and brings fresh ones in), freezing links and heat exchange.
+// The space's contact records and the index's pairs of overlapping boxes are moved in memory
+// between steps; the twin world that never moves them must go on bit for bit the same, through
+// drops leaving and arriving (which takes records out of the space's tables and brings fresh ones
+// in), freezing links and heat exchange.
 TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
   auto run = [this](bool compact) {
     Image img;
@@ -239,9 +240,10 @@ TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
     for (int row = 0; row < 12; ++row)
       for (int col = 0; col < 40; ++col) drop(0, 30 + col * 4.5 + (row % 2), 195 - row * 4.5, row < 3 ? -5.0f : 20.0f + col);
     liquid::ContactScratch scratch;
+    liquid::TreeScratch treeScratch;
     std::vector<double> trace;
     bool inOrder = true;
-    int moved = 0;
+    int moved = 0, pairsMoved = 0;
     for (int step = 0; step < 240; ++step) {
       substep();
       if (step % 20 == 19) {
@@ -254,6 +256,7 @@ TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
         const cpArray* touching = g->space->arbiters;
         for (int i = 1; i < touching->num; ++i) inOrder &= touching->arr[i - 1] < touching->arr[i];
         moved += touching->num > 1;
+        pairsMoved += liquid::compactTreePairs(g->space, treeScratch) > touching->num / 2;
       }
       for (int i = 0; i < kParticleSlots; ++i) {
         const Particle& p = *g->particles[i];
@@ -266,6 +269,7 @@ TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
     if (compact) {
       EXPECT_TRUE(inOrder) << "the touching pairs lie in memory in the solver's order";
       EXPECT_GT(moved, 150);
+      EXPECT_GT(pairsMoved, 150) << "the tree's pairs were moved (at least one for every two touching pairs)";
     }
     return trace;
   };

@@ -461,6 +461,7 @@ class SceneDrawer {
       flyByPass();
     } else {
       playPass();
+      courserender::PassTimer timer(&courserender::PassTimes::headsUp);
       aimingAid();
       headsUp();
     }
@@ -846,6 +847,7 @@ class SceneDrawer {
     lights();
     course(v_.yrot[p_], -v_.cx, -v_.cz, v_.ball[p_]);
     if (v_.listMade) {
+      courserender::PassTimer timer(&courserender::PassTimes::objects);
       hole();
       for (int i = 0; i < v_.players && i < 4; ++i) {
         if (!v_.ballDrawn[i]) continue;
@@ -860,7 +862,10 @@ class SceneDrawer {
       markers();
     }
     glDisable(GL_LIGHTING);
-    golferAndClub();
+    {
+      courserender::PassTimer timer(&courserender::PassTimes::golfer);
+      golferAndClub();
+    }
     glEnable(GL_LIGHTING);
   }
 
