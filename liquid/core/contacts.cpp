@@ -1,5 +1,5 @@
-// Keeping the space's contact records, and the index's records of overlapping boxes, in the order
-// the step walks them.
+// Keeping the space's contact records, and the bounding-box tree's nodes and records of
+// overlapping boxes, in the order the step walks them.
 //
 // Chipmunk takes the record of a new touching pair (its arbiter) from a pool that hands back the
 // most recently freed record first. In a pool of liquid, pairs of drops touch and part all the
@@ -17,7 +17,11 @@
 // compactTreePairs does the same for the bounding-box tree's records of overlapping leaves. Every
 // sub-step walks each leaf's list of them, leaf after leaf in the tree's order; they churn like
 // the contact records (a leaf that moves out of its box drops all of its pairs and finds them
-// again) and come from a pool that also hands back the last freed first.
+// again) and come from a pool that also hands back the last freed first. compactTreeNodes moves
+// the tree's nodes into the order of the walk over the whole tree, which keeps its shape; its set
+// of leaves, which the step also walks, keeps its order. The bins of the space's and the tree's hash
+// sets are moved into the order they are used in as well (compactBins). The structures of the tree
+// and the hash sets are private to Chipmunk: cptree.h gives their 7.0.3 layout.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -35,6 +39,8 @@ namespace liquid {
 
 namespace {
 
+using cptree::HashSet;
+using cptree::SetBin;
 using cptree::Tree;
 using cptree::TreeNode;
 using cptree::TreePair;
@@ -68,6 +74,37 @@ void collectLeaves(const Tree* tree, std::vector<TreeNode*>& stack, std::vector<
       stack.push_back(node->children.a);
     }
   }
+}
+
+// Moves a hash set's bins (Chipmunk's records of one element each, chained per slot of the table)
+// so that they lie in memory in the order of their elements' addresses (byElement) or in the
+// order the set is walked. The chains keep their order: only where the bins lie changes.
+void compactBins(cpHashSet* hashSet, bool byElement, BinScratch& s) {
+  auto* set = reinterpret_cast<HashSet*>(hashSet);
+  s.bins.clear();
+  for (unsigned int i = 0; i < set->size; ++i)
+    for (SetBin* bin = set->table[i]; bin; bin = bin->next) {
+      if (s.bins.size() >= set->entries) return;
+      s.bins.push_back(bin);
+    }
+  if (s.bins.size() != set->entries) return;
+  s.order = s.bins;
+  if (byElement) std::sort(s.order.begin(), s.order.end(), [](const SetBin* x, const SetBin* y) { return x->elt < y->elt; });
+  s.slots = s.bins;
+  std::sort(s.slots.begin(), s.slots.end());
+  auto rank = [&s](const SetBin* bin) {
+    return static_cast<size_t>(std::lower_bound(s.slots.begin(), s.slots.end(), bin) - s.slots.begin());
+  };
+  s.to.assign(s.slots.size(), nullptr);
+  for (size_t k = 0; k < s.order.size(); ++k) s.to[rank(s.order[k])] = s.slots[k];
+  auto moved = [&](SetBin* bin) { return bin ? s.to[rank(bin)] : nullptr; };
+  s.copies.resize(s.order.size());
+  for (size_t k = 0; k < s.order.size(); ++k) {
+    s.copies[k] = *s.order[k];
+    s.copies[k].next = moved(s.copies[k].next);
+  }
+  for (unsigned int i = 0; i < set->size; ++i) set->table[i] = moved(set->table[i]);
+  for (size_t k = 0; k < s.copies.size(); ++k) *s.slots[k] = s.copies[k];
 }
 
 // While the records are being moved, each old record holds the address it moves to in its user
@@ -141,6 +178,9 @@ void compactContacts(cpSpace* space, ContactScratch& scratch) {
     cpHashSetInsert(cached, CP_HASH_PAIR(reinterpret_cast<cpHashValue>(arb->a), reinterpret_cast<cpHashValue>(arb->b)),
                     pair, [](const void*, void* data) -> void* { return data; }, arb);
   }
+  // A new touching pair is looked up in the table as the step finds it, which is about the order
+  // of the records now: their bins follow it.
+  compactBins(cached, true, scratch.bins);
 }
 
 int compactTreePairs(cpSpace* space, TreeScratch& scratch) {
@@ -196,6 +236,94 @@ int compactTreePairs(cpSpace* space, TreeScratch& scratch) {
   }
   for (TreeNode* leaf : leaves) leaf->leaf.pairs = moved(leaf->leaf.pairs);
   for (size_t k = 0; k < copies.size(); ++k) *slots[k] = copies[k];
+  return static_cast<int>(copies.size());
+}
+
+int compactTreeNodes(cpSpace* space, TreeScratch& scratch) {
+  if (space->locked) return 0;
+  Tree* tree = treeOf(space->dynamicShapes);
+  if (!tree || !tree->root || tree->root->parent) return 0;
+  auto* leafSet = reinterpret_cast<HashSet*>(tree->leaves);
+  const size_t leafCount = static_cast<size_t>(cpHashSetCount(tree->leaves));
+  // Every node, first child first, each inner node's children pointing back to it.
+  std::vector<TreeNode*>& nodes = scratch.nodes;
+  std::vector<TreeNode*>& stack = scratch.stack;
+  nodes.clear();
+  stack.assign(1, tree->root);
+  size_t leaves = 0;
+  while (!stack.empty()) {
+    TreeNode* node = stack.back();
+    stack.pop_back();
+    nodes.push_back(node);
+    if (nodes.size() > 2 * leafCount) return 0;
+    if (node->obj) {
+      ++leaves;
+      continue;
+    }
+    TreeNode *a = node->children.a, *b = node->children.b;
+    if (!a || !b || a->parent != node || b->parent != node) return 0;
+    stack.push_back(b);
+    stack.push_back(a);
+  }
+  if (leaves != leafCount) return 0;
+  std::vector<TreeNode*>& slots = scratch.nodeSlots;
+  slots = nodes;
+  std::sort(slots.begin(), slots.end());
+  if (std::adjacent_find(slots.begin(), slots.end()) != slots.end()) return 0;
+  auto rank = [&slots](const TreeNode* n) {
+    return static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), n) - slots.begin());
+  };
+  auto isNode = [&](const TreeNode* n) { return std::binary_search(slots.begin(), slots.end(), n); };
+  // The hash set's bins of the leaves, each naming one of them.
+  std::vector<SetBin*>& bins = scratch.bins;
+  bins.clear();
+  for (unsigned int i = 0; i < leafSet->size; ++i)
+    for (SetBin* bin = leafSet->table[i]; bin; bin = bin->next) {
+      const auto* leaf = static_cast<const TreeNode*>(bin->elt);
+      if (bins.size() >= leafCount || !isNode(leaf) || !leaf->obj) return 0;
+      bins.push_back(bin);
+    }
+  if (bins.size() != leafCount) return 0;
+  // The pairs of the moving leaves (each listed by both of its leaves, or by a static one).
+  std::vector<TreePair*>& pairs = scratch.seen;
+  pairs.clear();
+  for (TreeNode* leaf : nodes) {
+    if (!leaf->obj) continue;
+    for (TreePair* pair = leaf->leaf.pairs; pair;) {
+      pairs.push_back(pair);
+      if (pairs.size() > 64 * (leafCount + 1024)) return 0;
+      if (pair->a.leaf == leaf) pair = pair->a.next;
+      else if (pair->b.leaf == leaf) pair = pair->b.next;
+      else return 0;
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  // The nodes keep the same set of addresses (the pool of free nodes is untouched), handed out in
+  // the order of the walk.
+  std::vector<TreeNode*>& to = scratch.nodeTo;
+  to.assign(slots.size(), nullptr);
+  for (size_t k = 0; k < nodes.size(); ++k) to[rank(nodes[k])] = slots[k];
+  auto moved = [&](TreeNode* n) { return n ? to[rank(n)] : nullptr; };
+  std::vector<TreeNode>& copies = scratch.nodeCopies;
+  copies.assign(nodes.size(), TreeNode{});
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    TreeNode& c = copies[k] = *nodes[k];
+    c.parent = moved(c.parent);
+    if (!c.obj) {
+      c.children.a = moved(c.children.a);
+      c.children.b = moved(c.children.b);
+    }
+  }
+  for (TreePair* pair : pairs) {
+    if (isNode(pair->a.leaf)) pair->a.leaf = moved(pair->a.leaf);
+    if (isNode(pair->b.leaf)) pair->b.leaf = moved(pair->b.leaf);
+  }
+  for (SetBin* bin : bins) bin->elt = moved(static_cast<TreeNode*>(bin->elt));
+  tree->root = moved(tree->root);
+  for (size_t k = 0; k < copies.size(); ++k) *slots[k] = copies[k];
+  // Every sub-step walks the set of leaves in its own order, and its bins now lie in that order.
+  compactBins(tree->leaves, false, scratch.setBins);
   return static_cast<int>(copies.size());
 }
 

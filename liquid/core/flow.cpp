@@ -352,6 +352,7 @@ void simulationTick(Gameplay& g) {
     g.internals->ticksSinceCompaction = 0;
     liquid::compactContacts(g.space, g.internals->contactScratch);
     liquid::compactTreePairs(g.space, g.internals->treeScratch);
+    liquid::compactTreeNodes(g.space, g.internals->treeScratch);
   }
   // A placement or turn made since the last step has had its step of contacts.
   g.menuRestorePending = 0;
