@@ -8,6 +8,8 @@
 //   BM_GameAgainstBare/N  the game step and the bare step under every set-up, in turns (below);
 //                      for the comparison run it alone on two quiet cores, e.g.
 //                      --benchmark_filter=GameAgainst --benchmark_min_time=4 --benchmark_repetitions=5
+//                      On a loaded machine ratio_median (the median of the iterations' ratios) is
+//                      the steadiest figure; the means and least times move with the load.
 //                      The bare copies are made from the settled drops, in fresh spaces; "aged" is
 //                      a bare bounding-box tree copy made before Start and settled alongside the
 //                      game, so that its space has been through the same settling (its tree,
@@ -208,8 +210,8 @@ void BM_BareStep(benchmark::State& state) {
 // The game's step (with the game's own index set-up) and the bare step of the same bodies under
 // every set-up, taken in turns within each iteration: a load that comes and goes on the machine
 // weighs on all of them alike, which separate benchmarks minutes apart cannot promise.
-// Counters: the mean and the least time of each, the best bare set-up, and the game's ratio to
-// it (mean and least).
+// Counters: the mean, the least and the median time of each, the best bare set-up, and the game's
+// ratio to it (of the means, of the least times, and the median of the iterations' ratios).
 void BM_GameAgainstBare(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::unique_ptr<BareSpace> aged;
@@ -227,21 +229,29 @@ void BM_GameAgainstBare(benchmark::State& state) {
   auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
   double gameSum = 0, gameMin = 1e9, agedSum = 0, agedMin = 1e9;
   std::vector<double> bareSum(bare.size(), 0), bareMin(bare.size(), 1e9);
+  // Every iteration's times, for medians: a burst of load on the machine lands on one iteration's
+  // game step or bare step and moves their means and least times, while the median of each
+  // iteration's ratio (its pieces taken one right after the other) hardly moves.
+  std::vector<double> gameTimes, agedTimes;
+  std::vector<std::vector<double>> bareTimes(bare.size());
   for (auto _ : state) {
     const auto t0 = Clock::now();
     advanceFrame(*g);
     const double t = seconds(t0, Clock::now());
     gameSum += t, gameMin = std::min(gameMin, t);
+    gameTimes.push_back(t);
     for (size_t k = 0; k < bare.size(); ++k) {
       const auto b0 = Clock::now();
       for (int i = 0; i < 3; ++i) cpSpaceStep(bare[k]->space, (1.0 / 60) / 3);
       const double b = seconds(b0, Clock::now());
       bareSum[k] += b, bareMin[k] = std::min(bareMin[k], b);
+      bareTimes[k].push_back(b);
     }
     const auto a0 = Clock::now();
     for (int i = 0; i < 3; ++i) cpSpaceStep(aged->space, (1.0 / 60) / 3);
     const double a = seconds(a0, Clock::now());
     agedSum += a, agedMin = std::min(agedMin, a);
+    agedTimes.push_back(a);
   }
   const double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   size_t best = 0;
@@ -266,6 +276,28 @@ void BM_GameAgainstBare(benchmark::State& state) {
   state.counters["bare_aged_tree_least_ms"] = agedMin * 1e3;
   state.counters["ratio_aged"] = gameSum / agedSum;
   state.counters["ratio_aged_least"] = gameMin / agedMin;
+  // Medians: of each one's times (the best bare set-up is the one of least median), and of the
+  // iterations' ratios of the game to it and to the aged copy.
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  size_t bestMedian = 0;
+  std::vector<double> bareMedian(bare.size());
+  for (size_t k = 0; k < bare.size(); ++k) bareMedian[k] = median(bareTimes[k]);
+  for (size_t k = 0; k < bare.size(); ++k)
+    if (bareMedian[k] < bareMedian[bestMedian]) bestMedian = k;
+  std::vector<double> ratios(gameTimes.size()), agedRatios(gameTimes.size());
+  for (size_t i = 0; i < gameTimes.size(); ++i) {
+    ratios[i] = gameTimes[i] / bareTimes[bestMedian][i];
+    agedRatios[i] = gameTimes[i] / agedTimes[i];
+  }
+  state.counters["game_median_ms"] = median(gameTimes) * 1e3;
+  state.counters["best_bare_median_ms"] = bareMedian[bestMedian] * 1e3;
+  state.counters["bare_aged_tree_median_ms"] = median(agedTimes) * 1e3;
+  state.counters["ratio_median"] = median(ratios);
+  state.counters["ratio_aged_median"] = median(agedRatios);
   state.counters["aged_pairs"] = aged->space->arbiters->num;
   // Touching pairs in each space: the same bodies should give about as many.
   state.counters["game_pairs"] = g->space->arbiters->num;

@@ -66,8 +66,14 @@ void setParticleForce(Particle& p, cpVect force);
 Particle* allocateParticles(int count);
 void freeParticles(Particle* records);
 
+// Working lists for moving a hash set's bins.
+struct BinScratch {
+  std::vector<cptree::SetBin*> bins, order, slots;
+  std::vector<cptree::SetBin> copies;
+};
 // Working lists of compactContacts, kept to spare their allocations.
 struct ContactScratch {
+  BinScratch bins;
   std::vector<cpArbiter*> slots, order, others;
   std::vector<cpDataPointer> userData;
   std::vector<cpArbiter> copies;
@@ -78,15 +84,24 @@ void compactContacts(cpSpace* space, ContactScratch& scratch);
 // Working lists of compactTreePairs, kept to spare their allocations.
 struct TreeScratch {
   std::vector<cptree::TreeNode*> stack, leaves;
-  std::vector<cptree::TreePair*> seen, slots, to;
+  std::vector<cptree::TreePair*> seen, slots;
   std::vector<cptree::TreePair> copies;
+  std::vector<cptree::TreeNode*> nodes, nodeSlots;
+  std::vector<cptree::TreeNode**> links;
+  std::vector<cptree::TreeNode> nodeCopies;
+  std::vector<cptree::SetBin*> bins;
+  BinScratch setBins;
 };
 // Between steps: moves the bounding-box tree's records of overlapping shapes so that they lie in
 // memory in the order the step walks them (see contacts.cpp); returns how many it placed (0 when
 // the space uses another index or the records are not as expected). The simulation is not
 // changed by it.
 int compactTreePairs(cpSpace* space, TreeScratch& scratch);
-// Simulation ticks between two compactions.
+// Between steps: moves the bounding-box tree's nodes so that they lie in memory in the order the
+// step visits them, first child first; returns how many it placed (0 as above). The tree keeps
+// its shape and every value: the simulation is not changed by it.
+int compactTreeNodes(cpSpace* space, TreeScratch& scratch);
+// Simulation ticks between two compactions (each of the three takes its own tick of them).
 constexpr int kCompactContactsEvery = 30;
 
 }  // namespace liquid

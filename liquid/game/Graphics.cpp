@@ -275,7 +275,7 @@ void drawStructure(Graphics& graphics, Structure& s, float alpha, float grow) {
 
 void buildDisplayLists(Graphics& gr) {
   // Objects of a replaced context are gone with it.
-  gr.panelFramebuffer = gr.panelTexture = 0;
+  gr.panelFramebuffer = gr.panelTexture = gr.panelShownTexture = 0;
   gr.panelWidth = gr.panelHeight = 0;
   gr.panelKey = 0;
   // The terrain's front faces mark pixels with the stencil's top bit; the volumes count below it.
@@ -1277,13 +1277,16 @@ bool beginPanelLayer(Graphics& gr, unsigned long long key, float right) {
   if (w <= 0 || h <= 0) return true;
   if (gr.panelTexture == 0 || gr.panelWidth != w || gr.panelHeight != h) {
     if (gr.panelTexture == 0) glGenTextures(1, &gr.panelTexture);
+    if (gr.panelShownTexture == 0) glGenTextures(1, &gr.panelShownTexture);
     if (gr.panelFramebuffer == 0) glGenFramebuffers(1, &gr.panelFramebuffer);
-    glBindTexture(GL_TEXTURE_2D, gr.panelTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (const unsigned texture : {gr.panelShownTexture, gr.panelTexture}) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, gr.panelFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gr.panelTexture, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -1291,7 +1294,8 @@ bool beginPanelLayer(Graphics& gr, unsigned long long key, float right) {
     if (!complete) {
       glDeleteFramebuffers(1, &gr.panelFramebuffer);
       glDeleteTextures(1, &gr.panelTexture);
-      gr.panelFramebuffer = gr.panelTexture = 0;
+      glDeleteTextures(1, &gr.panelShownTexture);
+      gr.panelFramebuffer = gr.panelTexture = gr.panelShownTexture = 0;
       return true;
     }
     gr.panelWidth = w, gr.panelHeight = h;
@@ -1307,8 +1311,21 @@ bool beginPanelLayer(Graphics& gr, unsigned long long key, float right) {
 void endPanelLayer(Graphics& gr, float right) {
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-  if (bound != 0) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (gr.panelTexture == 0 || gr.panelWidth <= 0) return;
+  if (gr.panelTexture == 0 || gr.panelWidth <= 0) {
+    if (bound != 0) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  if (bound != 0) {
+    // The layer was just drawn: copied through memory into the texture it is shown from.
+    static std::vector<unsigned char> pixels;
+    pixels.resize(static_cast<size_t>(gr.panelWidth) * gr.panelHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, gr.panelWidth, gr.panelHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, gr.panelShownTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gr.panelWidth, gr.panelHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
   GLint view[4];
   glGetIntegerv(GL_VIEWPORT, view);
   // Texel i shows window column i; the quad ends where the panel's picture ends.
@@ -1317,7 +1334,7 @@ void endPanelLayer(Graphics& gr, float right) {
   glDisable(GL_BLEND);
   glDisable(GL_LIGHTING);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, gr.panelTexture);
+  glBindTexture(GL_TEXTURE_2D, gr.panelShownTexture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   pushScreenMatrices();
   glBegin(GL_QUADS);

@@ -51,7 +51,9 @@ struct Graphics {
   unsigned terrainShadowList = 0;
   // The panel's picture and buttons, kept in a texture and drawn again only when they change
   // (see beginPanelLayer): the framebuffer, its texture, its size and the key of what it holds.
-  unsigned panelFramebuffer = 0, panelTexture = 0;
+  // The layer is shown from a copy that was never a render target: the software renderer
+  // finishes every queued draw before it samples a texture that was drawn into.
+  unsigned panelFramebuffer = 0, panelTexture = 0, panelShownTexture = 0;
   int panelWidth = 0, panelHeight = 0;
   unsigned long long panelKey = 0;
   bool terrainCasts = false;

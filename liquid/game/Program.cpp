@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ bool running = false;
 float framesPerSecond = 60.0f;
 bool windowReady = false;
 double lastFrameWorkMs = 0;
+FramePhases lastFramePhases;
 
 namespace {
 
@@ -43,6 +45,8 @@ const float kLightPosition[4] = {0.0f, 1.0f, 0.1f, 0.0f};
 FILE* frameLog = nullptr;
 // When the next frame is due on screen (seconds of elapsedSeconds()).
 double nextSwap = 0;
+// The window's size as the window system last reported it (0 before any report).
+int reportedWidth = 0, reportedHeight = 0;
 
 // Set by SIGINT or SIGTERM; the frame loop ends the game at its next turn, so that a
 // preferences write under way finishes first.
@@ -110,6 +114,8 @@ void initOpenGL() {
 }
 
 void reshape(int width, int height) {
+  reportedWidth = width;
+  reportedHeight = height;
   if (graphics != nullptr && graphics->fullscreen) {
     // Full screen takes the screen's size as it is.
     if (gameplay != nullptr) gameplay->windowSize = cpv(width, height);
@@ -205,8 +211,14 @@ void setLevelView(const Gameplay& g) {
 void followWindowSize(Gameplay& g) {
   // The window's real size wins over the size last asked for: a reshape that was asked for but
   // never came (leaving full screen, a refused size) would otherwise leave the picture drawn
-  // off by the difference.
-  const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
+  // off by the difference. The size is the one the window system last reported; asking the
+  // display server for it every frame would wait on a round trip, which on a loaded two-core
+  // machine can cost milliseconds.
+  if (reportedWidth <= 0 || reportedHeight <= 0) {
+    reportedWidth = glutGet(GLUT_WINDOW_WIDTH);
+    reportedHeight = glutGet(GLUT_WINDOW_HEIGHT);
+  }
+  const int w = reportedWidth, h = reportedHeight;
   if (w <= 0 || h <= 0) return;
   if (w == static_cast<int>(g.windowSize.x) && h == static_cast<int>(g.windowSize.y)) return;
   g.windowSize = cpv(w, h);
@@ -219,6 +231,10 @@ void display() {
   pumpSound();
   followWindowSize(g);
   g.frameStart = elapsedSeconds();
+  FramePhases& phases = lastFramePhases;
+  phases = {};
+  phases.start = g.frameStart;
+  const float gameTimeBefore = g.gameTime;
   glColor4f(0, 0, 0, 1);
   glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glLoadIdentity();
@@ -250,6 +266,8 @@ void display() {
     }
   }
   g.frameEnd = elapsedSeconds();
+  phases.stepped = g.frameEnd;
+  phases.ticks = static_cast<int>(std::lround((g.gameTime - gameTimeBefore) * 60));
   const double elapsed = g.frameEnd - g.frameStart;
   lastFrameWorkMs = elapsed * 1000.0;
   if (frameLog != nullptr && !inMenu) {
@@ -265,7 +283,9 @@ void display() {
   if (now - nextSwap > budget || nextSwap - now > budget) nextSwap = now;  // far off: start again
   if (nextSwap > now) waitSeconds(static_cast<float>(nextSwap - now));
   nextSwap += budget;
+  phases.woke = elapsedSeconds();
   if (graphics->needToReload == 0) glutSwapBuffers();
+  phases.swapped = elapsedSeconds();
   if (graphics->needToReload == -1) graphics->needToReload = 0;
 }
 
@@ -321,6 +341,7 @@ void hookDrawScene(Gameplay&) {
   drawScene(*graphics);
   // The renderer starts on the frame now, while the game step goes on with the simulation.
   glFlush();
+  lastFramePhases.drawn = elapsedSeconds();
 }
 
 void hookSetButtonVisible(Gameplay& g, int id, bool visible) {

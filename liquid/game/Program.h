@@ -46,6 +46,14 @@ double elapsedSeconds();
 void setSwapInterval(int interval);
 // Milliseconds of work (step and drawing, without the wait) of the last game frame.
 extern double lastFrameWorkMs;
+// Where the time of the last frame went, in seconds of elapsedSeconds(): its start, the drawing
+// handed to the renderer, the simulation steps done, the wait over, the swap done; and how many
+// fixed steps it ran.
+struct FramePhases {
+  double start = 0, drawn = 0, stepped = 0, woke = 0, swapped = 0;
+  int ticks = 0;
+};
+extern FramePhases lastFramePhases;
 
 // The hooks the core calls: sound, textures, models, drawing, panel and preferences.
 GameHooks programHooks();

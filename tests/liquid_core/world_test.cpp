@@ -226,10 +226,10 @@ TEST_F(World, ShortLivedParticlesAge) {
 
 // ---- collision rules ----
 
-// The space's contact records and the index's pairs of overlapping boxes are moved in memory
-// between steps; the twin world that never moves them must go on bit for bit the same, through
-// drops leaving and arriving (which takes records out of the space's tables and brings fresh ones
-// in), freezing links and heat exchange.
+// The space's contact records, the index's pairs of overlapping boxes and its nodes are moved in
+// memory between steps; the twin world that never moves them must go on bit for bit the same,
+// through drops leaving and arriving (which takes records out of the space's tables and brings
+// fresh ones in), freezing links and heat exchange.
 TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
   auto run = [this](bool compact) {
     Image img;
@@ -243,7 +243,7 @@ TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
     liquid::TreeScratch treeScratch;
     std::vector<double> trace;
     bool inOrder = true;
-    int moved = 0, pairsMoved = 0;
+    int moved = 0, pairsMoved = 0, nodesMoved = 0;
     for (int step = 0; step < 240; ++step) {
       substep();
       if (step % 20 == 19) {
@@ -257,6 +257,7 @@ TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
         for (int i = 1; i < touching->num; ++i) inOrder &= touching->arr[i - 1] < touching->arr[i];
         moved += touching->num > 1;
         pairsMoved += liquid::compactTreePairs(g->space, treeScratch) > touching->num / 2;
+        nodesMoved += liquid::compactTreeNodes(g->space, treeScratch) > g->particleCount;
       }
       for (int i = 0; i < kParticleSlots; ++i) {
         const Particle& p = *g->particles[i];
@@ -270,6 +271,7 @@ TEST_F(World, MovingContactRecordsChangesNothingInTheSimulation) {
       EXPECT_TRUE(inOrder) << "the touching pairs lie in memory in the solver's order";
       EXPECT_GT(moved, 150);
       EXPECT_GT(pairsMoved, 150) << "the tree's pairs were moved (at least one for every two touching pairs)";
+      EXPECT_GT(nodesMoved, 150) << "the tree's nodes were moved (a leaf for every drop, and the inner nodes)";
     }
     return trace;
   };

@@ -7,7 +7,9 @@
 // figures.
 // With --live the frames go through the game's own display callback instead, on the real clock:
 // the simulation steps as often as real time asks, frames are paced and swapped as the game
-// does it, and the figures are the intervals from one shown frame to the next.
+// does it, and the figures are the intervals from one shown frame to the next. Its CSV lines
+// also give where each frame's time went (see FramePhases): handing the drawing over, the
+// simulation steps, the wait before the swap and the swap, in ms, and the number of steps.
 //   varnolt_frametime [--seconds S] [--levels Z-L,Z-L...] [--descriptions DIR] [--csv FILE]
 //                     [--shots DIR]   (a picture of each level at its busiest, as PPM)
 //                     [--live]
@@ -68,6 +70,7 @@ struct Sample {
   double ms;
   int particles;
   double cpuMs;
+  FramePhases phases{};
 };
 
 // One frame as the display callback runs it in a level, timed to the end of the drawing.
@@ -102,7 +105,7 @@ Sample liveFrame(Gameplay& g) {
   const double c0 = cpuNow();
   for (const int before = displayed; displayed == before;) glutMainLoopEvent();
   const double t = now(), c1 = cpuNow();
-  const Sample s{(t - lastShown) * 1000.0, g.particleCount, (c1 - c0) * 1000.0};
+  const Sample s{(t - lastShown) * 1000.0, g.particleCount, (c1 - c0) * 1000.0, lastFramePhases};
   lastShown = t;
   return s;
 }
@@ -198,7 +201,15 @@ int main(int argc, char** argv) {
       for (const Sample& s : samples) {
         all.push_back(s.ms);
         if (s.particles >= 0.9 * peak) busy.push_back(s.ms), busyCpu.push_back(s.cpuMs);
-        if (out != nullptr) std::fprintf(out, "%s,%d,%.3f\n", name.c_str(), s.particles, s.ms);
+        if (out == nullptr) continue;
+        std::fprintf(out, "%s,%d,%.3f", name.c_str(), s.particles, s.ms);
+        if (live) {
+          // Where the frame's time went: drawing handed over, steps, wait, swap (ms); the steps.
+          const FramePhases& f = s.phases;
+          std::fprintf(out, ",%.3f,%.3f,%.3f,%.3f,%d", (f.drawn - f.start) * 1000, (f.stepped - f.drawn) * 1000,
+                       (f.woke - f.stepped) * 1000, (f.swapped - f.woke) * 1000, f.ticks);
+        }
+        std::fputc('\n', out);
       }
       std::printf("%-5s  %6zu  %4d  %9.2f  %6.2f  %14.2f  %11.2f  %7d  %18.2f\n", name.c_str(), samples.size(), peak,
                   percentile(all, 0.5), percentile(all, 0.99), percentile(busy, 0.5), percentile(busy, 0.99),
