@@ -92,17 +92,13 @@ void compactBins(cpHashSet* hashSet, bool byElement, BinScratch& s) {
   if (byElement) std::sort(s.order.begin(), s.order.end(), [](const SetBin* x, const SetBin* y) { return x->elt < y->elt; });
   s.slots = s.bins;
   std::sort(s.slots.begin(), s.slots.end());
-  auto rank = [&s](const SetBin* bin) {
-    return static_cast<size_t>(std::lower_bound(s.slots.begin(), s.slots.end(), bin) - s.slots.begin());
-  };
-  s.to.assign(s.slots.size(), nullptr);
-  for (size_t k = 0; k < s.order.size(); ++k) s.to[rank(s.order[k])] = s.slots[k];
-  auto moved = [&](SetBin* bin) { return bin ? s.to[rank(bin)] : nullptr; };
+  // The k-th bin in the new order takes the k-th lowest address; once every bin is copied aside,
+  // each old bin holds the address it moves to in its link.
   s.copies.resize(s.order.size());
-  for (size_t k = 0; k < s.order.size(); ++k) {
-    s.copies[k] = *s.order[k];
-    s.copies[k].next = moved(s.copies[k].next);
-  }
+  for (size_t k = 0; k < s.order.size(); ++k) s.copies[k] = *s.order[k];
+  for (size_t k = 0; k < s.order.size(); ++k) s.order[k]->next = s.slots[k];
+  auto moved = [](SetBin* bin) { return bin ? bin->next : nullptr; };
+  for (SetBin& c : s.copies) c.next = moved(c.next);
   for (unsigned int i = 0; i < set->size; ++i) set->table[i] = moved(set->table[i]);
   for (size_t k = 0; k < s.copies.size(); ++k) *s.slots[k] = s.copies[k];
 }
@@ -192,42 +188,44 @@ int compactTreePairs(cpSpace* space, TreeScratch& scratch) {
   leaves.clear();
   collectLeaves(tree, scratch.stack, leaves);
   collectLeaves(treeOf(space->staticShapes), scratch.stack, leaves);
-  // Every pair as the moving leaves' lists give it (each pair at its first sighting), then any
-  // listed by static leaves only. Each pair must turn up exactly twice, once in the list of each
-  // of its leaves, or everything is left as it is.
-  std::vector<TreePair*>& seen = scratch.seen;
-  seen.clear();
-  for (TreeNode* leaf : leaves)
-    for (TreePair* pair = leaf->leaf.pairs; pair;) {
-      seen.push_back(pair);
-      if (pair->a.leaf == leaf) pair = pair->a.next;
-      else if (pair->b.leaf == leaf) pair = pair->b.next;
-      else return 0;
-      if (seen.size() > 64 * (leaves.size() + 1024)) return 0;
-    }
-  std::vector<TreePair*>& slots = scratch.slots;
-  slots = seen;
-  std::sort(slots.begin(), slots.end());
-  for (size_t k = 0; k < slots.size(); k += 2)
-    if (k + 1 >= slots.size() || slots[k] != slots[k + 1] || (k + 2 < slots.size() && slots[k + 2] == slots[k])) return 0;
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-  auto rank = [&slots](const TreePair* p) {
-    return static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), p) - slots.begin());
-  };
-  // The new place of each pair, by the rank of its present address: the pairs keep the same set of
-  // addresses (so the pool of free pairs is untouched), handed out in the order they are walked.
-  std::vector<TreePair*>& to = scratch.to;
-  to.assign(slots.size(), nullptr);
+  // Every pair as the leaves' lists give it: at its first sighting it is copied aside and marked
+  // in its thread a's back link, which the walk does not follow. Each pair must turn up exactly
+  // twice, once in the list of each of its leaves, or everything is left as it was.
+  static char mark;
+  TreePair* const marked = reinterpret_cast<TreePair*>(&mark);
+  std::vector<TreePair*>& order = scratch.seen;
   std::vector<TreePair>& copies = scratch.copies;
+  order.clear();
   copies.clear();
-  size_t next = 0;
-  for (TreePair* pair : seen) {
-    TreePair*& place = to[rank(pair)];
-    if (place) continue;
-    place = slots[next++];
-    copies.push_back(*pair);
+  size_t sightings = 0;
+  bool intact = true;
+  for (TreeNode* leaf : leaves) {
+    for (TreePair* pair = leaf->leaf.pairs; pair && intact;) {
+      TreePair* next = nullptr;
+      if (pair->a.leaf == leaf) next = pair->a.next;
+      else if (pair->b.leaf == leaf) next = pair->b.next;
+      else intact = false;
+      if (++sightings > 64 * (leaves.size() + 1024)) intact = false;
+      if (intact && pair->a.prev != marked) {
+        order.push_back(pair);
+        copies.push_back(*pair);
+        pair->a.prev = marked;
+      }
+      pair = next;
+    }
+    if (!intact) break;
   }
-  auto moved = [&](TreePair* p) { return p ? to[rank(p)] : nullptr; };
+  if (!intact || sightings != 2 * order.size()) {
+    for (size_t k = 0; k < order.size(); ++k) order[k]->a.prev = copies[k].a.prev;
+    return 0;
+  }
+  // The pairs keep the same set of addresses (so the pool of free pairs is untouched), handed out
+  // in the order they are walked; each old record holds the address it moves to in the same link.
+  std::vector<TreePair*>& slots = scratch.slots;
+  slots = order;
+  std::sort(slots.begin(), slots.end());
+  for (size_t k = 0; k < order.size(); ++k) order[k]->a.prev = slots[k];
+  auto moved = [](TreePair* p) { return p ? p->a.prev : nullptr; };
   for (TreePair& c : copies) {
     c.a.prev = moved(c.a.prev);
     c.a.next = moved(c.a.next);
@@ -245,17 +243,20 @@ int compactTreeNodes(cpSpace* space, TreeScratch& scratch) {
   if (!tree || !tree->root || tree->root->parent) return 0;
   auto* leafSet = reinterpret_cast<HashSet*>(tree->leaves);
   const size_t leafCount = static_cast<size_t>(cpHashSetCount(tree->leaves));
-  // Every node, first child first, each inner node's children pointing back to it.
+  // Every node, first child first, copied aside; each inner node's children must point back to it.
   std::vector<TreeNode*>& nodes = scratch.nodes;
+  std::vector<TreeNode>& copies = scratch.nodeCopies;
   std::vector<TreeNode*>& stack = scratch.stack;
   nodes.clear();
+  copies.clear();
   stack.assign(1, tree->root);
   size_t leaves = 0;
   while (!stack.empty()) {
     TreeNode* node = stack.back();
     stack.pop_back();
+    if (nodes.size() >= 2 * leafCount) return 0;
     nodes.push_back(node);
-    if (nodes.size() > 2 * leafCount) return 0;
+    copies.push_back(*node);
     if (node->obj) {
       ++leaves;
       continue;
@@ -270,55 +271,56 @@ int compactTreeNodes(cpSpace* space, TreeScratch& scratch) {
   slots = nodes;
   std::sort(slots.begin(), slots.end());
   if (std::adjacent_find(slots.begin(), slots.end()) != slots.end()) return 0;
-  auto rank = [&slots](const TreeNode* n) {
-    return static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), n) - slots.begin());
+  // The k-th node of the walk takes the k-th lowest address. Each old node now holds a mark in its
+  // shape field (one for leaves, one for inner nodes) and the address it moves to in its parent
+  // field; its copy keeps both.
+  static char leafMark, innerMark;
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    nodes[k]->obj = copies[k].obj ? &leafMark : &innerMark;
+    nodes[k]->parent = slots[k];
+  }
+  auto restore = [&] {
+    for (size_t k = 0; k < nodes.size(); ++k) nodes[k]->obj = copies[k].obj, nodes[k]->parent = copies[k].parent;
+    return 0;
   };
-  auto isNode = [&](const TreeNode* n) { return std::binary_search(slots.begin(), slots.end(), n); };
-  // The hash set's bins of the leaves, each naming one of them.
+  // The hash set's bins of the leaves must each name one of them.
   std::vector<SetBin*>& bins = scratch.bins;
   bins.clear();
   for (unsigned int i = 0; i < leafSet->size; ++i)
     for (SetBin* bin = leafSet->table[i]; bin; bin = bin->next) {
       const auto* leaf = static_cast<const TreeNode*>(bin->elt);
-      if (bins.size() >= leafCount || !isNode(leaf) || !leaf->obj) return 0;
+      if (bins.size() >= leafCount || !leaf || leaf->obj != &leafMark) return restore();
       bins.push_back(bin);
     }
-  if (bins.size() != leafCount) return 0;
-  // The pairs of the moving leaves (each listed by both of its leaves, or by a static one).
-  std::vector<TreePair*>& pairs = scratch.seen;
-  pairs.clear();
-  for (TreeNode* leaf : nodes) {
-    if (!leaf->obj) continue;
-    for (TreePair* pair = leaf->leaf.pairs; pair;) {
-      pairs.push_back(pair);
-      if (pairs.size() > 64 * (leafCount + 1024)) return 0;
-      if (pair->a.leaf == leaf) pair = pair->a.next;
-      else if (pair->b.leaf == leaf) pair = pair->b.next;
-      else return 0;
+  if (bins.size() != leafCount) return restore();
+  // The links of the pairs to the moving leaves: each thread is in the list of its own leaf.
+  std::vector<TreeNode**>& links = scratch.links;
+  links.clear();
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    if (!copies[k].obj) continue;
+    TreeNode* leaf = nodes[k];
+    for (TreePair* pair = copies[k].leaf.pairs; pair;) {
+      if (links.size() > 64 * (leafCount + 1024)) return restore();
+      if (pair->a.leaf == leaf) {
+        links.push_back(&pair->a.leaf);
+        pair = pair->a.next;
+      } else if (pair->b.leaf == leaf) {
+        links.push_back(&pair->b.leaf);
+        pair = pair->b.next;
+      } else {
+        return restore();
+      }
     }
   }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-  // The nodes keep the same set of addresses (the pool of free nodes is untouched), handed out in
-  // the order of the walk.
-  std::vector<TreeNode*>& to = scratch.nodeTo;
-  to.assign(slots.size(), nullptr);
-  for (size_t k = 0; k < nodes.size(); ++k) to[rank(nodes[k])] = slots[k];
-  auto moved = [&](TreeNode* n) { return n ? to[rank(n)] : nullptr; };
-  std::vector<TreeNode>& copies = scratch.nodeCopies;
-  copies.assign(nodes.size(), TreeNode{});
-  for (size_t k = 0; k < nodes.size(); ++k) {
-    TreeNode& c = copies[k] = *nodes[k];
+  auto moved = [](TreeNode* n) { return n ? n->parent : nullptr; };
+  for (TreeNode& c : copies) {
     c.parent = moved(c.parent);
     if (!c.obj) {
       c.children.a = moved(c.children.a);
       c.children.b = moved(c.children.b);
     }
   }
-  for (TreePair* pair : pairs) {
-    if (isNode(pair->a.leaf)) pair->a.leaf = moved(pair->a.leaf);
-    if (isNode(pair->b.leaf)) pair->b.leaf = moved(pair->b.leaf);
-  }
+  for (TreeNode** link : links) *link = moved(*link);
   for (SetBin* bin : bins) bin->elt = moved(static_cast<TreeNode*>(bin->elt));
   tree->root = moved(tree->root);
   for (size_t k = 0; k < copies.size(); ++k) *slots[k] = copies[k];

@@ -68,7 +68,7 @@ void freeParticles(Particle* records);
 
 // Working lists for moving a hash set's bins.
 struct BinScratch {
-  std::vector<cptree::SetBin*> bins, order, slots, to;
+  std::vector<cptree::SetBin*> bins, order, slots;
   std::vector<cptree::SetBin> copies;
 };
 // Working lists of compactContacts, kept to spare their allocations.
@@ -84,9 +84,10 @@ void compactContacts(cpSpace* space, ContactScratch& scratch);
 // Working lists of compactTreePairs, kept to spare their allocations.
 struct TreeScratch {
   std::vector<cptree::TreeNode*> stack, leaves;
-  std::vector<cptree::TreePair*> seen, slots, to;
+  std::vector<cptree::TreePair*> seen, slots;
   std::vector<cptree::TreePair> copies;
-  std::vector<cptree::TreeNode*> nodes, nodeSlots, nodeTo;
+  std::vector<cptree::TreeNode*> nodes, nodeSlots;
+  std::vector<cptree::TreeNode**> links;
   std::vector<cptree::TreeNode> nodeCopies;
   std::vector<cptree::SetBin*> bins;
   BinScratch setBins;
@@ -100,7 +101,7 @@ int compactTreePairs(cpSpace* space, TreeScratch& scratch);
 // step visits them, first child first; returns how many it placed (0 as above). The tree keeps
 // its shape and every value: the simulation is not changed by it.
 int compactTreeNodes(cpSpace* space, TreeScratch& scratch);
-// Simulation ticks between two compactions.
+// Simulation ticks between two compactions (each of the three takes its own tick of them).
 constexpr int kCompactContactsEvery = 30;
 
 }  // namespace liquid

@@ -348,11 +348,15 @@ void simulationTick(Gameplay& g) {
       flushDeferred(g);
     }
   }
-  if (++g.internals->ticksSinceCompaction >= liquid::kCompactContactsEvery) {
+  // The records are moved on three different ticks, so that no tick pays for all of them.
+  const int tick = ++g.internals->ticksSinceCompaction;
+  if (tick == liquid::kCompactContactsEvery / 3) {
+    liquid::compactTreePairs(g.space, g.internals->treeScratch);
+  } else if (tick == 2 * liquid::kCompactContactsEvery / 3) {
+    liquid::compactTreeNodes(g.space, g.internals->treeScratch);
+  } else if (tick >= liquid::kCompactContactsEvery) {
     g.internals->ticksSinceCompaction = 0;
     liquid::compactContacts(g.space, g.internals->contactScratch);
-    liquid::compactTreePairs(g.space, g.internals->treeScratch);
-    liquid::compactTreeNodes(g.space, g.internals->treeScratch);
   }
   // A placement or turn made since the last step has had its step of contacts.
   g.menuRestorePending = 0;
