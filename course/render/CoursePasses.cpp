@@ -840,16 +840,17 @@ const std::vector<float>& waterBedPoints(level& course) {
   return c.bedPoints;
 }
 
-// Disjoint screen rectangles that cover the water bed under the current matrices: tiles of 32
-// pixels gathered into at most three rectangles (each rectangle the mirror is drawn in costs the
-// vertex work of the mirror images once more).
+// Disjoint screen rectangles that cover the water bed under the current matrices: tiles of 8
+// pixels gathered into at most six rectangles. The mirror's sky covers each rectangle whole, so
+// the closer they fit the water the fewer fragments it shades; each rectangle costs the vertex
+// work of the mirror images once more (their batches are cut to it, so little more for trees).
 std::vector<ScreenBox> waterBedCover(level& course) {
   float mv[16], pr[16];
   int vp[4];
   glGetFloatv(GL_MODELVIEW_MATRIX, mv);
   glGetFloatv(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
-  return clippedScreenCover(waterBedPoints(course), 4, mv, pr, vp, 32, 3);
+  return clippedScreenCover(waterBedPoints(course), 4, mv, pr, vp, 8, 6);
 }
 
 ScreenBox unite(const ScreenBox& a, const ScreenBox& b) {

@@ -351,6 +351,9 @@ TEST_F(PassesGl, MirroredPinAndBallsFollowTheViewsSwitches) {
       {"no view lists yet: no balls", true, 0, false, 2, {}, 1, 0},
       {"more players than balls", true, 0, true, 7, {}, 1, 4},
   };
+  // The images are drawn once in each screen rectangle the water is gathered into: as many as
+  // the first case draws pins (the camera stays the same).
+  int rectangles = 0;
   for (const Case& k : cases) {
     view_.drawFlag = k.drawFlag;
     course_.type = k.type;
@@ -363,8 +366,10 @@ TEST_F(PassesGl, MirroredPinAndBallsFollowTheViewsSwitches) {
     view_.time3 = 0.1;
     camera();
     renderLevel2reflectwateranimated(course_, view_, 0.1, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
-    EXPECT_EQ(view_.flagsDrawn, k.flags) << k.what;
-    EXPECT_EQ(view_.ballsDrawn, k.balls) << k.what;
+    if (rectangles == 0) rectangles = view_.flagsDrawn;
+    ASSERT_GT(rectangles, 0) << k.what << ": no water on the screen";
+    EXPECT_EQ(view_.flagsDrawn, k.flags * rectangles) << k.what;
+    EXPECT_EQ(view_.ballsDrawn, k.balls * rectangles) << k.what;
     if (k.flags) {
       EXPECT_GT(view_.flagAt, 10.0f) << k.what << ": the flag turns towards its target";
     }
