@@ -15,6 +15,9 @@
 //                     [--live]
 //                     [--hide LAYERS]  (leaves layers out: s structure shadows, t terrain shadows,
 //                                       p particles, r terrain, b structures)
+//                     [--reference S]  (first, S seconds of a bare frame loop: 2 ms of computing
+//                                       and a sleep to each 1/60 s deadline, no drawing; what the
+//                                       machine alone does to the intervals, for the same cores)
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
@@ -110,6 +113,30 @@ Sample liveFrame(Gameplay& g) {
   return s;
 }
 
+// The bare frame loop of --reference: intervals from one deadline met to the next, in ms. On a
+// virtual machine whose processors are now and then taken away, these show the stalls that no
+// program running there can avoid.
+std::vector<double> referenceIntervals(float seconds) {
+  constexpr double kFrame = 1.0 / 60, kWork = 0.002;
+  std::vector<double> intervals;
+  volatile double sink = 0;
+  double deadline = now(), last = now();
+  while (intervals.size() < static_cast<size_t>(seconds * 60)) {
+    for (const double t0 = now(); now() - t0 < kWork;) sink = sink + 1;
+    deadline += kFrame;
+    const double t = now();
+    if (deadline > t) {
+      waitSeconds(static_cast<float>(deadline - t));
+    } else {
+      deadline = t;
+    }
+    const double shown = now();
+    intervals.push_back((shown - last) * 1000.0);
+    last = shown;
+  }
+  return intervals;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +147,7 @@ int main(int argc, char** argv) {
   std::string shots;
   bool live = false;
   std::string hide;
+  float reference = 0;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
     else if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) only = argv[++i];
@@ -128,6 +156,15 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) shots = argv[++i];
     else if (!std::strcmp(argv[i], "--live")) live = true;
     else if (!std::strcmp(argv[i], "--hide") && i + 1 < argc) hide = argv[++i];
+    else if (!std::strcmp(argv[i], "--reference") && i + 1 < argc) reference = std::strtof(argv[++i], nullptr);
+  }
+  if (reference > 0) {
+    const std::vector<double> v = referenceIntervals(reference);
+    const auto over = std::count_if(v.begin(), v.end(), [](double ms) { return ms > 25; });
+    std::printf("reference loop: %zu frames, median %.2f ms, p99 %.2f ms, max %.1f ms, %.1f %% over 25 ms\n",
+                v.size(), percentile(v, 0.5), percentile(v, 0.99), percentile(v, 1.0),
+                100.0 * static_cast<double>(over) / static_cast<double>(v.size()));
+    std::fflush(stdout);
   }
   initWindow(argc, argv);
   graphics = new Graphics();
