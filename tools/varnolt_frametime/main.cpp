@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,19 @@ int main(int argc, char** argv) {
                 v.size(), percentile(v, 0.5), percentile(v, 0.99), percentile(v, 1.0),
                 100.0 * static_cast<double>(over) / static_cast<double>(v.size()));
     std::fflush(stdout);
+  }
+  // The scripted defence wins levels, and the game records wins in the player's preferences:
+  // keep those in a folder of the tool's own so that measuring never changes a player's progress.
+  static std::string scratchConfig = (std::filesystem::temp_directory_path() / "varnolt_frametime.XXXXXX").string();
+  if (mkdtemp(scratchConfig.data())) {
+    setenv("XDG_CONFIG_HOME", scratchConfig.c_str(), 1);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratchConfig, ignored);
+    });
+  } else {
+    std::fprintf(stderr, "varnolt_frametime: no scratch folder for the preferences; not measuring\n");
+    return 1;
   }
   initWindow(argc, argv);
   graphics = new Graphics();
