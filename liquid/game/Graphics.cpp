@@ -664,6 +664,16 @@ void buildFaceMesh(MeshBuffer& face, const Region& r, int i) {
   face.end();
 }
 
+// What is drawn next sets `bit` of the stencil where it lands (nothing when the stencil buffer
+// had no room for the bit).
+void markStencil(unsigned bit) {
+  if (bit == 0) return;
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(bit);
+  glStencilFunc(GL_ALWAYS, bit, bit);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+}
+
 void drawTerrainPieces(Graphics& gr) {
   Gameplay& g = *gr.game;
   if (g.level->regions == nullptr) return;
@@ -681,22 +691,12 @@ void drawTerrainPieces(Graphics& gr) {
     glCullFace(GL_BACK);
     bindPair(g, 10 + pair, 30 + pair);
     gr.pieceSideMeshes[i]->draw();
-    if (gr.terrainBandBit != 0) {
-      glEnable(GL_STENCIL_TEST);
-      glStencilMask(gr.terrainBandBit);
-      glStencilFunc(GL_ALWAYS, gr.terrainBandBit, gr.terrainBandBit);
-      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    }
+    markStencil(gr.terrainBandBit);
     gr.pieceSideFrontMeshes[i]->draw();
     glDisable(GL_CULL_FACE);
     bindPair(g, pair, 20 + pair);
     // The front faces mark the stencil: the terrain's shadow falls behind them, never on them.
-    if (gr.terrainShadowBit != 0) {
-      glEnable(GL_STENCIL_TEST);
-      glStencilMask(gr.terrainShadowBit);
-      glStencilFunc(GL_ALWAYS, gr.terrainShadowBit, gr.terrainShadowBit);
-      glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    }
+    markStencil(gr.terrainShadowBit);
     gr.pieceFaceMeshes[i]->draw();
     glDisable(GL_STENCIL_TEST);
     glStencilMask(0xFFFFFFFFu);
