@@ -18,6 +18,8 @@
 //   TW_BENCH_PICTURES=<dir> whole_frame_bench   also saves each scene's tee and flight frame
 //   TW_BENCH_SEASON=0-3, TW_BENCH_TIME=0-2      draw every scene in that season / time of day
 //   TW_BENCH_FAR_TREES=<pixels>                 far trees' plane form below that height (0: none)
+//   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count the n-th flight frame (from
+//                                               0) instead of the tee frame
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -138,6 +140,8 @@ void BM_WholeFrame(benchmark::State& state) {
     state.SkipWithError(("no window: " + rig.error).c_str());
     return;
   }
+  const char* flightParts = std::getenv("TW_BENCH_FLIGHT_PARTS");
+  const int partsFrame = flightParts ? std::max(0, std::atoi(flightParts)) : -1;
   BenchViewServices& services = *rig.services;
   auto v = view::glView::create(services.s, options);
   if (!v || !v->levelLoaded) {
@@ -192,7 +196,17 @@ void BM_WholeFrame(benchmark::State& state) {
     v->lastcollided = false;
     bool saved = false, launched = false;
     for (int k = 0; k < 900; ++k) {
+      const bool countParts = launched && static_cast<int>(flight.ms.size()) == partsFrame;
+      if (countParts) {
+        pf = courserender::PassTimes{};
+        pf.enabled = true;
+      }
       frame(launched ? &flight : nullptr);
+      if (countParts) {
+        pf.enabled = false;
+        passes = pf;
+        frameTotal = flight.shaded.back();
+      }
       const float up = v->ball[p].y - startY;
       if (std::getenv("TW_BENCH_TRACE"))
         std::fprintf(stderr, "k %d phase %d inSwing %d collided %d up %.2f\n", k, v->swingPhase, v->inSwing,
@@ -209,7 +223,7 @@ void BM_WholeFrame(benchmark::State& state) {
   }
   tee.addTo(state, "tee");
   flight.addTo(state, "flight");
-  // Where a tee frame's shaded fragments go, in millions.
+  // Where the tee frame's (or the chosen flight frame's) shaded fragments go, in millions.
   const std::pair<const char*, double> parts[] = {
       {"water_mark", passes.waterBedMark}, {"water_bed", passes.waterBed},   {"mirror", passes.mirror},
       {"shore", passes.shore},             {"water_surface", passes.waterSurface},
