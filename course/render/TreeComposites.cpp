@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -122,11 +123,32 @@ unsigned TreeComposites::texture(int kind, int plane, unsigned fallback) const {
   return pictures_[kind][plane];
 }
 
+namespace {
+
+// The size of a texture's first level: a texture loaded anew under a name used before (the
+// textures of a reloaded view) most often differs in it.
+std::pair<int, int> textureSize(unsigned texture) {
+  if (texture == 0) return {0, 0};
+  GLint bound = 0, w = 0, h = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  return {w, h};
+}
+
+}  // namespace
+
 bool TreeComposites::needsUpdate(const FarTreeForms& far, const unsigned textures[6]) const {
-  for (int k = 0; k < 6; ++k)
+  for (int k = 0; k < 6; ++k) {
     if (madeFrom_[k] != far.builtFrom[k] || formsOf_[k] != &far.kinds[k] || textureOf_[k] != textures[k] ||
-        formCount_[k] != far.kinds[k].count())
+        formCount_[k] != far.kinds[k].count() || textureSize(textures[k]) != sizeOf_[k])
       return true;
+    // Pictures lost with their context.
+    for (unsigned t : pictures_[k])
+      if (t && !glIsTexture(t)) return true;
+  }
   return false;
 }
 
@@ -134,14 +156,16 @@ void TreeComposites::update(FarTreeForms& far, const TreeKind kinds[6], const un
   std::unique_ptr<PictureTarget> target;
   for (int k = 0; k < 6; ++k) {
     TreePlanes& planes = far.kinds[k];
-    if (madeFrom_[k] == far.builtFrom[k] && formsOf_[k] == &planes && textureOf_[k] == textures[k] &&
-        formCount_[k] == planes.count())
-      continue;
+    bool current = madeFrom_[k] == far.builtFrom[k] && formsOf_[k] == &planes && textureOf_[k] == textures[k] &&
+                   formCount_[k] == planes.count() && sizeOf_[k] == textureSize(textures[k]);
+    for (unsigned t : pictures_[k]) current = current && (t == 0 || glIsTexture(t));
+    if (current) continue;
     release(k);
     madeFrom_[k] = far.builtFrom[k];
     formsOf_[k] = &planes;
     textureOf_[k] = textures[k];
     formCount_[k] = planes.count();
+    sizeOf_[k] = textureSize(textures[k]);
     bool made = false;
     if (planes.count() > 0 && planes.count() <= 4 && kinds[k].solid && textures[k] != 0) {
       if (!target) target = std::make_unique<PictureTarget>();

@@ -4,6 +4,8 @@
 // coloured as the plane it is. Needs GL.
 #pragma once
 
+#include <utility>
+
 #include "course/render/ObjectGeometry.h"
 
 namespace courserender {
@@ -19,7 +21,8 @@ class TreeComposites {
   static constexpr int kSize = 256;
 
   // Draws the pictures of the kinds whose forms or texture changed since (`textures`: each
-  // kind's texture name), points the forms' texture coordinates at them and marks those kinds
+  // kind's texture name; one loaded anew under the same name is told by its size), or whose
+  // pictures went with their context, points the forms' texture coordinates at them and marks those kinds
   // `pictured`. A kind whose pictures cannot be made, or for one of whose planes the whole
   // model reaches outside the plane's cut-out (what lay there would be lost), keeps its model's
   // own texture points. Leaves the GL state as it was.
@@ -38,6 +41,7 @@ class TreeComposites {
   const TreePlanes* formsOf_[6] = {};
   unsigned textureOf_[6] = {};
   int formCount_[6] = {};
+  std::pair<int, int> sizeOf_[6] = {};
 };
 
 }  // namespace courserender
