@@ -20,6 +20,8 @@
 //   TW_BENCH_SEASON=0-3, TW_BENCH_TIME=0-2      draw every scene in that season / time of day
 //   TW_BENCH_FAR_TREES=<pixels>                 far trees' plane form below that height (0: none)
 //   TW_BENCH_MIRROR_FAR_TREES=<pixels>          the same for the trees mirrored in the water
+//   TW_BENCH_SKY_IN_BED=0                       the mirrored sky dome drawn over the water bed
+//                                               instead of the bed carrying the sky's image
 //   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count the n-th flight frame (from
 //                                               0) instead of the tee frame
 #define GL_GLEXT_PROTOTYPES 1
@@ -153,6 +155,7 @@ void BM_WholeFrame(benchmark::State& state) {
   if (const char* far = std::getenv("TW_BENCH_FAR_TREES")) courserender::setFarTreePixels(static_cast<float>(std::atof(far)));
   if (const char* far = std::getenv("TW_BENCH_MIRROR_FAR_TREES"))
     courserender::setMirroredFarTreePixels(static_cast<float>(std::atof(far)));
+  if (const char* sky = std::getenv("TW_BENCH_SKY_IN_BED")) courserender::setSkyInWaterBed(std::atoi(sky) != 0);
   BenchViewRig rig("tw-whole-frame-bench.json", options);
   if (!rig.window) {
     state.SkipWithError(("no window: " + rig.error).c_str());
