@@ -10,7 +10,8 @@
 //   2  the mirror images with the strong water (what course_render_bench draws)
 // Second argument: the scene (see kScenes).
 //
-// Reported per scene: median and 99th percentile frame time on the tee and in flight, and the
+// Reported per scene: median and 99th percentile frame time on the tee and in flight, the median
+// processor time of the thread that submits the frame and of the rasteriser's threads, and the
 // fragments the GL shaded and passed per frame (counted with pipeline-statistics queries: the
 // same counters as GALLIUM_HUD=ps-invocations,samples-passed on Mesa's llvmpipe), largest and
 // mean over the frames. Run under Xvfb:
@@ -31,6 +32,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "bench/support/bench_view_services.h"
 #include "course/catalogue/catalogue.h"
@@ -68,10 +71,22 @@ double seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Processor time used so far by this thread, or by every thread of the process, in seconds: a
+// frame's cost that does not count the time the machine gave to others.
+double cpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct Counts {
-  std::vector<double> ms, shaded, passed;
+  // submitMs: the drawing thread's processor time to hand the frame to the GL; rasterMs: every
+  // other thread's processor time until the frame is finished (the rasteriser's threads).
+  std::vector<double> ms, shaded, passed, submitMs, rasterMs;
   void addTo(benchmark::State& state, const std::string& prefix) const {
     state.counters[prefix + "_median_ms"] = percentile(ms, 0.5);
+    state.counters[prefix + "_submit_cpu_ms"] = percentile(submitMs, 0.5);
+    state.counters[prefix + "_raster_cpu_ms"] = percentile(rasterMs, 0.5);
     state.counters[prefix + "_p99_ms"] = percentile(ms, 0.99);
     state.counters[prefix + "_shaded_max_M"] = shaded.empty() ? 0 : *std::max_element(shaded.begin(), shaded.end()) / 1e6;
     double sum = 0;
@@ -163,12 +178,19 @@ void BM_WholeFrame(benchmark::State& state) {
       services.clock.advance(1.0 / 30);
       v->flyByOn = false;
       const double start = seconds();
+      const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
       if (into) counter.begin();
       v->drawRect();
+      const double thread1 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
       if (into) counter.end(*into);
       glFinish();
       const double took = seconds() - start;
-      if (into) into->ms.push_back(took * 1000);
+      const double thread2 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process2 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+      if (into) {
+        into->ms.push_back(took * 1000);
+        into->submitMs.push_back((thread1 - thread0) * 1000);
+        into->rasterMs.push_back(((process2 - process0) - (thread2 - thread0)) * 1000);
+      }
       rig.window->swap();
     };
     // Settle: lists recorded, the golfer set up, the fly-by skipped.

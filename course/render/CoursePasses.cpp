@@ -19,6 +19,7 @@
 #include "course/render/ObjectGeometry.h"
 #include "course/render/OverlayGeometry.h"
 #include "course/render/ScreenBounds.h"
+#include "course/render/SkyReflection.h"
 #include "course/render/TerrainGeometry.h"
 #include "course/render/WaterGeometry.h"
 
@@ -129,6 +130,19 @@ class BeyondCourseFog {
   BeyondCourseFog& operator=(const BeyondCourseFog&) = delete;
 };
 
+// The largest image of a 2D texture as RGBA rows (row 0 at t = 0); false when it has none.
+bool readTexture(unsigned name, GLint& w, GLint& h, std::vector<uint8_t>& texels) {
+  w = h = 0;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return false;
+  texels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  return true;
+}
+
 // The colour of the sky texture along the dome's horizon: the mean of the rows around the
 // horizon (texture coordinates 0.40-0.46 on the partial dome, where the ground meets it) in the
 // texture's largest image.
@@ -136,13 +150,8 @@ void horizonColour(unsigned skyTexture, float rgba[4]) {
   rgba[0] = rgba[1] = rgba[2] = 0.75f;
   rgba[3] = 1;
   GLint w = 0, h = 0;
-  glBindTexture(GL_TEXTURE_2D, skyTexture);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
-  std::vector<uint8_t> texels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  std::vector<uint8_t> texels;
+  if (!readTexture(skyTexture, w, h, texels)) return;
   const int first = std::clamp(static_cast<int>(0.40 * h), 0, h - 1), last = std::clamp(static_cast<int>(0.46 * h), first, h - 1);
   double sum[3] = {0, 0, 0};
   for (int row = first; row <= last; ++row)
@@ -312,6 +321,7 @@ void drawSky(level& course, double time, bool groundReachesSky) {
 
 FarTreeForms& farTreesOf(level& course);
 float gFarTreePixels = 40;
+bool gSkyInWaterBed = true;
 float farTreePixels() { return gFarTreePixels; }
 
 // The matrices the next draw uses.
@@ -448,6 +458,33 @@ struct RenderCache {
 
   bool horizonKnown = false;  // read again whenever the lists are recorded
   float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
+
+  // The water bed with the sky's mirror image (drawWaterBedWithSky): the bed as arrays, in the
+  // batches list0 draws it in, with the cube-map coordinates made each frame; the sky's cube map
+  // and the texture that fades the skirts.
+  struct BedBatch {
+    enum Kind { Blended, Pure, SkirtEdges, SkirtCorners } kind;
+    int a = 0, b = 0;  // the classes of a blended batch
+    GLint first = 0;
+    GLsizei count = 0;
+  };
+  bool bedArraysBuilt = false;
+  std::vector<BedBatch> bedBatches;
+  std::vector<float> bedPos, bedNormal, bedColor, bedTex0, bedTex1, bedFade, bedSky;
+  std::vector<GLuint> bedIndex;  // each quad (q … q + 3) as the triangles (q, q+1, q+3), (q+1, q+2, q+3)
+  float bedTracked[4] = {0.32f, 0.32f, 0.32f, 1};
+  GLuint skyCube = 0, fadeRamp = 0;
+  bool skyCubeMade = false;  // made again whenever the lists are recorded
+  unsigned skyCubeFrom = 0;  // the sky texture it was made from
+
+  RenderCache() = default;
+  RenderCache(const RenderCache&) = delete;
+  RenderCache& operator=(const RenderCache&) = delete;
+  // The level drops its cache where it deletes its lists, in the context they were made in.
+  ~RenderCache() {
+    if (skyCube != 0) glDeleteTextures(1, &skyCube);
+    if (fadeRamp != 0) glDeleteTextures(1, &fadeRamp);
+  }
 };
 
 RenderCache& cacheOf(level& course) {
@@ -465,25 +502,33 @@ RenderCache& cacheOf(level& course) {
 
 FarTreeForms& farTreesOf(level& course) { return cacheOf(course).farTrees; }
 
+// The land beyond the course fades from clear at a fifth of the way out to the sky's horizon
+// colour where it meets the dome (the fog coordinate its vertices carry runs from 0 to 1).
+constexpr float kSkirtFadeStart = 0.2f, kSkirtFadeEnd = 1;
+
+const float* horizonOf(level& course, const CourseRenderView& v) {
+  RenderCache& c = cacheOf(course);
+  if (!c.horizonKnown) {
+    horizonColour(tex(v, kSlotSky), c.horizon);
+    c.horizonKnown = true;
+  }
+  return c.horizon;
+}
+
 // Sets up the fade of the land beyond the course for the lists it draws (see BeyondCourseFog),
 // unless the hole's own fog is on.
 class SkirtFade {
  public:
   SkirtFade(level& course, const CourseRenderView& v) {
     if (glIsEnabled(GL_FOG)) return;
-    RenderCache& c = cacheOf(course);
-    if (!c.horizonKnown) {
-      horizonColour(tex(v, kSlotSky), c.horizon);
-      c.horizonKnown = true;
-    }
+    const float* horizon = horizonOf(course, v);
     pushed_ = true;
     glPushAttrib(GL_FOG_BIT);
     glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
     glFogi(GL_FOG_MODE, GL_LINEAR);
-    // The first fifth of the way out stays clear ground.
-    glFogf(GL_FOG_START, 0.2f);
-    glFogf(GL_FOG_END, 1);
-    glFogfv(GL_FOG_COLOR, c.horizon);
+    glFogf(GL_FOG_START, kSkirtFadeStart);
+    glFogf(GL_FOG_END, kSkirtFadeEnd);
+    glFogfv(GL_FOG_COLOR, horizon);
   }
   ~SkirtFade() {
     if (pushed_) glPopAttrib();
@@ -982,15 +1027,262 @@ void renderLevel(level& course, CourseRenderView& sender, double time, int, int,
 
 // --- Water area passes -----------------------------------------------------------------------
 
+namespace {
+
+// The alpha of the fog's factor along the skirts' fog coordinate (SkirtFade's linear fog), for
+// TerrainRecording::fadedSkirts.
+GLuint fadeRampOf(RenderCache& c) {
+  if (c.fadeRamp != 0) return c.fadeRamp;
+  constexpr int kTexels = 256;
+  std::vector<uint8_t> ramp(kTexels * 4, 255);
+  for (int k = 0; k < kTexels; ++k) {
+    const float at = (static_cast<float>(k) + 0.5f) / kTexels;
+    const float factor = std::clamp((kSkirtFadeEnd - at) / (kSkirtFadeEnd - kSkirtFadeStart), 0.0f, 1.0f);
+    ramp[static_cast<size_t>(k) * 4 + 3] = static_cast<uint8_t>(factor * 255 + 0.5f);
+  }
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound);
+  glGenTextures(1, &c.fadeRamp);
+  glBindTexture(GL_TEXTURE_1D, c.fadeRamp);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, kTexels, 0, GL_RGBA, GL_UNSIGNED_BYTE, ramp.data());
+  glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(bound));
+  return c.fadeRamp;
+}
+
+// The water bed's list.
+void recordWaterBed(level& course, const CourseRenderView& sender) {
+  course.list0 = glGenLists(1);
+  glNewList(course.list0, GL_COMPILE);
+  TerrainRecording{course, sender, ListKind::WaterBed, false}.whole();
+  glEndList();
+  cacheOf(course).skyCubeMade = false;
+  course.listMade0 = true;
+}
+
+// The water bed as list0 holds it, as arrays: the blended cells by pair of classes, the pure
+// water cells, the skirts' edges and corners.
+void buildBedArrays(level& course, RenderCache& c) {
+  c.bedBatches.clear();
+  for (auto* v : {&c.bedPos, &c.bedNormal, &c.bedColor, &c.bedTex0, &c.bedTex1, &c.bedFade}) v->clear();
+  auto add = [&](RenderCache::BedBatch::Kind kind, int a, int b, const VertexList& list) {
+    if (list.vertices.empty()) return;
+    RenderCache::BedBatch batch{kind, a, b, static_cast<GLint>(c.bedPos.size() / 3),
+                                static_cast<GLsizei>(list.vertices.size())};
+    for (const RenderVertex& v : list.vertices) {
+      c.bedPos.insert(c.bedPos.end(), {v.x, v.y, v.z});
+      c.bedNormal.insert(c.bedNormal.end(), {v.nx, v.ny, v.nz});
+      c.bedColor.insert(c.bedColor.end(), {v.r, v.g, v.b, v.a});
+      c.bedTex0.insert(c.bedTex0.end(), {v.s0, v.t0});
+      c.bedTex1.insert(c.bedTex1.end(), {v.s1, v.t1});
+      c.bedFade.push_back(v.fog);
+    }
+    c.bedBatches.push_back(batch);
+  };
+  // The material's diffuse the pure cells and skirts are lit with: the colour it tracked last
+  // (see TerrainRecording::lastTrackedColour).
+  const float grey[4] = {0.32f, 0.32f, 0.32f, 1};
+  std::copy(grey, grey + 4, c.bedTracked);
+  for (int a = 0; a < 5; ++a)
+    for (int b = 0; b < 5; ++b) {
+      if (!pairInList(ListKind::WaterBed, a, b)) continue;
+      VertexList list;
+      emitBlendedCells(course, a, b, list);
+      add(RenderCache::BedBatch::Blended, a, b, list);
+      if (list.vertices.empty()) continue;
+      const RenderVertex& last = list.vertices.back();
+      c.bedTracked[0] = last.r, c.bedTracked[1] = last.g, c.bedTracked[2] = last.b, c.bedTracked[3] = last.a;
+    }
+  VertexList pure, edges, corners;
+  emitPureCells(course, level::kWater, pure);
+  add(RenderCache::BedBatch::Pure, 0, 0, pure);
+  emitSkirtEdges(course, level::kWater, TerrainForm::Twin, edges);
+  add(RenderCache::BedBatch::SkirtEdges, 0, 0, edges);
+  emitSkirtCorners(course, level::kWater, TerrainForm::Twin, corners);
+  add(RenderCache::BedBatch::SkirtCorners, 0, 0, corners);
+  c.bedSky.assign(c.bedPos.size(), 0.0f);
+  c.bedIndex.clear();
+  for (GLuint q = 0; q + 4 <= c.bedPos.size() / 3; q += 4) c.bedIndex.insert(c.bedIndex.end(), {q, q + 1, q + 3, q + 1, q + 2, q + 3});
+  c.bedArraysBuilt = true;
+}
+
+// The sky's cube map (see SkyReflection.h), made from the sky texture's largest image. The
+// context's own cube map (name 0, the water surface's) stays bound.
+GLuint skyCubeOf(level& course, const CourseRenderView& v) {
+  RenderCache& c = cacheOf(course);
+  const unsigned sky = tex(v, kSlotSky);
+  if (c.skyCubeMade && c.skyCubeFrom == sky) return c.skyCube;
+  GLint bound2d = 0, boundCube = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound2d);
+  glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &boundCube);
+  GLint w = 0, h = 0;
+  std::vector<uint8_t> texels;
+  if (!readTexture(sky, w, h, texels)) {
+    w = h = 1;
+    texels.assign(4, 0);  // no sky: the bed shows as it is
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound2d));
+  // About as many texels per degree as the sky texture has round the horizon.
+  const int n = std::clamp(w / 2, 16, 512);
+  const std::vector<uint8_t> faces = skyCubeFaces(texels.data(), w, h, n);
+  if (c.skyCube == 0) glGenTextures(1, &c.skyCube);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, c.skyCube);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const size_t face = static_cast<size_t>(n) * static_cast<size_t>(n) * 4;
+  for (int f = 0; f < 6; ++f)
+    glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA, n, n, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, faces.data() + face * static_cast<size_t>(f));
+  glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(boundCube));
+  c.skyCubeMade = true;
+  c.skyCubeFrom = sky;
+  return c.skyCube;
+}
+
+// The water bed with the sky's mirror image on it, in the one pass: unit 3 looks the cube map
+// up towards the point of the mirrored dome each point of the bed shows (coordinates made for
+// each vertex this frame, see mirroredSkyCoordinates) and lays the sky over the bed's colour by
+// the sky texel's alpha, as the mirrored dome drawn over the bed with blending would. The bed is
+// drawn from arrays in list0's batches and states; its skirts fade on unit 1 (the GL's fog
+// would fade the sky too, which the mirrored dome drawn afterwards never was). `skyTurn`: the
+// dome's turn this frame, in degrees.
+void drawWaterBedWithSky(level& course, const CourseRenderView& sender, float skyTurn) {
+  if (!course.listMade0) recordWaterBed(course, sender);
+  RenderCache& c = cacheOf(course);
+  if (!c.bedArraysBuilt) buildBedArrays(course, c);
+  if (c.bedBatches.empty()) return;
+  const GLuint cube = skyCubeOf(course, sender);
+  const GLuint ramp = fadeRampOf(c);
+  const float* horizon = horizonOf(course, sender);
+
+  // This frame's cube-map coordinates.
+  float mv[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+  float eye[3];
+  for (int k = 0; k < 3; ++k) eye[k] = -(mv[4 * k] * mv[12] + mv[4 * k + 1] * mv[13] + mv[4 * k + 2] * mv[14]);
+  MirroredDome dome;
+  dome.centre[0] = static_cast<float>(skyOffsetX(course.skyScale));
+  dome.centre[2] = 100;
+  dome.radius = static_cast<float>(course.skyScale);
+  dome.turnDegrees = skyTurn;
+  for (size_t v = 0; v + 3 <= c.bedPos.size(); v += 3) mirroredSkyCoordinates(dome, eye, &c.bedPos[v], &c.bedSky[v]);
+
+  // Unit 3: the sky over what units 0-2 make, by the sky's alpha.
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+  glEnable(GL_TEXTURE_CUBE_MAP);
+  setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+             {GL_COMBINE_RGB, GL_INTERPOLATE},
+             {GL_SOURCE0_RGB, GL_TEXTURE},
+             {GL_OPERAND0_RGB, GL_SRC_COLOR},
+             {GL_SOURCE1_RGB, GL_PREVIOUS},
+             {GL_OPERAND1_RGB, GL_SRC_COLOR},
+             {GL_SOURCE2_RGB, GL_TEXTURE},
+             {GL_OPERAND2_RGB, GL_SRC_ALPHA},
+             {GL_COMBINE_ALPHA, GL_REPLACE},
+             {GL_SOURCE0_ALPHA, GL_PREVIOUS},
+             {GL_OPERAND0_ALPHA, GL_SRC_ALPHA}});
+  glActiveTexture(GL_TEXTURE0);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, c.bedPos.data());
+  glNormalPointer(GL_FLOAT, 0, c.bedNormal.data());
+  auto texCoords = [](GLenum unit, int size, const float* data) {
+    glClientActiveTexture(unit);
+    if (data != nullptr) {
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glTexCoordPointer(size, GL_FLOAT, 0, data);
+    } else {
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+  };
+  texCoords(GL_TEXTURE3, 3, c.bedSky.data());
+
+  // The shore overlay lies on the bed's own points and comes from a display list, which draws a
+  // quad as the triangles (0, 1, 3) and (1, 2, 3); the bed's quads go as those same triangles
+  // (see bedIndex), so the two have the same depths and the overlay wins the depth test as it
+  // does over list0 (quads drawn from arrays are cut along the other diagonal, and the cells,
+  // seldom flat, would then fight with the overlay).
+  auto draw = [&c](GLint first, GLsizei count) {
+    glDrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_INT, c.bedIndex.data() + first / 4 * 6);
+  };
+  // The blended cells (see TerrainRecording::cells), then the pure cells and skirts lit with the
+  // colour the material tracked last.
+  terrainPreamble(false);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(4, GL_FLOAT, 0, c.bedColor.data());
+  texCoords(GL_TEXTURE0, 2, c.bedTex0.data());
+  texCoords(GL_TEXTURE1, 2, c.bedTex1.data());
+  for (const RenderCache::BedBatch& b : c.bedBatches) {
+    if (b.kind != RenderCache::BedBatch::Blended) continue;
+    setupBlendUnits(tex(sender, b.a), tex(sender, b.b));
+    draw(b.first, b.count);
+  }
+  glDisableClientState(GL_COLOR_ARRAY);
+  texCoords(GL_TEXTURE1, 0, nullptr);
+  glColor4fv(c.bedTracked);
+  resetUnits();
+  glEnable(GL_CULL_FACE);
+  glBindTexture(GL_TEXTURE_2D, tex(sender, level::kWater));
+  for (const RenderCache::BedBatch& b : c.bedBatches)
+    if (b.kind == RenderCache::BedBatch::Pure) draw(b.first, b.count);
+  // Skirts: unit 1 mixes towards the horizon colour by the fog's factor along their fog
+  // coordinate (SkirtFade's linear fog), which its 1D texture holds.
+  glDisable(GL_CULL_FACE);
+  glPushAttrib(GL_TEXTURE_BIT);
+  glActiveTexture(GL_TEXTURE1);
+  glEnable(GL_TEXTURE_1D);
+  glBindTexture(GL_TEXTURE_1D, ramp);
+  setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+             {GL_COMBINE_RGB, GL_INTERPOLATE},
+             {GL_SOURCE0_RGB, GL_PREVIOUS},
+             {GL_OPERAND0_RGB, GL_SRC_COLOR},
+             {GL_SOURCE1_RGB, GL_CONSTANT},
+             {GL_OPERAND1_RGB, GL_SRC_COLOR},
+             {GL_SOURCE2_RGB, GL_TEXTURE},
+             {GL_OPERAND2_RGB, GL_SRC_ALPHA},
+             {GL_COMBINE_ALPHA, GL_REPLACE},
+             {GL_SOURCE0_ALPHA, GL_PREVIOUS},
+             {GL_OPERAND0_ALPHA, GL_SRC_ALPHA}});
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, horizon);
+  glActiveTexture(GL_TEXTURE0);
+  texCoords(GL_TEXTURE1, 1, c.bedFade.data());
+  for (const RenderCache::BedBatch& b : c.bedBatches)
+    if (b.kind == RenderCache::BedBatch::SkirtEdges || b.kind == RenderCache::BedBatch::SkirtCorners)
+      draw(b.first, b.count);
+  glPopAttrib();
+
+  texCoords(GL_TEXTURE1, 0, nullptr);
+  texCoords(GL_TEXTURE3, 0, nullptr);
+  texCoords(GL_TEXTURE0, 0, nullptr);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glActiveTexture(GL_TEXTURE3);
+  // Unit 3 back to the GL's defaults: no other drawing uses it.
+  setTexEnv({{GL_TEXTURE_ENV_MODE, GL_MODULATE},
+             {GL_COMBINE_RGB, GL_MODULATE},
+             {GL_SOURCE0_RGB, GL_TEXTURE},
+             {GL_SOURCE1_RGB, GL_PREVIOUS},
+             {GL_SOURCE2_RGB, GL_CONSTANT},
+             {GL_COMBINE_ALPHA, GL_MODULATE},
+             {GL_SOURCE0_ALPHA, GL_TEXTURE}});
+  glDisable(GL_TEXTURE_CUBE_MAP);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace
+
 void renderLevel2reflectwater1(level& course, CourseRenderView& sender, double, int, int, int, float, bool) {
   if (!passesCanDraw(course)) return;
-  if (!course.listMade0) {
-    course.list0 = glGenLists(1);
-    glNewList(course.list0, GL_COMPILE);
-    TerrainRecording{course, sender, ListKind::WaterBed, false}.whole();
-    glEndList();
-    course.listMade0 = true;
-  }
+  if (!course.listMade0) recordWaterBed(course, sender);
   SkirtFade fade(course, sender);
   glCallList(course.list0);
 }
@@ -1180,6 +1472,8 @@ void setListPieceCells(int cells) { gPieceCells = cells; }
 
 void setFarTreePixels(float pixels) { gFarTreePixels = std::max(0.0f, pixels); }
 
+void setSkyInWaterBed(bool on) { gSkyInWaterBed = on; }
+
 int flagFlutter(CourseRenderView& view) {
   int r = view.drawingRand();
   if (r < 0) r = -r;
@@ -1198,7 +1492,14 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
   if (!passesCanDraw(course)) return;
   // 1 and 2. The water bed, marking the water in the stencil buffer as it is drawn (the pixels
   // its fragments reach are the ones a separate marking pass with the same depth test would mark).
+  // With the mirror images on, the bed carries the sky's mirror image itself: every pixel it
+  // reaches is one the mirrored sky would cover. Under the hole's fog the mirrored dome is drawn
+  // by step 3 instead, fogged by its own distance, which the bed's fragments do not have.
   course.animatereflection = true;
+  const bool skyInBed =
+      gSkyInWaterBed && sender.reflection3 && course.list2 != 0 && !glIsEnabled(GL_FOG) && passesCanDraw(course);
+  // The sky's turn this frame, as step 3 makes it.
+  const float skyTurn = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
   {
     PassTimer timer(&PassTimes::waterBed);
     if (sender.reflection3) {
@@ -1207,7 +1508,10 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       glStencilFunc(GL_ALWAYS, 1, 1);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     }
-    renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
+    if (skyInBed)
+      drawWaterBedWithSky(course, sender, skyTurn);
+    else
+      renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
     glDisable(GL_STENCIL_TEST);
   }
   // 3. Mirror images where the stencil holds 1. They are drawn only inside a few rectangles that
@@ -1238,7 +1542,7 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       // Every rectangle starts from the same state; the last leaves its state as one pass would.
       if (!last) glPushAttrib(GL_ALL_ATTRIB_BITS);
       glScissor(box.x, box.y, box.width, box.height);
-      // Sky.
+      // Sky, unless the bed carries it.
       glPushMatrix();
       glTranslatef(static_cast<float>(skyOffsetX(course.skyScale)), 0, 100);
       glRotatef(course.skyRot, 0, 1, 0);
@@ -1246,7 +1550,7 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1, 1, 1, 1);
-      if (course.list2 != 0) glCallList(course.list2);
+      if (course.list2 != 0 && !skyInBed) glCallList(course.list2);
       glPopMatrix();
       // Pin.
       if (pin) {

@@ -63,6 +63,12 @@ void setListPieceCells(int cells);
 // drawn with only the picture plane of its model that faces the eye most (see TreePlanes).
 void setFarTreePixels(float pixels);
 
+// With the mirror images on, the water bed carries the sky's mirror image itself (on, unless
+// set), or the mirrored sky dome is drawn over the bed as the mirror images' first part (off:
+// the same picture at the cost of shading the water's rectangles once more; under the hole's
+// fog it is always drawn so).
+void setSkyInWaterBed(bool on);
+
 // The flutter draw: −1, 0 or 1 from the view's drawing generator.
 int flagFlutter(CourseRenderView& view);
 

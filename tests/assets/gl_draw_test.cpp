@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "assets/FontAtlas.h"
 #include "assets/FontRaster.h"
 #include "assets/ZvModelOBJ.h"
 #include "assets/ZvTexture.h"
@@ -449,6 +451,71 @@ TEST_F(GlDraw, TextLineFromFontLists) {
   EXPECT_GT(inside, 150);
   EXPECT_EQ(outside, 0);
   glDeleteLists(base, 95);
+}
+
+// The atlas lays exactly the pixels the bitmap lists lay, in the raster colour, and leaves the
+// raster position where they leave it, wherever the position falls within a pixel.
+TEST_F(GlDraw, AtlasTextMatchesTheBitmapLists) {
+  for (double size : {15.0, 36.0}) {
+    auto font = ZvFont::fontWithName("Courier-Bold", size);
+    ASSERT_NE(font, nullptr);
+    const GLuint base = glGenLists(95);
+    ASSERT_TRUE(font->makeGLDisplayListFirst(32, 95, base));
+    ZvFontAtlas atlas;
+    ASSERT_TRUE(atlas.build(*font, 32, 95));
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, 0, kHeight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    const std::string text = "Hole 4, 571/571 Yards {Par 5} ~|`";
+    struct Place {
+      float x, y;
+      float colour[3];
+    };
+    const Place places[] = {
+        {100, 200, {1, 1, 1}}, {10.5f, 20.25f, {1, 0.5f, 0}}, {33.7f, 301.9f, {0, 1, 1}}, {600, 460, {1, 1, 0}}};
+    for (const Place& at : places) {
+      GLfloat viaLists[4], viaAtlas[4];
+      auto drawWith = [&](bool useAtlas, GLfloat after[4]) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3fv(at.colour);
+        glRasterPos2f(at.x, at.y);
+        glColor3f(0.2f, 0.2f, 0.2f);  // the raster colour, not the current one, is the text's
+        if (useAtlas) {
+          atlas.draw(text);
+        } else {
+          glListBase(base - 32);
+          glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+        }
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
+        return readColour();
+      };
+      const std::vector<uint8_t> lists = drawWith(false, viaLists);
+      const std::vector<uint8_t> quads = drawWith(true, viaAtlas);
+      size_t differ = 0, ink = 0;
+      for (size_t k = 0; k < lists.size(); ++k) {
+        differ += lists[k] != quads[k];
+        ink += lists[k] != 0;
+      }
+      EXPECT_GT(ink, 100u) << size << " at " << at.x << ", " << at.y;
+      EXPECT_EQ(differ, 0u) << size << " at " << at.x << ", " << at.y;
+      EXPECT_FLOAT_EQ(viaAtlas[0], viaLists[0]);
+      EXPECT_FLOAT_EQ(viaAtlas[1], viaLists[1]);
+    }
+    // A position outside the view is invalid: neither draws anything.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glRasterPos2f(-50, 10);
+    atlas.draw(text);
+    for (uint8_t v : readColour()) ASSERT_EQ(v, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDeleteLists(base, 95);
+  }
 }
 
 }  // namespace

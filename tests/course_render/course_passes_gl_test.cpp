@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -284,6 +285,11 @@ TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
       {"mirror path", [](level& c, FakeRenderView& v) {
          renderLevel2reflectwateranimated(c, v, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0)); },
        true, false, false, false, true, false, true},
+      // The sky's list is there from the first frame on: the second lays the sky on the bed.
+      {"mirror path, sky on the bed", [](level& c, FakeRenderView& v) {
+         renderLevel2reflectwateranimated(c, v, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+         renderLevel2reflectwateranimated(c, v, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0)); },
+       true, false, false, false, true, false, true},
   };
   for (const Case& k : cases) {
     course_.resetListMade();
@@ -292,7 +298,7 @@ TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
     glClearStencil(1);  // left over from other drawing: the mirror path must leave it cleared
     glClear(GL_STENCIL_BUFFER_BIT);
     glClearStencil(0);
-    const bool mirror = std::string(k.what) == "mirror path";
+    const bool mirror = std::string(k.what).rfind("mirror path", 0) == 0;
     k.run(course_, view_);
     if (mirror) {
       std::vector<unsigned char> st(kSize * kSize);
@@ -309,6 +315,24 @@ TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
     EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), k.stencil) << k.what;
     EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), k.texture2d) << k.what;
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP)) << k.what;
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL)) << k.what;
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE3}) {
+      glActiveTexture(unit);
+      glClientActiveTexture(unit);
+      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP)) << k.what << ", unit " << unit - GL_TEXTURE0;
+      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D)) << k.what << ", unit " << unit - GL_TEXTURE0;
+      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << k.what << ", unit " << unit - GL_TEXTURE0;
+      GLint mode = 0;
+      glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+      EXPECT_EQ(mode, GL_MODULATE) << k.what << ", unit " << unit - GL_TEXTURE0;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
+      EXPECT_FALSE(glIsEnabled(array)) << k.what << ": client array " << array;
+    GLint clientUnit = 0;
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &clientUnit);
+    EXPECT_EQ(clientUnit, GL_TEXTURE0) << k.what;
     GLint unit = 0, depth = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
@@ -380,4 +404,55 @@ TEST_F(PassesGl, MirroredPinAndBallsFollowTheViewsSwitches) {
     view_.reflection3 = true;
   }
   course_.type = 0;
+}
+
+// With the mirror images on, the water bed carries the sky's mirror image: the picture is the
+// one the mirrored dome drawn over the bed gave, on a sky whose colours tell its directions apart
+// and whose upper part lets a quarter of the bed show through (as the game's skies do), with the
+// sky turned and the eye far from the dome's centre.
+TEST_F(PassesGl, TheBedsSkyIsTheMirroredDomesPicture) {
+  constexpr int W = 64, H = 32;
+  std::vector<unsigned char> sky(W * H * 4);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      unsigned char* p = &sky[(static_cast<size_t>(y) * W + x) * 4];
+      const double s = (x + 0.5) / W, t = (y + 0.5) / H;
+      p[0] = static_cast<unsigned char>(127.5 + 120 * std::sin(6.2831853 * s));
+      p[1] = static_cast<unsigned char>(127.5 + 120 * std::cos(6.2831853 * s));
+      p[2] = static_cast<unsigned char>(20 + 220 * t);
+      p[3] = t > 0.6 ? 191 : 255;
+    }
+  GLuint skyTexture = 0;
+  glGenTextures(1, &skyTexture);
+  glBindTexture(GL_TEXTURE_2D, skyTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, sky.data());
+  view_.texture[kSlotSky] = skyTexture;
+  view_.reflection3 = true;
+  course_.skyRot = 35;
+  auto picture = [&](bool skyInBed, bool mirror) {
+    setSkyInWaterBed(skyInBed);
+    view_.reflection3 = mirror;
+    course_.resetListMade();
+    std::vector<unsigned char> px;
+    for (int frame = 0; frame < 2; ++frame) {  // the sky's list is made by the first
+      camera();
+      renderLevel2reflectwateranimated(course_, view_, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+      px = pixels();
+    }
+    return px;
+  };
+  const std::vector<unsigned char> dome = picture(false, true), bed = picture(true, true), none = picture(true, false);
+  setSkyInWaterBed(true);
+  view_.reflection3 = true;
+  glDeleteTextures(1, &skyTexture);
+  view_.texture[kSlotSky] = 0;
+  EXPECT_GT(differing(dome, none), kSize * kSize / 10) << "the mirrored sky shows on the water";
+  // Colour steps: the bed's colour is laid under the sky once instead of blended with it in the
+  // frame buffer, and the cube map's texels lie where the dome's facets do not.
+  constexpr int kSteps = 6;
+  int beyond = 0;
+  for (size_t i = 0; i < dome.size(); ++i) beyond += std::abs(static_cast<int>(dome[i]) - static_cast<int>(bed[i])) > kSteps;
+  EXPECT_LE(beyond, kEdgeChannels) << "channels beyond " << kSteps << " steps of the mirrored dome's picture";
 }

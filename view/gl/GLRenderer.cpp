@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/FontAtlas.h"
 #include "assets/FontRaster.h"
 #include "course/render/CourseRenderView.h"
 #include "course/render/FixedState.h"
@@ -153,15 +154,25 @@ unsigned GLRenderer::buildFont(const char* face, double size) {
     return base;  // the lists stay empty
   }
   if (!font->makeGLDisplayListFirst(32, 95, static_cast<int>(base))) platform::logLine("Didn't make display list\n");
+  auto atlas = std::make_unique<ZvFontAtlas>();
+  if (atlas->build(*font, 32, 95))
+    atlases_[base] = std::move(atlas);
+  else
+    platform::logLine("font atlas: no texture; text is drawn from the bitmap lists\n");
   return base;
 }
 
 void GLRenderer::deleteLists(unsigned first, int n) {
   if (first != 0 && n > 0) glDeleteLists(first, n);
+  atlases_.erase(first);
 }
 
 void GLRenderer::print(unsigned base, std::string_view text) {
   if (text.empty() || base == 0) return;
+  if (const auto it = atlases_.find(base); it != atlases_.end()) {
+    it->second->draw(text);
+    return;
+  }
   std::vector<GLushort> codes;
   codes.reserve(text.size());
   for (char c : text) codes.push_back(static_cast<GLushort>(static_cast<unsigned char>(c)));

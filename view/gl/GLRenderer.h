@@ -1,7 +1,12 @@
 // The renderer that draws: OpenGL and GLU in the context current on this thread.
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "view/gl/Renderer.h"
+
+class ZvFontAtlas;
 
 struct GLUquadric;
 
@@ -43,6 +48,8 @@ class GLRenderer final : public Renderer {
 
  private:
   GLUquadric* quadrics_[6] = {};
+  // The glyph textures text is drawn from, by the list base buildFont returned for the font.
+  std::map<unsigned, std::unique_ptr<ZvFontAtlas>> atlases_;
 };
 
 }  // namespace view
