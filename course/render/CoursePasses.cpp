@@ -1147,7 +1147,7 @@ GLuint skyCubeOf(level& course, const CourseRenderView& v) {
 
 // The water bed with the sky's mirror image on it, in the one pass: unit 3 looks the cube map
 // up towards the point of the mirrored dome each point of the bed shows (coordinates made for
-// each vertex this frame, see mirroredSkyCoordinates) and lays the sky over the bed's colour by
+// each vertex this frame, see MirroredSkyCoordinates) and lays the sky over the bed's colour by
 // the sky texel's alpha, as the mirrored dome drawn over the bed with blending would. The bed is
 // drawn from arrays in list0's batches and states; its skirts fade on unit 1 (the GL's fog
 // would fade the sky too, which the mirrored dome drawn afterwards never was). `skyTurn`: the
@@ -1171,7 +1171,8 @@ void drawWaterBedWithSky(level& course, const CourseRenderView& sender, float sk
   dome.centre[2] = 100;
   dome.radius = static_cast<float>(course.skyScale);
   dome.turnDegrees = skyTurn;
-  for (size_t v = 0; v + 3 <= c.bedPos.size(); v += 3) mirroredSkyCoordinates(dome, eye, &c.bedPos[v], &c.bedSky[v]);
+  const MirroredSkyCoordinates toSky(dome, eye);
+  for (size_t v = 0; v + 3 <= c.bedPos.size(); v += 3) toSky(&c.bedPos[v], &c.bedSky[v]);
 
   // Unit 3: the sky over what units 0-2 make, by the sky's alpha.
   glActiveTexture(GL_TEXTURE3);

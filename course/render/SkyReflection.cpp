@@ -68,34 +68,39 @@ std::vector<uint8_t> skyCubeFaces(const uint8_t* sky, int w, int h, int n) {
   return out;
 }
 
-void mirroredSkyCoordinates(const MirroredDome& dome, const float eye[3], const float p[3], float out[3]) {
+MirroredSkyCoordinates::MirroredSkyCoordinates(const MirroredDome& dome, const float eye[3]) {
+  const double a = static_cast<double>(dome.turnDegrees) * kPi / 180;
+  cos_ = std::cos(a);
+  sin_ = std::sin(a);
+  for (int k = 0; k < 3; ++k) eye_[k] = eye[k];
   // Mirrored about y = 0 (the dome's centre lies on it), then the dome's turn undone: a vector
   // v goes to (c·vx − s·vz, −vy, s·vx + c·vz).
-  const double a = static_cast<double>(dome.turnDegrees) * kPi / 180;
-  const double c = std::cos(a), s = std::sin(a);
-  auto toDome = [c, s](double x, double y, double z, double v[3]) {
-    v[0] = c * x - s * z;
-    v[1] = -y;
-    v[2] = s * x + c * z;
-  };
-  // The mirrored eye's offset from the centre, and the mirrored ray.
-  double o[3], d[3];
-  toDome(static_cast<double>(eye[0]) - dome.centre[0], eye[1], static_cast<double>(eye[2]) - dome.centre[2], o);
-  toDome(static_cast<double>(p[0]) - eye[0], static_cast<double>(p[1]) - eye[1], static_cast<double>(p[2]) - eye[2], d);
+  const double x = eye_[0] - dome.centre[0], z = eye_[2] - dome.centre[2];
+  o_[0] = cos_ * x - sin_ * z;
+  o_[1] = -eye_[1];
+  o_[2] = sin_ * x + cos_ * z;
   // Where o + t·d meets the dome: |(x, y / height, z)| = radius.
-  const double h = static_cast<double>(kSkyDomeHeight), r = dome.radius;
-  const double os[3] = {o[0] / r, o[1] / (h * r), o[2] / r}, ds[3] = {d[0] / r, d[1] / (h * r), d[2] / r};
+  const double r = dome.radius;
+  scale_[0] = scale_[2] = 1 / r;
+  scale_[1] = 1 / (static_cast<double>(kSkyDomeHeight) * r);
+  for (int k = 0; k < 3; ++k) os_[k] = o_[k] * scale_[k];
+  oc_ = os_[0] * os_[0] + os_[1] * os_[1] + os_[2] * os_[2] - 1;
+}
+
+void MirroredSkyCoordinates::operator()(const float p[3], float out[3]) const {
+  const double x = p[0] - eye_[0], y = p[1] - eye_[1], z = p[2] - eye_[2];
+  const double d[3] = {cos_ * x - sin_ * z, -y, sin_ * x + cos_ * z};
+  const double ds[3] = {d[0] * scale_[0], d[1] * scale_[1], d[2] * scale_[2]};
   const double qa = ds[0] * ds[0] + ds[1] * ds[1] + ds[2] * ds[2];
-  const double qb = 2 * (os[0] * ds[0] + os[1] * ds[1] + os[2] * ds[2]);
-  const double qc = os[0] * os[0] + os[1] * os[1] + os[2] * os[2] - 1;
-  const double disc = qb * qb - 4 * qa * qc;
+  const double qb = 2 * (os_[0] * ds[0] + os_[1] * ds[1] + os_[2] * ds[2]);
+  const double disc = qb * qb - 4 * qa * oc_;
   double k = 0;  // no hit (the eye outside the dome, or p at the eye): the ray's own direction
   if (qa > 0 && disc >= 0) {
     const double t = (-qb + std::sqrt(disc)) / (2 * qa);
     if (t > 0) k = 1 / t;
   }
   // (o + t·d) / t.
-  for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(d[i] + o[i] * k);
+  for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(d[i] + o_[i] * k);
 }
 
 }  // namespace courserender

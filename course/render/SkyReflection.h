@@ -33,12 +33,24 @@ struct MirroredDome {
   float turnDegrees = 0;
 };
 
-// The cube-map coordinates for a point p below the water seen from `eye`: a vector, in the dome's
-// own frame, towards the point of the mirrored dome that the ray from the eye through p reaches
-// (the point the mirrored dome, drawn over the water, shows at p's pixel). Of the form
-// d + o·k, d the mirrored ray p − eye in the dome's frame, o the mirrored eye's offset from the
-// centre and k a scalar that grows about as |p − eye| does, so that across a polygon the
+// The cube-map coordinates for points below the water seen from `eye`: for a point p, a vector,
+// in the dome's own frame, towards the point of the mirrored dome that the ray from the eye
+// through p reaches (the point the mirrored dome, drawn over the water, shows at p's pixel). Of
+// the form d + o·k, d the mirrored ray p − eye in the dome's frame, o the mirrored eye's offset
+// from the centre and k a scalar that grows about as |p − eye| does, so that across a polygon the
 // coordinates interpolated between its corners stay close to those of each pixel.
-void mirroredSkyCoordinates(const MirroredDome& dome, const float eye[3], const float p[3], float out[3]);
+class MirroredSkyCoordinates {
+ public:
+  MirroredSkyCoordinates(const MirroredDome& dome, const float eye[3]);
+  void operator()(const float p[3], float out[3]) const;
+
+ private:
+  double cos_ = 1, sin_ = 0;
+  double eye_[3] = {0, 0, 0};
+  double o_[3] = {0, 0, 0};   // the mirrored eye's offset in the dome's frame
+  double os_[3] = {0, 0, 0};  // the same, the dome scaled to the unit sphere
+  double oc_ = 0;             // |os|² − 1
+  double scale_[3] = {1, 1, 1};
+};
 
 }  // namespace courserender

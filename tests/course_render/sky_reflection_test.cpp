@@ -109,6 +109,7 @@ TEST(MirroredSkyCoordinates, FindEachMirroredDomeVertexFromPointsOnTheWayToIt) {
     mirrored.turnDegrees = k.turn;
     const Mat place = translate(mirrored.centre[0], 0, 100) * rotateY(k.turn) * scale(1, -1, 1) *
                       scale(k.radius, kSkyDomeHeight * k.radius, k.radius);
+    const MirroredSkyCoordinates toSky(mirrored, k.eye);
     int checked = 0;
     for (size_t i = 0; i < dome.v.size(); i += 7) {
       const RenderVertex& u = dome.v[i];
@@ -121,7 +122,7 @@ TEST(MirroredSkyCoordinates, FindEachMirroredDomeVertexFromPointsOnTheWayToIt) {
                             static_cast<float>(k.eye[1] + along * (q[1] - k.eye[1])),
                             static_cast<float>(k.eye[2] + along * (q[2] - k.eye[2]))};
         float v[3], s, t;
-        mirroredSkyCoordinates(mirrored, k.eye, p, v);
+        toSky(p, v);
         skyDomeTexel(v, s, t);
         ASSERT_NEAR(t, u.t0, 2e-4f) << "eye " << k.eye[0] << "," << k.eye[1] << "," << k.eye[2] << " vertex " << i;
         ASSERT_NEAR(turnApart(s, u.s0), 0, 2e-4f) << "eye " << k.eye[0] << "," << k.eye[1] << "," << k.eye[2]
@@ -145,16 +146,17 @@ TEST(MirroredSkyCoordinates, InterpolatedAlongALongSkirtTheyStayCloseToEachPoint
   mirrored.turnDegrees = 20;
   const float eye[3] = {-217, 70, 463};
   const float nearEnd[3] = {-150, 20, 550}, farEnd[3] = {-150, 20, 1500};
+  const MirroredSkyCoordinates toSky(mirrored, eye);
   float a[3], b[3];
-  mirroredSkyCoordinates(mirrored, eye, nearEnd, a);
-  mirroredSkyCoordinates(mirrored, eye, farEnd, b);
+  toSky(nearEnd, a);
+  toSky(farEnd, b);
   double worst = 0;
   for (int k = 1; k < 50; ++k) {
     const float f = static_cast<float>(k) / 50;
     const float p[3] = {nearEnd[0] + f * (farEnd[0] - nearEnd[0]), nearEnd[1] + f * (farEnd[1] - nearEnd[1]),
                         nearEnd[2] + f * (farEnd[2] - nearEnd[2])};
     float own[3];
-    mirroredSkyCoordinates(mirrored, eye, p, own);
+    toSky(p, own);
     const float lerp[3] = {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
     const double dot = static_cast<double>(own[0]) * lerp[0] + static_cast<double>(own[1]) * lerp[1] +
                        static_cast<double>(own[2]) * lerp[2];
