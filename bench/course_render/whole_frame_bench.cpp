@@ -22,8 +22,8 @@
 //   TW_BENCH_MIRROR_FAR_TREES=<pixels>          the same for the trees mirrored in the water
 //   TW_BENCH_SKY_IN_BED=0                       the mirrored sky dome drawn over the water bed
 //                                               instead of the bed carrying the sky's image
-//   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count the n-th flight frame (from
-//                                               0) instead of the tee frame
+//   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count a frame drawn after the n-th
+//                                               flight frame (from 0) instead of the tee frame
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -222,18 +222,21 @@ void BM_WholeFrame(benchmark::State& state) {
     v->hook = v->bspin = v->loftpunch = 0;
     v->windm = 0;
     v->lastcollided = false;
-    bool saved = false, launched = false;
+    bool saved = false, launched = false, partsCounted = false;
     for (int k = 0; k < 900; ++k) {
-      const bool countParts = launched && static_cast<int>(flight.ms.size()) == partsFrame;
-      if (countParts) {
+      // The chosen flight frame is drawn once more with its parts counted, outside the flight's
+      // figures: a part's query cannot run inside the whole frame's query of the same counter.
+      // Its total is not known then, so f_rest reads 0.
+      if (launched && !partsCounted && static_cast<int>(flight.ms.size()) == partsFrame) {
+        partsCounted = true;
         pf = courserender::PassTimes{};
         pf.enabled = true;
-      }
-      frame(launched ? &flight : nullptr);
-      if (countParts) {
+        frame(nullptr);
         pf.enabled = false;
         passes = pf;
-        frameTotal = flight.shaded.back();
+        frameTotal = 0;
+      } else {
+        frame(launched ? &flight : nullptr);
       }
       const float up = v->ball[p].y - startY;
       if (std::getenv("TW_BENCH_TRACE"))

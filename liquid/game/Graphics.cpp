@@ -952,8 +952,8 @@ void eyePosition(double eye[3]) {
 }
 
 // A structure's shadow in the plane of the window, kept while the structure stays where it is,
-// as it is.
-void updateCastShadow(Graphics& gr, Structure& s, CastShadow& c) {
+// as it is; and the box its model is drawn in at `grow` times the kind's extents.
+void updateCastShadow(Graphics& gr, Structure& s, CastShadow& c, float grow) {
   float w, h, d;
   kindExtents(*gr.game, s, w, h, d);
   const cpVect p = cpBodyGetPosition(s.body);
@@ -963,8 +963,22 @@ void updateCastShadow(Graphics& gr, Structure& s, CastShadow& c) {
     return;
   }
   c = key;
-  c.spans = structureShadowSpans(*static_cast<ShadowMesh*>(s.model), static_cast<float>(p.x), static_cast<float>(p.y),
-                                 static_cast<float>(c.angle), w * 1.02f, h * 1.02f, d * 1.02f, c.front);
+  const ShadowMesh& mesh = *static_cast<ShadowMesh*>(s.model);
+  c.spans = structureShadowSpans(mesh, static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(c.angle),
+                                 w * 1.02f, h * 1.02f, d * 1.02f, c.front);
+  // As drawMesh places it, give or take the few thousandths it shifts the model by.
+  const double cs = std::cos(c.angle), sn = std::sin(c.angle), jitter = 0.004;
+  const double sx = w * grow, sy = h * grow, sz = d + 0.001;
+  double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+  for (int v = 1; v <= mesh.vertexCount && v < static_cast<int>(mesh.vertices.size()); ++v) {
+    const MeshVec3& m = mesh.vertices[v];
+    const double q[3] = {p.x + cs * m.x * sx - sn * m.y * sy, p.y + sn * m.x * sx + cs * m.y * sy, m.z * sz};
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q[k]), hi[k] = std::max(hi[k], q[k]);
+  }
+  for (int k = 0; k < 3; ++k) {
+    c.box[k] = static_cast<float>(lo[k] - jitter);
+    c.box[k + 3] = static_cast<float>(hi[k] + jitter);
+  }
 }
 
 // The region under the spans at the front plane z = front, down past the view's bottom, carried
@@ -986,11 +1000,116 @@ void addShadowRegion(const CastShadow& c, const double eye[3], std::vector<float
   }
 }
 
+// A part of the quads drawn inside a window box (pixels, inclusive).
+struct ShadowPiece {
+  int first, count;
+  int x0, y0, x1, y1;
+};
+
+// The current view as GL maps vertices to window pixels.
+WindowProjection currentProjection() {
+  double mv[16], pr[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  GLint vp[4];
+  glGetIntegerv(GL_VIEWPORT, vp);
+  return WindowProjection::of(mv, pr, vp);
+}
+
+// The terrain's sides, front to back, as the pieces' side meshes draw them (see buildSideMesh),
+// in the reach for the view; false where a side has no place in the window.
+bool addTerrainSides(Graphics& gr, const WindowProjection& view) {
+  const Gameplay& g = *gr.game;
+  if (g.level == nullptr || g.level->regions == nullptr) return true;
+  for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
+    const Region& r = g.level->regions[i];
+    if (!r.present || r.pointCount < 3 || gr.pieceSideMeshes[i] == nullptr) continue;
+    const double z = 0.08f + 0.001f * i / 255.0f;
+    double prev[2][2] = {};
+    for (int k = 0; k < r.pointCount; ++k) {
+      const cpVect d = drawnTerrainPoint(r.points[k]);
+      double cur[2][2];
+      for (int t = 0; t < 2; ++t) {
+        if (!view.project(d.x, d.y - 0.012 + 0.024 * t, z - 2 * z * t, cur[t][0], cur[t][1])) return false;
+      }
+      if (k > 0) {
+        gr.shadowReach.addTriangle(prev[0], prev[1], cur[0]);
+        gr.shadowReach.addTriangle(prev[1], cur[0], cur[1]);
+      }
+      std::copy(&cur[0][0], &cur[0][0] + 4, &prev[0][0]);
+    }
+  }
+  return true;
+}
+
+// Makes the reach ready for this frame: the terrain's part again if the level or the view
+// changed, and the boxes of the structures drawn (the preview's too). False where it cannot
+// be told, and the regions are then drawn whole.
+bool prepareShadowReach(Graphics& gr, const WindowProjection& view, const CastShadow* preview) {
+  const bool moved = !(view == gr.reachView);
+  if (gr.reachStale || moved) {
+    gr.reachView = view;
+    gr.reachStale = true;
+    gr.shadowReach.reset(static_cast<int>(view.viewport[0] + view.viewport[2]),
+                         static_cast<int>(view.viewport[1] + view.viewport[3]));
+    if (!addTerrainSides(gr, view)) return false;
+    gr.reachStale = false;
+  }
+  gr.shadowReach.clearBoxes();
+  auto addBox = [&](const CastShadow& c) {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int k = 0; k < 8; ++k) {
+      double wx, wy;
+      if (!view.project(c.box[(k & 1) ? 3 : 0], c.box[(k & 2) ? 4 : 1], c.box[(k & 4) ? 5 : 2], wx, wy)) return false;
+      x0 = std::min(x0, wx), x1 = std::max(x1, wx), y0 = std::min(y0, wy), y1 = std::max(y1, wy);
+    }
+    gr.shadowReach.addBox(x0, y0, x1, y1);
+    return true;
+  };
+  const Gameplay& g = *gr.game;
+  for (int i = 0; i < kStructureSlots && i < static_cast<int>(gr.castShadows.size()); ++i) {
+    const Structure& s = *g.structures[i];
+    if (!s.active || s.model == nullptr || s.body == nullptr) continue;
+    if (!addBox(gr.castShadows[i])) return false;
+  }
+  return preview == nullptr || addBox(*preview);
+}
+
+// The window boxes that one structure's quads (from `first`, four vertices each) need to be drawn
+// in: its columns, and the bands of rows over them that anything can be darkened in. False where
+// the region's place in the window cannot be told.
+bool addShadowPieces(const Graphics& gr, const WindowProjection& view, const std::vector<float>& quads, int first,
+                     int left, std::vector<ShadowPiece>& pieces) {
+  const int count = static_cast<int>(quads.size() / 3) - first;
+  if (count <= 0) return true;
+  // The region's lower corners lie far below the view; a point a little below it stands for
+  // them (the sides are straight, so the columns they reach in the window are the same).
+  constexpr double kBelowView = -3.0;
+  double x0 = INFINITY, x1 = -INFINITY, top = -INFINITY;
+  for (int v = first; v < first + count; ++v) {
+    const float* q = &quads[3 * static_cast<size_t>(v)];
+    const bool lower = (v - first) % 4 < 2;
+    double wx, wy;
+    if (!view.project(q[0], lower ? kBelowView : q[1], q[2], wx, wy)) return false;
+    if (lower && wy > -1) return false;  // the view reaches further down than the stand-in
+    x0 = std::min(x0, wx), x1 = std::max(x1, wx);
+    if (!lower) top = std::max(top, wy);
+  }
+  static std::vector<std::pair<int, int>> bands;
+  const int c0 = std::max(left, static_cast<int>(std::floor(x0)) - 1);
+  const int c1 = static_cast<int>(std::ceil(x1)) + 1;
+  gr.shadowReach.bands(c0, c1, 0, static_cast<int>(std::ceil(top)) + 1, bands);
+  for (const auto& b : bands) pieces.push_back({first, count, c0, b.first, c1, b.second});
+  return true;
+}
+
 // Darkens what lies in the quads' regions in front of their back planes, except the terrain's
 // front faces and the front band of its sides (which lie in front of any structure), and, with
-// `once`, each pixel only once (marking it for the terrain's shadow too).
-void drawShadowRegions(Graphics& gr, const std::vector<float>& quads, float alpha, bool once) {
-  if (quads.empty()) return;
+// `once`, each pixel only once (marking it for the terrain's shadow too). With pieces, only the
+// pieces are drawn, each in its window box (the caller sets the scissor box back).
+void drawShadowRegions(Graphics& gr, const std::vector<float>& quads, float alpha, bool once,
+                       const std::vector<ShadowPiece>* pieces) {
+  if (quads.empty() || (pieces != nullptr && pieces->empty())) return;
   const unsigned terrainMarks = gr.terrainShadowBit | gr.terrainBandBit;
   glPushAttrib(kShadowAttribs);
   glDisable(GL_LIGHTING);
@@ -1015,7 +1134,15 @@ void drawShadowRegions(Graphics& gr, const std::vector<float>& quads, float alph
   glColor4f(0, 0, 0, alpha);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, quads.data());
-  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size() / 3));
+  if (pieces == nullptr) {
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size() / 3));
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    for (const ShadowPiece& p : *pieces) {
+      glScissor(p.x0, p.y0, p.x1 - p.x0 + 1, p.y1 - p.y0 + 1);
+      glDrawArrays(GL_QUADS, p.first, p.count);
+    }
+  }
   glDisableClientState(GL_VERTEX_ARRAY);
   glPopAttrib();
 }
@@ -1024,33 +1151,46 @@ void drawShadowRegions(Graphics& gr, const std::vector<float>& quads, float alph
 // within its depth is in shade, in one pass over the union of their regions. The preview's
 // shadow is darker and drawn first, on its own. With the terrain's shadows on, the structures'
 // shadows are darkened as by both (0.28, then 0.28 again) and the terrain's shadow skips them.
+// Each region is drawn only over the rows that can be darkened (see ShadowReach).
 void drawStructureShadows(Graphics& gr, PreviewLook look) {
   Gameplay& g = *gr.game;
   if (!(g.structureShadows || g.particleShadows || g.terrainShadows) || gr.terrainShadowBit == 0) return;
   double eye[3];
   eyePosition(eye);
   static std::vector<float> quads;
+  static std::vector<ShadowPiece> pieces;
+  const bool previewShown = look != PreviewLook::Hidden && g.gameMenu->preview->model != nullptr &&
+                            g.gameMenu->preview->body != nullptr;
+  if (previewShown) updateCastShadow(gr, *g.gameMenu->preview, gr.previewShadow, 1.1f);
+  gr.castShadows.resize(kStructureSlots);
+  for (int i = 0; i < kStructureSlots; ++i) {
+    Structure& s = *g.structures[i];
+    if (s.active && s.model != nullptr && s.body != nullptr) updateCastShadow(gr, s, gr.castShadows[i], 1.0f);
+  }
+  const WindowProjection view = currentProjection();
+  bool trim = gr.trimShadows && prepareShadowReach(gr, view, previewShown ? &gr.previewShadow : nullptr);
+  const int left = panelRightPixels(g);
   if (look != PreviewLook::Hidden) {
-    Structure& preview = *g.gameMenu->preview;
     quads.clear();
-    if (preview.model != nullptr && preview.body != nullptr) {
-      updateCastShadow(gr, preview, gr.previewShadow);
-      addShadowRegion(gr.previewShadow, eye, quads);
-    }
+    pieces.clear();
+    if (previewShown) addShadowRegion(gr.previewShadow, eye, quads);
+    trim = trim && addShadowPieces(gr, view, quads, 0, left, pieces);
     clipToLevel(g);
-    drawShadowRegions(gr, quads, 0.45f, false);
+    drawShadowRegions(gr, quads, 0.45f, false, trim ? &pieces : nullptr);
     clipToLevel(g);
   }
   const bool twice = g.terrainShadows && !zeroGravity(g);
   quads.clear();
-  gr.castShadows.resize(kStructureSlots);
+  pieces.clear();
   for (int i = 0; i < kStructureSlots; ++i) {
     Structure& s = *g.structures[i];
     if (!s.active || s.model == nullptr || s.body == nullptr) continue;
-    updateCastShadow(gr, s, gr.castShadows[i]);
+    const int first = static_cast<int>(quads.size() / 3);
     addShadowRegion(gr.castShadows[i], eye, quads);
+    trim = trim && addShadowPieces(gr, view, quads, first, left, pieces);
   }
-  drawShadowRegions(gr, quads, twice ? 1.0f - 0.72f * 0.72f : 0.28f, true);
+  drawShadowRegions(gr, quads, twice ? 1.0f - 0.72f * 0.72f : 0.28f, true, trim ? &pieces : nullptr);
+  clipToLevel(g);
 }
 
 // The terrain's casting edges (between neighbouring outline points that both cast), as drawn.
@@ -1372,6 +1512,7 @@ void buildTerrainMeshes(Graphics& gr) {
     buildFaceMesh(*gr.pieceFaceMeshes[i], r, i);
   }
   recordTerrainShadows(gr, *gr.game->level);
+  gr.reachStale = true;
 }
 
 void drawScene(Graphics& gr) {

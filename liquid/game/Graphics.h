@@ -7,6 +7,7 @@
 
 #include "liquid/core/Gameplay.h"
 #include "liquid/game/ShadowEnvelope.h"
+#include "liquid/game/ShadowReach.h"
 
 class MeshBuffer;
 struct GLUquadric;
@@ -23,6 +24,8 @@ struct CastShadow {
   float w = 0, h = 0, d = 0;
   std::vector<ShadowSpan> spans;
   float front = 0;
+  // The drawn model's box in the world (x, y, z least, then greatest).
+  float box[6] = {};
 };
 
 struct Graphics {
@@ -63,6 +66,12 @@ struct Graphics {
   // The structures' shadows by slot, and the preview's.
   std::vector<CastShadow> castShadows;
   CastShadow previewShadow;
+  // The window rows the shadows can darken (see ShadowReach): the terrain's part is made again
+  // when the level or the view changes. Without `trimShadows` the regions are drawn whole.
+  ShadowReach shadowReach;
+  WindowProjection reachView;
+  bool reachStale = true;
+  bool trimShadows = true;
 };
 
 // The particle pictures, by their index in Graphics::spriteTextures.

@@ -2,7 +2,11 @@
 // the button table, structure models and the face triangulation.
 #include <gtest/gtest.h>
 
+#include <GL/glu.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
 
 #include <cmath>
 #include <cstdarg>
@@ -18,6 +22,7 @@
 #include "liquid/game/Program.h"
 #include "liquid/game/ShadowEnvelope.h"
 #include "liquid/game/ShadowMesh.h"
+#include "liquid/game/ShadowReach.h"
 #include "liquid/game/Threads.h"
 #include "tests/support/test_support.h"
 
@@ -569,4 +574,120 @@ TEST(LiquidStructureShadow, RegionUnderTheLowestEdges) {
   float front = 1;
   EXPECT_TRUE(structureShadowSpans(empty, 0, 0, 0, 1, 1, 1, front).empty());
   EXPECT_TRUE(structureShadowSpans(mesh, 0, 0, 0, 0, 1, 1, front).empty()) << "a flattened structure casts nothing";
+}
+
+// Window pixels of world points as GL maps them (gluProject is the reference), for the level's
+// tilted perspective view and a window whose viewport does not start at the corner.
+TEST(LiquidShadowReach, WindowProjectionMatchesGl) {
+  double mv[16], pr[16];
+  const double a = 0.0419, ca = std::cos(a), sa = std::sin(a), b = 0.0175, cb = std::cos(b), sb = std::sin(b);
+  // Rotation about x by a, then about y by b, after a shift of -2.5 along z (column-major).
+  const double m[16] = {cb, sa * sb, -ca * sb, 0, 0, ca, sa, 0, sb, -sa * cb, ca * cb, 0, 0, 0, -2.5, 1};
+  std::copy(m, m + 16, mv);
+  const double f = 1 / std::tan(22.5 * 3.14159265358979 / 180), n = 0.01, fa = 20;
+  const double p[16] = {f, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa), 0};
+  std::copy(p, p + 16, pr);
+  const int viewport[4] = {7, 3, 1280, 800};
+  const WindowProjection view = WindowProjection::of(mv, pr, viewport);
+  for (const auto& q : std::vector<std::array<double, 3>>{{0, 0, 0}, {0.9, -0.7, 0.08}, {-0.5, 1, -0.08}, {0.3, -3, -0.04}}) {
+    double gx, gy, gz, wx, wy;
+    ASSERT_TRUE(gluProject(q[0], q[1], q[2], mv, pr, viewport, &gx, &gy, &gz));
+    ASSERT_TRUE(view.project(q[0], q[1], q[2], wx, wy));
+    EXPECT_NEAR(wx, gx, 1e-6);
+    EXPECT_NEAR(wy, gy, 1e-6);
+  }
+  double wx, wy;
+  EXPECT_FALSE(view.project(0, 0, 2.6, wx, wy)) << "a point just behind the eye has no place in the window";
+  EXPECT_FALSE(view.project(0, 0, 4, wx, wy));
+}
+
+// Every pixel whose centre a triangle covers is in its column's rows, and the rows reach no
+// further than the triangle's own rows there and the margin.
+TEST(LiquidShadowReach, TrianglesKeepEveryPixelTheyCover) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> coord(-20, 120);
+  std::vector<std::array<double, 6>> triangles = {
+      {10, 10, 90, 12, 50, 11},          // a long sliver, as a terrain side seen edge-on
+      {30.5, 5.5, 30.5, 80.5, 31.2, 40},  // nearly vertical, on pixel centres
+      {-30, -30, 200, 40, 60, 200},      // larger than the window
+      {40, 40, 40, 40, 41, 41},          // degenerate
+  };
+  for (int i = 0; i < 40; ++i) {
+    triangles.push_back({coord(rng), coord(rng), coord(rng), coord(rng), coord(rng), coord(rng)});
+  }
+  const int w = 100, h = 90;
+  auto side = [](const double* p, const double* q, double x, double y) {
+    return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0]);
+  };
+  std::vector<std::pair<int, int>> bands;
+  for (const auto& t : triangles) {
+    ShadowReach reach;
+    reach.reset(w, h);
+    const double a[2] = {t[0], t[1]}, b[2] = {t[2], t[3]}, c[2] = {t[4], t[5]};
+    reach.addTriangle(a, b, c);
+    for (int col = 0; col < w; ++col) {
+      reach.bands(col, col, 0, h - 1, bands);
+      double lowest = INFINITY, highest = -INFINITY;
+      for (int row = 0; row < h; ++row) {
+        const double x = col + 0.5, y = row + 0.5;
+        const double s0 = side(a, b, x, y), s1 = side(b, c, x, y), s2 = side(c, a, x, y);
+        const bool inside = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+        const bool degenerate = s0 == 0 && s1 == 0 && s2 == 0;
+        if (!inside || degenerate) continue;
+        lowest = std::min(lowest, y), highest = std::max(highest, y);
+        const bool kept = std::any_of(bands.begin(), bands.end(), [&](auto r) { return row >= r.first && row <= r.second; });
+        EXPECT_TRUE(kept) << "triangle " << t[0] << "," << t[1] << " " << t[2] << "," << t[3] << " " << t[4] << ","
+                          << t[5] << ": pixel " << col << "," << row;
+      }
+      // Not a whole column for a small triangle: within its rows over the column and its
+      // neighbours, give or take the margin.
+      double reachLow = INFINITY, reachHigh = -INFINITY;
+      for (const double x : {col - 1.0, col + 2.0}) {
+        for (const double* p : {a, b, c}) {
+          if (p[0] >= col - 1.0 && p[0] <= col + 2.0) reachLow = std::min(reachLow, p[1]), reachHigh = std::max(reachHigh, p[1]);
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double* p = k == 0 ? a : k == 1 ? b : c;
+          const double* q = k == 0 ? b : k == 1 ? c : a;
+          if ((p[0] - x) * (q[0] - x) < 0) {
+            const double y = p[1] + (q[1] - p[1]) * (x - p[0]) / (q[0] - p[0]);
+            reachLow = std::min(reachLow, y), reachHigh = std::max(reachHigh, y);
+          }
+        }
+      }
+      for (const auto& r : bands) {
+        EXPECT_GE(r.first, std::floor(reachLow) - 2) << "column " << col;
+        EXPECT_LE(r.second, std::ceil(reachHigh) + 2) << "column " << col;
+      }
+    }
+  }
+}
+
+// The bands over several columns join what each column and each box holds, within the rows
+// asked for; boxes are forgotten on their own.
+TEST(LiquidShadowReach, BandsJoinColumnsAndBoxes) {
+  ShadowReach reach;
+  reach.reset(200, 100);
+  const double a[2] = {10, 20}, b[2] = {60, 20}, c[2] = {60, 24};
+  reach.addTriangle(a, b, c);  // rows about 19..25 over columns 9..61
+  reach.addBox(100, 50, 120, 60);
+  std::vector<std::pair<int, int>> bands;
+  reach.bands(0, 199, 0, 99, bands);
+  ASSERT_EQ(bands.size(), 2u);
+  EXPECT_LE(bands[0].first, 19);
+  EXPECT_GE(bands[0].second, 24);
+  EXPECT_LE(bands[0].second, 26);
+  EXPECT_EQ(bands[1], std::make_pair(49, 61));
+  reach.bands(0, 80, 0, 99, bands);
+  EXPECT_EQ(bands.size(), 1u) << "the box lies right of the columns";
+  reach.bands(90, 199, 0, 55, bands);
+  EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{49, 55}})) << "cut at the rows asked for";
+  reach.addBox(95, 20, 105, 48);  // touches the first box's rows: one band
+  reach.bands(90, 199, 0, 99, bands);
+  EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{19, 61}}));
+  reach.clearBoxes();
+  reach.bands(90, 199, 0, 99, bands);
+  EXPECT_TRUE(bands.empty());
+  reach.bands(0, 199, 0, 99, bands);
+  EXPECT_EQ(bands.size(), 1u) << "the terrain's part stays";
 }

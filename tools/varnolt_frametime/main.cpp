@@ -15,6 +15,8 @@
 //                     [--live]
 //                     [--hide LAYERS]  (leaves layers out: s structure shadows, t terrain shadows,
 //                                       p particles, r terrain, b structures)
+//                     [--whole-shadows]  (the shadow regions drawn whole, not only where they
+//                                       can darken something: the same picture, more work)
 //                     [--reference S]  (first, S seconds of a bare frame loop: 2 ms of computing
 //                                       and a sleep to each 1/60 s deadline, no drawing; what the
 //                                       machine alone does to the intervals, for the same cores)
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
   bool live = false;
   std::string hide;
   float reference = 0;
+  bool wholeShadows = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
     else if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) only = argv[++i];
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc) csv = argv[++i];
     else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) shots = argv[++i];
     else if (!std::strcmp(argv[i], "--live")) live = true;
+    else if (!std::strcmp(argv[i], "--whole-shadows")) wholeShadows = true;
     else if (!std::strcmp(argv[i], "--hide") && i + 1 < argc) hide = argv[++i];
     else if (!std::strcmp(argv[i], "--reference") && i + 1 < argc) reference = std::strtof(argv[++i], nullptr);
   }
@@ -195,6 +199,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path font = platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf");
   if (font.empty() || !initFont(g.font, font.string().c_str(), 12)) return 1;
   setupGraphics(*graphics, gameplay, "");
+  graphics->trimShadows = !wholeShadows;
   g.structureShadows = g.terrainShadows = true;
   // Layers left out, to see what each costs.
   if (hide.find('s') != std::string::npos) g.structureShadows = false;
