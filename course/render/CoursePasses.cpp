@@ -323,32 +323,45 @@ void drawSky(level& course, double time, bool groundReachesSky) {
 FarTreeForms& farTreesOf(level& course);
 TreeComposites& treePicturesOf(level& course);
 // Far trees go to their plane forms under these heights on the screen, in pixels: kinds whose
-// planes show the whole tree's picture, and kinds whose planes show only their own part of it
-// (see TreeComposites).
-float gFarTreePixels = 40, gMirroredFarTreePixels = 40;
+// planes show the whole tree's picture (the faint mirror images under a height of their own),
+// and kinds whose planes show only their own part of it (see TreeComposites).
+float gFarTreePixels = 150, gMirroredFarTreePixels = 200;
 constexpr float kPlainFarTreePixels = 40;
 bool gSkyInWaterBed = true;
 float farTreePixels() { return gFarTreePixels; }
 
-// The far trees' plane forms brought up to date with the course's models, and their pictures
-// with the kinds' textures.
-FarTreeForms& updatedFarTrees(level& course, const CourseRenderView& v, const TreeKind kinds[6]) {
+// The far trees' plane forms brought up to date with the course's models and, given the camera
+// the lights were placed under (not a mirrored one), their pictures with the kinds' textures,
+// lit for the trees the eye sees at the height of the kinds' trees.
+FarTreeForms& updatedFarTrees(level& course, const CourseRenderView& v, const TreeKind kinds[6],
+                              const TreeCamera* camera) {
   FarTreeForms& far = farTreesOf(course);
   far.update(course);
+  if (!camera) return far;
   unsigned textures[6];
   for (int i = 0; i < 6; ++i) textures[i] = kinds[i].solid ? static_cast<unsigned>(tex(v, kinds[i].textureSlot)) : 0;
   TreeComposites& pictures = treePicturesOf(course);
-  if (pictures.needsUpdate(far, textures)) pictures.update(far, kinds, textures);
+  if (!pictures.needsUpdate(far, textures)) return far;
+  const float* m = camera->modelview;
+  float at[3] = {-(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]), 0, -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14])};
+  double sum = 0;
+  int n = 0;
+  for (int k = 0; k < 6; ++k)
+    for (int i = 0; i < kinds[k].count; ++i) sum += (*kinds[k].trees)[static_cast<size_t>(i)].y, ++n;
+  at[1] = n > 0 ? static_cast<float>(sum / n) : -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+  pictures.update(far, kinds, textures, currentTreeLighting(m, at));
   return far;
 }
 
 // Draws the batches of a kind's plane forms, each with its picture (or the kind's texture).
 void drawFarTreeForms(level& course, FarTreeForms& far, int kind, unsigned texture, bool colors) {
   const TreeComposites& pictures = treePicturesOf(course);
-  for (int p = 0; p < far.kinds[kind].count(); ++p) {
-    staticModelpp& form = far.kinds[kind].plane(p);
-    if (form.instance >= 0) form.drawRect(static_cast<int>(pictures.texture(kind, p, texture)), colors);
-  }
+  for (int p = 0; p < far.kinds[kind].count(); ++p)
+    for (bool back : {false, true}) {
+      staticModelpp& form = back ? far.kinds[kind].back(p) : far.kinds[kind].plane(p);
+      if (form.instance >= 0 && !(far.pictured[kind] && pictures.drawPlane(kind, p, back, form, colors)))
+        form.drawRect(static_cast<int>(texture), colors);
+    }
 }
 
 // The matrices the next draw uses.
@@ -370,7 +383,7 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
   const TreeCamera cam = currentTreeCamera();
   {
     PassTimer timer(&PassTimes::trees);
-    FarTreeForms& far = updatedFarTrees(course, v, kinds);
+    FarTreeForms& far = updatedFarTrees(course, v, kinds, &cam);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     far.height = viewport[3] > 0 ? 2 * farTreePixels() / static_cast<float>(viewport[3]) : 0;
@@ -1458,7 +1471,7 @@ void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, i
   }
   TreeKind kinds[6];
   treeKinds(course, kinds);
-  FarTreeForms& far = updatedFarTrees(course, sender, kinds);
+  FarTreeForms& far = updatedFarTrees(course, sender, kinds, nullptr);
   far.height = spanned > 0 ? 2 * gMirroredFarTreePixels / spanned : 0;
   far.plainHeight = spanned > 0 ? 2 * std::min(gMirroredFarTreePixels, kPlainFarTreePixels) / spanned : 0;
   batchReflectedTrees(course, &cam, &tiles, &far);

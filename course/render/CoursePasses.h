@@ -59,11 +59,11 @@ void flagStep(CourseRenderState& view, int windm, int r);
 // Takes effect for lists recorded afterwards.
 void setListPieceCells(int cells);
 
-// A tree whose height on the screen stays under this many pixels (0 for none) is drawn with only
-// the picture plane of its model that faces the eye most, showing the whole tree's picture (see
-// TreePlanes and TreeComposites); one of a kind whose planes cannot show the whole tree, under at
-// most 40 pixels, with its plane's own part of the texture. The mirror images over the water
-// have a height of their own (both are measured in the window's pixels).
+// A tree whose height on the screen stays under this many pixels (150 unless set; 0 for none) is
+// drawn with only the picture plane of its model that faces the eye most, showing the whole
+// tree's picture (see TreePlanes and TreeComposites); one of a kind whose planes cannot show the
+// whole tree, under at most 40 pixels, with its plane's own part of the texture. The mirror
+// images over the water have a height of their own (200 unless set).
 void setFarTreePixels(float pixels);
 void setMirroredFarTreePixels(float pixels);
 

@@ -183,6 +183,7 @@ float nearTreeFade(float distance, float reach) {
 
 void TreePlanes::build(const staticModelpp& model) {
   planes_.clear();
+  backs_.clear();
   normals_.clear();
   frames_.clear();
   own_.clear();
@@ -246,16 +247,19 @@ void TreePlanes::build(const staticModelpp& model) {
       text += line;
     }
     text += tris;
-    auto plane = std::make_unique<staticModelpp>();
-    if (!plane->loadModelText(text.data(), text.size(), "tree plane", instances, false)) {
-      planes_.clear();
-      normals_.clear();
-      return;
+    for (auto* forms : {&planes_, &backs_}) {
+      auto plane = std::make_unique<staticModelpp>();
+      if (!plane->loadModelText(text.data(), text.size(), "tree plane", instances, false)) {
+        planes_.clear();
+        backs_.clear();
+        normals_.clear();
+        return;
+      }
+      for (size_t j = 0; j < kept.size(); ++j)
+        plane->vertice[0][j] = plane->vertice[1][j] = v[static_cast<size_t>(kept[j])];
+      plane->interpolate(0);
+      forms->push_back(std::move(plane));
     }
-    for (size_t j = 0; j < kept.size(); ++j)
-      plane->vertice[0][j] = plane->vertice[1][j] = v[static_cast<size_t>(kept[j])];
-    plane->interpolate(0);
-    planes_.push_back(std::move(plane));
     // render() places a vertex p at (x − p.x·s, …, z − p.z·s): the world normal is turned over,
     // which leaves the plane's facing the same.
     normals_.push_back(-found[k].first);
@@ -290,21 +294,27 @@ void TreePlanes::build(const staticModelpp& model) {
 }
 
 void TreePlanes::usePictures(bool on) {
-  for (size_t k = 0; k < planes_.size(); ++k) {
-    staticModelpp& plane = *planes_[k];
-    const Frame& f = frames_[k];
+  for (size_t k = 0; k < 2 * planes_.size(); ++k) {
+    staticModelpp& plane = k < planes_.size() ? *planes_[k] : *backs_[k - planes_.size()];
+    const Frame& f = frames_[k % planes_.size()];
     for (size_t i = 0; i < plane.vertice[0].size(); ++i) {
       VERTEXTARNWICK& p = plane.vertice[0][i];
       if (on) {
         p.u = (p.x * f.acrossX + p.z * f.acrossZ - f.u0) / (f.u1 - f.u0);
         p.v = (p.y - f.h0) / (f.h1 - f.h0);
       } else {
-        p.u = own_[k][i].first;
-        p.v = own_[k][i].second;
+        p.u = own_[k % planes_.size()][i].first;
+        p.v = own_[k % planes_.size()][i].second;
       }
     }
     plane.interpolate(0);
   }
+}
+
+bool TreePlanes::seesBack(int k, float dx, float dz) const {
+  // The picture's front is seen from the side its normal's `toward` points to: in the world,
+  // where normals_ points (render() turns the model over), so looking against it.
+  return normals_[2 * static_cast<size_t>(k)] * dx + normals_[2 * static_cast<size_t>(k) + 1] * dz > 0;
 }
 
 int TreePlanes::facing(float dx, float dz) const {
@@ -345,13 +355,17 @@ staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera,
   if (!(depth > 0 && planes.height() * s * camera->projection[5] < under * depth)) return nullptr;
   float ex = 0, ez = 0;
   eyeOf(*camera, ex, ez);
-  return &planes.plane(planes.facing(x - ex, z - ez));
+  const int k = planes.facing(x - ex, z - ez);
+  return planes.seesBack(k, x - ex, z - ez) ? &planes.back(k) : &planes.plane(k);
 }
 
 void prepareForms(FarTreeForms* far) {
   if (!far) return;
   for (TreePlanes& k : far->kinds)
-    for (int p = 0; p < k.count(); ++p) k.plane(p).prepare();
+    for (int p = 0; p < k.count(); ++p) {
+      k.plane(p).prepare();
+      k.back(p).prepare();
+    }
 }
 
 }  // namespace

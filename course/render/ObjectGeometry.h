@@ -65,14 +65,20 @@ class TreePlanes {
   void build(const staticModelpp& model);
   int count() const { return static_cast<int>(planes_.size()); }
   staticModelpp& plane(int k) { return *planes_[static_cast<size_t>(k)]; }
+  // The same plane for the eye on its other side, the side its picture's back is seen from
+  // (a batch of its own, so that each side can show its own picture).
+  staticModelpp& back(int k) { return *backs_[static_cast<size_t>(k)]; }
   // The plane that faces most along (dx, dz), the world direction from the eye to a copy.
   int facing(float dx, float dz) const;
+  // Whether an eye looking along (dx, dz) sees plane k's back.
+  bool seesBack(int k, float dx, float dz) const;
   // The model's height (of a copy of scale 1).
   float height() const { return height_; }
 
   // The orthographic view of a plane's picture, in the model's own coordinates (the vertex
   // positions as loaded): a point p lies at u = p·across (the horizontal in the plane), h = p.y
-  // and depth d = p·toward (the plane's normal: the greater d, the nearer the eye). The
+  // and depth d = p·toward (the plane's normal: the greater d, the nearer the eye; for its back,
+  // the smaller). The
   // rectangle u0…u1 × h0…h1 is the plane's outline with a margin, mapped onto the whole
   // picture (s = 0…1 along u, t = 0…1 along h); d0…d1 holds the whole model's depths.
   struct Frame {
@@ -89,7 +95,7 @@ class TreePlanes {
 
  private:
   float height_ = 0;
-  std::vector<std::unique_ptr<staticModelpp>> planes_;
+  std::vector<std::unique_ptr<staticModelpp>> planes_, backs_;
   std::vector<float> normals_;  // (x, z) per plane, in the world (render() turns the model over)
   std::vector<Frame> frames_;
   std::vector<std::vector<std::pair<float, float>>> own_;  // the model's texture point per vertex

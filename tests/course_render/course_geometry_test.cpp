@@ -806,8 +806,10 @@ TEST(FarTrees, APlanesVerticesMapToTheirPlacesInItsPicture) {
       if (std::fabs(std::fabs(u) - 0.8f) < 1e-3f) { EXPECT_NEAR(std::min(v.u, 1 - v.u), lo, 1e-4f); }
       if (std::fabs(v.y) < 1e-5f) { EXPECT_NEAR(v.v, lo, 1e-4f); }
       if (std::fabs(v.y - 4) < 1e-5f) { EXPECT_NEAR(v.v, hi, 1e-4f); }
-      // What the GL draws: the batch's texture points follow.
+      // What the GL draws: the batch's texture points follow, on the back's batch too.
       EXPECT_EQ(plane.vert2[static_cast<size_t>(i)].u, v.u);
+      EXPECT_EQ(planes.back(p).vert2[static_cast<size_t>(i)].u, v.u);
+      EXPECT_EQ(planes.back(p).vert2[static_cast<size_t>(i)].v, v.v);
     }
   }
   // Back to the model's own texture points.
@@ -852,25 +854,32 @@ TEST(FarTrees, CopiesSmallOnTheScreenGoToThePlaneThatFacesTheEye) {
   far.pictured[0] = false;
   batchCourseTrees(c, &cam, &far);
   EXPECT_EQ(c.lowTree1pp->instance, 1);  // the two nearer copies whole
-  EXPECT_EQ(far.kinds[0].plane(0).instance, 0);  // the far one by its plane across the view
-  EXPECT_EQ(far.kinds[0].plane(1).instance, -1);
-  EXPECT_EQ(far.kinds[0].plane(2).instance, -1);
-  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].z, -1500 - far.kinds[0].plane(0).vert1[0].z * 2);
+  // The far one by its plane across the view, from the side the eye sees: looking down −z it
+  // sees one side, a copy behind it (looking down +z) the other.
+  TreePlanes& planes = far.kinds[0];
+  const bool back = planes.seesBack(0, 0, -1);
+  EXPECT_NE(planes.seesBack(0, 0, 1), back);
+  staticModelpp& seen = back ? planes.back(0) : planes.plane(0);
+  staticModelpp& other = back ? planes.plane(0) : planes.back(0);
+  EXPECT_EQ(seen.instance, 0);
+  EXPECT_EQ(other.instance, -1);
+  for (int p = 1; p < 3; ++p) EXPECT_TRUE(planes.plane(p).instance == -1 && planes.back(p).instance == -1);
+  EXPECT_FLOAT_EQ(seen.batchVert1[0].z, -1500 - seen.vert1[0].z * 2);
   // Mirrored (placed at −y, seen by the camera turned over) the same copies go the same way.
   TreeCamera mirrored = cam;
   for (int k = 0; k < 4; ++k) mirrored.modelview[4 + k] = -mirrored.modelview[4 + k];
   batchReflectedTrees(c, &mirrored, nullptr, &far);
   EXPECT_EQ(c.lowTree1pp->instance, 1);
-  ASSERT_EQ(far.kinds[0].plane(0).instance, 0);
-  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].y, 0 + far.kinds[0].plane(0).vert1[0].y * 2);
-  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].z, -1500 - far.kinds[0].plane(0).vert1[0].z * 2);
+  ASSERT_EQ(seen.instance, 0);
+  EXPECT_FLOAT_EQ(seen.batchVert1[0].y, 0 + seen.vert1[0].y * 2);
+  EXPECT_FLOAT_EQ(seen.batchVert1[0].z, -1500 - seen.vert1[0].z * 2);
   // One plane at its alpha lays what two layers of the crossed planes lay.
   EXPECT_NEAR(1 - kMirroredPlaneAlpha, (1 - kMirroredTreeAlpha) * (1 - kMirroredTreeAlpha), 1e-6);
   // No height: every copy whole; the forms' batches are emptied.
   far.plainHeight = 0;
   batchCourseTrees(c, &cam, &far);
   EXPECT_EQ(c.lowTree1pp->instance, 2);
-  EXPECT_EQ(far.kinds[0].plane(0).instance, -1);
+  EXPECT_EQ(seen.instance, -1);
   // A new model for the kind is split again.
   c.lowTree1pp = std::make_unique<staticModelpp>();
   const std::string flat = "1 3 0 1\n0 0 0 0 0\n1 0 0 1 0\n0 0 1 0 1\n0 1 2 1\n";

@@ -1,6 +1,7 @@
-// The far trees' pictures in a real GL context: a plane form drawn with its picture looks like
-// the whole tree seen along that plane, and a model whose planes cannot hold its whole outline
-// keeps its own texture.
+// The far trees' pictures in a real GL context: a plane form drawn with its picture and shade
+// looks like the whole tree seen along that plane from either side (outline, colours and the
+// light each of its planes gets), and a model whose planes cannot hold its whole outline keeps
+// its own texture.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -83,22 +84,34 @@ class TreePicturesGl : public ::testing::Test {
     far_.update(course_);
     treeKinds(course_, kinds_);
   }
-  // Orthographic along a plane's picture frame, lit evenly (the batches are drawn lit).
-  void look(const TreePlanes::Frame& f) {
+  // Orthographic along a plane's picture frame, from the front or the back, lit by a light to
+  // one side placed under that view.
+  void look(const TreePlanes::Frame& f, bool back = false) {
     glViewport(0, 0, kSize, kSize);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(f.u0, f.u1, f.h0, f.h1, -20, 20);
     glMatrixMode(GL_MODELVIEW);
-    const GLfloat view[16] = {-f.acrossX, 0, -f.towardX, 0, 0, -1, 0, 0, -f.acrossZ, 0, -f.towardZ, 0, 0, 0, 0, 1};
+    const float d = back ? -1.0f : 1.0f;
+    const GLfloat view[16] = {-f.acrossX, 0, -d * f.towardX, 0, 0, -1, 0, 0, -f.acrossZ, 0, -d * f.towardZ, 0, 0, 0, 0, 1};
     glLoadMatrixf(view);
-    const GLfloat white[4] = {1, 1, 1, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+    const GLfloat ambient[4] = {0.25f, 0.25f, 0.25f, 1}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
+    const GLfloat position[4] = {0.3f, 0.8f, 0.5f, 0};
+    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT1, GL_POSITION, position);
+    glEnable(GL_LIGHT1);
     glEnable(GL_LIGHTING);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
+  }
+  TreeLighting lighting() {
+    GLfloat mv[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    const float at[3] = {0, 0, 0};
+    return currentTreeLighting(mv, at);
   }
   static int covered(const std::vector<unsigned char>& px) {
     int n = 0;
@@ -122,7 +135,7 @@ TEST_F(TreePicturesGl, APlaneFormWithItsPicturesLooksLikeTheWholeTreeSeenAlongIt
   GLint viewportBefore[4], viewportAfter[4];
   glGetIntegerv(GL_VIEWPORT, viewportBefore);
   TreeComposites pictures;
-  pictures.update(far_, kinds_, textures);
+  pictures.update(far_, kinds_, textures, lighting());
   ASSERT_TRUE(far_.pictured[0]);
   // What it changed it put back.
   glGetIntegerv(GL_VIEWPORT, viewportAfter);
@@ -130,38 +143,41 @@ TEST_F(TreePicturesGl, APlaneFormWithItsPicturesLooksLikeTheWholeTreeSeenAlongIt
   GLint framebuffer = -1;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
   EXPECT_EQ(framebuffer, 0);
-  EXPECT_TRUE(glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_ALPHA_TEST) && glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_LIGHT1) && glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_ALPHA_TEST));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_FALSE(pictures.needsUpdate(far_, textures));
 
-  const VECTOR tint = ZvVector(0.9f, 0.7f, 0.5f);
-  for (int p = 0; p < 3; ++p) {
-    look(far_.kinds[0].frame(p));
-    staticModelpp& whole = *course_.lowTree1pp;
-    whole.prepare();
-    whole.render(0, 0, 0, 0, 1, 0, tint);
-    whole.drawRect(static_cast<int>(texture_), true);
-    const std::vector<unsigned char> expected = renderkit::readPixels(kSize, kSize);
-    look(far_.kinds[0].frame(p));
-    staticModelpp& form = far_.kinds[0].plane(p);
-    form.prepare();
-    form.render(0, 0, 0, 0, 1, 0, tint);
-    ASSERT_NE(pictures.texture(0, p, texture_), texture_);
-    form.drawRect(static_cast<int>(pictures.texture(0, p, texture_)), true);
-    const std::vector<unsigned char> drawn = renderkit::readPixels(kSize, kSize);
-    // The same outline, and the same colours but along its edges and for the picture's own
-    // resampling.
-    const int area = covered(expected);
-    ASSERT_GT(area, kSize * kSize / 10) << "plane " << p;
-    EXPECT_NEAR(covered(drawn), area, area / 30) << "plane " << p;
-    int off = 0;
-    for (size_t i = 0; i < drawn.size(); i += 3) {
-      int most = 0;
-      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(drawn[i + c] - expected[i + c]));
-      off += most > 24;
+  // The planes get different light (their normals differ), and the copy's colour keeps the
+  // lit colours under 1.
+  const VECTOR tint = ZvVector(0.6f, 0.5f, 0.4f);
+  for (int p = 0; p < 3; ++p)
+    for (bool back : {false, true}) {
+      const std::string what = "plane " + std::to_string(p) + (back ? " from the back" : " from the front");
+      look(far_.kinds[0].frame(p), back);
+      staticModelpp& whole = *course_.lowTree1pp;
+      whole.prepare();
+      whole.render(0, 0, 0, 0, 1, 0, tint);
+      whole.drawRect(static_cast<int>(texture_), true);
+      const std::vector<unsigned char> expected = renderkit::readPixels(kSize, kSize);
+      look(far_.kinds[0].frame(p), back);
+      staticModelpp& form = back ? far_.kinds[0].back(p) : far_.kinds[0].plane(p);
+      form.prepare();
+      form.render(0, 0, 0, 0, 1, 0, tint);
+      ASSERT_TRUE(pictures.drawPlane(0, p, back, form, true)) << what;
+      const std::vector<unsigned char> drawn = renderkit::readPixels(kSize, kSize);
+      // The same outline, and the same colours but along its edges and for the picture's own
+      // resampling.
+      const int area = covered(expected);
+      ASSERT_GT(area, kSize * kSize / 10) << what;
+      EXPECT_NEAR(covered(drawn), area, area / 30) << what;
+      int off = 0;
+      for (size_t i = 0; i < drawn.size(); i += 3) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(drawn[i + c] - expected[i + c]));
+        off += most > 16;
+      }
+      EXPECT_LT(off, area / 20) << what;
     }
-    EXPECT_LT(off, area / 20) << "plane " << p;
-  }
   // A new texture for the kind is drawn again.
   const unsigned other[6] = {texture_ + 1000, 0, 0, 0, 0, 0};
   EXPECT_TRUE(pictures.needsUpdate(far_, other));
@@ -185,7 +201,7 @@ TEST_F(TreePicturesGl, AKindWithoutPicturesKeepsItsPlanesOwnTexture) {
     look(far_.kinds[0].frame(0));
     const unsigned textures[6] = {k.withTexture ? texture_ : 0, 0, 0, 0, 0, 0};
     TreeComposites pictures;
-    pictures.update(far_, kinds_, textures);
+    pictures.update(far_, kinds_, textures, lighting());
     EXPECT_FALSE(far_.pictured[0]) << k.what;
     EXPECT_EQ(pictures.texture(0, 1, texture_), texture_) << k.what;
     const staticModelpp& form = far_.kinds[0].plane(1);
