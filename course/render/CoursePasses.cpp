@@ -325,7 +325,7 @@ TreeComposites& treePicturesOf(level& course);
 // Far trees go to their plane forms under these heights on the screen, in pixels: kinds whose
 // planes show the whole tree's picture (the faint mirror images under a height of their own),
 // and kinds whose planes show only their own part of it (see TreeComposites).
-float gFarTreePixels = 150, gMirroredFarTreePixels = 200;
+float gFarTreePixels = 100, gMirroredFarTreePixels = 200;
 constexpr float kPlainFarTreePixels = 40;
 bool gSkyInWaterBed = true;
 float farTreePixels() { return gFarTreePixels; }

@@ -59,7 +59,7 @@ void flagStep(CourseRenderState& view, int windm, int r);
 // Takes effect for lists recorded afterwards.
 void setListPieceCells(int cells);
 
-// A tree whose height on the screen stays under this many pixels (150 unless set; 0 for none) is
+// A tree whose height on the screen stays under this many pixels (100 unless set; 0 for none) is
 // drawn with only the picture plane of its model that faces the eye most, showing the whole
 // tree's picture (see TreePlanes and TreeComposites); one of a kind whose planes cannot show the
 // whole tree, under at most 40 pixels, with its plane's own part of the texture. The mirror
