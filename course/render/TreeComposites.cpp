@@ -21,44 +21,41 @@ namespace {
 // none is near), so that filtering and the smaller mipmap levels blend the outline's edge
 // towards leaves, not towards the clear colour, as the tree textures themselves do.
 void spreadColour(std::vector<uint8_t>& px, int w, int h) {
-  std::vector<uint8_t> known(static_cast<size_t>(w) * static_cast<size_t>(h));
+  // Outwards from the covered texels a ring at a time (eight rings are more than the mipmap
+  // levels that matter blend), each texel taking the colour of the one it was reached from.
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  std::vector<uint8_t> known(n);
+  std::vector<uint32_t> ring, next;
   double sum[3] = {0, 0, 0};
-  double n = 0;
-  for (size_t i = 0; i < known.size(); ++i) {
+  double count = 0;
+  for (size_t i = 0; i < n; ++i) {
     known[i] = px[4 * i + 3] > 0;
     if (!known[i]) continue;
+    ring.push_back(static_cast<uint32_t>(i));
     for (int c = 0; c < 3; ++c) sum[c] += px[4 * i + static_cast<size_t>(c)];
-    n += 1;
+    count += 1;
   }
-  std::vector<uint8_t> next = known;
-  for (int pass = 0; pass < 8; ++pass) {
-    bool grew = false;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-        if (known[i]) continue;
-        int s[3] = {0, 0, 0}, m = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int xx = x + dx, yy = y + dy;
-            if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-            const size_t j = static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx);
-            if (!known[j]) continue;
-            for (int c = 0; c < 3; ++c) s[c] += px[4 * j + static_cast<size_t>(c)];
-            ++m;
-          }
-        if (m == 0) continue;
-        for (int c = 0; c < 3; ++c) px[4 * i + static_cast<size_t>(c)] = static_cast<uint8_t>(s[c] / m);
-        next[i] = 1;
-        grew = true;
-      }
-    known = next;
-    if (!grew) break;
+  for (int pass = 0; pass < 8 && !ring.empty(); ++pass) {
+    next.clear();
+    for (uint32_t i : ring) {
+      const int x = static_cast<int>(i % static_cast<uint32_t>(w)), y = static_cast<int>(i / static_cast<uint32_t>(w));
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+          const size_t j = static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx);
+          if (known[j]) continue;
+          known[j] = 1;
+          for (int c = 0; c < 3; ++c) px[4 * j + static_cast<size_t>(c)] = px[4 * static_cast<size_t>(i) + static_cast<size_t>(c)];
+          next.push_back(static_cast<uint32_t>(j));
+        }
+    }
+    ring.swap(next);
   }
-  for (size_t i = 0; i < known.size(); ++i)
+  for (size_t i = 0; i < n; ++i)
     if (!known[i])
       for (int c = 0; c < 3; ++c)
-        px[4 * i + static_cast<size_t>(c)] = n > 0 ? static_cast<uint8_t>(sum[c] / n) : 0;
+        px[4 * i + static_cast<size_t>(c)] = count > 0 ? static_cast<uint8_t>(sum[c] / count) : 0;
 }
 
 // A framebuffer of one colour texture and a depth and stencil buffer, kSize square, for the time

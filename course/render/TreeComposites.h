@@ -38,8 +38,8 @@ class TreeComposites {
   TreeComposites(const TreeComposites&) = delete;
   TreeComposites& operator=(const TreeComposites&) = delete;
 
-  // The pictures' size in texels.
-  static constexpr int kSize = 256;
+  // The pictures' size in texels: a copy in its plane form stands at most some 100 pixels tall.
+  static constexpr int kSize = 128;
 
   // Draws the pictures of the kinds whose forms or texture changed since (`textures`: each
   // kind's texture name; one loaded anew under the same name is told by its size), or whose
