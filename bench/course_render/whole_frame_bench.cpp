@@ -19,6 +19,7 @@
 //   TW_BENCH_PICTURES=<dir> whole_frame_bench   also saves each scene's tee and flight frame
 //   TW_BENCH_SEASON=0-3, TW_BENCH_TIME=0-2      draw every scene in that season / time of day
 //   TW_BENCH_FAR_TREES=<pixels>                 far trees' plane form below that height (0: none)
+//   TW_BENCH_MIRROR_FAR_TREES=<pixels>          the same for the trees mirrored in the water
 //   TW_BENCH_SKY_IN_BED=0                       the mirrored sky dome drawn over the water bed
 //                                               instead of the bed carrying the sky's image
 //   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count a frame drawn after the n-th
@@ -152,6 +153,8 @@ void BM_WholeFrame(benchmark::State& state) {
   if (const char* time = std::getenv("TW_BENCH_TIME")) options.time = std::clamp(std::atoi(time), 0, 2);
   // Far trees in their plane form under this height in pixels (0: every tree whole).
   if (const char* far = std::getenv("TW_BENCH_FAR_TREES")) courserender::setFarTreePixels(static_cast<float>(std::atof(far)));
+  if (const char* far = std::getenv("TW_BENCH_MIRROR_FAR_TREES"))
+    courserender::setMirroredFarTreePixels(static_cast<float>(std::atof(far)));
   if (const char* sky = std::getenv("TW_BENCH_SKY_IN_BED")) courserender::setSkyInWaterBed(std::atoi(sky) != 0);
   BenchViewRig rig("tw-whole-frame-bench.json", options);
   if (!rig.window) {

@@ -21,6 +21,7 @@
 #include "course/render/ScreenBounds.h"
 #include "course/render/SkyReflection.h"
 #include "course/render/TerrainGeometry.h"
+#include "course/render/TreeComposites.h"
 #include "course/render/WaterGeometry.h"
 
 using namespace courserender;
@@ -320,9 +321,48 @@ void drawSky(level& course, double time, bool groundReachesSky) {
 }
 
 FarTreeForms& farTreesOf(level& course);
-float gFarTreePixels = 40;
+TreeComposites& treePicturesOf(level& course);
+// Far trees go to their plane forms under these heights on the screen, in pixels: kinds whose
+// planes show the whole tree's picture (the faint mirror images under a height of their own),
+// and kinds whose planes show only their own part of it (see TreeComposites).
+float gFarTreePixels = 100, gMirroredFarTreePixels = 200;
+constexpr float kPlainFarTreePixels = 40;
 bool gSkyInWaterBed = true;
 float farTreePixels() { return gFarTreePixels; }
+
+// The far trees' plane forms brought up to date with the course's models and, given the camera
+// the lights were placed under (not a mirrored one), their pictures with the kinds' textures,
+// lit for the trees the eye sees at the height of the kinds' trees.
+FarTreeForms& updatedFarTrees(level& course, const CourseRenderView& v, const TreeKind kinds[6],
+                              const TreeCamera* camera) {
+  FarTreeForms& far = farTreesOf(course);
+  far.update(course);
+  if (!camera) return far;
+  unsigned textures[6];
+  for (int i = 0; i < 6; ++i) textures[i] = kinds[i].solid ? static_cast<unsigned>(tex(v, kinds[i].textureSlot)) : 0;
+  TreeComposites& pictures = treePicturesOf(course);
+  if (!pictures.needsUpdate(far, textures)) return far;
+  const float* m = camera->modelview;
+  float at[3] = {-(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]), 0, -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14])};
+  double sum = 0;
+  int n = 0;
+  for (int k = 0; k < 6; ++k)
+    for (int i = 0; i < kinds[k].count; ++i) sum += (*kinds[k].trees)[static_cast<size_t>(i)].y, ++n;
+  at[1] = n > 0 ? static_cast<float>(sum / n) : -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+  pictures.update(far, kinds, textures, currentTreeLighting(m, at));
+  return far;
+}
+
+// Draws the batches of a kind's plane forms, each with its picture (or the kind's texture).
+void drawFarTreeForms(level& course, FarTreeForms& far, int kind, unsigned texture, bool colors) {
+  const TreeComposites& pictures = treePicturesOf(course);
+  for (int p = 0; p < far.kinds[kind].count(); ++p)
+    for (bool back : {false, true}) {
+      staticModelpp& form = back ? far.kinds[kind].back(p) : far.kinds[kind].plane(p);
+      if (form.instance >= 0 && !(far.pictured[kind] && pictures.drawPlane(kind, p, back, form, colors)))
+        form.drawRect(static_cast<int>(texture), colors);
+    }
+}
 
 // The matrices the next draw uses.
 TreeCamera currentTreeCamera() {
@@ -343,11 +383,11 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
   const TreeCamera cam = currentTreeCamera();
   {
     PassTimer timer(&PassTimes::trees);
-    FarTreeForms& far = farTreesOf(course);
-    far.update(course);
+    FarTreeForms& far = updatedFarTrees(course, v, kinds, &cam);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     far.height = viewport[3] > 0 ? 2 * farTreePixels() / static_cast<float>(viewport[3]) : 0;
+    far.plainHeight = viewport[3] > 0 ? 2 * std::min(farTreePixels(), kPlainFarTreePixels) / static_cast<float>(viewport[3]) : 0;
     batchCourseTrees(course, &cam, &far);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
@@ -356,8 +396,7 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
       const TreeKind& k = kinds[i];
       if (!k.solid) continue;
       k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
-      for (int p = 0; p < far.kinds[i].count(); ++p)
-        if (far.kinds[i].plane(p).instance >= 0) far.kinds[i].plane(p).drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
+      drawFarTreeForms(course, far, i, static_cast<unsigned>(tex(v, k.textureSlot)), true);
     }
     glDisable(GL_ALPHA_TEST);
   }
@@ -455,6 +494,7 @@ struct RenderCache {
   std::vector<std::pair<float, unsigned>> seen;
 
   FarTreeForms farTrees;  // the plane forms of far trees
+  TreeComposites treePictures;  // and the pictures they show
 
   bool horizonKnown = false;  // read again whenever the lists are recorded
   float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
@@ -501,6 +541,7 @@ RenderCache& cacheOf(level& course) {
 }
 
 FarTreeForms& farTreesOf(level& course) { return cacheOf(course).farTrees; }
+TreeComposites& treePicturesOf(level& course) { return cacheOf(course).treePictures; }
 
 // The land beyond the course fades from clear at a fifth of the way out to the sky's horizon
 // colour where it meets the dome (the fog coordinate its vertices carry runs from 0 to 1).
@@ -1428,12 +1469,12 @@ void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, i
     cam = confinedTreeCamera(cam, viewport, box);
     spanned = static_cast<float>(box[3]);
   }
-  FarTreeForms& far = farTreesOf(course);
-  far.update(course);
-  far.height = spanned > 0 ? 2 * farTreePixels() / spanned : 0;
-  batchReflectedTrees(course, &cam, &tiles, &far);
   TreeKind kinds[6];
   treeKinds(course, kinds);
+  FarTreeForms& far = updatedFarTrees(course, sender, kinds, nullptr);
+  far.height = spanned > 0 ? 2 * gMirroredFarTreePixels / spanned : 0;
+  far.plainHeight = spanned > 0 ? 2 * std::min(gMirroredFarTreePixels, kPlainFarTreePixels) / spanned : 0;
+  batchReflectedTrees(course, &cam, &tiles, &far);
   glEnable(GL_ALPHA_TEST);
   glAlphaFunc(GL_GREATER, 0.1f);
   glEnable(GL_BLEND);
@@ -1443,11 +1484,8 @@ void renderLevel2ReflectTrees(level& course, CourseRenderView& sender, double, i
     glColor4f(1, 1, 1, kMirroredTreeAlpha);
     if (!k.solid) continue;
     k.solid->drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
-    for (int p = 0; p < far.kinds[i].count(); ++p) {
-      if (far.kinds[i].plane(p).instance < 0) continue;
-      glColor4f(1, 1, 1, kMirroredPlaneAlpha);
-      far.kinds[i].plane(p).drawRect(static_cast<int>(tex(sender, k.textureSlot)), false);
-    }
+    glColor4f(1, 1, 1, kMirroredPlaneAlpha);
+    drawFarTreeForms(course, far, i, static_cast<unsigned>(tex(sender, k.textureSlot)), false);
   }
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_BLEND);
@@ -1472,6 +1510,7 @@ void flagStep(CourseRenderState& v, int windm, int r) {
 void setListPieceCells(int cells) { gPieceCells = cells; }
 
 void setFarTreePixels(float pixels) { gFarTreePixels = std::max(0.0f, pixels); }
+void setMirroredFarTreePixels(float pixels) { gMirroredFarTreePixels = std::max(0.0f, pixels); }
 
 void setSkyInWaterBed(bool on) { gSkyInWaterBed = on; }
 

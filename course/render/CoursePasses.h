@@ -59,9 +59,13 @@ void flagStep(CourseRenderState& view, int windm, int r);
 // Takes effect for lists recorded afterwards.
 void setListPieceCells(int cells);
 
-// A tree whose height on the screen stays under this many pixels (40 unless set; 0 for none) is
-// drawn with only the picture plane of its model that faces the eye most (see TreePlanes).
+// A tree whose height on the screen stays under this many pixels (100 unless set; 0 for none) is
+// drawn with only the picture plane of its model that faces the eye most, showing the whole
+// tree's picture (see TreePlanes and TreeComposites); one of a kind whose planes cannot show the
+// whole tree, under at most 40 pixels, with its plane's own part of the texture. The mirror
+// images over the water have a height of their own (200 unless set).
 void setFarTreePixels(float pixels);
+void setMirroredFarTreePixels(float pixels);
 
 // With the mirror images on, the water bed carries the sky's mirror image itself (on, unless
 // set), or the mirrored sky dome is drawn over the bed as the mirror images' first part (off:

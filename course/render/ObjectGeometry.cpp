@@ -183,7 +183,10 @@ float nearTreeFade(float distance, float reach) {
 
 void TreePlanes::build(const staticModelpp& model) {
   planes_.clear();
+  backs_.clear();
   normals_.clear();
+  frames_.clear();
+  own_.clear();
   height_ = 0;
   if (model.frames != 1 || model.vertice.empty() || model.numTriangles <= 0) return;
   const std::vector<VERTEXTARNWICK>& v = model.vertice[0];
@@ -244,21 +247,74 @@ void TreePlanes::build(const staticModelpp& model) {
       text += line;
     }
     text += tris;
-    auto plane = std::make_unique<staticModelpp>();
-    if (!plane->loadModelText(text.data(), text.size(), "tree plane", instances, false)) {
-      planes_.clear();
-      normals_.clear();
-      return;
+    for (auto* forms : {&planes_, &backs_}) {
+      auto plane = std::make_unique<staticModelpp>();
+      if (!plane->loadModelText(text.data(), text.size(), "tree plane", instances, false)) {
+        planes_.clear();
+        backs_.clear();
+        normals_.clear();
+        return;
+      }
+      for (size_t j = 0; j < kept.size(); ++j)
+        plane->vertice[0][j] = plane->vertice[1][j] = v[static_cast<size_t>(kept[j])];
+      plane->interpolate(0);
+      forms->push_back(std::move(plane));
     }
-    for (size_t j = 0; j < kept.size(); ++j)
-      plane->vertice[0][j] = plane->vertice[1][j] = v[static_cast<size_t>(kept[j])];
-    plane->interpolate(0);
-    planes_.push_back(std::move(plane));
     // render() places a vertex p at (x − p.x·s, …, z − p.z·s): the world normal is turned over,
     // which leaves the plane's facing the same.
     normals_.push_back(-found[k].first);
     normals_.push_back(-found[k].second);
   }
+  // Each plane's picture: the whole model seen along the plane's normal.
+  for (size_t k = 0; k < found.size(); ++k) {
+    const auto [px, pz] = found[k];
+    Frame f;
+    f.acrossX = -pz, f.acrossZ = px, f.towardX = px, f.towardZ = pz;
+    const staticModelpp& plane = *planes_[k];
+    bool first = true;
+    for (const VERTEXTARNWICK& p : plane.vertice[0]) {
+      const float u = p.x * f.acrossX + p.z * f.acrossZ;
+      f.u0 = first ? u : std::min(f.u0, u), f.u1 = first ? u : std::max(f.u1, u);
+      f.h0 = first ? p.y : std::min(f.h0, p.y), f.h1 = first ? p.y : std::max(f.h1, p.y);
+      first = false;
+    }
+    const float mu = kFrameMargin * std::max(f.u1 - f.u0, 1e-3f), mh = kFrameMargin * std::max(f.h1 - f.h0, 1e-3f);
+    f.u0 -= mu, f.u1 += mu, f.h0 -= mh, f.h1 += mh;
+    first = true;
+    for (const VERTEXTARNWICK& p : v) {
+      const float d = p.x * f.towardX + p.z * f.towardZ;
+      f.d0 = first ? d : std::min(f.d0, d), f.d1 = first ? d : std::max(f.d1, d);
+      first = false;
+    }
+    frames_.push_back(f);
+    std::vector<std::pair<float, float>> own;
+    for (const VERTEXTARNWICK& p : plane.vertice[0]) own.emplace_back(p.u, p.v);
+    own_.push_back(std::move(own));
+  }
+}
+
+void TreePlanes::usePictures(bool on) {
+  for (size_t k = 0; k < 2 * planes_.size(); ++k) {
+    staticModelpp& plane = k < planes_.size() ? *planes_[k] : *backs_[k - planes_.size()];
+    const Frame& f = frames_[k % planes_.size()];
+    for (size_t i = 0; i < plane.vertice[0].size(); ++i) {
+      VERTEXTARNWICK& p = plane.vertice[0][i];
+      if (on) {
+        p.u = (p.x * f.acrossX + p.z * f.acrossZ - f.u0) / (f.u1 - f.u0);
+        p.v = (p.y - f.h0) / (f.h1 - f.h0);
+      } else {
+        p.u = own_[k % planes_.size()][i].first;
+        p.v = own_[k % planes_.size()][i].second;
+      }
+    }
+    plane.interpolate(0);
+  }
+}
+
+bool TreePlanes::seesBack(int k, float dx, float dz) const {
+  // The picture's front is seen from the side its normal's `toward` points to: in the world,
+  // where normals_ points (render() turns the model over), so looking against it.
+  return normals_[2 * static_cast<size_t>(k)] * dx + normals_[2 * static_cast<size_t>(k) + 1] * dz > 0;
 }
 
 int TreePlanes::facing(float dx, float dz) const {
@@ -277,6 +333,7 @@ void FarTreeForms::update(level& course) {
   for (int i = 0; i < 6; ++i) {
     if (builtFrom[i] == k[i].solid) continue;
     builtFrom[i] = k[i].solid;
+    pictured[i] = false;
     if (k[i].solid)
       kinds[i].build(*k[i].solid);
     else
@@ -294,16 +351,21 @@ staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera,
   // The copy's height on the screen: its model's height over its depth in front of the eye.
   const float* m = camera->modelview;
   const float depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
-  if (!(depth > 0 && planes.height() * s * camera->projection[5] < far->height * depth)) return nullptr;
+  const float under = far->pictured[kind] ? far->height : far->plainHeight;
+  if (!(depth > 0 && planes.height() * s * camera->projection[5] < under * depth)) return nullptr;
   float ex = 0, ez = 0;
   eyeOf(*camera, ex, ez);
-  return &planes.plane(planes.facing(x - ex, z - ez));
+  const int k = planes.facing(x - ex, z - ez);
+  return planes.seesBack(k, x - ex, z - ez) ? &planes.back(k) : &planes.plane(k);
 }
 
 void prepareForms(FarTreeForms* far) {
   if (!far) return;
   for (TreePlanes& k : far->kinds)
-    for (int p = 0; p < k.count(); ++p) k.plane(p).prepare();
+    for (int p = 0; p < k.count(); ++p) {
+      k.plane(p).prepare();
+      k.back(p).prepare();
+    }
 }
 
 }  // namespace

@@ -53,9 +53,10 @@ constexpr float kTreeFadeMargin = 4.0f;
 float nearTreeFade(float distance, float reach);
 
 // The cheaper form of a far tree: of the upright picture planes its model is made of, only the
-// one that faces the eye most. Seen from afar, the other planes of a crossed-plane tree stand
-// inside that plane's outline (each is the same picture, narrowed more about the trunk), so the
-// outline stays and about half the tree's fragments go.
+// one that faces the eye most, showing a picture of the whole model seen along its normal (see
+// TreePlanes::Frame). Seen from afar, the other planes of a crossed-plane tree stand inside that
+// plane's outline (each is the same picture, narrowed more about the trunk), so the outline
+// stays and about half the tree's fragments go.
 class TreePlanes {
  public:
   // Splits a one-frame model into its planes, each triangle to the upright plane it lies in; a
@@ -64,23 +65,52 @@ class TreePlanes {
   void build(const staticModelpp& model);
   int count() const { return static_cast<int>(planes_.size()); }
   staticModelpp& plane(int k) { return *planes_[static_cast<size_t>(k)]; }
+  // The same plane for the eye on its other side, the side its picture's back is seen from
+  // (a batch of its own, so that each side can show its own picture).
+  staticModelpp& back(int k) { return *backs_[static_cast<size_t>(k)]; }
   // The plane that faces most along (dx, dz), the world direction from the eye to a copy.
   int facing(float dx, float dz) const;
+  // Whether an eye looking along (dx, dz) sees plane k's back.
+  bool seesBack(int k, float dx, float dz) const;
   // The model's height (of a copy of scale 1).
   float height() const { return height_; }
 
+  // The orthographic view of a plane's picture, in the model's own coordinates (the vertex
+  // positions as loaded): a point p lies at u = p·across (the horizontal in the plane), h = p.y
+  // and depth d = p·toward (the plane's normal: the greater d, the nearer the eye; for its back,
+  // the smaller). The
+  // rectangle u0…u1 × h0…h1 is the plane's outline with a margin, mapped onto the whole
+  // picture (s = 0…1 along u, t = 0…1 along h); d0…d1 holds the whole model's depths.
+  struct Frame {
+    float acrossX = 1, acrossZ = 0, towardX = 0, towardZ = 1;
+    float u0 = 0, u1 = 1, h0 = 0, h1 = 1, d0 = 0, d1 = 0;
+  };
+  // A margin of kFrameMargin of the outline's size on each side keeps the outline off the
+  // picture's edge.
+  static constexpr float kFrameMargin = 1.0f / 64;
+  const Frame& frame(int k) const { return frames_[static_cast<size_t>(k)]; }
+  // The texture points of the planes' vertices: their places in their planes' pictures (on), or
+  // the model's own (off, as built).
+  void usePictures(bool on);
+
  private:
   float height_ = 0;
-  std::vector<std::unique_ptr<staticModelpp>> planes_;
+  std::vector<std::unique_ptr<staticModelpp>> planes_, backs_;
   std::vector<float> normals_;  // (x, z) per plane, in the world (render() turns the model over)
+  std::vector<Frame> frames_;
+  std::vector<std::vector<std::pair<float, float>>> own_;  // the model's texture point per vertex
 };
 
+
 // The six tree kinds' plane forms and the screen height (in normalised device units, 2 = the
-// view's height) under which a copy is drawn in that form.
+// view's height) under which a copy is drawn in that form: `height` for a kind whose planes show
+// pictures of the whole model (`pictured`), `plainHeight` for one whose planes show only their
+// own part of it.
 struct FarTreeForms {
   TreePlanes kinds[6];
   const staticModelpp* builtFrom[6] = {};
-  float height = 0;
+  bool pictured[6] = {};
+  float height = 0, plainHeight = 0;
   // Builds the forms of the kinds whose models changed since.
   void update(level& course);
 };

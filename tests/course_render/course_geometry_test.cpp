@@ -779,6 +779,51 @@ TEST(FarTrees, AModelSplitsIntoItsUprightPlanesWithItsOwnVertices) {
   EXPECT_EQ(planes.facing(-std::sin(1.0472f), -std::cos(1.0472f)), 2);
 }
 
+TEST(FarTrees, APlanesVerticesMapToTheirPlacesInItsPicture) {
+  staticModelpp model;
+  const std::string text = crossedPlanes();
+  ASSERT_TRUE(model.loadModelText(text.data(), text.size(), "crossed", 5, false));
+  TreePlanes planes;
+  planes.build(model);
+  ASSERT_EQ(planes.count(), 3);
+  planes.usePictures(true);
+  // Each quad is 2 × 5 units as loaded (1.6 × 4 once scaled by 0.8); the trunk's triangle in
+  // the first plane reaches no further. The picture holds the quad with a margin on every side.
+  const float m = TreePlanes::kFrameMargin, lo = m / (1 + 2 * m), hi = (1 + m) / (1 + 2 * m);
+  for (int p = 0; p < planes.count(); ++p) {
+    const TreePlanes::Frame& f = planes.frame(p);
+    EXPECT_NEAR(f.u1 - f.u0, 1.6f * (1 + 2 * m), 1e-4f) << "plane " << p;
+    EXPECT_NEAR(f.h1 - f.h0, 4.0f * (1 + 2 * m), 1e-4f) << "plane " << p;
+    // The depths hold every vertex of the model, the plane's own at 0.
+    EXPECT_NEAR(f.d0, -0.8f * std::sin(1.0472f), 1e-3f) << "plane " << p;
+    EXPECT_NEAR(f.d1, 0.8f * std::sin(1.0472f), 1e-3f) << "plane " << p;
+    const staticModelpp& plane = planes.plane(p);
+    for (int i = 0; i < plane.numVertice; ++i) {
+      const VERTEXTARNWICK& v = plane.vertice[0][static_cast<size_t>(i)];
+      const float u = v.x * f.acrossX + v.z * f.acrossZ;
+      EXPECT_NEAR(v.u, (u - f.u0) / (f.u1 - f.u0), 1e-5f);
+      EXPECT_NEAR(v.v, (v.y - f.h0) / (f.h1 - f.h0), 1e-5f);
+      if (std::fabs(std::fabs(u) - 0.8f) < 1e-3f) { EXPECT_NEAR(std::min(v.u, 1 - v.u), lo, 1e-4f); }
+      if (std::fabs(v.y) < 1e-5f) { EXPECT_NEAR(v.v, lo, 1e-4f); }
+      if (std::fabs(v.y - 4) < 1e-5f) { EXPECT_NEAR(v.v, hi, 1e-4f); }
+      // What the GL draws: the batch's texture points follow, on the back's batch too.
+      EXPECT_EQ(plane.vert2[static_cast<size_t>(i)].u, v.u);
+      EXPECT_EQ(planes.back(p).vert2[static_cast<size_t>(i)].u, v.u);
+      EXPECT_EQ(planes.back(p).vert2[static_cast<size_t>(i)].v, v.v);
+    }
+  }
+  // Back to the model's own texture points.
+  planes.usePictures(false);
+  for (int p = 0; p < planes.count(); ++p)
+    for (const VERTEXTARNWICK& v : planes.plane(p).vertice[0]) {
+      bool same = false;
+      for (const VERTEXTARNWICK& o : model.vertice[0])
+        same = same || (o.x == v.x && o.y == v.y && o.z == v.z && o.u == v.u && o.v == v.v && o.n == v.n &&
+                        o.m == v.m && o.o == v.o);
+      EXPECT_TRUE(same) << "plane " << p;
+    }
+}
+
 TEST(FarTrees, CopiesSmallOnTheScreenGoToThePlaneThatFacesTheEye) {
   TreeCourse tc;
   level& c = tc.c;
@@ -798,28 +843,43 @@ TEST(FarTrees, CopiesSmallOnTheScreenGoToThePlaneThatFacesTheEye) {
   FarTreeForms far;
   far.update(c);
   ASSERT_EQ(far.kinds[0].count(), 3);
-  far.height = 2 * 40.0f / 800;
+  // A kind without pictures goes by the plain height, one with them by the other.
+  far.height = 2 * 200.0f / 800;
+  far.plainHeight = 2 * 40.0f / 800;
+  batchCourseTrees(c, &cam, &far);
+  EXPECT_EQ(c.lowTree1pp->instance, 1);
+  far.pictured[0] = true;
+  batchCourseTrees(c, &cam, &far);
+  EXPECT_EQ(c.lowTree1pp->instance, -1);  // all three under 200 pixels (the nearest 154)
+  far.pictured[0] = false;
   batchCourseTrees(c, &cam, &far);
   EXPECT_EQ(c.lowTree1pp->instance, 1);  // the two nearer copies whole
-  EXPECT_EQ(far.kinds[0].plane(0).instance, 0);  // the far one by its plane across the view
-  EXPECT_EQ(far.kinds[0].plane(1).instance, -1);
-  EXPECT_EQ(far.kinds[0].plane(2).instance, -1);
-  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].z, -1500 - far.kinds[0].plane(0).vert1[0].z * 2);
+  // The far one by its plane across the view, from the side the eye sees: looking down −z it
+  // sees one side, a copy behind it (looking down +z) the other.
+  TreePlanes& planes = far.kinds[0];
+  const bool back = planes.seesBack(0, 0, -1);
+  EXPECT_NE(planes.seesBack(0, 0, 1), back);
+  staticModelpp& seen = back ? planes.back(0) : planes.plane(0);
+  staticModelpp& other = back ? planes.plane(0) : planes.back(0);
+  EXPECT_EQ(seen.instance, 0);
+  EXPECT_EQ(other.instance, -1);
+  for (int p = 1; p < 3; ++p) EXPECT_TRUE(planes.plane(p).instance == -1 && planes.back(p).instance == -1);
+  EXPECT_FLOAT_EQ(seen.batchVert1[0].z, -1500 - seen.vert1[0].z * 2);
   // Mirrored (placed at −y, seen by the camera turned over) the same copies go the same way.
   TreeCamera mirrored = cam;
   for (int k = 0; k < 4; ++k) mirrored.modelview[4 + k] = -mirrored.modelview[4 + k];
   batchReflectedTrees(c, &mirrored, nullptr, &far);
   EXPECT_EQ(c.lowTree1pp->instance, 1);
-  ASSERT_EQ(far.kinds[0].plane(0).instance, 0);
-  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].y, 0 + far.kinds[0].plane(0).vert1[0].y * 2);
-  EXPECT_FLOAT_EQ(far.kinds[0].plane(0).batchVert1[0].z, -1500 - far.kinds[0].plane(0).vert1[0].z * 2);
+  ASSERT_EQ(seen.instance, 0);
+  EXPECT_FLOAT_EQ(seen.batchVert1[0].y, 0 + seen.vert1[0].y * 2);
+  EXPECT_FLOAT_EQ(seen.batchVert1[0].z, -1500 - seen.vert1[0].z * 2);
   // One plane at its alpha lays what two layers of the crossed planes lay.
   EXPECT_NEAR(1 - kMirroredPlaneAlpha, (1 - kMirroredTreeAlpha) * (1 - kMirroredTreeAlpha), 1e-6);
   // No height: every copy whole; the forms' batches are emptied.
-  far.height = 0;
+  far.plainHeight = 0;
   batchCourseTrees(c, &cam, &far);
   EXPECT_EQ(c.lowTree1pp->instance, 2);
-  EXPECT_EQ(far.kinds[0].plane(0).instance, -1);
+  EXPECT_EQ(seen.instance, -1);
   // A new model for the kind is split again.
   c.lowTree1pp = std::make_unique<staticModelpp>();
   const std::string flat = "1 3 0 1\n0 0 0 0 0\n1 0 0 1 0\n0 0 1 0 1\n0 1 2 1\n";

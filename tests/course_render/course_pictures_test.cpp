@@ -80,9 +80,11 @@ class CoursePictures : public ::testing::Test {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return readPixels(kWidth, kHeight);
   }
-  // A picture in which only the given slots are white (unlit parts stay black).
-  std::vector<unsigned char> mask(const courserender::PlayCamera& cam, const std::vector<int>& slots) {
-    view_.loadMaskTextures(slots);
+  // A picture in which only the given slots are white (unlit parts stay black), and what the
+  // slots of `clear` draw is left out.
+  std::vector<unsigned char> mask(const courserender::PlayCamera& cam, const std::vector<int>& slots,
+                                  const std::vector<int>& clear = {}) {
+    view_.loadMaskTextures(slots, clear);
     const bool shade = view_.roughShade;
     view_.roughShade = false;
     const int todWas = view_.tod;
@@ -256,7 +258,8 @@ TEST_F(CoursePictures, WithReflectionsTheWaterShowsTheMirroredTreesAndSky) {
   view_.loadSlotTextures();
   const auto cam = waterCamera();
   setMode(kModes[1]);  // the plain pass shows the water cells as they are
-  const auto waterMask = mask(cam, {kSlotWater});
+  // The trees left out: their leaves' gaps show the water, which a tree drawn solid would hide.
+  const auto waterMask = mask(cam, {kSlotWater}, {kSlotTree1, kSlotTree3, kSlotBush1, kSlotTree4, kSlotTree5, kSlotTree6});
   setMode(kModes[2]);
   const auto inWater = region(waterMask, 0);
   const auto nearWater = region(waterMask, 3);

@@ -226,19 +226,20 @@ void FakeRenderView::loadSlotTextures() {
   for (int k = 0; k < 6; ++k) texture[kSlotCubeFirst + k] = 0;
 }
 
-void FakeRenderView::loadMaskTextures(const std::vector<int>& whiteSlots) {
+void FakeRenderView::loadMaskTextures(const std::vector<int>& whiteSlots, const std::vector<int>& clearSlots) {
   releaseTextures();
-  made_.resize(2);
-  glGenTextures(2, made_.data());
-  const unsigned char black[4] = {0, 0, 0, 255}, white[4] = {255, 255, 255, 255};
-  for (int k = 0; k < 2; ++k) {
+  made_.resize(3);
+  glGenTextures(3, made_.data());
+  const unsigned char colours[3][4] = {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}};
+  for (int k = 0; k < 3; ++k) {
     glBindTexture(GL_TEXTURE_2D, made_[k]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, k ? white : black);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, colours[k]);
   }
   for (unsigned& t : texture) t = made_[0];
   for (int s : whiteSlots) texture[s] = made_[1];
+  for (int s : clearSlots) texture[s] = made_[2];
   glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
   const unsigned char face[3] = {0, 0, 0};
   for (int f = 0; f < 6; ++f)

@@ -36,9 +36,10 @@ class FakeRenderView final : public CourseRenderView {
   // in the settings (tev, tod, reflection2), from the pictures in the game's resources; a slot
   // whose picture is not there gets a made-up picture of the right kind. Needs the GL context.
   void loadSlotTextures();
-  // Every slot the passes read gets a 1 × 1 texture: white for the slots listed, black for the
-  // others (for masks: what the picture shows of those slots).
-  void loadMaskTextures(const std::vector<int>& whiteSlots);
+  // Every slot the passes read gets a 1 × 1 texture: white for the slots listed, clear (alpha 0:
+  // the alpha test drops it) for the second list, black for the others (for masks: what the
+  // picture shows of those slots).
+  void loadMaskTextures(const std::vector<int>& whiteSlots, const std::vector<int>& clearSlots = {});
   void releaseTextures();
 
   // The sun of the current time of day for a hole.
