@@ -284,7 +284,6 @@ void buildDisplayLists(Graphics& gr) {
   gr.terrainShadowBit = stencilBits >= 2 ? 1u << (std::min(stencilBits, 8) - 1) : 0u;
   gr.terrainBandBit = stencilBits >= 3 ? gr.terrainShadowBit >> 1 : 0u;
   gr.structureShadeBit = stencilBits >= 3 ? 1u : 0u;
-  gr.terrainShadowList = 0;
   gr.ballQuadric = gluNewQuadric();
   gr.ballQuadric2 = gluNewQuadric();
   for (GLUquadric* q : {gr.ballQuadric, gr.ballQuadric2}) {
@@ -1147,18 +1146,11 @@ void drawShadowRegions(Graphics& gr, const std::vector<float>& quads, float alph
   glPopAttrib();
 }
 
-// The structures' shadows: light falls straight down, so what lies under a structure's outline
-// within its depth is in shade, in one pass over the union of their regions. The preview's
-// shadow is darker and drawn first, on its own. With the terrain's shadows on, the structures'
-// shadows are darkened as by both (0.28, then 0.28 again) and the terrain's shadow skips them.
-// Each region is drawn only over the rows that can be darkened (see ShadowReach).
-void drawStructureShadows(Graphics& gr, PreviewLook look) {
+// The shadows' part of the frame before they are drawn: each structure's shadow (the preview's
+// too) where it has moved, and the rows the shadows can darken. False where the regions are to
+// be drawn whole.
+bool prepareShadows(Graphics& gr, PreviewLook look) {
   Gameplay& g = *gr.game;
-  if (!(g.structureShadows || g.particleShadows || g.terrainShadows) || gr.terrainShadowBit == 0) return;
-  double eye[3];
-  eyePosition(eye);
-  static std::vector<float> quads;
-  static std::vector<ShadowPiece> pieces;
   const bool previewShown = look != PreviewLook::Hidden && g.gameMenu->preview->model != nullptr &&
                             g.gameMenu->preview->body != nullptr;
   if (previewShown) updateCastShadow(gr, *g.gameMenu->preview, gr.previewShadow, 1.1f);
@@ -1167,13 +1159,29 @@ void drawStructureShadows(Graphics& gr, PreviewLook look) {
     Structure& s = *g.structures[i];
     if (s.active && s.model != nullptr && s.body != nullptr) updateCastShadow(gr, s, gr.castShadows[i], 1.0f);
   }
+  return gr.trimShadows && prepareShadowReach(gr, currentProjection(), previewShown ? &gr.previewShadow : nullptr);
+}
+
+// The structures' shadows: light falls straight down, so what lies under a structure's outline
+// within its depth is in shade, in one pass over the union of their regions. The preview's
+// shadow is darker and drawn first, on its own. With the terrain's shadows on, the structures'
+// shadows are darkened as by both (0.28, then 0.28 again) and the terrain's shadow skips them.
+// With `trim` each region is drawn only over the rows that can be darkened (see ShadowReach).
+void drawStructureShadows(Graphics& gr, PreviewLook look, bool trim) {
+  Gameplay& g = *gr.game;
+  if (!(g.structureShadows || g.particleShadows || g.terrainShadows) || gr.terrainShadowBit == 0) return;
+  double eye[3];
+  eyePosition(eye);
+  static std::vector<float> quads;
+  static std::vector<ShadowPiece> pieces;
   const WindowProjection view = currentProjection();
-  bool trim = gr.trimShadows && prepareShadowReach(gr, view, previewShown ? &gr.previewShadow : nullptr);
   const int left = panelRightPixels(g);
   if (look != PreviewLook::Hidden) {
     quads.clear();
     pieces.clear();
-    if (previewShown) addShadowRegion(gr.previewShadow, eye, quads);
+    if (g.gameMenu->preview->model != nullptr && g.gameMenu->preview->body != nullptr) {
+      addShadowRegion(gr.previewShadow, eye, quads);
+    }
     trim = trim && addShadowPieces(gr, view, quads, 0, left, pieces);
     clipToLevel(g);
     drawShadowRegions(gr, quads, 0.45f, false, trim ? &pieces : nullptr);
@@ -1217,42 +1225,69 @@ constexpr float kTerrainShadowDepth = 0.0795f;
 
 // The region under the envelope at the front plane, down past the view's bottom; the casting
 // edges are drawn 0.012 lower at the front (the pieces' bevel).
-void emitTerrainShadowRegion(const std::vector<ShadowSpan>& spans) {
-  const float z = kTerrainShadowDepth, lip = -0.012f;
-  glBegin(GL_QUADS);
-  for (const ShadowSpan& s : spans) {
-    const float x0 = static_cast<float>(s.x0), x1 = static_cast<float>(s.x1);
-    glVertex3f(x0, -100, z);
-    glVertex3f(x1, -100, z);
-    glVertex3f(x1, static_cast<float>(s.y1) + lip, z);
-    glVertex3f(x0, static_cast<float>(s.y0) + lip, z);
-  }
-  glEnd();
-}
-
 void recordTerrainShadows(Graphics& gr, const Level& level) {
   const std::vector<ShadowSpan> spans = shadowEnvelope(terrainCastingEdges(level));
-  gr.terrainCasts = !spans.empty();
-  if (gr.terrainShadowList == 0) gr.terrainShadowList = glGenLists(1);
-  glNewList(gr.terrainShadowList, GL_COMPILE);
-  emitTerrainShadowRegion(spans);
-  glEndList();
+  const float z = kTerrainShadowDepth, lip = -0.012f;
+  gr.terrainShadowQuads.clear();
+  for (const ShadowSpan& s : spans) {
+    const float x0 = static_cast<float>(s.x0), x1 = static_cast<float>(s.x1);
+    gr.terrainShadowQuads.insert(gr.terrainShadowQuads.end(), {x0, -100, z, x1, -100, z, x1, static_cast<float>(s.y1) + lip,
+                                                               z, x0, static_cast<float>(s.y0) + lip, z});
+  }
+}
+
+// The window boxes the terrain shadow's quads are drawn in, carried onto the back plane by
+// `scale` about the eye: per quad, its columns in strips, and the bands of rows over each strip
+// that anything can be darkened in (a long stretch would join the bands of everything under it).
+// False where a quad's place in the window cannot be told.
+bool terrainShadowPieces(const Graphics& gr, const WindowProjection& view, const double eye[3], double scale, int left,
+                         std::vector<ShadowPiece>& pieces) {
+  constexpr double kBelowView = -3.0;
+  constexpr int kStrip = 32;
+  static std::vector<std::pair<int, int>> bands;
+  const std::vector<float>& q = gr.terrainShadowQuads;
+  for (size_t first = 0; first + 12 <= q.size(); first += 12) {
+    double x0 = INFINITY, x1 = -INFINITY, top = -INFINITY;
+    for (int k = 0; k < 4; ++k) {
+      const float* v = &q[first + 3 * static_cast<size_t>(k)];
+      const bool lower = k < 2;
+      double p[3] = {v[0], lower ? kBelowView : v[1], v[2]};
+      for (int a = 0; a < 3; ++a) p[a] = eye[a] + (p[a] - eye[a]) * scale;
+      double wx, wy;
+      if (!view.project(p[0], p[1], p[2], wx, wy)) return false;
+      if (lower && wy > -1) return false;
+      x0 = std::min(x0, wx), x1 = std::max(x1, wx);
+      if (!lower) top = std::max(top, wy);
+    }
+    const int c0 = std::max(left, static_cast<int>(std::floor(x0)) - 1);
+    const int c1 = std::min(gr.shadowReach.width() - 1, static_cast<int>(std::ceil(x1)) + 1);
+    for (int s0 = c0; s0 <= c1; s0 += kStrip) {
+      const int s1 = std::min(c1, s0 + kStrip - 1);
+      gr.shadowReach.bands(s0, s1, 0, static_cast<int>(std::ceil(top)) + 1, bands);
+      for (const auto& b : bands) pieces.push_back({static_cast<int>(first / 3), 4, s0, b.first, s1, b.second});
+    }
+  }
+  return true;
 }
 
 // One pass, each shaded pixel once: the region as seen at the front plane is pushed along the
 // lines of sight onto the back plane (a scaling about the eye), and there it darkens what lies
 // in front of it (the background, far behind, stays lit) unless a terrain front face marked the
 // pixel. Pixels the structures' shadows counted are left to their darkening (which is then
-// stronger), so that the two shadows do not add up where they meet.
-void drawTerrainShadows(Graphics& gr) {
+// stronger), so that the two shadows do not add up where they meet. With `trim` only the rows
+// that can be darkened are drawn (see ShadowReach).
+void drawTerrainShadows(Graphics& gr, bool trim) {
   Gameplay& g = *gr.game;
-  if (g.level->regions == nullptr || gr.terrainShadowList == 0) return;
+  if (g.level->regions == nullptr || gr.terrainShadowQuads.empty()) return;
   const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
-  if (gr.terrainCasts && gr.terrainShadowBit != 0 && any) {
+  if (gr.terrainShadowBit != 0 && any) {
     double eye[3];
     eyePosition(eye);
     if (eye[2] > kTerrainShadowDepth) {
       const double scale = (eye[2] + kTerrainShadowDepth) / (eye[2] - kTerrainShadowDepth);
+      static std::vector<ShadowPiece> pieces;
+      pieces.clear();
+      trim = trim && terrainShadowPieces(gr, currentProjection(), eye, scale, panelRightPixels(g), pieces);
       glPushAttrib(kShadowAttribs);
       glDisable(GL_LIGHTING);
       glDisable(GL_TEXTURE_2D);
@@ -1273,9 +1308,21 @@ void drawTerrainShadows(Graphics& gr) {
       glTranslated(eye[0], eye[1], eye[2]);
       glScaled(scale, scale, scale);
       glTranslated(-eye[0], -eye[1], -eye[2]);
-      glCallList(gr.terrainShadowList);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glVertexPointer(3, GL_FLOAT, 0, gr.terrainShadowQuads.data());
+      if (!trim) {
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(gr.terrainShadowQuads.size() / 3));
+      } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const ShadowPiece& p : pieces) {
+          glScissor(p.x0, p.y0, p.x1 - p.x0 + 1, p.y1 - p.y0 + 1);
+          glDrawArrays(GL_QUADS, p.first, p.count);
+        }
+      }
+      glDisableClientState(GL_VERTEX_ARRAY);
       glPopMatrix();
       glPopAttrib();
+      clipToLevel(g);
     }
   }
 }
@@ -1553,8 +1600,11 @@ void drawScene(Graphics& gr) {
     drawPreview(gr, look);
   }
   if (g.drawParticles) drawParticles(gr);
-  if (g.structureShadows && !zeroGravity(g)) drawStructureShadows(gr, look);
-  if (g.terrainShadows && !zeroGravity(g)) drawTerrainShadows(gr);
+  const bool structureShadows = g.structureShadows && !zeroGravity(g);
+  const bool terrainShadows = g.terrainShadows && !zeroGravity(g);
+  const bool trim = (structureShadows || terrainShadows) && prepareShadows(gr, look);
+  if (structureShadows) drawStructureShadows(gr, look, trim);
+  if (terrainShadows) drawTerrainShadows(gr, trim);
   if (g.drawParticles) drawSpecialParticles(gr);
   glDisable(GL_SCISSOR_TEST);
   drawRings(gr);

@@ -48,10 +48,9 @@ struct Graphics {
   bool shadowPassDrawn = false;
   // Pictures the particles are drawn with (see kSprite*); 0 where a picture could not be read.
   unsigned spriteTextures[5] = {};
-  // The level's terrain shadow, recorded with its meshes: the region under the casting edges;
-  // whether anything casts; the stencil bit the terrain's front faces mark (0 without a stencil
-  // buffer, and then no terrain shadow is drawn).
-  unsigned terrainShadowList = 0;
+  // The level's terrain shadow, made with its meshes: the region under the casting edges, a
+  // quad per stretch of their envelope (x, y, z of four corners each).
+  std::vector<float> terrainShadowQuads;
   // The panel's picture and buttons, kept in a texture and drawn again only when they change
   // (see beginPanelLayer): the framebuffer, its texture, its size and the key of what it holds.
   // The layer is shown from a copy that was never a render target: the software renderer
@@ -59,7 +58,6 @@ struct Graphics {
   unsigned panelFramebuffer = 0, panelTexture = 0, panelShownTexture = 0;
   int panelWidth = 0, panelHeight = 0;
   unsigned long long panelKey = 0;
-  bool terrainCasts = false;
   // Stencil bits: the terrain's front faces, the front band of its sides, and the pixels a
   // structure's shadow has darkened (0 where the stencil buffer is too small).
   unsigned terrainShadowBit = 0, terrainBandBit = 0, structureShadeBit = 0;
