@@ -324,8 +324,10 @@ FarTreeForms& farTreesOf(level& course);
 TreeComposites& treePicturesOf(level& course);
 // Far trees go to their plane forms under these heights on the screen, in pixels: kinds whose
 // planes show the whole tree's picture (the faint mirror images under a height of their own),
-// and kinds whose planes show only their own part of it (see TreeComposites).
-float gFarTreePixels = 100, gMirroredFarTreePixels = 200;
+// and kinds whose planes show only their own part of it (see TreeComposites). Above some 60
+// pixels a flattened tree in a close clump visibly hides the neighbours standing inside its
+// crown and darkens, and would be seen to change as the camera passes the height.
+float gFarTreePixels = 60, gMirroredFarTreePixels = 200;
 constexpr float kPlainFarTreePixels = 40;
 bool gSkyInWaterBed = true;
 float farTreePixels() { return gFarTreePixels; }

@@ -38,7 +38,8 @@ class TreeComposites {
   TreeComposites(const TreeComposites&) = delete;
   TreeComposites& operator=(const TreeComposites&) = delete;
 
-  // The pictures' size in texels: a copy in its plane form stands at most some 100 pixels tall.
+  // The pictures' size in texels: a copy in its plane form stands at most 60 pixels tall (its
+  // mirror image, faint over the water, up to 200).
   static constexpr int kSize = 128;
 
   // Draws the pictures of the kinds whose forms or texture changed since (`textures`: each
