@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/GlTextureUnits.h"
+
 ZvAtlasLayout ZvAtlasLayout::make(const std::vector<ZvGlyphImage>& images, int first, int columns) {
   ZvAtlasLayout out;
   out.first = first;
@@ -88,28 +90,17 @@ void ZvFontAtlas::draw(std::string_view text) const {
   glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
   if (!valid) return;
   GLfloat pos[4], colour[4], current[4];
-  GLint viewport[4], units = 1;
+  GLint viewport[4];
   glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
   glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
   glGetFloatv(GL_CURRENT_COLOR, current);
   glGetIntegerv(GL_VIEWPORT, viewport);
-  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
 
   glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT | GL_POLYGON_BIT |
                GL_CURRENT_BIT);
   // Only unit 0, with the atlas: the fragment takes the raster colour, its alpha the glyph's ink,
   // and texels without ink are dropped, as a bitmap's zero bits are.
-  for (int u = units - 1; u >= 0; --u) {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_3D);
-    glDisable(GL_TEXTURE_CUBE_MAP);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_Q);
-  }
+  switchOffTextureUnits();
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -1,6 +1,5 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "course/render/TreeComposites.h"
-
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/GlTextureUnits.h"
 #include "platform/log.h"
 
 namespace courserender {
@@ -325,17 +325,7 @@ bool TreeComposites::draw(TreePlanes& planes, staticModelpp& model, unsigned tex
 
   // The tree as the solid batch draws it (alpha test at 0.1, its texture), unlit and white: the
   // plane form is lit and coloured as the plane it is.
-  GLint units = 1;
-  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-  for (int u = units - 1; u >= 0; --u) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u));
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_CUBE_MAP);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_GEN_R);
-    glDisable(GL_TEXTURE_GEN_Q);
-  }
+  switchOffTextureUnits();
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   for (int l = 0; l < 8; ++l) glDisable(GL_LIGHT0 + static_cast<GLenum>(l));
