@@ -64,8 +64,9 @@ struct Graphics {
   // The structures' shadows by slot, and the preview's.
   std::vector<CastShadow> castShadows;
   CastShadow previewShadow;
-  // The window rows the shadows can darken (see ShadowReach): the terrain's part is made again
-  // when the level or the view changes. Without `trimShadows` the regions are drawn whole.
+  // The window rows the structures' shadows can darken (see ShadowReach): the terrain's part is
+  // made again when the level or the view changes. Without `trimShadows` the regions are drawn
+  // whole.
   ShadowReach shadowReach;
   WindowProjection reachView;
   bool reachStale = true;

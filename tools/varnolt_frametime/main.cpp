@@ -15,8 +15,9 @@
 //                     [--live]
 //                     [--hide LAYERS]  (leaves layers out: s structure shadows, t terrain shadows,
 //                                       p particles, r terrain, b structures)
-//                     [--whole-shadows]  (the shadow regions drawn whole, not only where they
-//                                       can darken something: the same picture, more work)
+//                     [--whole-shadows]  (the structures' shadow regions drawn whole, not only
+//                                       where they can darken something: the same picture,
+//                                       more work; the terrain's is always drawn whole)
 //                     [--draw-all]  (the background and terrain drawn every frame instead of
 //                                 shown from the copy kept of them: the same picture)
 //                     [--parts]  (not with --live: each part of the scene finished on its own,
