@@ -1536,7 +1536,7 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
   {
     PassTimer timer(&PassTimes::waterBed);
     if (sender.reflection3) {
-      glClear(GL_STENCIL_BUFFER_BIT);
+      // The stencil is clear: the frame starts with it clear, and this pass leaves it so.
       glEnable(GL_STENCIL_TEST);
       glStencilFunc(GL_ALWAYS, 1, 1);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);

@@ -450,8 +450,12 @@ class SceneDrawer {
   SceneDrawer(glView& v, GLRenderer& gl) : v_(v), gl_(gl), p_(clampPlayer(v.playerOn)) {}
 
   void draw() {
-    if (v_.shadowAnimated || v_.shadowStatic) glClear(GL_STENCIL_BUFFER_BIT);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Depth and stencil in one clear, and the stencil every frame: the GL clears a packed depth
+    // and stencil buffer whole in place, but clearing one of the two alone means reading and
+    // writing back every pixel of it (a software renderer spends about a millisecond of
+    // processor time on each such clear of a 1280 × 800 frame). The passes that mark the stencil
+    // (the water's mirror, the golfer's shadow) rely on finding it clear.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (!v_.listMade) buildLists();
@@ -785,7 +789,8 @@ class SceneDrawer {
     // quads) is drawn with both faces.
     glDisable(GL_CULL_FACE);
     if (v_.shadowAnimated || v_.shadowStatic) {
-      glClear(GL_STENCIL_BUFFER_BIT);
+      // The stencil is clear here: the frame starts with it clear and the water's mirror pass
+      // clears its own marks.
       golfer->shadowPrep();
       golfer->renderShadow();
       if (club) club->renderShadow();
