@@ -98,6 +98,10 @@ void restoreStart(Gameplay& g);
 void restartLevel(Gameplay& g);
 void awardParticle(Gameplay& g, int kind);
 int levelVerdict(Gameplay& g);
+// The lives the panel shows: the count left, never below none. The count itself goes on below
+// zero as more liquid gets out (a level is lost once it is negative), which is how the verdict
+// tells a loss.
+int livesShown(const Gameplay& g);
 // Start button: started, snapshot, collisions on. False when already started.
 bool startPlay(Gameplay& g);
 // Advance one frame of 1/60 s of real time (headless driver): sets frameStart and runs gameStep.

@@ -1,5 +1,6 @@
 // Level flow: the game step (clocks, timed events, verdicts, physics, pressure and breaking,
 // temperatures, lost and stuck particles) and the level life cycle (start, snapshot, restore, restart).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -302,6 +303,8 @@ int levelVerdict(Gameplay& g) {
   if (clear) return -1;
   return 0;
 }
+
+int livesShown(const Gameplay& g) { return std::max(g.lives, 0); }
 
 bool startPlay(Gameplay& g) {
   if (g.started) return false;

@@ -534,14 +534,14 @@ void resetSceneState() {
   glColor4f(1, 1, 1, 1);
 }
 
-// The picture behind the world. It is drawn after the opaque terrain, at the far end of the
-// depth range and tested against it, so that the renderer skips it where the terrain covers it;
-// it writes no depth.
+// The picture behind the world, over the whole of the level's part of the window, first: the
+// opaque terrain is drawn over it. Neither depth nor lighting: its texels as they are (the
+// colour would only multiply them by one), which a software renderer shades at about three
+// quarters of the cost of a depth-tested, modulated picture drawn behind the terrain.
 void drawBackground(Graphics& gr) {
   Gameplay& g = *gr.game;
   resetSceneState();
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glDepthMask(GL_FALSE);
   glBindTexture(GL_TEXTURE_2D, g.imageTextures[0]);
   glMatrixMode(GL_MODELVIEW);
@@ -563,9 +563,8 @@ void drawBackground(Graphics& gr) {
   glEnd();
   setPerspectiveView();
   glPopMatrix();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
 }
 
 }  // namespace
@@ -1236,47 +1235,15 @@ void recordTerrainShadows(Graphics& gr, const Level& level) {
   }
 }
 
-// The window boxes the terrain shadow's quads are drawn in, carried onto the back plane by
-// `scale` about the eye: per quad, its columns in strips, and the bands of rows over each strip
-// that anything can be darkened in (a long stretch would join the bands of everything under it).
-// False where a quad's place in the window cannot be told.
-bool terrainShadowPieces(const Graphics& gr, const WindowProjection& view, const double eye[3], double scale, int left,
-                         std::vector<ShadowPiece>& pieces) {
-  constexpr double kBelowView = -3.0;
-  constexpr int kStrip = 32;
-  static std::vector<std::pair<int, int>> bands;
-  const std::vector<float>& q = gr.terrainShadowQuads;
-  for (size_t first = 0; first + 12 <= q.size(); first += 12) {
-    double x0 = INFINITY, x1 = -INFINITY, top = -INFINITY;
-    for (int k = 0; k < 4; ++k) {
-      const float* v = &q[first + 3 * static_cast<size_t>(k)];
-      const bool lower = k < 2;
-      double p[3] = {v[0], lower ? kBelowView : v[1], v[2]};
-      for (int a = 0; a < 3; ++a) p[a] = eye[a] + (p[a] - eye[a]) * scale;
-      double wx, wy;
-      if (!view.project(p[0], p[1], p[2], wx, wy)) return false;
-      if (lower && wy > -1) return false;
-      x0 = std::min(x0, wx), x1 = std::max(x1, wx);
-      if (!lower) top = std::max(top, wy);
-    }
-    const int c0 = std::max(left, static_cast<int>(std::floor(x0)) - 1);
-    const int c1 = std::min(gr.shadowReach.width() - 1, static_cast<int>(std::ceil(x1)) + 1);
-    for (int s0 = c0; s0 <= c1; s0 += kStrip) {
-      const int s1 = std::min(c1, s0 + kStrip - 1);
-      gr.shadowReach.bands(s0, s1, 0, static_cast<int>(std::ceil(top)) + 1, bands);
-      for (const auto& b : bands) pieces.push_back({static_cast<int>(first / 3), 4, s0, b.first, s1, b.second});
-    }
-  }
-  return true;
-}
-
 // One pass, each shaded pixel once: the region as seen at the front plane is pushed along the
 // lines of sight onto the back plane (a scaling about the eye), and there it darkens what lies
 // in front of it (the background, far behind, stays lit) unless a terrain front face marked the
 // pixel. Pixels the structures' shadows counted are left to their darkening (which is then
-// stronger), so that the two shadows do not add up where they meet. With `trim` only the rows
-// that can be darkened are drawn (see ShadowReach).
-void drawTerrainShadows(Graphics& gr, bool trim) {
+// stronger), so that the two shadows do not add up where they meet. The region is drawn whole:
+// most of it lies over the background, where the depth test ends each pixel before any shading,
+// and on a software renderer that costs less than cutting it into many scissored draws (about
+// 20 us each).
+void drawTerrainShadows(Graphics& gr) {
   Gameplay& g = *gr.game;
   if (g.level->regions == nullptr || gr.terrainShadowQuads.empty()) return;
   const bool any = g.structureShadows || g.particleShadows || g.terrainShadows;
@@ -1285,9 +1252,6 @@ void drawTerrainShadows(Graphics& gr, bool trim) {
     eyePosition(eye);
     if (eye[2] > kTerrainShadowDepth) {
       const double scale = (eye[2] + kTerrainShadowDepth) / (eye[2] - kTerrainShadowDepth);
-      static std::vector<ShadowPiece> pieces;
-      pieces.clear();
-      trim = trim && terrainShadowPieces(gr, currentProjection(), eye, scale, panelRightPixels(g), pieces);
       glPushAttrib(kShadowAttribs);
       glDisable(GL_LIGHTING);
       glDisable(GL_TEXTURE_2D);
@@ -1310,15 +1274,7 @@ void drawTerrainShadows(Graphics& gr, bool trim) {
       glTranslated(-eye[0], -eye[1], -eye[2]);
       glEnableClientState(GL_VERTEX_ARRAY);
       glVertexPointer(3, GL_FLOAT, 0, gr.terrainShadowQuads.data());
-      if (!trim) {
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(gr.terrainShadowQuads.size() / 3));
-      } else {
-        glEnable(GL_SCISSOR_TEST);
-        for (const ShadowPiece& p : pieces) {
-          glScissor(p.x0, p.y0, p.x1 - p.x0 + 1, p.y1 - p.y0 + 1);
-          glDrawArrays(GL_QUADS, p.first, p.count);
-        }
-      }
+      glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(gr.terrainShadowQuads.size() / 3));
       glDisableClientState(GL_VERTEX_ARRAY);
       glPopMatrix();
       glPopAttrib();
@@ -1575,14 +1531,23 @@ void drawScene(Graphics& gr) {
     }
     return;
   }
-  resetSceneState();
+  auto part = [&gr](const char* name) {
+    if (gr.scenePart != nullptr) gr.scenePart(name);
+  };
   setPerspectiveView();
-  glDepthMask(GL_TRUE);
+  part("background");
+  drawBackground(gr);
+  part("terrain");
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   if (g.drawTerrain) drawTerrainPieces(gr);
-  drawBackground(gr);
+  // What the rest of the scene starts from.
+  resetSceneState();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, g.imageTextures[0]);
   glColor4f(1, 1, 1, 1);
+  part("panel");
   if (g.gameMenu != nullptr) {
     glPushMatrix();
     drawHUD(*g.gameMenu, g.gameMenu->pressedId);
@@ -1595,19 +1560,26 @@ void drawScene(Graphics& gr) {
   glScissor(panelPixels, 0, std::max(0, static_cast<int>(g.windowSize.x) - panelPixels),
             static_cast<int>(g.windowSize.y));
   glEnable(GL_SCISSOR_TEST);
+  part("structures");
   if (g.drawStructures) {
     drawStructures(gr);
     drawPreview(gr, look);
   }
+  part("drops");
   if (g.drawParticles) drawParticles(gr);
+  part("structure shadows");
   const bool structureShadows = g.structureShadows && !zeroGravity(g);
   const bool terrainShadows = g.terrainShadows && !zeroGravity(g);
-  const bool trim = (structureShadows || terrainShadows) && prepareShadows(gr, look);
+  const bool trim = structureShadows && prepareShadows(gr, look);
   if (structureShadows) drawStructureShadows(gr, look, trim);
-  if (terrainShadows) drawTerrainShadows(gr, trim);
+  part("terrain shadows");
+  if (terrainShadows) drawTerrainShadows(gr);
+  part("steam and fire");
   if (g.drawParticles) drawSpecialParticles(gr);
   glDisable(GL_SCISSOR_TEST);
+  part("rings, message, fade");
   drawRings(gr);
   drawMessage(gr);
   drawFade(gr);
+  part(nullptr);
 }

@@ -70,6 +70,9 @@ struct Graphics {
   WindowProjection reachView;
   bool reachStale = true;
   bool trimShadows = true;
+  // Told the name of each part of a level's scene as drawScene begins it, and nullptr after the
+  // last: lets a measuring tool count or time the parts. Nothing by default.
+  void (*scenePart)(const char* name) = nullptr;
 };
 
 // The particle pictures, by their index in Graphics::spriteTextures.

@@ -289,7 +289,7 @@ void drawHUD(GameMenu& menu, int hovered) {
             chosen != nullptr && g.money < chosen->price ? 0.0f : 1.0f, 1);
   printText(g.font, 14, 715, s, ww, wh, "Money : %d", g.money);
   glColor4f(1, g.lives < 0 ? 0.0f : 1.0f, g.lives < 0 ? 0.0f : 1.0f, 1);
-  printText(g.font, 14, 691, s, ww, wh, "Lives Left: %d", g.lives);
+  printText(g.font, 14, 691, s, ww, wh, "Lives Left: %d", livesShown(g));
   glColor4f(1, g.liquidCount > g.maxParticles ? 0.0f : 1.0f, g.liquidCount > g.maxParticles ? 0.0f : 1.0f, 1);
   printText(g.font, 14, 667, s, ww, wh, "Particles : %d (Max:%d)", g.liquidCount, g.maxParticles);
   glColor4f(1, 1, 1, 1);

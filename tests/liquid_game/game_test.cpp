@@ -6,6 +6,7 @@
 #include <GL/freeglut.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -193,6 +194,25 @@ TEST_F(LiquidGame, StartPauseAndHiddenButtons) {
   clickButton(507);
   EXPECT_TRUE(game->restartRequested);
   EXPECT_FLOAT_EQ(panel().buttons[findButton(panel(), 503)].y, pauseY);
+}
+
+TEST_F(LiquidGame, AnUndefendedLevelIsLostWithTheLivesShownAtNone) {
+  // Level 0-1 with no defence: the liquid runs out until the level ends. The count of lives goes
+  // below zero (that is the loss), the panel's figure stops at none, and the loss is said as ever.
+  clickButton(505);
+  ASSERT_TRUE(game->started);
+  int lowest = game->lives;
+  for (int i = 0; i < 60 * 120 && !game->levelOver; ++i) {
+    advanceFrame(*game);
+    lowest = std::min(lowest, game->lives);
+    ASSERT_EQ(livesShown(*game), std::max(game->lives, 0)) << "frame " << i;
+  }
+  ASSERT_TRUE(game->levelOver);
+  EXPECT_LT(lowest, 0) << "the undefended level lets more liquid out than it has lives";
+  EXPECT_EQ(livesShown(*game), 0);
+  EXPECT_EQ(game->lastVerdict, -1);
+  EXPECT_EQ(levelVerdict(*game), -1);
+  EXPECT_EQ(game->message.rfind("You ran out of lives!", 0), 0u) << game->message;
 }
 
 TEST_F(LiquidGame, NextLevelNeedsItUnlockedAndDoesNotWinIt) {

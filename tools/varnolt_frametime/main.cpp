@@ -17,11 +17,17 @@
 //                                       p particles, r terrain, b structures)
 //                     [--whole-shadows]  (the shadow regions drawn whole, not only where they
 //                                       can darken something: the same picture, more work)
+//                     [--parts]  (not with --live: each part of the scene finished on its own,
+//                                 its fragment shader runs counted and its time taken, wall
+//                                 clock and processor time over all threads; medians over the
+//                                 busiest frames after each level's line)
 //                     [--reference S]  (first, S seconds of a bare frame loop: 2 ms of computing
 //                                       and a sleep to each 1/60 s deadline, no drawing; what the
 //                                       machine alone does to the intervals, for the same cores)
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,8 +36,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "liquid/core/LiquidCore.h"
@@ -72,12 +80,58 @@ void savePicture(const std::string& path) {
   std::fclose(f);
 }
 
+// One part of a frame's scene under --parts: fragment shader runs, wall-clock and processor ms.
+struct PartCost {
+  const char* name;
+  double fragments, ms, cpuMs;
+};
+
 struct Sample {
   double ms;
   int particles;
   double cpuMs;
   FramePhases phases{};
+  std::vector<PartCost> parts{};
 };
+
+// The parts of the frame being drawn: each is finished before the next begins.
+struct PartClock {
+  std::vector<PartCost> parts;
+  std::vector<unsigned> queries;
+  const char* current = nullptr;
+  double t = 0, c = 0;
+  void close() {
+    if (current == nullptr) return;
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glFinish();
+    parts.push_back({current, 0, (now() - t) * 1000, (cpuNow() - c) * 1000});
+    current = nullptr;
+  }
+  void begin(const char* name) {
+    close();
+    if (name == nullptr) return;
+    if (queries.size() <= parts.size()) {
+      queries.resize(parts.size() + 1);
+      glGenQueries(1, &queries.back());
+    }
+    glFinish();
+    current = name;
+    t = now(), c = cpuNow();
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[parts.size()]);
+  }
+  // The frame's parts with their counts, and a fresh start for the next frame.
+  std::vector<PartCost> take() {
+    close();
+    for (size_t i = 0; i < parts.size(); ++i) {
+      GLuint64 n = 0;
+      glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &n);
+      parts[i].fragments = static_cast<double>(n);
+    }
+    return std::exchange(parts, {});
+  }
+} partClock;
+
+void partBegins(const char* name) { partClock.begin(name); }
 
 // One frame as the display callback runs it in a level, timed to the end of the drawing.
 Sample frame(Gameplay& g, const std::string& picture = {}) {
@@ -93,7 +147,7 @@ Sample frame(Gameplay& g, const std::string& picture = {}) {
   if (!picture.empty()) savePicture(picture);
   glutSwapBuffers();
   glutMainLoopEvent();
-  return {(t1 - t0) * 1000.0, g.particleCount, (c1 - c0) * 1000.0};
+  return {(t1 - t0) * 1000.0, g.particleCount, (c1 - c0) * 1000.0, {}, partClock.take()};
 }
 
 // One frame as the game's loop runs it: the toolkit's events and timer post the redisplay, and
@@ -152,6 +206,7 @@ int main(int argc, char** argv) {
   std::string hide;
   float reference = 0;
   bool wholeShadows = false;
+  bool parts = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
     else if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) only = argv[++i];
@@ -160,6 +215,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) shots = argv[++i];
     else if (!std::strcmp(argv[i], "--live")) live = true;
     else if (!std::strcmp(argv[i], "--whole-shadows")) wholeShadows = true;
+    else if (!std::strcmp(argv[i], "--parts")) parts = true;
     else if (!std::strcmp(argv[i], "--hide") && i + 1 < argc) hide = argv[++i];
     else if (!std::strcmp(argv[i], "--reference") && i + 1 < argc) reference = std::strtof(argv[++i], nullptr);
   }
@@ -200,6 +256,7 @@ int main(int argc, char** argv) {
   if (font.empty() || !initFont(g.font, font.string().c_str(), 12)) return 1;
   setupGraphics(*graphics, gameplay, "");
   graphics->trimShadows = !wholeShadows;
+  if (parts && !live) graphics->scenePart = partBegins;
   g.structureShadows = g.terrainShadows = true;
   // Layers left out, to see what each costs.
   if (hide.find('s') != std::string::npos) g.structureShadows = false;
@@ -270,6 +327,24 @@ int main(int argc, char** argv) {
       std::printf("%-5s  %6zu  %4d  %9.2f  %6.2f  %14.2f  %11.2f  %7d  %18.2f\n", name.c_str(), samples.size(), peak,
                   percentile(all, 0.5), percentile(all, 0.99), percentile(busy, 0.5), percentile(busy, 0.99),
                   g.levelOver ? g.lastVerdict : 0, percentile(busyCpu, 0.5));
+      if (graphics->scenePart != nullptr) {
+        // Each part's medians over the busiest frames, in the order drawn.
+        std::vector<const char*> order;
+        std::map<std::string, std::vector<PartCost>> byName;
+        for (const Sample& s : samples) {
+          if (s.particles < 0.9 * peak) continue;
+          for (const PartCost& p : s.parts) {
+            if (byName.find(p.name) == byName.end()) order.push_back(p.name);
+            byName[p.name].push_back(p);
+          }
+        }
+        for (const char* name : order) {
+          std::vector<double> f, ms, cpu;
+          for (const PartCost& p : byName[name]) f.push_back(p.fragments), ms.push_back(p.ms), cpu.push_back(p.cpuMs);
+          std::printf("  %-22s %8.0f k fragments  %6.2f ms  %6.2f ms processor\n", name, percentile(f, 0.5) / 1000,
+                      percentile(ms, 0.5), percentile(cpu, 0.5));
+        }
+      }
       std::fflush(stdout);
     }
   }
