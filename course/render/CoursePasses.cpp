@@ -1034,15 +1034,6 @@ std::vector<ScreenBox> waterBedCover(level& course) {
   return clippedScreenCover(waterBedPoints(course), 4, mv, pr, vp, 8, 6);
 }
 
-ScreenBox unite(const ScreenBox& a, const ScreenBox& b) {
-  ScreenBox u = a;
-  u.x = std::min(a.x, b.x);
-  u.y = std::min(a.y, b.y);
-  u.width = std::max(a.x + a.width, b.x + b.width) - u.x;
-  u.height = std::max(a.y + a.height, b.y + b.height) - u.y;
-  return u;
-}
-
 
 void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
   const WaterSurfaceGeometry geo = buildWaterSurface(course, s);
@@ -1676,7 +1667,6 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
     glDisable(GL_DEPTH_TEST);
     glStencilFunc(GL_EQUAL, 1, 1);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    ScreenBox all = boxes.front();
     for (size_t k = 0; k < boxes.size(); ++k) {
       const ScreenBox& box = boxes[k];
       const bool last = k + 1 == boxes.size();
@@ -1728,13 +1718,12 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       }
       glPopMatrix();
       if (!last) glPopAttrib();
-      all = unite(all, box);
     }
-    // Step 1 cleared the whole stencil and marked only inside the rectangles: clearing the
-    // rectangle around them clears it all.
-    glScissor(all.x, all.y, all.width, all.height);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    // The stencil is cleared whole, with no scissor box: the GL clears a whole buffer in place,
+    // but a clear confined to a box is drawn as a quad over it, and a software renderer then
+    // shades every pixel of the box as a fragment.
     glDisable(GL_SCISSOR_TEST);
+    glClear(GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
   }
