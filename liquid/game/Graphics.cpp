@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -212,6 +213,7 @@ void loadBackground(Gameplay& g, int zone) {
   g.imageTextureModes[0] = 1;
   g.imageTextureAlpha[0] = 1;
   if (windowReady) loadTexture(g.imageTextureNames[0], g.imageTextures[0], 512, 1, true);
+  if (g.graphics != nullptr) g.graphics->stillKept = false;
 }
 
 // ---- Models ----
@@ -534,6 +536,9 @@ void resetSceneState() {
   glColor4f(1, 1, 1, 1);
 }
 
+// The left edge of the background in window units: the panel covers the window left of it.
+constexpr float kBackgroundLeft = -0.495f;
+
 // The picture behind the world, over the whole of the level's part of the window, first: the
 // opaque terrain is drawn over it. Neither depth nor lighting: its texels as they are (the
 // colour would only multiply them by one), which a software renderer shades at about three
@@ -553,13 +558,13 @@ void drawBackground(Graphics& gr) {
   const float far = 0.9999f;
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1 + shift);
-  glVertex3f(-0.495f, -1, far);
+  glVertex3f(kBackgroundLeft, -1, far);
   glTexCoord2f(1, 1 + shift);
   glVertex3f(1, -1, far);
   glTexCoord2f(1, shift);
   glVertex3f(1, 1, far);
   glTexCoord2f(0, shift);
-  glVertex3f(-0.495f, 1, far);
+  glVertex3f(kBackgroundLeft, 1, far);
   glEnd();
   setPerspectiveView();
   glPopMatrix();
@@ -672,7 +677,9 @@ void markStencil(unsigned bit) {
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
 }
 
-void drawTerrainPieces(Graphics& gr) {
+// The terrain pieces: lit and textured, or with `colour` off only their depth and stencil marks
+// (the same pixels, as the same geometry covers them).
+void drawTerrainPieces(Graphics& gr, bool colour) {
   Gameplay& g = *gr.game;
   if (g.level->regions == nullptr) return;
   glEnable(GL_COLOR_MATERIAL);
@@ -680,6 +687,11 @@ void drawTerrainPieces(Graphics& gr) {
   setMaterial(1.0f, 0.24f);
   glEnable(GL_LIGHTING);
   glEnable(GL_NORMALIZE);
+  if (!colour) {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  }
   for (int i = 0; i < 255 && i < kMaxRegions; ++i) {
     const Region& r = g.level->regions[i];
     if (!r.present || r.pointCount < 3 || gr.pieceSideMeshes[i] == nullptr) continue;
@@ -687,12 +699,12 @@ void drawTerrainPieces(Graphics& gr) {
     const int pair = std::min(i / 10, 9);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    bindPair(g, 10 + pair, 30 + pair);
+    if (colour) bindPair(g, 10 + pair, 30 + pair);
     gr.pieceSideMeshes[i]->draw();
     markStencil(gr.terrainBandBit);
     gr.pieceSideFrontMeshes[i]->draw();
     glDisable(GL_CULL_FACE);
-    bindPair(g, pair, 20 + pair);
+    if (colour) bindPair(g, pair, 20 + pair);
     // The front faces mark the stencil: the terrain's shadow falls behind them, never on them.
     markStencil(gr.terrainShadowBit);
     gr.pieceFaceMeshes[i]->draw();
@@ -703,6 +715,7 @@ void drawTerrainPieces(Graphics& gr) {
   glDisable(GL_TEXTURE_2D);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_COLOR_MATERIAL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void drawStructures(Graphics& gr) {
@@ -1516,7 +1529,104 @@ void buildTerrainMeshes(Graphics& gr) {
   }
   recordTerrainShadows(gr, *gr.game->level);
   gr.reachStale = true;
+  gr.stillKept = false;
+  gr.lastStillKey.clear();
 }
+
+namespace {
+
+// What the still layer's pixels depend on besides the level and its pictures: the view (both
+// matrices and the viewport) and whether the terrain is drawn.
+std::vector<double> stillLayerKey(const Graphics& gr) {
+  std::vector<double> key(37);
+  glGetDoublev(GL_MODELVIEW_MATRIX, key.data());
+  glGetDoublev(GL_PROJECTION_MATRIX, key.data() + 16);
+  GLint view[4];
+  glGetIntegerv(GL_VIEWPORT, view);
+  for (int i = 0; i < 4; ++i) key[32 + static_cast<size_t>(i)] = view[i];
+  key[36] = gr.game->drawTerrain ? 1 : 0;
+  return key;
+}
+
+// Takes the window's pixels (the still layer just drawn) into the texture it is shown from.
+void keepStillLayer(Graphics& gr, int w, int h) {
+  if (gr.stillTexture == 0) glGenTextures(1, &gr.stillTexture);
+  glBindTexture(GL_TEXTURE_2D, gr.stillTexture);
+  if (gr.stillWidth != w || gr.stillHeight != h) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gr.stillWidth = w, gr.stillHeight = h;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+  gr.stillKept = glGetError() == GL_NO_ERROR;
+}
+
+// The kept still layer, texel for pixel, right of x = `left` (in window units, -1 to 1).
+void showStillLayer(const Graphics& gr, float left) {
+  const float x = left, u = (left + 1) / 2;
+  resetSceneState();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBindTexture(GL_TEXTURE_2D, gr.stillTexture);
+  pushScreenMatrices();
+  glBegin(GL_QUADS);
+  glTexCoord2f(u, 0);
+  glVertex3f(x, -1, 0);
+  glTexCoord2f(1, 0);
+  glVertex3f(1, -1, 0);
+  glTexCoord2f(1, 1);
+  glVertex3f(1, 1, 0);
+  glTexCoord2f(u, 1);
+  glVertex3f(x, 1, 0);
+  glEnd();
+  popScreenMatrices();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+// The background and the terrain over it. The two do not move while the view stays: their
+// picture is kept once the view has held still for a frame, and while it still holds it is shown
+// from the copy (about half the cost of shading them on a software renderer), and the terrain
+// only sets its depth and stencil marks. Weightless levels, whose background drifts, and
+// multisampled windows (a copy holds each pixel's resolved colour, not its samples) draw it
+// every frame.
+void drawStillLayer(Graphics& gr, const std::function<void(const char*)>& part) {
+  Gameplay& g = *gr.game;
+  const int w = static_cast<int>(g.windowSize.x), h = static_cast<int>(g.windowSize.y);
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  const bool keep = gr.keepStillLayer && !zeroGravity(g) && samples == 0 && w > 0 && h > 0;
+  std::vector<double> key;
+  if (keep) key = stillLayerKey(gr);
+  if (keep && gr.stillKept && key == gr.stillKey && gr.stillWidth == w && gr.stillHeight == h) {
+    part("kept background and terrain");
+    // Where the background was drawn (the panel covers the rest).
+    showStillLayer(gr, g.gameMenu != nullptr ? kBackgroundLeft : -1.0f);
+    part("terrain marks");
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (g.drawTerrain) drawTerrainPieces(gr, false);
+    return;
+  }
+  part("background");
+  drawBackground(gr);
+  part("terrain");
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (g.drawTerrain) drawTerrainPieces(gr, true);
+  gr.stillKept = false;
+  if (keep && key == gr.lastStillKey) {
+    keepStillLayer(gr, w, h);
+    gr.stillKey = key;
+  }
+  gr.lastStillKey = std::move(key);
+}
+
+}  // namespace
 
 void drawScene(Graphics& gr) {
   Gameplay& g = *gr.game;
@@ -1531,16 +1641,11 @@ void drawScene(Graphics& gr) {
     }
     return;
   }
-  auto part = [&gr](const char* name) {
+  const std::function<void(const char*)> part = [&gr](const char* name) {
     if (gr.scenePart != nullptr) gr.scenePart(name);
   };
   setPerspectiveView();
-  part("background");
-  drawBackground(gr);
-  part("terrain");
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  if (g.drawTerrain) drawTerrainPieces(gr);
+  drawStillLayer(gr, part);
   // What the rest of the scene starts from.
   resetSceneState();
   glEnable(GL_DEPTH_TEST);

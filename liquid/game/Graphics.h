@@ -70,6 +70,15 @@ struct Graphics {
   WindowProjection reachView;
   bool reachStale = true;
   bool trimShadows = true;
+  // The level's still layer (the background and the terrain over it) as last drawn, a texel
+  // per window pixel, shown instead of drawn again while nothing it depends on changes (see
+  // drawStillLayer); the terrain then only sets its depth and stencil marks. Without
+  // `keepStillLayer` it is drawn every frame.
+  unsigned stillTexture = 0;
+  int stillWidth = 0, stillHeight = 0;
+  std::vector<double> stillKey, lastStillKey;
+  bool stillKept = false;
+  bool keepStillLayer = true;
   // Told the name of each part of a level's scene as drawScene begins it, and nullptr after the
   // last: lets a measuring tool count or time the parts. Nothing by default.
   void (*scenePart)(const char* name) = nullptr;

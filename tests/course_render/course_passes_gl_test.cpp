@@ -268,6 +268,40 @@ TEST_F(PassesGl, RoughOverlayOnThePureCellsIsDrawnWithThemAndLeavesThePictureAsI
   EXPECT_EQ(beyondRounding(overPlain, draw(true, true)), 0);
 }
 
+TEST_F(PassesGl, RoughOverlayLiesOnTheCoarseGroundItIsDrawnOver) {
+  for (size_t k = 0; k < course_.vertexCount.size(); ++k)
+    course_.vertexCount[k] = ZvVector(0.3f, -(0.9f + 0.03f * static_cast<float>(k % 4)), 0.1f);
+  auto draw = [&](bool shade, bool overlay) {
+    view_.roughShade = shade;
+    course_.resetListMade();
+    camera();
+    renderLevel2reflectwater0(course_, view_, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+    if (overlay) {
+      glBindTexture(GL_TEXTURE_2D, view_.texture[kSlotGrassShade3]);  // black: the overlay darkens
+      renderLevel2reflectwater0RoughShading(course_, view_, 0, 0, 0, 0, 0, false, 1);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return pixels();
+  };
+  auto beyondRounding = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 2;
+    return n;
+  };
+  const auto fine = draw(false, true);
+  // Every piece coarse, whatever its error: the fairway's blocks merge over the bumps.
+  setCoarseTerrain(4, 100, 1e6f, 0);
+  const auto bare = draw(false, false);
+  const auto overPlain = draw(false, true);  // the overlay's own lists, pure cells and blocks
+  const auto folded = draw(true, true);      // the overlay drawn with the ground
+  setCoarseTerrain(4, 0.12f, 1, 60);
+  EXPECT_GT(differing(fine, overPlain), 0) << "the coarse ground is drawn";
+  ASSERT_GT(differing(bare, overPlain), 1000) << "the overlay darkens the fairway";
+  // An overlay off the ground's triangles would lose the depth test in patches, or lie on it
+  // where the folded one does not.
+  EXPECT_EQ(beyondRounding(overPlain, folded), 0);
+}
+
 TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
   struct Case {
     const char* what;

@@ -17,6 +17,8 @@
 //                                       p particles, r terrain, b structures)
 //                     [--whole-shadows]  (the shadow regions drawn whole, not only where they
 //                                       can darken something: the same picture, more work)
+//                     [--draw-all]  (the background and terrain drawn every frame instead of
+//                                 shown from the copy kept of them: the same picture)
 //                     [--parts]  (not with --live: each part of the scene finished on its own,
 //                                 its fragment shader runs counted and its time taken, wall
 //                                 clock and processor time over all threads; medians over the
@@ -207,6 +209,7 @@ int main(int argc, char** argv) {
   float reference = 0;
   bool wholeShadows = false;
   bool parts = false;
+  bool drawAll = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::strtof(argv[++i], nullptr);
     else if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) only = argv[++i];
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--live")) live = true;
     else if (!std::strcmp(argv[i], "--whole-shadows")) wholeShadows = true;
     else if (!std::strcmp(argv[i], "--parts")) parts = true;
+    else if (!std::strcmp(argv[i], "--draw-all")) drawAll = true;
     else if (!std::strcmp(argv[i], "--hide") && i + 1 < argc) hide = argv[++i];
     else if (!std::strcmp(argv[i], "--reference") && i + 1 < argc) reference = std::strtof(argv[++i], nullptr);
   }
@@ -257,6 +261,7 @@ int main(int argc, char** argv) {
   setupGraphics(*graphics, gameplay, "");
   graphics->trimShadows = !wholeShadows;
   if (parts && !live) graphics->scenePart = partBegins;
+  graphics->keepStillLayer = !drawAll;
   g.structureShadows = g.terrainShadows = true;
   // Layers left out, to see what each costs.
   if (hide.find('s') != std::string::npos) g.structureShadows = false;
