@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/GlStencilBits.h"
 #include "course/render/ObjectGeometry.h"
 #include "course/render/OverlayGeometry.h"
 #include "course/render/ScreenBounds.h"
@@ -1632,18 +1633,22 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       gSkyInWaterBed && sender.reflection3 && course.list2 != 0 && !glIsEnabled(GL_FOG) && passesCanDraw(course);
   // The sky's turn this frame, as step 3 makes it.
   const float skyTurn = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
+  // The water is marked in the stencil's mirror bit, clear from the frame's start (see
+  // GlStencilBits.h).
+  const StencilBits stencil = stencilBits();
   {
     PassTimer timer(&PassTimes::waterBed);
     if (sender.reflection3) {
-      // The stencil is clear: the frame starts with it clear, and this pass leaves it so.
       glEnable(GL_STENCIL_TEST);
-      glStencilFunc(GL_ALWAYS, 1, 1);
+      glStencilFunc(GL_ALWAYS, stencil.mirror, stencil.mirror);
+      glStencilMask(stencil.mirror);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     }
     if (skyInBed)
       drawWaterBedWithSky(course, sender, skyTurn);
     else
       renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
+    glStencilMask(~0u);
     glDisable(GL_STENCIL_TEST);
   }
   // 3. Mirror images where the stencil holds 1. They are drawn only inside a few rectangles that
@@ -1665,7 +1670,7 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
-    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilFunc(GL_EQUAL, stencil.mirror, stencil.mirror);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     for (size_t k = 0; k < boxes.size(); ++k) {
       const ScreenBox& box = boxes[k];
@@ -1719,11 +1724,11 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       glPopMatrix();
       if (!last) glPopAttrib();
     }
-    // The stencil is cleared whole, with no scissor box: the GL clears a whole buffer in place,
-    // but a clear confined to a box is drawn as a quad over it, and a software renderer then
-    // shades every pixel of the box as a fragment.
+    // The marks stay in their own bit until the next frame's clear, unless the shadows count in
+    // that bit too. Then the stencil is cleared whole, with no scissor box: a clear confined to a
+    // box is drawn as a quad over it, and a software renderer shades every pixel of the box.
     glDisable(GL_SCISSOR_TEST);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    if (stencil.shared()) glClear(GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/GlStencilBits.h"
 #include "course/render/CoursePasses.h"
 #include "course/render/OverlayGeometry.h"
 #include "course/render/WaterGeometry.h"
@@ -329,17 +330,25 @@ TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
     course_.resetListMade();
     view_.roughShade = false;
     camera();
-    glClearStencil(1);  // left over from other drawing: the mirror path must leave it cleared
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);  // as every frame starts
     const bool mirror = std::string(k.what).rfind("mirror path", 0) == 0;
     k.run(course_, view_);
     if (mirror) {
+      // The water's marks stay in the mirror's own bit (or are cleared, where the shadows share
+      // it); the bits the shadow volumes count in are left clear.
+      const StencilBits bits = stencilBits();
       std::vector<unsigned char> st(kSize * kSize);
       glReadPixels(0, 0, kSize, kSize, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, st.data());
-      int marked = 0;
-      for (unsigned char v : st) marked += v != 0;
-      EXPECT_EQ(marked, 0) << "the mirror path leaves stencil values behind";
+      int inShadowBits = 0, water = 0;
+      for (unsigned char v : st) {
+        inShadowBits += (v & bits.shadow) != 0;
+        water += v == bits.mirror;
+      }
+      EXPECT_EQ(inShadowBits, 0) << "the mirror path leaves marks where the shadows count";
+      if (!bits.shared()) {
+        EXPECT_GT(water, 0) << "the water is marked";
+      }
+      EXPECT_EQ([] { GLint m = 0; glGetIntegerv(GL_STENCIL_WRITEMASK, &m); return m; }() & 0xFF, 0xFF) << "the stencil's write mask is left whole";
     }
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), k.lighting) << k.what;
     EXPECT_EQ(glIsEnabled(GL_COLOR_MATERIAL), k.colorMaterial) << k.what;
