@@ -53,8 +53,63 @@ const ZvAtlasLayout::Glyph* ZvAtlasLayout::glyph(unsigned char c) const {
   return g.width > 0 && g.height > 0 ? &g : nullptr;
 }
 
+ZvLineImage ZvLineImage::make(const ZvAtlasLayout& atlas, std::string_view text, int gap) {
+  ZvLineImage out;
+  for (char ch : text) {
+    if (const ZvAtlasLayout::Glyph* g = atlas.glyph(static_cast<unsigned char>(ch))) {
+      out.width += g->width;
+      out.height = std::max(out.height, g->height);
+    }
+  }
+  const auto W = static_cast<size_t>(out.width);
+  out.alpha.assign(W * static_cast<size_t>(out.height), 0);
+  std::vector<bool> inked(W, false);
+  size_t left = 0;
+  for (char ch : text) {
+    const ZvAtlasLayout::Glyph* g = atlas.glyph(static_cast<unsigned char>(ch));
+    if (!g) continue;
+    // Each glyph stands on the line's bottom row, as its quad stands on the raster position.
+    for (int row = 0; row < g->height; ++row) {
+      const size_t from = static_cast<size_t>(g->y + row) * static_cast<size_t>(atlas.width) + static_cast<size_t>(g->x);
+      for (int x = 0; x < g->width; ++x) {
+        const uint8_t a = atlas.alpha[from + static_cast<size_t>(x)];
+        if (a == 0) continue;
+        out.alpha[static_cast<size_t>(row) * W + left + static_cast<size_t>(x)] = a;
+        inked[left + static_cast<size_t>(x)] = true;
+      }
+    }
+    left += static_cast<size_t>(g->width);
+  }
+  gap = std::max(1, gap);
+  for (int x = 0; x < out.width;) {
+    if (!inked[static_cast<size_t>(x)]) {
+      ++x;
+      continue;
+    }
+    Span span{x, out.height, x + 1, 0};
+    for (int blank = 0; ++x < out.width;) {
+      if (inked[static_cast<size_t>(x)]) {
+        span.x1 = x + 1;
+        blank = 0;
+      } else if (++blank >= gap) {
+        break;
+      }
+    }
+    for (int y = 0; y < out.height; ++y)
+      for (int c = span.x0; c < span.x1; ++c)
+        if (out.alpha[static_cast<size_t>(y) * W + static_cast<size_t>(c)] != 0) {
+          span.y0 = std::min(span.y0, y);
+          span.y1 = std::max(span.y1, y + 1);
+        }
+    out.spans.push_back(span);
+  }
+  return out;
+}
+
 ZvFontAtlas::~ZvFontAtlas() {
   if (texture_ != 0) glDeleteTextures(1, &texture_);
+  for (const KeptLine& l : lines_)
+    if (l.texture != 0) glDeleteTextures(1, &l.texture);
 }
 
 bool ZvFontAtlas::build(ZvFont& font, uint16_t first, int count) {
@@ -84,25 +139,38 @@ bool ZvFontAtlas::build(ZvFont& font, uint16_t first, int count) {
   return true;
 }
 
-void ZvFontAtlas::draw(std::string_view text) const {
-  if (texture_ == 0 || text.empty()) return;
-  GLboolean valid = GL_FALSE;
-  glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
-  if (!valid) return;
+namespace {
+
+// The state of a glBitmap-like draw is read before anything is drawn: the raster position (in
+// window coordinates), its colour, the current colour and the viewport.
+struct RasterAt {
   GLfloat pos[4], colour[4], current[4];
   GLint viewport[4];
-  glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
-  glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
-  glGetFloatv(GL_CURRENT_COLOR, current);
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  bool read() {
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    if (!valid) return false;
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return true;
+  }
+  // The bitmap's lower-left pixel is the one the raster position falls in.
+  float x() const { return std::floor(pos[0]); }
+  float y() const { return std::floor(pos[1]); }
+  // Window coordinates, the raster position's depth kept: z = −depth maps to that depth.
+  float z() const { return -pos[2]; }
+};
 
+// Unit 0 only, with the texture: the fragment takes the raster colour, its alpha the texel's ink,
+// and texels without ink are dropped, as a bitmap's zero bits are. Window coordinates.
+void beginWindowText(const RasterAt& at, unsigned texture) {
   glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT | GL_POLYGON_BIT |
-               GL_CURRENT_BIT);
-  // Only unit 0, with the atlas: the fragment takes the raster colour, its alpha the glyph's ink,
-  // and texels without ink are dropped, as a bitmap's zero bits are.
+               GL_CURRENT_BIT | GL_SCISSOR_BIT);
   switchOffTextureUnits();
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
@@ -118,19 +186,47 @@ void ZvFontAtlas::draw(std::string_view text) const {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  // Window coordinates, the raster position's depth kept: z = −depth maps to that depth.
-  glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], 0, 1);
+  glOrtho(at.viewport[0], at.viewport[0] + at.viewport[2], at.viewport[1], at.viewport[1] + at.viewport[3], 0, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
+  glColor4fv(at.colour);
+}
 
+// Moves the raster position on by the text's width, as the bitmaps would (the colour it carries
+// stays).
+void advanceRaster(const RasterAt& at, float advance) {
+  if (advance > 0) {
+    glColor4fv(at.colour);
+    glWindowPos3f(at.pos[0] + advance, at.pos[1], at.pos[2]);
+    glColor4fv(at.current);
+  }
+}
+
+// Restores what beginWindowText changed and moves the raster position on.
+void endWindowText(const RasterAt& at, float advance) {
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_TEXTURE);
+  glPopMatrix();
+  glPopAttrib();
+  advanceRaster(at, advance);
+}
+
+constexpr size_t kKeptLines = 48;
+
+}  // namespace
+
+void ZvFontAtlas::draw(std::string_view text) const {
+  if (texture_ == 0 || text.empty()) return;
+  RasterAt at;
+  if (!at.read()) return;
+  beginWindowText(at, texture_);
   const float W = static_cast<float>(layout_.width), H = static_cast<float>(layout_.height);
-  const float z = -pos[2];
-  // The bitmap's lower-left pixel is the one the raster position falls in.
-  float x = std::floor(pos[0]);
-  const float y = std::floor(pos[1]);
+  const float z = at.z(), y = at.y();
+  float x = at.x();
   float advance = 0;
-  glColor4fv(colour);
   glBegin(GL_QUADS);
   for (char ch : text) {
     const ZvAtlasLayout::Glyph* g = layout_.glyph(static_cast<unsigned char>(ch));
@@ -150,17 +246,102 @@ void ZvFontAtlas::draw(std::string_view text) const {
     advance += w;
   }
   glEnd();
+  endWindowText(at, advance);
+}
 
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_TEXTURE);
-  glPopMatrix();
-  glPopAttrib();
-  // Each bitmap moves the raster position on by its width (the colour it carries stays).
-  if (advance > 0) {
-    glColor4fv(colour);
-    glWindowPos3f(pos[0] + advance, pos[1], pos[2]);
-    glColor4fv(current);
+const ZvFontAtlas::KeptLine* ZvFontAtlas::keptLine(std::string_view text) {
+  for (KeptLine& l : lines_)
+    if (l.text == text) {
+      l.lastUse = ++uses_;
+      return &l;
+    }
+  KeptLine* line = nullptr;
+  if (lines_.size() < kKeptLines) {
+    lines_.reserve(kKeptLines);
+    line = &lines_.emplace_back();
+  } else {
+    line = &*std::min_element(lines_.begin(), lines_.end(),
+                              [](const KeptLine& a, const KeptLine& b) { return a.lastUse < b.lastUse; });
+  }
+  if (line->texture == 0) glGenTextures(1, &line->texture);
+  if (line->texture == 0) {
+    lines_.pop_back();
+    return nullptr;
+  }
+  line->text = text;
+  line->image = ZvLineImage::make(layout_, text);
+  line->lastUse = ++uses_;
+  if (line->image.width > 0 && line->image.height > 0) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glBindTexture(GL_TEXTURE_2D, line->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, line->image.width, line->image.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                 line->image.alpha.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    glPopClientAttrib();
+  }
+  line->image.alpha = {};
+  return line;
+}
+
+void ZvFontAtlas::drawLine(std::string_view text) {
+  if (texture_ == 0 || text.empty()) return;
+  RasterAt at;
+  if (!at.read()) return;
+  const KeptLine* line = keptLine(text);
+  if (!line) {
+    draw(text);
+    return;
+  }
+  const ZvLineImage& img = line->image;
+  if (!img.spans.empty()) {
+    // Each span is one triangle twice its size, cut to the span by the scissor: a quad's two
+    // triangles would both be shaded in every block along its diagonal. Under a scissor of the
+    // caller's own the spans are plain quads.
+    const bool ownScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_FALSE;
+    beginWindowText(at, line->texture);
+    const float W = static_cast<float>(img.width), H = static_cast<float>(img.height);
+    const float z = at.z(), x = at.x(), y = at.y();
+    if (ownScissor) glEnable(GL_SCISSOR_TEST);
+    for (const ZvLineImage::Span& s : img.spans) {
+      const float x0 = x + static_cast<float>(s.x0), y0 = y + static_cast<float>(s.y0);
+      const float w = static_cast<float>(s.x1 - s.x0), h = static_cast<float>(s.y1 - s.y0);
+      const float s0 = static_cast<float>(s.x0) / W, t0 = static_cast<float>(s.y0) / H;
+      const float sw = w / W, th = h / H;
+      if (ownScissor) {
+        glScissor(static_cast<GLint>(x0), static_cast<GLint>(y0), s.x1 - s.x0, s.y1 - s.y0);
+        glBegin(GL_TRIANGLES);
+        glTexCoord2f(s0, t0);
+        glVertex3f(x0, y0, z);
+        glTexCoord2f(s0 + 2 * sw, t0);
+        glVertex3f(x0 + 2 * w, y0, z);
+        glTexCoord2f(s0, t0 + 2 * th);
+        glVertex3f(x0, y0 + 2 * h, z);
+        glEnd();
+      } else {
+        glBegin(GL_QUADS);
+        glTexCoord2f(s0, t0);
+        glVertex3f(x0, y0, z);
+        glTexCoord2f(s0 + sw, t0);
+        glVertex3f(x0 + w, y0, z);
+        glTexCoord2f(s0 + sw, t0 + th);
+        glVertex3f(x0 + w, y0 + h, z);
+        glTexCoord2f(s0, t0 + th);
+        glVertex3f(x0, y0 + h, z);
+        glEnd();
+      }
+    }
+    endWindowText(at, static_cast<float>(img.width));
+  } else {
+    advanceRaster(at, static_cast<float>(img.width));  // no ink: only the position moves
   }
 }

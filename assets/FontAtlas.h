@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,22 @@ struct ZvAtlasLayout {
   const Glyph* glyph(unsigned char c) const;
 };
 
+// A line of text as one image: the glyphs' images side by side as the atlas lays them (headless).
+// Most of a line's character cells hold no ink (spaces, the rows above and below the letters),
+// and a software rasteriser shades every 4 × 4 block a quad touches, ink or not; the line is
+// therefore drawn as a few rectangles that hold all its ink and little else.
+struct ZvLineImage {
+  struct Span {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels [x0, x1) × [y0, y1), rows from the bottom
+  };
+  int width = 0, height = 0;   // the glyphs' summed widths (the raster position's advance) × tallest
+  std::vector<uint8_t> alpha;  // width × height, bottom row first: 255 ink, 0 none
+  std::vector<Span> spans;     // left to right; every ink texel lies in one of them
+
+  // Ink separated by at least `gap` empty columns goes into separate spans.
+  static ZvLineImage make(const ZvAtlasLayout& atlas, std::string_view text, int gap = 8);
+};
+
 class ZvFontAtlas {
  public:
   ZvFontAtlas() = default;
@@ -42,9 +59,25 @@ class ZvFontAtlas {
   // Draws the characters at the current raster position as glBitmap would (nothing while the
   // position is invalid) and moves the position on. Leaves every other state as it found it.
   void draw(std::string_view text) const;
+  // The same pixels and the same move of the raster position as draw, from an image of the whole
+  // line kept from the last frames that drew it, in a few rectangles around the ink: far fewer
+  // fragments than a quad per character cell.
+  void drawLine(std::string_view text);
   const ZvAtlasLayout& layout() const { return layout_; }
 
  private:
+  struct KeptLine {
+    std::string text;
+    ZvLineImage image;  // its alpha given to the texture and let go
+    unsigned texture = 0;
+    uint64_t lastUse = 0;
+  };
+  // The kept line for the text, made (in the least recently drawn one's place when all are taken)
+  // if it is not there.
+  const KeptLine* keptLine(std::string_view text);
+
   ZvAtlasLayout layout_;
   unsigned texture_ = 0;
+  std::vector<KeptLine> lines_;
+  uint64_t uses_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "assets/GlStencilBits.h"
 #include "assets/ZvModelOBJ.h"
 #include "assets/ZvTexture.h"
 #include "platform/log.h"
@@ -340,6 +341,9 @@ void ZvModelOBJ::shadowPrep() {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
+  // The volumes count in the stencil's shadow bits and leave the water's mark alone (see
+  // GlStencilBits.h); the counts wrap within those bits.
+  glStencilMask(stencilBits().shadow);
   glPolygonOffset(0, 10);
   glEnableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
@@ -429,6 +433,7 @@ void ZvModelOBJ::renderShadow() {
 }
 
 void ZvModelOBJ::shadowFinish() {
+  glStencilMask(~0u);
   glFrontFace(GL_CCW);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_POLYGON_OFFSET_FILL);

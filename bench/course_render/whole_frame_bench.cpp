@@ -22,6 +22,8 @@
 //   TW_BENCH_MIRROR_FAR_TREES=<pixels>          the same for the trees mirrored in the water
 //   TW_BENCH_SKY_IN_BED=0                       the mirrored sky dome drawn over the water bed
 //                                               instead of the bed carrying the sky's image
+//   TW_BENCH_COARSE=<cells>,<error>,<pixels>[,<nearest>]  the far terrain's coarse form (see
+//                                               setCoarseTerrain; 0: the terrain in full)
 //   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count a frame drawn after the n-th
 //                                               flight frame (from 0) instead of the tee frame
 #define GL_GLEXT_PROTOTYPES 1
@@ -156,6 +158,12 @@ void BM_WholeFrame(benchmark::State& state) {
   if (const char* far = std::getenv("TW_BENCH_MIRROR_FAR_TREES"))
     courserender::setMirroredFarTreePixels(static_cast<float>(std::atof(far)));
   if (const char* sky = std::getenv("TW_BENCH_SKY_IN_BED")) courserender::setSkyInWaterBed(std::atoi(sky) != 0);
+  if (const char* coarse = std::getenv("TW_BENCH_COARSE")) {
+    int cells = 4;
+    float error = 0.12f, pixels = 1, nearest = 60;
+    std::sscanf(coarse, "%d,%f,%f,%f", &cells, &error, &pixels, &nearest);
+    courserender::setCoarseTerrain(cells, error, pixels, nearest);
+  }
   BenchViewRig rig("tw-whole-frame-bench.json", options);
   if (!rig.window) {
     state.SkipWithError(("no window: " + rig.error).c_str());

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/GlStencilBits.h"
 #include "course/render/ObjectGeometry.h"
 #include "course/render/OverlayGeometry.h"
 #include "course/render/ScreenBounds.h"
@@ -459,6 +460,12 @@ class BoxSink final : public VertexSink {
 struct Pieces {
   std::vector<unsigned> lists;
   std::vector<Box> boxes;
+  // The coarse form of each piece (0: none), the error it makes in world units, and the box of
+  // the piece's whole grid that its distance is taken from (the same for every list, so that the
+  // overlays lying on the ground take the form the ground takes).
+  std::vector<unsigned> coarse;
+  std::vector<float> coarseError;
+  std::vector<Box> grounds;
   unsigned tail = 0;
 };
 
@@ -593,12 +600,32 @@ class SkirtFade {
 // the one the whole list draws.
 
 int gPieceCells = 16;
+// The coarse form: cells merged along each side of a block, the largest height a block may leave
+// out, the screen size of a piece's error at the distance it turns coarse, and the nearest it
+// does (0 cells: no coarse form).
+int gCoarseCells = 4;
+float gCoarseMaxError = 0.12f;
+float gCoarsePixels = 1.0f;
+float gCoarseNearest = 60.0f;
 
 std::map<unsigned, Pieces>& piecesOf(level& course) { return cacheOf(course).pieces; }
 
+// The box of the grid's points over a piece's cells.
+Box groundOf(const level& course, const CellRange& range) {
+  const Grid g(course);
+  Box box;
+  const int p0 = std::max(1, range.i0), p1 = std::min(course.levelx - 1, range.i1);
+  const int q0 = std::max(0, range.j0), q1 = std::min(course.levely - 1, range.j1);
+  for (int p = p0; p <= p1; ++p)
+    for (int q = q0; q <= q1; ++q) box.add(g.x(p), g.height(p, q), g.z(q));
+  return box;
+}
+
 // Records a list as pieces (or whole, when pieces are switched off) and returns the parent's name.
+// piece(range, sink, coarse) records a piece's cells, in their coarse form when `coarse` is not
+// null; with `coarseForm`, each piece whose coarse form merges any cell is recorded in both.
 template <class PieceFn, class TailFn, class WholeFn>
-unsigned recordInPieces(level& course, PieceFn piece, TailFn tail, WholeFn whole) {
+unsigned recordInPieces(level& course, PieceFn piece, TailFn tail, WholeFn whole, bool coarseForm = false) {
   const unsigned parent = glGenLists(1);
   if (gPieceCells <= 0) {
     glNewList(parent, GL_COMPILE);
@@ -613,8 +640,9 @@ unsigned recordInPieces(level& course, PieceFn piece, TailFn tail, WholeFn whole
       Box box;
       BoxSink sink(box);
       const unsigned n = glGenLists(1);
+      const CellRange range{i0, i0 + K, j0, j0 + K};
       glNewList(n, GL_COMPILE);
-      piece(CellRange{i0, i0 + K, j0, j0 + K}, sink);
+      piece(range, sink, nullptr);
       glEndList();
       if (box.empty()) {
         glDeleteLists(n, 1);
@@ -623,6 +651,23 @@ unsigned recordInPieces(level& course, PieceFn piece, TailFn tail, WholeFn whole
       course.passLists.push_back(n);
       p.lists.push_back(n);
       p.boxes.push_back(box);
+      unsigned coarse = 0;
+      float error = 0;
+      if (coarseForm && gCoarseCells >= 2) {
+        const CoarsePiece form = coarsePiece(course, range, gCoarseCells, gCoarseMaxError);
+        if (!form.blocks.empty()) {
+          NullSink none;
+          coarse = glGenLists(1);
+          glNewList(coarse, GL_COMPILE);
+          piece(range, none, &form);
+          glEndList();
+          course.passLists.push_back(coarse);
+          error = form.error;
+        }
+      }
+      p.coarse.push_back(coarse);
+      p.coarseError.push_back(error);
+      p.grounds.push_back(coarse != 0 ? groundOf(course, range) : Box{});
     }
   p.tail = glGenLists(1);
   glNewList(p.tail, GL_COMPILE);
@@ -654,6 +699,20 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
   glGetFloatv(GL_PROJECTION_MATRIX, pr);
   glGetIntegerv(GL_VIEWPORT, vp);
   const Pieces& p = it->second;
+  // Pixels per world unit at distance 1 along the view.
+  const float focal = pr[5] * static_cast<float>(vp[3]) / 2;
+  // The eye in the world: −Rᵀ·t.
+  float eye[3];
+  for (int axis = 0; axis < 3; ++axis)
+    eye[axis] = -(mv[4 * axis] * mv[12] + mv[4 * axis + 1] * mv[13] + mv[4 * axis + 2] * mv[14]);
+  auto distance2 = [&eye](const Box& b) {
+    float d2 = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float out = eye[axis] < b.lo[axis] ? b.lo[axis] - eye[axis] : eye[axis] > b.hi[axis] ? eye[axis] - b.hi[axis] : 0;
+      d2 += out * out;
+    }
+    return d2;
+  };
   std::vector<float>& corners = cache.corners;
   std::vector<std::pair<float, unsigned>>& seen = cache.seen;
   seen.clear();
@@ -665,20 +724,17 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
       corners[3 * c + 2] = (c & 4) ? b.hi[2] : b.lo[2];
     }
     if (screenBounds(corners, mv, pr, vp).kind == ScreenBox::Empty) continue;
+    unsigned list = p.lists[k];
+    if (p.coarse[k] != 0) {
+      const float from = coarseFrom(p.coarseError[k], focal, gCoarsePixels, gCoarseNearest);
+      if (distance2(p.grounds[k]) >= from * from) list = p.coarse[k];
+    }
     if (!nearestFirst) {
-      glCallList(p.lists[k]);
+      glCallList(list);
       continue;
     }
     // The distance from the eye to the nearest point of the box.
-    const float* m = mv;
-    float d2 = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-      // The eye in the box's coordinates: −Rᵀ·t.
-      const float eye = -(m[4 * axis] * m[12] + m[4 * axis + 1] * m[13] + m[4 * axis + 2] * m[14]);
-      const float out = eye < b.lo[axis] ? b.lo[axis] - eye : eye > b.hi[axis] ? eye - b.hi[axis] : 0;
-      d2 += out * out;
-    }
-    seen.emplace_back(d2, p.lists[k]);
+    seen.emplace_back(distance2(b), list);
   }
   std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [d2, name] : seen) glCallList(name);
@@ -686,9 +742,6 @@ void callInPieces(level& course, unsigned list, bool nearestFirst = false) {
 }
 
 // --- Terrain lists -------------------------------------------------------------------------------
-
-// An overlay quad whose corners' alphas all stay below this is left out (see sendVisibleQuads).
-constexpr float kInvisibleOverlay = 4.0f / 255.0f;
 
 // Sends the quads (four vertices each) of a blended overlay that change the picture, each once
 // with the alpha of `layers` layers of it laid over each other: n layers of colour C at alpha a
@@ -750,8 +803,10 @@ struct TerrainRecording {
     if (tracked != nullptr) glColor4fv(tracked);
     resetUnits();
   }
-  // The pure cells of class t. `tracked`: the material's diffuse they are lit with.
-  void pureCells(VertexSink& out, int t, const CellRange& range, const float tracked[4]) const {
+  // The pure cells of class t, and with a coarse piece its merged blocks of class t. `tracked`:
+  // the material's diffuse they are lit with.
+  void pureCells(VertexSink& out, int t, const CellRange& range, const float tracked[4],
+                 const CoarsePiece* coarse = nullptr) const {
     ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex);
     Tee p(plain, out);
     glEnable(GL_CULL_FACE);
@@ -759,14 +814,27 @@ struct TerrainRecording {
     const int shadeSlot = t == 0 ? kSlotGrassShade : t == 3 ? kSlotGrassShade2 : t == 1 ? kSlotGrassShade3 : -1;
     if (!foldRough || shadeSlot < 0) {
       glBegin(GL_QUADS);
-      emitPureCells(course, t, p, range);
+      emitPureCells(course, t, p, range, coarse);
       glEnd();
+      if (coarse != nullptr) {
+        glBegin(GL_TRIANGLES);
+        emitMergedBlocks(course, t, *coarse, p);
+        glEnd();
+      }
       return;
     }
     // The cells the overlay pass would lay a visible quad on, and that quad's corners.
     VertexList cells, shade;
-    emitPureCells(course, t, cells, range);
-    emitRoughPureCells(course, t, shade, range);
+    emitPureCells(course, t, cells, range, coarse);
+    emitRoughPureCells(course, t, shade, range, coarse);
+    // The merged blocks the overlay shows on (every cell of a block shows it or none does), as
+    // the triangles of the block and of its overlay.
+    VertexList blocks, blockShade;
+    std::vector<std::pair<size_t, size_t>> shownBlocks;  // (first vertex, count) in `blocks`
+    if (coarse != nullptr) {
+      emitMergedBlocks(course, t, *coarse, blocks);
+      emitRoughMergedBlocks(course, t, *coarse, blockShade);
+    }
     std::map<std::pair<float, float>, size_t> shaded;
     for (size_t q = 0; q + 4 <= shade.vertices.size(); q += 4) {
       float top = 0;
@@ -784,24 +852,46 @@ struct TerrainRecording {
       for (size_t k = 0; k < 4; ++k) p.vertex(cells.vertices[c + k]);
     }
     glEnd();
-    if (folded.empty()) return;
+    if (coarse != nullptr) {
+      glBegin(GL_TRIANGLES);
+      size_t first = 0;
+      for (const MergedBlock& b : coarse->blocks) {
+        if (b.t != t) continue;
+        const size_t n = b.triangles.size();
+        if (roughShowsOnPureCell(course, t, b.i, b.j))
+          shownBlocks.emplace_back(first, n);
+        else
+          for (size_t k = first; k < first + n; ++k) p.vertex(blocks.vertices[k]);
+        first += n;
+      }
+      glEnd();
+    }
+    if (folded.empty() && shownBlocks.empty()) return;
     setupRoughUnits(slot(t), tex(view, shadeSlot));
     glEnable(GL_COLOR_MATERIAL);
     ImmediateSink both(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
     Tee f(both, out);
+    auto fold = [&](const RenderVertex& cell, const RenderVertex& over) {
+      RenderVertex v = cell;
+      v.s1 = over.s0;
+      v.t1 = over.t0;
+      v.r = tracked[0];
+      v.g = tracked[1];
+      v.b = tracked[2];
+      v.a = over.a;
+      f.vertex(v);
+    };
     glBegin(GL_QUADS);
     for (const auto& [c, q] : folded)
-      for (size_t k = 0; k < 4; ++k) {
-        RenderVertex v = cells.vertices[c + k];
-        v.s1 = shade.vertices[q + k].s0;
-        v.t1 = shade.vertices[q + k].t0;
-        v.r = tracked[0];
-        v.g = tracked[1];
-        v.b = tracked[2];
-        v.a = shade.vertices[q + k].a;
-        f.vertex(v);
-      }
+      for (size_t k = 0; k < 4; ++k) fold(cells.vertices[c + k], shade.vertices[q + k]);
     glEnd();
+    if (!shownBlocks.empty()) {
+      glBegin(GL_TRIANGLES);
+      size_t over = 0;
+      for (const auto& [first, n] : shownBlocks)
+        for (size_t k = 0; k < n; ++k) fold(blocks.vertices[first + k], blockShade.vertices[over++]);
+      glEnd();
+    }
     // The material's diffuse back to what the other cells are lit with.
     glColor4fv(tracked);
     resetUnits();
@@ -850,12 +940,13 @@ struct TerrainRecording {
         rgba[0] = last.r, rgba[1] = last.g, rgba[2] = last.b, rgba[3] = last.a;
       }
   }
-  // One piece of the grid: its cells with the state they are drawn in.
-  void piece(const CellRange& range, VertexSink& out, const float tracked[4]) const {
+  // One piece of the grid: its cells with the state they are drawn in (in their coarse form
+  // with `coarse`).
+  void piece(const CellRange& range, VertexSink& out, const float tracked[4], const CoarsePiece* coarse) const {
     terrainPreamble(gridVariant);
     cells(out, range, tracked);
     for (int t = 0; t < 5; ++t)
-      if (classInList(kind, t)) pureCells(out, t, range, tracked);
+      if (classInList(kind, t)) pureCells(out, t, range, tracked, coarse);
   }
   // The skirts, from the state the cells leave.
   void tail(const float tracked[4]) const {
@@ -880,8 +971,11 @@ void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind 
     float tracked[4];
     r.lastTrackedColour(tracked);
     const unsigned name = recordInPieces(
-        course, [&](const CellRange& range, VertexSink& out) { r.piece(range, out, tracked); },
-        [&] { r.tail(tracked); }, [&] { r.whole(); });
+        course,
+        [&](const CellRange& range, VertexSink& out, const CoarsePiece* coarse) {
+          r.piece(range, out, tracked, coarse);
+        },
+        [&] { r.tail(tracked); }, [&] { r.whole(); }, true);
     (gridVariant ? course.list1 : course.list) = name;
     course.listMade = true;
   }
@@ -1033,7 +1127,7 @@ void renderLevel(level& course, CourseRenderView& sender, double time, int, int,
       NullSink none;
       const unsigned name = recordInPieces(
           course,
-          [&](const CellRange& range, VertexSink& out) {
+          [&](const CellRange& range, VertexSink& out, const CoarsePiece*) {
             preamble();
             classes(gridForm, range, out);
           },
@@ -1501,6 +1595,12 @@ void flagStep(CourseRenderState& v, int windm, int r) {
 }
 
 void setListPieceCells(int cells) { gPieceCells = cells; }
+void setCoarseTerrain(int cells, float maxError, float pixels, float nearest) {
+  gCoarseCells = cells;
+  gCoarseMaxError = maxError;
+  gCoarsePixels = pixels;
+  gCoarseNearest = nearest;
+}
 
 void setFarTreePixels(float pixels) { gFarTreePixels = std::max(0.0f, pixels); }
 void setMirroredFarTreePixels(float pixels) { gMirroredFarTreePixels = std::max(0.0f, pixels); }
@@ -1533,18 +1633,22 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       gSkyInWaterBed && sender.reflection3 && course.list2 != 0 && !glIsEnabled(GL_FOG) && passesCanDraw(course);
   // The sky's turn this frame, as step 3 makes it.
   const float skyTurn = static_cast<float>(course.skyRot + static_cast<double>(level::skyRotAdd) * time);
+  // The water is marked in the stencil's mirror bit, clear from the frame's start (see
+  // GlStencilBits.h).
+  const StencilBits stencil = stencilBits();
   {
     PassTimer timer(&PassTimes::waterBed);
     if (sender.reflection3) {
-      glClear(GL_STENCIL_BUFFER_BIT);
       glEnable(GL_STENCIL_TEST);
-      glStencilFunc(GL_ALWAYS, 1, 1);
+      glStencilFunc(GL_ALWAYS, stencil.mirror, stencil.mirror);
+      glStencilMask(stencil.mirror);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     }
     if (skyInBed)
       drawWaterBedWithSky(course, sender, skyTurn);
     else
       renderLevel2reflectwater1(course, sender, time, x, y, z, xrot, grid);
+    glStencilMask(~0u);
     glDisable(GL_STENCIL_TEST);
   }
   // 3. Mirror images where the stencil holds 1. They are drawn only inside a few rectangles that
@@ -1566,7 +1670,7 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
-    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilFunc(GL_EQUAL, stencil.mirror, stencil.mirror);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     for (size_t k = 0; k < boxes.size(); ++k) {
       const ScreenBox& box = boxes[k];
@@ -1620,11 +1724,11 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       glPopMatrix();
       if (!last) glPopAttrib();
     }
-    // The stencil is cleared whole, with no scissor box: the GL clears a whole buffer in place,
-    // but a clear confined to a box is drawn as a quad over it, and a software renderer then
-    // shades every pixel of the box as a fragment.
+    // The marks stay in their own bit until the next frame's clear, unless the shadows count in
+    // that bit too. Then the stencil is cleared whole, with no scissor box: a clear confined to a
+    // box is drawn as a quad over it, and a software renderer shades every pixel of the box.
     glDisable(GL_SCISSOR_TEST);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    if (stencil.shared()) glClear(GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
   }
@@ -1742,7 +1846,7 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& send
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     };
-    auto cells = [&](const CellRange& range, VertexSink& out) {
+    auto cells = [&](const CellRange& range, VertexSink& out, const CoarsePiece* coarse) {
       ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor);
       Tee both(sink, out);
       glBegin(GL_QUADS);
@@ -1750,10 +1854,17 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& send
       emitRoughMixedCells(course, c, mixed, range);
       sendVisibleQuads(mixed.vertices, both, kMixedLayers);
       if (!withoutPure) {
-        emitRoughPureCells(course, c, pure, range);
+        emitRoughPureCells(course, c, pure, range, coarse);
         sendVisibleQuads(pure.vertices, both, 1);
       }
       glEnd();
+      // The overlay of the merged blocks lies on their triangles (it shows on every cell of
+      // such a block: the one-cell quads it stands for are all visible).
+      if (!withoutPure && coarse != nullptr) {
+        glBegin(GL_TRIANGLES);
+        emitRoughMergedBlocks(course, c, *coarse, both);
+        glEnd();
+      }
     };
     auto skirts = [&] {
       ImmediateSink sink(ImmediateSink::kTex | ImmediateSink::kColor | ImmediateSink::kFog);
@@ -1774,9 +1885,9 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& send
     NullSink none;
     *name = recordInPieces(
         course,
-        [&](const CellRange& range, VertexSink& out) {
+        [&](const CellRange& range, VertexSink& out, const CoarsePiece* coarse) {
           preamble();
-          cells(range, out);
+          cells(range, out, coarse);
         },
         [&] {
           preamble();
@@ -1784,9 +1895,11 @@ void renderLevel2reflectwater0RoughShading(level& course, CourseRenderView& send
         },
         [&] {
           preamble();
-          cells(CellRange{}, none);
+          cells(CellRange{}, none, nullptr);
           skirts();
-        });
+        },
+        // With the pure cells left out, the overlay is the same on either form of the ground.
+        !withoutPure);
     *made = true;
   }
   SkirtFade fade(course, sender);

@@ -58,6 +58,13 @@ void flagStep(CourseRenderState& view, int windm, int r);
 // square (16 unless set), so a replay skips the pieces off the screen; 0 records each list whole.
 // Takes effect for lists recorded afterwards.
 void setListPieceCells(int cells);
+// Far pieces of the terrain and of the rough overlay lying on it also get a coarse form: blocks
+// of up to `cells` × `cells` cells of one class merged into a few triangles (see TerrainDetail.h)
+// where the heights they leave out stay within `maxError` world units, drawn where that error
+// spans less than `pixels` pixels on the screen and the piece is at least `nearest` units away (4,
+// 0.12, 1 and 60 unless set; 0 cells: none). Takes effect for lists recorded afterwards (the
+// distances at once).
+void setCoarseTerrain(int cells, float maxError, float pixels, float nearest = 60);
 
 // A tree whose height on the screen stays under this many pixels (100 unless set; 0 for none) is
 // drawn with only the picture plane of its model that faces the eye most, showing the whole

@@ -111,17 +111,40 @@ void emitRoughMixedCells(const level& course, int c, VertexSink& sink, const Cel
       });
 }
 
-void emitRoughPureCells(const level& course, int c, VertexSink& sink, const CellRange& range) {
+namespace {
+
+void fillRoughPure(const level& course, const RoughParams& r, RenderVertex& v, int p, int q) {
+  const int S = course.levelScale;
+  roughTex(v, p * S, q * S, r.texScale);
+  v.a = std::min(roughSteepness(course, p, q, r.pureGain), r.pureCap);
+}
+
+}  // namespace
+
+void emitRoughPureCells(const level& course, int c, VertexSink& sink, const CellRange& range, const CoarsePiece* coarse) {
   RoughParams r;
   if (!roughParams(c, r)) return;
-  const int S = course.levelScale;
   emitCells(
       course, range, sink,
-      [&](const Grid& g, int i, int j) { return pureCell(g, c, i, j) && !flatCell(course, i, j, r.pureGain, r.flat); },
-      [&](const Grid&, RenderVertex& v, int p, int q) {
-        roughTex(v, p * S, q * S, r.texScale);
-        v.a = std::min(roughSteepness(course, p, q, r.pureGain), r.pureCap);
-      });
+      [&](const Grid& g, int i, int j) {
+        return pureCell(g, c, i, j) && !flatCell(course, i, j, r.pureGain, r.flat) &&
+               !(coarse != nullptr && coarse->merged(i, j));
+      },
+      [&](const Grid&, RenderVertex& v, int p, int q) { fillRoughPure(course, r, v, p, q); });
+}
+
+void emitRoughMergedBlocks(const level& course, int c, const CoarsePiece& piece, VertexSink& sink) {
+  RoughParams r;
+  if (!roughParams(c, r)) return;
+  const Grid g(course);
+  for (const MergedBlock& b : piece.blocks) {
+    if (b.t != c || !roughShowsOnPureCell(course, c, b.i, b.j)) continue;
+    for (const auto& [p, q] : b.triangles) {
+      RenderVertex v = at(g, p, q);
+      fillRoughPure(course, r, v, p, q);
+      sink.vertex(v);
+    }
+  }
 }
 
 void emitRoughSkirts(const level& course, int c, VertexSink& sink) {

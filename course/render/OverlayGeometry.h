@@ -3,8 +3,13 @@
 
 #include "course/level.h"
 #include "course/render/RenderSink.h"
+#include "course/render/TerrainDetail.h"
 
 namespace courserender {
+
+// An overlay quad whose corners' alphas all stay below this changes no pixel by more than four
+// colour steps, and its pass leaves it out.
+constexpr float kInvisibleOverlay = 4.0f / 255.0f;
 
 // How many times the mixed cells of an overlay are laid over each other.
 constexpr int kMixedLayers = 8;
@@ -33,7 +38,12 @@ float roughSteepness(const level& course, int p, int q, float gain);
 // The three parts of the rough overlay of class c, in drawing order: mixed cells (once; drawn
 // kMixedLayers times), pure cells, skirts. Nothing for a class without an overlay.
 void emitRoughMixedCells(const level& course, int c, VertexSink& sink, const CellRange& range = {});
-void emitRoughPureCells(const level& course, int c, VertexSink& sink, const CellRange& range = {});
+// With a coarse piece, the pure cells it merges are left to emitRoughMergedBlocks.
+void emitRoughPureCells(const level& course, int c, VertexSink& sink, const CellRange& range = {},
+                        const CoarsePiece* coarse = nullptr);
+// The rough overlay of the merged blocks of class c it shows on, on their triangles (see
+// blockTriangles): texture coordinate and alpha of each grid point as the pure cells give them.
+void emitRoughMergedBlocks(const level& course, int c, const CoarsePiece& piece, VertexSink& sink);
 void emitRoughSkirts(const level& course, int c, VertexSink& sink);
 
 }  // namespace courserender

@@ -88,11 +88,12 @@ void emitBlendedCells(const level& course, int a, int b, VertexSink& sink, const
     }
 }
 
-void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange& range) {
+void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange& range, const CoarsePiece* coarse) {
   const Grid g(course);
   for (int i = std::max(1, range.i0); i <= course.levelx - 2 && i < range.i1; ++i)
     for (int j = std::max(0, range.j0); j <= course.levely - 2 && j < range.j1; ++j) {
       if (g.tex0(i, j) != t || g.share(i, j) != 1.0f) continue;
+      if (coarse != nullptr && coarse->merged(i, j)) continue;
       sink.vertex(gridPoint(g, t, i, j));
       sink.vertex(gridPoint(g, t, i + 1, j));
       sink.vertex(gridPoint(g, t, i + 1, j + 1));

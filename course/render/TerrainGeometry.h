@@ -5,6 +5,7 @@
 
 #include "course/level.h"
 #include "course/render/RenderSink.h"
+#include "course/render/TerrainDetail.h"
 
 namespace courserender {
 
@@ -50,8 +51,10 @@ enum class TerrainForm {
 // 1: corners carry their normal, class b's coordinate on unit 0, class a's on unit 1, and alpha
 // 0 at the first corner and at every corner of class b, else 1.
 void emitBlendedCells(const level& course, int a, int b, VertexSink& sink, const CellRange& range = {});
-// Cells of the walk of class t alone (share 1.0): normal, class t's coordinate, position.
-void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange& range = {});
+// Cells of the walk of class t alone (share 1.0): normal, class t's coordinate, position. With a
+// coarse piece, the cells it merges are left to emitMergedBlocks.
+void emitPureCells(const level& course, int t, VertexSink& sink, const CellRange& range = {},
+                   const CoarsePiece* coarse = nullptr);
 // How far the ground at (px, pz) beyond the grid has faded into the sky: its distance from the
 // grid over the distance, going that way, at which the ground reaches the sky dome or the skirts
 // end (whichever comes first). 0 on the grid, 1 or more where the ground meets the sky.

@@ -518,4 +518,124 @@ TEST_F(GlDraw, AtlasTextMatchesTheBitmapLists) {
   }
 }
 
+// A line drawn from its kept image lays exactly the pixels the glyph quads lay and moves the raster
+// position as far: made afresh, drawn again from the kept image (elsewhere, in another colour),
+// after many other lines have taken the kept places, across wide gaps of spaces, running off the
+// view's edge, with no ink at all, and under a scissor of the caller's own, which it leaves as it
+// was.
+TEST_F(GlDraw, KeptLineMatchesTheGlyphQuads) {
+  for (double size : {15.0, 36.0}) {
+    auto font = ZvFont::fontWithName("Courier-Bold", size);
+    ASSERT_NE(font, nullptr);
+    ZvFontAtlas atlas;
+    ASSERT_TRUE(atlas.build(*font, 32, 95));
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, 0, kHeight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    struct Case {
+      std::string text;
+      float x, y;
+      float colour[3];
+      bool scissor;
+    };
+    const std::string hole = "Hole 4, 571/571 Yards {Par 5} ~|`";
+    const Case cases[] = {
+        {hole, 100, 200, {1, 1, 1}, false},
+        {"  1. Ann        +2     74   ", 10.5f, 20.25f, {1, 0.5f, 0}, false},
+        {"i          j", 33.7f, 301.9f, {0, 1, 1}, false},
+        {hole, 601.5f, 3.5f, {0.3f, 0.6f, 0.9f}, false},
+        {"     ", 600, 460, {1, 1, 0}, false},
+        {hole, 250.2f, 120.8f, {0.5f, 1, 0.25f}, true},
+    };
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) {
+        // Enough other lines to take every kept place.
+        glRasterPos2f(0, 0);
+        for (int k = 0; k < 100; ++k) atlas.drawLine("other line " + std::to_string(k));
+      }
+      for (const Case& c : cases) {
+        GLfloat viaQuads[4], viaLine[4];
+        auto drawWith = [&](bool line, GLfloat after[4]) {
+          glClearColor(0, 0, 0, 1);
+          glClear(GL_COLOR_BUFFER_BIT);
+          if (c.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(260, 100, 200, 200);
+          }
+          glColor3fv(c.colour);
+          glRasterPos2f(c.x, c.y);
+          glColor3f(0.2f, 0.2f, 0.2f);
+          if (line)
+            atlas.drawLine(c.text);
+          else
+            atlas.draw(c.text);
+          glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
+          GLint box[4];
+          glGetIntegerv(GL_SCISSOR_BOX, box);
+          EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), c.scissor ? GL_TRUE : GL_FALSE);
+          if (c.scissor) {
+            EXPECT_EQ(box[0], 260);
+            EXPECT_EQ(box[1], 100);
+          }
+          glDisable(GL_SCISSOR_TEST);
+          glScissor(0, 0, kWidth, kHeight);
+          return readColour();
+        };
+        const std::vector<uint8_t> quads = drawWith(false, viaQuads);
+        const std::vector<uint8_t> line = drawWith(true, viaLine);
+        size_t differ = 0, ink = 0;
+        for (size_t k = 0; k < quads.size(); ++k) {
+          differ += quads[k] != line[k];
+          ink += quads[k] != 0;
+        }
+        const bool blank = c.text.find_first_not_of(' ') == std::string::npos;
+        EXPECT_EQ(ink > 100u, !blank) << size << " '" << c.text << "' round " << round;
+        EXPECT_EQ(differ, 0u) << size << " '" << c.text << "' round " << round;
+        EXPECT_FLOAT_EQ(viaLine[0], viaQuads[0]) << c.text;
+        EXPECT_FLOAT_EQ(viaLine[1], viaQuads[1]) << c.text;
+      }
+    }
+    // A position outside the view is invalid: nothing is drawn.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glRasterPos2f(-50, 10);
+    atlas.drawLine(hole);
+    for (uint8_t v : readColour()) ASSERT_EQ(v, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+// The line's image holds every ink texel of its glyphs inside its spans, ink apart by the gap or
+// more in separate spans, and nothing for a line of spaces.
+TEST(LineImage, SpansHoldAllTheInkAndSplitAtWideGaps) {
+  auto font = ZvFont::fontWithName("Courier-Bold", 15.0);
+  ASSERT_NE(font, nullptr);
+  std::vector<ZvGlyphImage> images(95);
+  for (int k = 0; k < 95; ++k) ASSERT_TRUE(font->glyphImage(static_cast<uint16_t>(32 + k), images[static_cast<size_t>(k)]));
+  const ZvAtlasLayout atlas = ZvAtlasLayout::make(images, 32);
+  const int cell = atlas.glyph('a')->width;
+  struct Case {
+    std::string text;
+    size_t spans;
+  };
+  const Case cases[] = {{"", 0}, {"    ", 0}, {"ab", 1}, {"a b", 1}, {"a      b", 2}, {"  1. Ann     +2  ", 2}};
+  for (const Case& c : cases) {
+    const ZvLineImage img = ZvLineImage::make(atlas, c.text, 2 * cell);
+    EXPECT_EQ(img.width, c.text.empty() ? 0 : static_cast<int>(c.text.size()) * cell) << c.text;
+    EXPECT_EQ(img.spans.size(), c.spans) << c.text;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        if (img.alpha[static_cast<size_t>(y * img.width + x)] == 0) continue;
+        int in = 0;
+        for (const ZvLineImage::Span& s : img.spans) in += x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
+        EXPECT_EQ(in, 1) << c.text << " at " << x << ", " << y;
+      }
+  }
+}
+
 }  // namespace

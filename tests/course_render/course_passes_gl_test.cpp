@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/GlStencilBits.h"
 #include "course/render/CoursePasses.h"
 #include "course/render/OverlayGeometry.h"
 #include "course/render/WaterGeometry.h"
@@ -268,6 +269,40 @@ TEST_F(PassesGl, RoughOverlayOnThePureCellsIsDrawnWithThemAndLeavesThePictureAsI
   EXPECT_EQ(beyondRounding(overPlain, draw(true, true)), 0);
 }
 
+TEST_F(PassesGl, RoughOverlayLiesOnTheCoarseGroundItIsDrawnOver) {
+  for (size_t k = 0; k < course_.vertexCount.size(); ++k)
+    course_.vertexCount[k] = ZvVector(0.3f, -(0.9f + 0.03f * static_cast<float>(k % 4)), 0.1f);
+  auto draw = [&](bool shade, bool overlay) {
+    view_.roughShade = shade;
+    course_.resetListMade();
+    camera();
+    renderLevel2reflectwater0(course_, view_, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+    if (overlay) {
+      glBindTexture(GL_TEXTURE_2D, view_.texture[kSlotGrassShade3]);  // black: the overlay darkens
+      renderLevel2reflectwater0RoughShading(course_, view_, 0, 0, 0, 0, 0, false, 1);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return pixels();
+  };
+  auto beyondRounding = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 2;
+    return n;
+  };
+  const auto fine = draw(false, true);
+  // Every piece coarse, whatever its error: the fairway's blocks merge over the bumps.
+  setCoarseTerrain(4, 100, 1e6f, 0);
+  const auto bare = draw(false, false);
+  const auto overPlain = draw(false, true);  // the overlay's own lists, pure cells and blocks
+  const auto folded = draw(true, true);      // the overlay drawn with the ground
+  setCoarseTerrain(4, 0.12f, 1, 60);
+  EXPECT_GT(differing(fine, overPlain), 0) << "the coarse ground is drawn";
+  ASSERT_GT(differing(bare, overPlain), 1000) << "the overlay darkens the fairway";
+  // An overlay off the ground's triangles would lose the depth test in patches, or lie on it
+  // where the folded one does not.
+  EXPECT_EQ(beyondRounding(overPlain, folded), 0);
+}
+
 TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
   struct Case {
     const char* what;
@@ -295,17 +330,25 @@ TEST_F(PassesGl, EachPassLeavesTheStateItsCallersStartFrom) {
     course_.resetListMade();
     view_.roughShade = false;
     camera();
-    glClearStencil(1);  // left over from other drawing: the mirror path must leave it cleared
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);  // as every frame starts
     const bool mirror = std::string(k.what).rfind("mirror path", 0) == 0;
     k.run(course_, view_);
     if (mirror) {
+      // The water's marks stay in the mirror's own bit (or are cleared, where the shadows share
+      // it); the bits the shadow volumes count in are left clear.
+      const StencilBits bits = stencilBits();
       std::vector<unsigned char> st(kSize * kSize);
       glReadPixels(0, 0, kSize, kSize, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, st.data());
-      int marked = 0;
-      for (unsigned char v : st) marked += v != 0;
-      EXPECT_EQ(marked, 0) << "the mirror path leaves stencil values behind";
+      int inShadowBits = 0, water = 0;
+      for (unsigned char v : st) {
+        inShadowBits += (v & bits.shadow) != 0;
+        water += v == bits.mirror;
+      }
+      EXPECT_EQ(inShadowBits, 0) << "the mirror path leaves marks where the shadows count";
+      if (!bits.shared()) {
+        EXPECT_GT(water, 0) << "the water is marked";
+      }
+      EXPECT_EQ([] { GLint m = 0; glGetIntegerv(GL_STENCIL_WRITEMASK, &m); return m; }() & 0xFF, 0xFF) << "the stencil's write mask is left whole";
     }
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), k.lighting) << k.what;
     EXPECT_EQ(glIsEnabled(GL_COLOR_MATERIAL), k.colorMaterial) << k.what;

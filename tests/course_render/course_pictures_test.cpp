@@ -310,6 +310,8 @@ TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
       for (int ci = 0; ci < 3; ++ci) {
         const auto& cam = cams[ci];
         std::vector<unsigned char> px[2];
+        // The pieces in full: the coarse form of the far ones is checked below.
+        courserender::setCoarseTerrain(0, 0, 1);
         for (int pieces : {0, 1}) {
           courserender::setListPieceCells(pieces ? 16 : 0);
           setMode(m);
@@ -317,6 +319,7 @@ TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
           px[pieces] = draw(cam, grid);
         }
         courserender::setListPieceCells(16);
+        courserender::setCoarseTerrain(4, 0.12f, 1, 60);
         int different = 0;
         for (size_t i = 0; i < px[0].size(); ++i) different += px[0][i] != px[1][i];
         EXPECT_EQ(different, 0) << m.name << (grid ? " grid" : "");
@@ -329,4 +332,43 @@ TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
       }
     }
   }
+}
+
+TEST_F(CoursePictures, FarGroundInItsCoarseFormChangesThePictureByAPixelAtMost) {
+  view_.loadSlotTextures();
+  const VECTOR tee = view_.ball[0], hole = ZvVector(view_.holex, view_.holey, view_.holez);
+  const courserender::PlayCamera cams[2] = {teeCamera(), cameraLookingAt(ZvVector(tee.x, tee.y + 40, tee.z), hole)};
+  int changed = 0;
+  for (const Mode& m : kModes) {
+    for (int ci = 0; ci < 2; ++ci) {
+      std::vector<unsigned char> px[2];
+      for (int coarse : {0, 1}) {
+        courserender::setCoarseTerrain(coarse ? 4 : 0, 0.12f, 1, 60);
+        setMode(m);
+        draw(cams[ci]);
+        px[coarse] = draw(cams[ci]);
+      }
+      courserender::setCoarseTerrain(4, 0.12f, 1, 60);
+      // Pixels that change by more than a few colour steps, and pixels that change at all.
+      int visible = 0, any = 0;
+      for (size_t i = 0; i < px[0].size() / 3; ++i) {
+        visible += differ(px[0], px[1], i) > 24;
+        any += differ(px[0], px[1], i) > 0;
+      }
+      changed += any;
+      // A far piece moves by at most a pixel: what changes is a thin line along far ridges and
+      // the shading inside the merged blocks, a fraction of the picture.
+      EXPECT_LT(visible, kWidth * kHeight / 200) << m.name << " camera " << ci;
+      if (m.quality == 0) {
+        EXPECT_EQ(any, 0) << "the single-texture pass has no coarse form";
+      }
+      if (visible >= kWidth * kHeight / 200) {
+        std::vector<unsigned char> d(px[0].size());
+        for (size_t i = 0; i < d.size(); ++i) d[i] = px[0][i] != px[1][i] ? 255 : px[0][i] / 3;
+        savePng((pictureDir() / (std::string("check-coarse-") + m.name + "-" + std::to_string(ci) + ".png")).string(), d,
+                kWidth, kHeight);
+      }
+    }
+  }
+  EXPECT_GT(changed, 0) << "the far pieces are drawn in their coarse form";
 }

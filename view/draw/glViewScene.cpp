@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "assets/GlStencilBits.h"
 #include "assets/ZvModelOBJ.h"
 #include "course/render/CoursePasses.h"
 #include "course/render/CoursePlay.h"
@@ -450,8 +451,12 @@ class SceneDrawer {
   SceneDrawer(glView& v, GLRenderer& gl) : v_(v), gl_(gl), p_(clampPlayer(v.playerOn)) {}
 
   void draw() {
-    if (v_.shadowAnimated || v_.shadowStatic) glClear(GL_STENCIL_BUFFER_BIT);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Depth and stencil in one clear, and the stencil every frame: the GL clears a packed depth
+    // and stencil buffer whole in place, but clearing one of the two alone means reading and
+    // writing back every pixel of it (a software renderer spends about a millisecond of
+    // processor time on each such clear of a 1280 × 800 frame). The passes that mark the stencil
+    // (the water's mirror, the golfer's shadow) rely on finding their bits of it clear.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (!v_.listMade) buildLists();
@@ -785,7 +790,8 @@ class SceneDrawer {
     // quads) is drawn with both faces.
     glDisable(GL_CULL_FACE);
     if (v_.shadowAnimated || v_.shadowStatic) {
-      glClear(GL_STENCIL_BUFFER_BIT);
+      // The shadow bits of the stencil are clear here: the frame starts with the stencil clear
+      // and the water's mirror marks a bit of its own (see GlStencilBits.h).
       golfer->shadowPrep();
       golfer->renderShadow();
       if (club) club->renderShadow();
@@ -1183,7 +1189,7 @@ class SceneDrawer {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_NOTEQUAL, 0, 0xFFFFFFFFu);
+    glStencilFunc(GL_NOTEQUAL, 0, stencilBits().shadow);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glPushMatrix();
     glLoadIdentity();

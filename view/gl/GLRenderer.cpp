@@ -170,7 +170,7 @@ void GLRenderer::deleteLists(unsigned first, int n) {
 void GLRenderer::print(unsigned base, std::string_view text) {
   if (text.empty() || base == 0) return;
   if (const auto it = atlases_.find(base); it != atlases_.end()) {
-    it->second->draw(text);
+    it->second->drawLine(text);
     return;
   }
   std::vector<GLushort> codes;
