@@ -112,6 +112,30 @@ ZvFontAtlas::~ZvFontAtlas() {
     if (l.texture != 0) glDeleteTextures(1, &l.texture);
 }
 
+namespace {
+
+// Loads an alpha-only image, one byte a texel, into `texture`, read texel for texel (nearest,
+// clamped), leaving the bound texture and the unpacking state as they were.
+void uploadAlpha(GLuint texture, int width, int height, const uint8_t* alpha) {
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  glPopClientAttrib();
+}
+
+}  // namespace
+
 bool ZvFontAtlas::build(ZvFont& font, uint16_t first, int count) {
   std::vector<ZvGlyphImage> images(static_cast<size_t>(std::max(0, count)));
   for (int k = 0; k < count; ++k)
@@ -120,22 +144,7 @@ bool ZvFontAtlas::build(ZvFont& font, uint16_t first, int count) {
   layout_ = ZvAtlasLayout::make(images, first);
   if (texture_ == 0) glGenTextures(1, &texture_);
   if (texture_ == 0) return false;
-  GLint bound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, layout_.width, layout_.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-               layout_.alpha.data());
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-  glPopClientAttrib();
+  uploadAlpha(texture_, layout_.width, layout_.height, layout_.alpha.data());
   return true;
 }
 
@@ -272,22 +281,7 @@ const ZvFontAtlas::KeptLine* ZvFontAtlas::keptLine(std::string_view text) {
   line->image = ZvLineImage::make(layout_, text);
   line->lastUse = ++uses_;
   if (line->image.width > 0 && line->image.height > 0) {
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glBindTexture(GL_TEXTURE_2D, line->texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, line->image.width, line->image.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                 line->image.alpha.data());
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-    glPopClientAttrib();
+    uploadAlpha(line->texture, line->image.width, line->image.height, line->image.alpha.data());
   }
   line->image.alpha = {};
   return line;
