@@ -47,6 +47,19 @@ class GlDraw : public ::testing::Test {
 testsupport::GlContext* GlDraw::context = nullptr;
 bool GlDraw::ready = false;
 
+// One unit a pixel, untextured and unlit, no depth test: where text is drawn.
+void textSpace() {
+  glViewport(0, 0, kWidth, kHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, 0, kHeight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+}
+
 std::vector<uint8_t> readColour() {
   std::vector<uint8_t> px(kWidth * kHeight * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -463,15 +476,7 @@ TEST_F(GlDraw, AtlasTextMatchesTheBitmapLists) {
     ASSERT_TRUE(font->makeGLDisplayListFirst(32, 95, base));
     ZvFontAtlas atlas;
     ASSERT_TRUE(atlas.build(*font, 32, 95));
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, 0, kHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    textSpace();
     const std::string text = "Hole 4, 571/571 Yards {Par 5} ~|`";
     struct Place {
       float x, y;
@@ -529,15 +534,7 @@ TEST_F(GlDraw, KeptLineMatchesTheGlyphQuads) {
     ASSERT_NE(font, nullptr);
     ZvFontAtlas atlas;
     ASSERT_TRUE(atlas.build(*font, 32, 95));
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, 0, kHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    textSpace();
     struct Case {
       std::string text;
       float x, y;

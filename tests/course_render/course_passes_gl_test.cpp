@@ -84,6 +84,30 @@ class PassesGl : public ::testing::Test {
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
     return n;
   }
+  // How many bytes of two pictures differ by more than two steps.
+  static int beyondRounding(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 2;
+    return n;
+  }
+  // Slopes on the fairway (columns 0-3, class 1), so that its rough overlay lies on pure cells.
+  void slopeTheFairway() {
+    for (size_t k = 0; k < course_.vertexCount.size(); ++k)
+      course_.vertexCount[k] = ZvVector(0.3f, -(0.9f + 0.03f * static_cast<float>(k % 4)), 0.1f);
+  }
+  // The reflecting path's land, with or without rough shading, and the rough overlay over it in
+  // black (so that it darkens) when asked.
+  std::vector<unsigned char> landWithOverlay(bool shade, bool overlay) {
+    view_.roughShade = shade;
+    camera();
+    renderLevel2reflectwater0(course_, view_, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
+    if (overlay) {
+      glBindTexture(GL_TEXTURE_2D, view_.texture[kSlotGrassShade3]);
+      renderLevel2reflectwater0RoughShading(course_, view_, 0, 0, 0, 0, 0, false, 1);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return pixels();
+  }
   // The arrays send layered cells once with the alpha of all their layers: the colour is the
   // layered one but for the rounding of each of the eight layers to the frame buffer's steps,
   // and for a few pixels on the edges of folded cells. The channels of two pictures that differ
@@ -237,25 +261,8 @@ TEST_F(PassesGl, ListsAreRecordedOnceReplayedAndRecordedAgainAfterAReset) {
 // cells, and the overlay pass then leaves those cells out: the picture is the one the overlay
 // pass drawn over the plain twin gives. Switching the shading off records plain lists again.
 TEST_F(PassesGl, RoughOverlayOnThePureCellsIsDrawnWithThemAndLeavesThePictureAsItWas) {
-  // Slopes on the fairway (columns 0-3, class 1), so that its overlay lies on the pure cells.
-  for (size_t k = 0; k < course_.vertexCount.size(); ++k)
-    course_.vertexCount[k] = ZvVector(0.3f, -(0.9f + 0.03f * static_cast<float>(k % 4)), 0.1f);
-  auto draw = [&](bool shade, bool overlay) {
-    view_.roughShade = shade;
-    camera();
-    renderLevel2reflectwater0(course_, view_, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
-    if (overlay) {
-      glBindTexture(GL_TEXTURE_2D, view_.texture[kSlotGrassShade3]);  // black: the overlay darkens
-      renderLevel2reflectwater0RoughShading(course_, view_, 0, 0, 0, 0, 0, false, 1);
-    }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    return pixels();
-  };
-  auto beyondRounding = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 2;
-    return n;
-  };
+  slopeTheFairway();
+  auto draw = [&](bool shade, bool overlay) { return landWithOverlay(shade, overlay); };
   course_.resetListMade();
   const auto bare = draw(false, false);
   const auto overPlain = draw(false, true);  // plain twin lists, the overlay with its pure cells
@@ -270,24 +277,10 @@ TEST_F(PassesGl, RoughOverlayOnThePureCellsIsDrawnWithThemAndLeavesThePictureAsI
 }
 
 TEST_F(PassesGl, RoughOverlayLiesOnTheCoarseGroundItIsDrawnOver) {
-  for (size_t k = 0; k < course_.vertexCount.size(); ++k)
-    course_.vertexCount[k] = ZvVector(0.3f, -(0.9f + 0.03f * static_cast<float>(k % 4)), 0.1f);
+  slopeTheFairway();
   auto draw = [&](bool shade, bool overlay) {
-    view_.roughShade = shade;
     course_.resetListMade();
-    camera();
-    renderLevel2reflectwater0(course_, view_, 0, 0, 0, 0, 0, false, ZvVector(0, 0, 0));
-    if (overlay) {
-      glBindTexture(GL_TEXTURE_2D, view_.texture[kSlotGrassShade3]);  // black: the overlay darkens
-      renderLevel2reflectwater0RoughShading(course_, view_, 0, 0, 0, 0, 0, false, 1);
-    }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    return pixels();
-  };
-  auto beyondRounding = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > 2;
-    return n;
+    return landWithOverlay(shade, overlay);
   };
   const auto fine = draw(false, true);
   // Every piece coarse, whatever its error: the fairway's blocks merge over the bumps.
