@@ -476,9 +476,15 @@ struct RenderCache {
 
   bool waterBuilt = false;
   float waterSurface = -1, waterEdge = -1;
+  // The surface's corners, each kept once, and its shore, open water and skirts as triangles
+  // over them (see shareRows).
   std::vector<float> waterPos, waterColor, waterNormal;
   std::vector<uint32_t> waterField;  // two indices per vertex
-  GLsizei shoreCount = 0, openCount = 0, skirtCount = 0;
+  std::vector<uint32_t> waterIndex;
+  struct WaterPart {
+    GLsizei first = 0, count = 0;  // indices
+    GLuint lo = 0, hi = 0;         // the corners they reach
+  } shore, open, skirts;
 
   bool greenBuilt = false;
   std::vector<float> greenPos, greenColor;
@@ -792,14 +798,24 @@ struct TerrainRecording {
   void cells(VertexSink& out, const CellRange& range, const float* tracked = nullptr) const {
     ImmediateSink blended(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
     Tee b(blended, out);
+    // A pair with no cells in the range sets no state: each pair's set-up is whole, and the
+    // units are reset after the last, so the lists replay a few state changes per piece instead
+    // of every pair's.
+    VertexList quads;
     for (int a = 0; a < 5; ++a)
       for (int bb = 0; bb < 5; ++bb) {
         if (!pairInList(kind, a, bb)) continue;
+        quads.vertices.clear();
+        emitBlendedCells(course, a, bb, quads, range);
+        if (quads.vertices.empty()) continue;
         setupBlendUnits(slot(a), slot(bb));
         glBegin(GL_QUADS);
-        emitBlendedCells(course, a, bb, b, range);
+        for (const RenderVertex& v : quads.vertices) b.vertex(v);
         glEnd();
       }
+    // Unit 0 textured as a pair's set-up leaves it, for the pure cells, with or without pairs.
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
     if (tracked != nullptr) glColor4fv(tracked);
     resetUnits();
   }
@@ -1038,22 +1054,39 @@ std::vector<ScreenBox> waterBedCover(level& course) {
 
 void buildWaterArrays(level& course, RenderCache& c, WaterStrength s) {
   const WaterSurfaceGeometry geo = buildWaterSurface(course, s);
-  c.waterPos.clear();
-  c.waterColor.clear();
-  c.waterField.clear();
+  // Position, colour and ripple-field index of every corner in drawing order.
+  constexpr size_t kWidth = 9;
+  std::vector<float> rows;
   // The shore layer is added kMixedLayers times over: with the surface's additive blend, once
   // at kMixedLayers times the alpha adds the same light and shades a fraction of the fragments.
   for (const auto* part : {&geo.shore, &geo.open, &geo.skirts})
     for (const WaterPoint& w : *part) {
       const float a = part == &geo.shore ? std::min(1.0f, w.v.a * static_cast<float>(kMixedLayers)) : w.v.a;
-      c.waterPos.insert(c.waterPos.end(), {w.v.x, w.v.y, w.v.z});
-      c.waterColor.insert(c.waterColor.end(), {w.v.r, w.v.g, w.v.b, a});
-      c.waterField.push_back(static_cast<uint32_t>(w.fieldP));
-      c.waterField.push_back(static_cast<uint32_t>(w.fieldQ));
+      rows.insert(rows.end(), {w.v.x, w.v.y, w.v.z, w.v.r, w.v.g, w.v.b, a, static_cast<float>(w.fieldP),
+                               static_cast<float>(w.fieldQ)});
     }
-  c.shoreCount = static_cast<GLsizei>(geo.shore.size());
-  c.openCount = static_cast<GLsizei>(geo.open.size());
-  c.skirtCount = static_cast<GLsizei>(geo.skirts.size());
+  const SharedRows shared = shareRows(rows, kWidth);
+  c.waterPos.clear();
+  c.waterColor.clear();
+  c.waterField.clear();
+  for (uint32_t r : shared.kept) {
+    const float* row = rows.data() + static_cast<size_t>(r) * kWidth;
+    c.waterPos.insert(c.waterPos.end(), row, row + 3);
+    c.waterColor.insert(c.waterColor.end(), row + 3, row + 7);
+    c.waterField.push_back(static_cast<uint32_t>(row[7]));
+    c.waterField.push_back(static_cast<uint32_t>(row[8]));
+  }
+  c.waterIndex.clear();
+  size_t quad = 0;
+  for (auto [part, points] : {std::pair{&c.shore, &geo.shore}, std::pair{&c.open, &geo.open}, std::pair{&c.skirts, &geo.skirts}}) {
+    part->first = static_cast<GLsizei>(c.waterIndex.size());
+    quadTriangles(shared, quad, points->size() / 4, c.waterIndex);
+    quad += points->size() / 4;
+    part->count = static_cast<GLsizei>(c.waterIndex.size()) - part->first;
+    const auto [lo, hi] = std::minmax_element(c.waterIndex.begin() + part->first, c.waterIndex.end());
+    part->lo = part->count > 0 ? *lo : 0;
+    part->hi = part->count > 0 ? *hi : 0;
+  }
   c.waterNormal.assign(c.waterPos.size(), 1.0f);
   c.waterSurface = s.surface;
   c.waterEdge = s.edge;
@@ -1486,11 +1519,15 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glVertexPointer(3, GL_FLOAT, 0, c.waterPos.data());
   glNormalPointer(GL_FLOAT, 0, c.waterNormal.data());
   glColorPointer(4, GL_FLOAT, 0, c.waterColor.data());
-  if (c.shoreCount > 0) glDrawArrays(GL_QUADS, 0, c.shoreCount);
-  if (c.openCount > 0) glDrawArrays(GL_QUADS, c.shoreCount, c.openCount);
+  auto draw = [&c](const RenderCache::WaterPart& part) {
+    if (part.count > 0)
+      glDrawRangeElements(GL_TRIANGLES, part.lo, part.hi, part.count, GL_UNSIGNED_INT, c.waterIndex.data() + part.first);
+  };
+  draw(c.shore);
+  draw(c.open);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  if (c.skirtCount > 0) glDrawArrays(GL_QUADS, c.shoreCount + c.openCount, c.skirtCount);
+  draw(c.skirts);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
