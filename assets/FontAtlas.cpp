@@ -176,7 +176,7 @@ struct RasterAt {
 // and texels without ink are dropped, as a bitmap's zero bits are. Window coordinates.
 void beginWindowText(const RasterAt& at, unsigned texture) {
   glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT | GL_POLYGON_BIT |
-               GL_CURRENT_BIT | GL_SCISSOR_BIT);
+               GL_CURRENT_BIT);
   switchOffTextureUnits();
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -298,42 +298,28 @@ void ZvFontAtlas::drawLine(std::string_view text) {
   }
   const ZvLineImage& img = line->image;
   if (!img.spans.empty()) {
-    // Each span is one triangle twice its size, cut to the span by the scissor: a quad's two
-    // triangles would both be shaded in every block along its diagonal. Under a scissor of the
-    // caller's own the spans are plain quads.
-    const bool ownScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_FALSE;
+    // The spans go as plain quads in one draw. Each quad's two triangles are both shaded in
+    // every block along its diagonal, but cutting each span to one scissored triangle costs a
+    // state change and a draw per span, which the submitting thread pays more dearly for.
     beginWindowText(at, line->texture);
     const float W = static_cast<float>(img.width), H = static_cast<float>(img.height);
     const float z = at.z(), x = at.x(), y = at.y();
-    if (ownScissor) glEnable(GL_SCISSOR_TEST);
+    glBegin(GL_QUADS);
     for (const ZvLineImage::Span& s : img.spans) {
       const float x0 = x + static_cast<float>(s.x0), y0 = y + static_cast<float>(s.y0);
       const float w = static_cast<float>(s.x1 - s.x0), h = static_cast<float>(s.y1 - s.y0);
       const float s0 = static_cast<float>(s.x0) / W, t0 = static_cast<float>(s.y0) / H;
       const float sw = w / W, th = h / H;
-      if (ownScissor) {
-        glScissor(static_cast<GLint>(x0), static_cast<GLint>(y0), s.x1 - s.x0, s.y1 - s.y0);
-        glBegin(GL_TRIANGLES);
-        glTexCoord2f(s0, t0);
-        glVertex3f(x0, y0, z);
-        glTexCoord2f(s0 + 2 * sw, t0);
-        glVertex3f(x0 + 2 * w, y0, z);
-        glTexCoord2f(s0, t0 + 2 * th);
-        glVertex3f(x0, y0 + 2 * h, z);
-        glEnd();
-      } else {
-        glBegin(GL_QUADS);
-        glTexCoord2f(s0, t0);
-        glVertex3f(x0, y0, z);
-        glTexCoord2f(s0 + sw, t0);
-        glVertex3f(x0 + w, y0, z);
-        glTexCoord2f(s0 + sw, t0 + th);
-        glVertex3f(x0 + w, y0 + h, z);
-        glTexCoord2f(s0, t0 + th);
-        glVertex3f(x0, y0 + h, z);
-        glEnd();
-      }
+      glTexCoord2f(s0, t0);
+      glVertex3f(x0, y0, z);
+      glTexCoord2f(s0 + sw, t0);
+      glVertex3f(x0 + w, y0, z);
+      glTexCoord2f(s0 + sw, t0 + th);
+      glVertex3f(x0 + w, y0 + h, z);
+      glTexCoord2f(s0, t0 + th);
+      glVertex3f(x0, y0 + h, z);
     }
+    glEnd();
     endWindowText(at, static_cast<float>(img.width));
   } else {
     advanceRaster(at, static_cast<float>(img.width));  // no ink: only the position moves

@@ -514,13 +514,16 @@ struct RenderCache {
   struct BedBatch {
     enum Kind { Blended, Pure, SkirtEdges, SkirtCorners } kind;
     int a = 0, b = 0;  // the classes of a blended batch
-    GLint first = 0;
+    GLint first = 0;     // its quads' first corner and corners in drawing order
     GLsizei count = 0;
+    GLuint lo = 0, hi = 0;  // the kept corners its triangles reach
   };
   bool bedArraysBuilt = false;
   std::vector<BedBatch> bedBatches;
   std::vector<float> bedPos, bedNormal, bedColor, bedTex0, bedTex1, bedFade, bedSky;
-  std::vector<GLuint> bedIndex;  // each quad (q … q + 3) as the triangles (q, q+1, q+3), (q+1, q+2, q+3)
+  // The corners each kept once (see shareRows), and each quad as the triangles over its kept
+  // corners (0, 1, 3), (1, 2, 3).
+  std::vector<GLuint> bedIndex;
   float bedTracked[4] = {0.32f, 0.32f, 0.32f, 1};
   GLuint skyCube = 0, fadeRamp = 0;
   bool skyCubeMade = false;  // made again whenever the lists are recorded
@@ -792,14 +795,24 @@ struct TerrainRecording {
   void cells(VertexSink& out, const CellRange& range, const float* tracked = nullptr) const {
     ImmediateSink blended(ImmediateSink::kNormal | ImmediateSink::kMultiTex | ImmediateSink::kColor);
     Tee b(blended, out);
+    // A pair with no cells in the range sets no state: each pair's set-up is whole, and the
+    // units are reset after the last, so the lists replay a few state changes per piece instead
+    // of every pair's.
+    VertexList quads;
     for (int a = 0; a < 5; ++a)
       for (int bb = 0; bb < 5; ++bb) {
         if (!pairInList(kind, a, bb)) continue;
+        quads.vertices.clear();
+        emitBlendedCells(course, a, bb, quads, range);
+        if (quads.vertices.empty()) continue;
         setupBlendUnits(slot(a), slot(bb));
         glBegin(GL_QUADS);
-        emitBlendedCells(course, a, bb, b, range);
+        for (const RenderVertex& v : quads.vertices) b.vertex(v);
         glEnd();
       }
+    // Unit 0 textured as a pair's set-up leaves it, for the pure cells, with or without pairs.
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
     if (tracked != nullptr) glColor4fv(tracked);
     resetUnits();
   }
@@ -1231,9 +1244,39 @@ void buildBedArrays(level& course, RenderCache& c) {
   add(RenderCache::BedBatch::SkirtEdges, 0, 0, edges);
   emitSkirtCorners(course, level::kWater, TerrainForm::Twin, corners);
   add(RenderCache::BedBatch::SkirtCorners, 0, 0, corners);
-  c.bedSky.assign(c.bedPos.size(), 0.0f);
+  // Every corner once: the sky's coordinates are made for each kept corner a frame, and the GL
+  // lights each once per draw.
+  constexpr size_t kWidth = 15;
+  const size_t quadCorners = c.bedPos.size() / 3;
+  std::vector<float> rows;
+  rows.reserve(quadCorners * kWidth);
+  for (size_t v = 0; v < quadCorners; ++v) {
+    rows.insert(rows.end(), c.bedPos.begin() + 3 * v, c.bedPos.begin() + 3 * v + 3);
+    rows.insert(rows.end(), c.bedNormal.begin() + 3 * v, c.bedNormal.begin() + 3 * v + 3);
+    rows.insert(rows.end(), c.bedColor.begin() + 4 * v, c.bedColor.begin() + 4 * v + 4);
+    rows.insert(rows.end(), c.bedTex0.begin() + 2 * v, c.bedTex0.begin() + 2 * v + 2);
+    rows.insert(rows.end(), c.bedTex1.begin() + 2 * v, c.bedTex1.begin() + 2 * v + 2);
+    rows.push_back(c.bedFade[v]);
+  }
+  const SharedRows shared = shareRows(rows, kWidth);
+  for (auto* v : {&c.bedPos, &c.bedNormal, &c.bedColor, &c.bedTex0, &c.bedTex1, &c.bedFade}) v->clear();
+  for (uint32_t r : shared.kept) {
+    const float* row = rows.data() + static_cast<size_t>(r) * kWidth;
+    c.bedPos.insert(c.bedPos.end(), row, row + 3);
+    c.bedNormal.insert(c.bedNormal.end(), row + 3, row + 6);
+    c.bedColor.insert(c.bedColor.end(), row + 6, row + 10);
+    c.bedTex0.insert(c.bedTex0.end(), row + 10, row + 12);
+    c.bedTex1.insert(c.bedTex1.end(), row + 12, row + 14);
+    c.bedFade.push_back(row[14]);
+  }
   c.bedIndex.clear();
-  for (GLuint q = 0; q + 4 <= c.bedPos.size() / 3; q += 4) c.bedIndex.insert(c.bedIndex.end(), {q, q + 1, q + 3, q + 1, q + 2, q + 3});
+  quadTriangles(shared, 0, quadCorners / 4, c.bedIndex);
+  for (RenderCache::BedBatch& b : c.bedBatches) {
+    const auto first = c.bedIndex.begin() + b.first / 4 * 6, last = first + b.count / 4 * 6;
+    b.lo = *std::min_element(first, last);
+    b.hi = *std::max_element(first, last);
+  }
+  c.bedSky.assign(c.bedPos.size(), 0.0f);
   c.bedArraysBuilt = true;
 }
 
@@ -1339,8 +1382,8 @@ void drawWaterBedWithSky(level& course, const CourseRenderView& sender, float sk
   // (see bedIndex), so the two have the same depths and the overlay wins the depth test as it
   // does over list0 (quads drawn from arrays are cut along the other diagonal, and the cells,
   // seldom flat, would then fight with the overlay).
-  auto draw = [&c](GLint first, GLsizei count) {
-    glDrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_INT, c.bedIndex.data() + first / 4 * 6);
+  auto draw = [&c](const RenderCache::BedBatch& b) {
+    glDrawRangeElements(GL_TRIANGLES, b.lo, b.hi, b.count / 4 * 6, GL_UNSIGNED_INT, c.bedIndex.data() + b.first / 4 * 6);
   };
   // The blended cells (see TerrainRecording::cells), then the pure cells and skirts lit with the
   // colour the material tracked last.
@@ -1352,7 +1395,7 @@ void drawWaterBedWithSky(level& course, const CourseRenderView& sender, float sk
   for (const RenderCache::BedBatch& b : c.bedBatches) {
     if (b.kind != RenderCache::BedBatch::Blended) continue;
     setupBlendUnits(tex(sender, b.a), tex(sender, b.b));
-    draw(b.first, b.count);
+    draw(b);
   }
   glDisableClientState(GL_COLOR_ARRAY);
   texCoords(GL_TEXTURE1, 0, nullptr);
@@ -1361,7 +1404,7 @@ void drawWaterBedWithSky(level& course, const CourseRenderView& sender, float sk
   glEnable(GL_CULL_FACE);
   glBindTexture(GL_TEXTURE_2D, tex(sender, level::kWater));
   for (const RenderCache::BedBatch& b : c.bedBatches)
-    if (b.kind == RenderCache::BedBatch::Pure) draw(b.first, b.count);
+    if (b.kind == RenderCache::BedBatch::Pure) draw(b);
   // Skirts: unit 1 mixes towards the horizon colour by the fog's factor along their fog
   // coordinate (SkirtFade's linear fog), which its 1D texture holds.
   glDisable(GL_CULL_FACE);
@@ -1385,7 +1428,7 @@ void drawWaterBedWithSky(level& course, const CourseRenderView& sender, float sk
   texCoords(GL_TEXTURE1, 1, c.bedFade.data());
   for (const RenderCache::BedBatch& b : c.bedBatches)
     if (b.kind == RenderCache::BedBatch::SkirtEdges || b.kind == RenderCache::BedBatch::SkirtCorners)
-      draw(b.first, b.count);
+      draw(b);
   glPopAttrib();
 
   texCoords(GL_TEXTURE1, 0, nullptr);
@@ -1486,6 +1529,10 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glVertexPointer(3, GL_FLOAT, 0, c.waterPos.data());
   glNormalPointer(GL_FLOAT, 0, c.waterNormal.data());
   glColorPointer(4, GL_FLOAT, 0, c.waterColor.data());
+  // Quads as they are, in these three draws: drawn by index over shared corners, the surface
+  // wins the depth test against the bed in other places near some shores (the software
+  // renderer takes the vertices in other runs, some of them the way that clips), and the water
+  // there looks different.
   if (c.shoreCount > 0) glDrawArrays(GL_QUADS, 0, c.shoreCount);
   if (c.openCount > 0) glDrawArrays(GL_QUADS, c.shoreCount, c.openCount);
   glDisable(GL_DEPTH_TEST);

@@ -1,6 +1,8 @@
 #include "course/render/WaterGeometry.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 #include "course/render/OverlayGeometry.h"
 #include "course/render/TerrainGeometry.h"
@@ -17,6 +19,40 @@ float stripFraction(int k) {
   if (k <= 0 || n <= 0) return 0.0f;
   if (k >= n) return 1.0f;
   return static_cast<float>(k * (k + 1) / 2) / static_cast<float>(n * (n + 1) / 2);
+}
+
+SharedRows shareRows(const std::vector<float>& rows, size_t width) {
+  SharedRows out;
+  if (width == 0) return out;
+  const size_t n = rows.size() / width;
+  out.slotOf.resize(n);
+  const float* data = rows.data();
+  auto rowOf = [data, width](uint32_t r) { return data + static_cast<size_t>(r) * width; };
+  auto hash = [&](uint32_t r) {
+    uint64_t h = 1469598103934665603ull;
+    const float* row = rowOf(r);
+    for (size_t k = 0; k < width; ++k) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, row + k, sizeof bits);
+      h = (h ^ bits) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 32));
+  };
+  auto same = [&](uint32_t a, uint32_t b) { return std::memcmp(rowOf(a), rowOf(b), width * sizeof(float)) == 0; };
+  std::unordered_map<uint32_t, uint32_t, decltype(hash), decltype(same)> slots(n, hash, same);
+  for (uint32_t r = 0; r < n; ++r) {
+    const auto [it, added] = slots.try_emplace(r, static_cast<uint32_t>(out.kept.size()));
+    if (added) out.kept.push_back(r);
+    out.slotOf[r] = it->second;
+  }
+  return out;
+}
+
+void quadTriangles(const SharedRows& shared, size_t first, size_t count, std::vector<uint32_t>& out) {
+  for (size_t q = first; q < first + count; ++q) {
+    const uint32_t* c = shared.slotOf.data() + 4 * q;
+    out.insert(out.end(), {c[0], c[1], c[3], c[1], c[2], c[3]});
+  }
 }
 
 bool rippleFieldReady(const level& c) {

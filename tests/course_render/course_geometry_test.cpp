@@ -442,6 +442,38 @@ TEST(WaterSurface, KeptGeometrySendsWhatTheCellWalkSends) {
   }
 }
 
+// Quads over shared corners: a corner is kept once only when every bit of its attributes is the
+// same (0 and −0 differ, as a GL would light them alike but a depth or a texture coordinate
+// might not), and each quad's two triangles reach exactly its own corners, cut (0, 1, 3), (1, 2, 3).
+TEST(SharedCorners, OnlyIdenticalRowsShareAndEachQuadKeepsItsCorners) {
+  // Rows of two floats; two quads with an edge in common, then a quad whose corners differ from
+  // the first quad's only by the sign of a zero or in the last bit.
+  const float next = std::nextafter(1.0f, 2.0f);
+  const std::vector<float> rows = {0, 0, 1, 0, 1, 1, 0, 1,            // quad 0
+                                   1, 0, 2, 0, 2, 1, 1, 1,            // quad 1: shares (1, 0), (1, 1)
+                                   -0.0f, 0, 1, -0.0f, next, 1, 0, 1};  // quad 2: one row repeats
+  const SharedRows shared = shareRows(rows, 2);
+  ASSERT_EQ(shared.slotOf.size(), 12u);
+  EXPECT_EQ(shared.kept.size(), 9u);  // 4 + 2 + 3 new rows
+  for (size_t r = 0; r < shared.slotOf.size(); ++r) {
+    const uint32_t k = shared.kept[shared.slotOf[r]];
+    EXPECT_EQ(std::memcmp(&rows[2 * r], &rows[2 * k], 2 * sizeof(float)), 0) << "row " << r;
+  }
+  EXPECT_EQ(shared.slotOf[4], shared.slotOf[1]);
+  EXPECT_EQ(shared.slotOf[7], shared.slotOf[2]);
+  EXPECT_EQ(shared.slotOf[11], shared.slotOf[3]);
+  EXPECT_NE(shared.slotOf[8], shared.slotOf[0]);
+  EXPECT_NE(shared.slotOf[9], shared.slotOf[1]);
+  EXPECT_NE(shared.slotOf[10], shared.slotOf[2]);
+
+  std::vector<uint32_t> triangles;
+  quadTriangles(shared, 1, 2, triangles);  // quads 1 and 2 only
+  ASSERT_EQ(triangles.size(), 12u);
+  const int corner[6] = {0, 1, 3, 1, 2, 3};
+  for (size_t q = 0; q < 2; ++q)
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(triangles[6 * q + k], shared.slotOf[4 * (q + 1) + corner[k]]);
+}
+
 // --- Shore overlay ------------------------------------------------------------------------------
 
 TEST(ShoreOverlay, LandTextureFadesOutTowardsTheWaterCorners) {

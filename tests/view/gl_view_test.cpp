@@ -1,10 +1,12 @@
 // The view in a real window under Xvfb: windowed and full screen, every texture, several holes,
 // and graphics reloads and new views that give back what they made.
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -254,5 +256,61 @@ TEST(ViewWindow, ASoftwareRendererGetsNoAnisotropicFiltering) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Spheres and disks drawn from the renderer's recorded lists lay the pixels the GLU calls lay
+// directly, each shape keeps a list of its own (a second size is not drawn from the first's),
+// and the lists go with the quadrics.
+TEST(ViewWindow, RecordedQuadricShapesDrawAsTheDirectCalls) {
+  WindowRound r;
+  ASSERT_TRUE(r.window);
+  auto& gl = static_cast<view::GLRenderer&>(*r.h.renderer);
+  gl.makeQuadrics();
+  int w = 0, h = 0;
+  r.window->drawableSize(w, h);
+  auto picture = [&](auto draw) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.1, 0.1, -0.0625, 0.0625, 0.1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -1.5f);
+    glRotatef(35, 1, 0.4f, 0);
+    glColor3f(0.3f, 0.8f, 0.5f);
+    draw();
+    glFinish();
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  const std::vector<unsigned char> none = picture([] {});
+  const struct {
+    const char* name;
+    std::function<void()> recorded, direct;
+  } cases[] = {
+      {"sphere", [&] { gl.sphere(1, 0.32, 12, 12); }, [&] { gluSphere(gl.quadric(1), 0.32, 12, 12); }},
+      {"smaller sphere", [&] { gl.sphere(1, 0.2, 12, 12); }, [&] { gluSphere(gl.quadric(1), 0.2, 12, 12); }},
+      {"disk", [&] { gl.disk(3, 0, 0.3, 8, 8); }, [&] { gluDisk(gl.quadric(3), 0, 0.3, 8, 8); }},
+      {"ring", [&] { gl.disk(3, 0.1, 0.3, 8, 8); }, [&] { gluDisk(gl.quadric(3), 0.1, 0.3, 8, 8); }},
+  };
+  for (int pass = 0; pass < 2; ++pass)  // recorded on the first pass, replayed on the second
+    for (const auto& c : cases) {
+      const std::vector<unsigned char> want = picture(c.direct);
+      ASSERT_NE(want, none) << c.name;
+      EXPECT_EQ(picture(c.recorded), want) << c.name << ", pass " << pass;
+    }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  gl.deleteQuadrics();
+  EXPECT_EQ(picture([&] { gl.sphere(1, 0.32, 12, 12); }), none);  // no quadric: nothing drawn
+  gl.makeQuadrics();
+  EXPECT_NE(picture([&] { gl.sphere(1, 0.32, 12, 12); }), none);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -371,25 +371,24 @@ void glView::drawnewaim() {
 
 namespace {
 
-void spherePair(GLUquadric* q) {
-  if (!q) return;
+void spherePair(GLRenderer& gl) {
   for (float x : {4.5f, -4.5f}) {
     glPushMatrix();
     glTranslatef(x, 0, 0);
     glRotatef(90, 0, 1, 0);
     glRotatef(128, 0, 0, 1);
     glRotatef(249, 1, 0, 0);
-    gluSphere(q, 0.32, 12, 12);
+    gl.sphere(1, 0.32, 12, 12);
     glPopMatrix();
   }
 }
 
-void litSpheres(GLUquadric* q, const float ambient[4], const float diffuse[4]) {
+void litSpheres(GLRenderer& gl, const float ambient[4], const float diffuse[4]) {
   glEnable(GL_LIGHTING);
   glEnable(GL_COLOR_MATERIAL);
   glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
   glColor4fv(diffuse);
-  spherePair(q);
+  spherePair(gl);
   const float after[4] = {0.35f, 0.35f, 0.35f, 1};
   glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, after);
   glDisable(GL_COLOR_MATERIAL);
@@ -403,14 +402,14 @@ void glView::makeSpheres4() {
   auto* gl = dynamic_cast<GLRenderer*>(&services().renderer);
   if (!gl) return;
   const float a[4] = {0, 0.25f, 0, 1}, d[4] = {0, 0.75f, 0, 1};
-  litSpheres(gl->quadric(1), a, d);
+  litSpheres(*gl, a, d);
 }
 
 void glView::makeSpheres3() {
   auto* gl = dynamic_cast<GLRenderer*>(&services().renderer);
   if (!gl) return;
   const float a[4] = {0, 0, 0.25f, 1}, d[4] = {0, 0, 0.75f, 1};
-  litSpheres(gl->quadric(1), a, d);
+  litSpheres(*gl, a, d);
 }
 
 void glView::makeSpheres2() {
@@ -418,7 +417,7 @@ void glView::makeSpheres2() {
   if (!gl) return;
   glColor4f(0.3f, 0.3f, 0.3f, 1);
   const float a[4] = {0.1f, 0.1f, 0.1f, 1}, d[4] = {0.2f, 0.2f, 0.2f, 1};
-  litSpheres(gl->quadric(1), a, d);
+  litSpheres(*gl, a, d);
   glColor4f(0.3f, 0.3f, 0.3f, 1);
 }
 
@@ -1131,9 +1130,9 @@ class SceneDrawer {
         glTranslatef(pt.x + 0.24f, pt.y - 0.18f, 0);
         if (v_.showMarkers) {
           glColor3fv(kDark[k]);
-          gluDisk(q, 0, 0.011, 8, 8);
+          gl_.disk(3, 0, 0.011, 8, 8);
           glColor3fv(kBright[k]);
-          gluDisk(q, 0, 0.0055, 8, 8);
+          gl_.disk(3, 0, 0.0055, 8, 8);
         }
         glPopMatrix();
       }
@@ -1149,7 +1148,7 @@ class SceneDrawer {
         glPushMatrix();
         glTranslatef(pt.x + 0.24f, pt.y - 0.18f, 0);
         glColor3fv(kPlayer[who]);
-        gluDisk(q, 0, 0.01, 8, 8);
+        gl_.disk(3, 0, 0.01, 8, 8);
         glColor3f(1, 1, 1);
         // The reach sector is an aiming aid too: none once the golfer has holed out.
         const bool aiming = v_.swingPhase != 3 && !v_.finished[who] && v_.waitingForKey == 0 && !v_.ballGoingIn &&

@@ -81,10 +81,37 @@ void GLRenderer::makeQuadrics() {
 }
 
 void GLRenderer::deleteQuadrics() {
+  for (const auto& [key, list] : shapes_) glDeleteLists(list, 1);
+  shapes_.clear();
   for (GLUquadric*& q : quadrics_) {
     if (q) gluDeleteQuadric(q);
     q = nullptr;
   }
+}
+
+unsigned GLRenderer::shapeList(const ShapeKey& key) {
+  const auto [kind, i, a, b, slices, n] = key;
+  GLUquadric* q = quadric(i);
+  if (!q) return 0;
+  if (const auto it = shapes_.find(key); it != shapes_.end()) return it->second;
+  const unsigned list = glGenLists(1);
+  if (list == 0) return 0;
+  glNewList(list, GL_COMPILE);
+  if (kind == 0)
+    gluSphere(q, a, slices, n);
+  else
+    gluDisk(q, a, b, slices, n);
+  glEndList();
+  shapes_.emplace(key, list);
+  return list;
+}
+
+void GLRenderer::sphere(int i, double radius, int slices, int stacks) {
+  if (const unsigned list = shapeList({0, i, radius, 0.0, slices, stacks})) glCallList(list);
+}
+
+void GLRenderer::disk(int i, double inner, double outer, int slices, int loops) {
+  if (const unsigned list = shapeList({1, i, inner, outer, slices, loops})) glCallList(list);
 }
 
 void GLRenderer::setFogFixed(const float* color) {

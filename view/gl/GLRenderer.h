@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "view/gl/Renderer.h"
 
@@ -27,6 +28,13 @@ class GLRenderer final : public Renderer {
   // quadric(1) .. quadric(6); null before makeQuadrics.
   GLUquadric* quadric(int i) const { return (i >= 1 && i <= 6) ? quadrics_[i - 1] : nullptr; }
 
+  // gluSphere / gluDisk with quadric(i), from a display list recorded at the shape's first use
+  // (replaying recorded vertices costs a software GL far less than taking them call by call).
+  // The same vertices, normals and texture coordinates as the direct call. Not inside a list
+  // being recorded. Nothing without the quadric.
+  void sphere(int i, double radius, int slices, int stacks);
+  void disk(int i, double inner, double outer, int slices, int loops);
+
   void setFixedState(float clearAlpha) override;
   void makeQuadrics() override;
   void deleteQuadrics() override;
@@ -48,6 +56,11 @@ class GLRenderer final : public Renderer {
 
  private:
   GLUquadric* quadrics_[6] = {};
+  // The recorded shapes by kind (0 sphere, 1 disk), quadric and parameters; freed with the
+  // quadrics.
+  using ShapeKey = std::tuple<int, int, double, double, int, int>;
+  std::map<ShapeKey, unsigned> shapes_;
+  unsigned shapeList(const ShapeKey& key);
   // The glyph textures text is drawn from, by the list base buildFont returned for the font.
   std::map<unsigned, std::unique_ptr<ZvFontAtlas>> atlases_;
 };
