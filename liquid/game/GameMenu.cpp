@@ -261,6 +261,8 @@ int selectBuilding(GameMenu& menu) {
   if (!clicked) return 1;
   const int index = findButton(menu, menu.pressedId);
   if (index < 0 || !menu.buttons[index].visible) return 1;
+  // Whether the button is still down: a click shorter than a frame has been let go already.
+  const bool held = g.leftButton;
   g.leftButton = false;
   const int id = menu.pressedId;
   if (id >= 0 && id <= 255) {
@@ -280,8 +282,9 @@ int selectBuilding(GameMenu& menu) {
   if (id < 500 || id > 522) return 1;
   switch (id) {
     case 500:
+      // The menu opens once the button is let go (at once if it was).
       g.menuRequested = true;
-      g.leftButton = true;
+      g.leftButton = held;
       menu.mode() = 0;
       menu.selected() = 0;
       playSound(g, 2);

@@ -418,6 +418,31 @@ TEST_F(LiquidGame, KeyTapsShorterThanAFrameStillAct) {
   EXPECT_EQ(game->buildMenu.mode, 0) << "a right click shorter than a frame cancels placing";
 }
 
+TEST_F(LiquidGame, MenuOpensWhenLetGoAndLeavesNoClickBehind) {
+  // A press held over frames opens the menu at the release; a click shorter than a frame at the
+  // next frame. Either way the button ends up up, so nothing is left to act in the next level.
+  for (const bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "click shorter than a frame" : "press held over frames");
+    game->stepResult = 1;
+    game->menuRequested = false;
+    const cpVect p = buttonCentre(500);
+    handleMouse(*game, GLUT_LEFT_BUTTON, true, static_cast<int>(p.x), static_cast<int>(p.y));
+    if (quick) handleMouse(*game, GLUT_LEFT_BUTTON, false, static_cast<int>(p.x), static_cast<int>(p.y));
+    panel().pressedId = 0;
+    EXPECT_EQ(advanceFrame(*game), 1) << "the request is made during this frame";
+    EXPECT_TRUE(game->menuRequested);
+    EXPECT_EQ(game->leftButton, !quick);
+    if (!quick) {
+      EXPECT_EQ(advanceFrame(*game), 1) << "still held: the menu waits";
+      handleMouse(*game, GLUT_LEFT_BUTTON, false, static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    panel().pressedId = 0;
+    EXPECT_EQ(advanceFrame(*game), -1);
+    EXPECT_FALSE(game->menuRequested);
+    EXPECT_FALSE(game->leftButton);
+  }
+}
+
 TEST_F(LiquidGame, TheEndOfLevelRingsCircleTheButtonsTheMessageNames) {
   cpVect pos[2], size[2];
   const struct {
