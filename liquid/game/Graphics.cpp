@@ -1644,8 +1644,12 @@ void drawScene(Graphics& gr) {
   const std::function<void(const char*)> part = [&gr](const char* name) {
     if (gr.scenePart != nullptr) gr.scenePart(name);
   };
+  // The scene goes to the renderer in pieces: a software renderer rasterises one piece while
+  // this thread hands over the next, instead of starting only when the whole frame is handed
+  // over. The background and terrain, the panel and the drops are most of a frame's pixels.
   setPerspectiveView();
   drawStillLayer(gr, part);
+  glFlush();
   // What the rest of the scene starts from.
   resetSceneState();
   glEnable(GL_DEPTH_TEST);
@@ -1658,6 +1662,7 @@ void drawScene(Graphics& gr) {
     drawHUD(*g.gameMenu, g.gameMenu->pressedId);
     glPopMatrix();
   }
+  glFlush();
   const PreviewLook look = previewLook(g);
   // The world is drawn right of the panel only: drops, steam and shadows that pass behind it
   // stay behind it (the panel covers the left 0.2525 of the window, x -1 to -0.495).
@@ -1672,6 +1677,7 @@ void drawScene(Graphics& gr) {
   }
   part("drops");
   if (g.drawParticles) drawParticles(gr);
+  glFlush();
   part("structure shadows");
   const bool structureShadows = g.structureShadows && !zeroGravity(g);
   const bool terrainShadows = g.terrainShadows && !zeroGravity(g);

@@ -9,7 +9,8 @@
 // the simulation steps as often as real time asks, frames are paced and swapped as the game
 // does it, and the figures are the intervals from one shown frame to the next. Its CSV lines
 // also give where each frame's time went (see FramePhases): handing the drawing over, the
-// simulation steps, the wait before the swap and the swap, in ms, and the number of steps.
+// simulation steps, the wait before the swap and the swap, in ms, the number of steps, the
+// processor time of the frame over all threads and the game time after it.
 //   varnolt_frametime [--seconds S] [--levels Z-L,Z-L...] [--descriptions DIR] [--csv FILE]
 //                     [--shots DIR]   (a picture of each level at its busiest, as PPM)
 //                     [--live]
@@ -95,6 +96,7 @@ struct Sample {
   double cpuMs;
   FramePhases phases{};
   std::vector<PartCost> parts{};
+  float gameTime = 0;
 };
 
 // The parts of the frame being drawn: each is finished before the next begins.
@@ -168,7 +170,7 @@ Sample liveFrame(Gameplay& g) {
   const double c0 = cpuNow();
   for (const int before = displayed; displayed == before;) glutMainLoopEvent();
   const double t = now(), c1 = cpuNow();
-  const Sample s{(t - lastShown) * 1000.0, g.particleCount, (c1 - c0) * 1000.0, lastFramePhases};
+  const Sample s{(t - lastShown) * 1000.0, g.particleCount, (c1 - c0) * 1000.0, lastFramePhases, {}, g.gameTime};
   lastShown = t;
   return s;
 }
@@ -323,10 +325,11 @@ int main(int argc, char** argv) {
         if (out == nullptr) continue;
         std::fprintf(out, "%s,%d,%.3f", name.c_str(), s.particles, s.ms);
         if (live) {
-          // Where the frame's time went: drawing handed over, steps, wait, swap (ms); the steps.
+          // Where the frame's time went: drawing handed over, steps, wait, swap (ms); the steps;
+          // the processor time over all threads (ms) and the game time after the frame (s).
           const FramePhases& f = s.phases;
-          std::fprintf(out, ",%.3f,%.3f,%.3f,%.3f,%d", (f.drawn - f.start) * 1000, (f.stepped - f.drawn) * 1000,
-                       (f.woke - f.stepped) * 1000, (f.swapped - f.woke) * 1000, f.ticks);
+          std::fprintf(out, ",%.3f,%.3f,%.3f,%.3f,%d,%.3f,%.3f", (f.drawn - f.start) * 1000, (f.stepped - f.drawn) * 1000,
+                       (f.woke - f.stepped) * 1000, (f.swapped - f.woke) * 1000, f.ticks, s.cpuMs, s.gameTime);
         }
         std::fputc('\n', out);
       }
