@@ -524,6 +524,13 @@ struct RenderCache {
   // The corners each kept once (see shareRows), and each quad as the triangles over its kept
   // corners (0, 1, 3), (1, 2, 3).
   std::vector<GLuint> bedIndex;
+  // The bed's quads in blocks of 16 × 16 cells of the ground: each quad's block, each block's
+  // box, and this frame's triangles of the blocks in view (by batch: first index and count).
+  std::vector<uint32_t> bedQuadBlock;
+  std::vector<Box> bedBlockBoxes;
+  std::vector<char> bedBlockSeen;
+  std::vector<GLuint> bedSeenIndex;
+  std::vector<std::pair<size_t, GLsizei>> bedSeenBatch;
   float bedTracked[4] = {0.32f, 0.32f, 0.32f, 1};
   GLuint skyCube = 0, fadeRamp = 0;
   bool skyCubeMade = false;  // made again whenever the lists are recorded
@@ -1276,6 +1283,25 @@ void buildBedArrays(level& course, RenderCache& c) {
     b.lo = *std::min_element(first, last);
     b.hi = *std::max_element(first, last);
   }
+  // Blocks by the ground cell of each quad's first corner (the skirts' far corners lie beyond
+  // the grid in blocks of their own).
+  constexpr int kBedBlockCells = 16;
+  const float blockSize = static_cast<float>(kBedBlockCells * std::max(1, course.levelScale));
+  std::map<std::pair<int, int>, uint32_t> blockAt;
+  c.bedQuadBlock.clear();
+  c.bedBlockBoxes.clear();
+  for (size_t q = 0; q < quadCorners / 4; ++q) {
+    const float* first = rows.data() + 4 * q * kWidth;
+    const auto key = std::make_pair(static_cast<int>(std::floor(-first[0] / blockSize)),
+                                    static_cast<int>(std::floor(first[2] / blockSize)));
+    const auto [it, added] = blockAt.try_emplace(key, static_cast<uint32_t>(c.bedBlockBoxes.size()));
+    if (added) c.bedBlockBoxes.emplace_back();
+    for (size_t k = 0; k < 4; ++k) {
+      const float* corner = rows.data() + (4 * q + k) * kWidth;
+      c.bedBlockBoxes[it->second].add(corner[0], corner[1], corner[2]);
+    }
+    c.bedQuadBlock.push_back(it->second);
+  }
   c.bedSky.assign(c.bedPos.size(), 0.0f);
   c.bedArraysBuilt = true;
 }
@@ -1382,8 +1408,35 @@ void drawWaterBedWithSky(level& course, const CourseRenderView& sender, float sk
   // (see bedIndex), so the two have the same depths and the overlay wins the depth test as it
   // does over list0 (quads drawn from arrays are cut along the other diagonal, and the cells,
   // seldom flat, would then fight with the overlay).
+  // The triangles of the blocks in view, in each batch's order (a block out of view has nothing
+  // on the screen, and the GL would transform, clip and drop its triangles one by one).
+  float mvNow[16], pr[16];
+  int vp[4];
+  glGetFloatv(GL_MODELVIEW_MATRIX, mvNow);
+  glGetFloatv(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  c.bedBlockSeen.assign(c.bedBlockBoxes.size(), 0);
+  for (size_t k = 0; k < c.bedBlockBoxes.size(); ++k) {
+    const Box& box = c.bedBlockBoxes[k];
+    for (int corner = 0; corner < 8; ++corner) {
+      c.corners[3 * corner] = (corner & 1) ? box.hi[0] : box.lo[0];
+      c.corners[3 * corner + 1] = (corner & 2) ? box.hi[1] : box.lo[1];
+      c.corners[3 * corner + 2] = (corner & 4) ? box.hi[2] : box.lo[2];
+    }
+    c.bedBlockSeen[k] = screenBounds(c.corners, mvNow, pr, vp).kind != ScreenBox::Empty;
+  }
+  c.bedSeenIndex.clear();
+  c.bedSeenBatch.clear();
+  for (const RenderCache::BedBatch& b : c.bedBatches) {
+    const size_t first = c.bedSeenIndex.size();
+    for (size_t q = static_cast<size_t>(b.first) / 4; q < static_cast<size_t>(b.first + b.count) / 4; ++q)
+      if (c.bedBlockSeen[c.bedQuadBlock[q]])
+        c.bedSeenIndex.insert(c.bedSeenIndex.end(), c.bedIndex.begin() + 6 * q, c.bedIndex.begin() + 6 * q + 6);
+    c.bedSeenBatch.emplace_back(first, static_cast<GLsizei>(c.bedSeenIndex.size() - first));
+  }
   auto draw = [&c](const RenderCache::BedBatch& b) {
-    glDrawRangeElements(GL_TRIANGLES, b.lo, b.hi, b.count / 4 * 6, GL_UNSIGNED_INT, c.bedIndex.data() + b.first / 4 * 6);
+    const auto& [first, count] = c.bedSeenBatch[static_cast<size_t>(&b - c.bedBatches.data())];
+    if (count > 0) glDrawRangeElements(GL_TRIANGLES, b.lo, b.hi, count, GL_UNSIGNED_INT, c.bedSeenIndex.data() + first);
   };
   // The blended cells (see TerrainRecording::cells), then the pure cells and skirts lit with the
   // colour the material tracked last.
