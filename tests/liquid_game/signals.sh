@@ -11,14 +11,25 @@ mkdir -p "$out/config/Varnolt"
 export XDG_CONFIG_HOME="$out/config" SDL_AUDIODRIVER=dummy VARNOLT_RESOURCES="$resources"
 prefs="$out/config/Varnolt/Varnolt.txt"
 for signal in INT TERM; do
-  "$game" > "$out/game-$signal.txt" 2>&1 &
-  pid=$!
+  # A game that could not reach the X server at all (a display shared with a busy machine can
+  # refuse a connection now and then) is started again: that is not what this test is about.
   up=""
-  for i in $(seq 1 100); do
-    if xdotool search --name '^Varnolt$' > /dev/null 2>&1; then up=1; break; fi
-    sleep 0.1
+  for try in 1 2 3; do
+    "$game" > "$out/game-$signal.txt" 2>&1 &
+    pid=$!
+    for i in $(seq 1 100); do
+      if xdotool search --name '^Varnolt$' > /dev/null 2>&1; then up=1; break; fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$up" ] && break
+    if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid" 2>/dev/null; break; fi
+    wait "$pid" 2>/dev/null
+    grep -q 'failed to open display' "$out/game-$signal.txt" || break
+    echo "signals: the game could not open the display (try $try)"
+    sleep 1
   done
-  [ -n "$up" ] || { kill -9 "$pid"; echo "signals: no window"; exit 1; }
+  [ -n "$up" ] || { echo "signals: no window"; tail -5 "$out/game-$signal.txt"; exit 1; }
   sleep 2
   [ -f "$prefs" ] || { kill -9 "$pid"; echo "signals: the first run wrote no preferences file"; exit 1; }
   before=$(cat "$prefs")
