@@ -67,6 +67,20 @@ std::vector<uint8_t> readColour() {
   return px;
 }
 
+// Of two pictures read by readColour: the bytes that differ, and the bytes of the first that
+// are not black (its ink).
+struct PictureDiff {
+  size_t differ = 0, ink = 0;
+};
+PictureDiff comparePictures(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  PictureDiff d;
+  for (size_t k = 0; k < a.size(); ++k) {
+    d.differ += a[k] != b[k];
+    d.ink += a[k] != 0;
+  }
+  return d;
+}
+
 int countStencil() {
   std::vector<uint8_t> st(kWidth * kHeight);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -503,11 +517,7 @@ TEST_F(GlDraw, AtlasTextMatchesTheBitmapLists) {
       };
       const std::vector<uint8_t> lists = drawWith(false, viaLists);
       const std::vector<uint8_t> quads = drawWith(true, viaAtlas);
-      size_t differ = 0, ink = 0;
-      for (size_t k = 0; k < lists.size(); ++k) {
-        differ += lists[k] != quads[k];
-        ink += lists[k] != 0;
-      }
+      const auto [differ, ink] = comparePictures(lists, quads);
       EXPECT_GT(ink, 100u) << size << " at " << at.x << ", " << at.y;
       EXPECT_EQ(differ, 0u) << size << " at " << at.x << ", " << at.y;
       EXPECT_FLOAT_EQ(viaAtlas[0], viaLists[0]);
@@ -586,11 +596,7 @@ TEST_F(GlDraw, KeptLineMatchesTheGlyphQuads) {
         };
         const std::vector<uint8_t> quads = drawWith(false, viaQuads);
         const std::vector<uint8_t> line = drawWith(true, viaLine);
-        size_t differ = 0, ink = 0;
-        for (size_t k = 0; k < quads.size(); ++k) {
-          differ += quads[k] != line[k];
-          ink += quads[k] != 0;
-        }
+        const auto [differ, ink] = comparePictures(quads, line);
         const bool blank = c.text.find_first_not_of(' ') == std::string::npos;
         EXPECT_EQ(ink > 100u, !blank) << size << " '" << c.text << "' round " << round;
         EXPECT_EQ(differ, 0u) << size << " '" << c.text << "' round " << round;
