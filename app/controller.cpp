@@ -190,7 +190,13 @@ void controller::awakeFromNib() {
   for (ui::Popup* p : {&newGameCourse, &newGameDiff, &newGameMulligan, &newGameTev, &newGameTime, &newGameStartOn,
                        &newGameHoleOn, &hsseason})
     p->autoenablesItems = false;
+  // A later pass comes from another window's interface being loaded, the player-names panel's
+  // among them, which opens from the new-game panel: the course's text is shown again, but the
+  // season the player chose there stays chosen.
+  const bool laterPass = changedCourses;
+  const int season = newGameTev.selected;
   changeDescription();
+  if (laterPass) newGameTev.selectItemAtIndex(season);
   defaultTev.fill(0);
   for (const catalogue::CourseEntry& e : catalogue::allEntries())
     if (e.number >= 0 && e.number < 1000) defaultTev[static_cast<size_t>(e.number)] = e.season;

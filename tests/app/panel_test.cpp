@@ -149,6 +149,43 @@ TEST(NewGamePanel, CustomNamesAreOfferedCutAndRemembered) {
   EXPECT_EQ(c.newGameCustomNames.state, 0);
 }
 
+// Opening the player-names panel loads another interface, which runs the start-up pass again; the
+// choices already made in the new-game panel must survive it (the season used to fall back to the
+// course's own).
+TEST(NewGamePanel, OpeningTheNamesPanelKeepsThePanelsChoices) {
+  AppHarness h("panel-names-keep");
+  app::controller& c = h.start();
+  c.newGameCourse.selectItemWithTag(2);  // a summer course
+  c.changeDescription();
+  const std::string text = c.description.text;
+  c.newGameTev.selectItemAtIndex(1);
+  c.newGameTime.selectItemAtIndex(2);
+  c.newGameDiff.selectItemWithTag(3);
+  c.newGamePlayers.selectCellWithTag(2);
+  c.changePlayers();
+  c.newGameMatchStroke.selectItemWithTag(1);
+  c.newGameMulligan.selectItemAtIndex(3);
+  c.changeMulligan();
+  for (int open = 0; open < 2; ++open) {
+    c.newGameCustomNames.state = 1;
+    c.changeCustomNames();
+    ASSERT_TRUE(c.customNamePanel.visible);
+    open == 0 ? c.closeplayerNames2() : c.closeplayerNames();
+    EXPECT_EQ(c.newGameCourse.selectedTag(), 2) << open;
+    EXPECT_EQ(c.description.text, text) << open;
+    EXPECT_EQ(c.newGameTev.selectedTag(), 1) << open;
+    EXPECT_EQ(c.newGameTime.selected, 2) << open;
+    EXPECT_EQ(c.newGameDiff.selectedTag(), 3) << open;
+    EXPECT_EQ(c.newGamePlayers.selectedTag(), 2) << open;
+    EXPECT_EQ(c.newGameMatchStroke.selectedTag(), 1) << open;
+    EXPECT_EQ(c.newGameMulligan.selected, 3) << open;
+  }
+  // A course chosen afterwards still brings its own season.
+  c.newGameCourse.selectItemWithTag(1);
+  c.changeDescription();
+  EXPECT_EQ(c.newGameTev.selectedTag(), 3);
+}
+
 TEST(NewGamePanel, NamesAreCutByCharacters) {
   EXPECT_EQ(app::cutToCharacters("abc", 20), "abc");
   EXPECT_EQ(app::cutToCharacters("\xC3\xA9\xC3\xA9", 1), "\xC3\xA9");
