@@ -117,6 +117,43 @@ TEST(ViewWindow, AGraphicsReloadKeepsTheHolesFogChoice) {
   }
 }
 
+// The golfer and club models are made anew by a graphics reload; they must keep where they stood
+// and the pose of the club in hand, else the club hangs beside the golfer's hands until the next
+// shot.
+TEST(ViewWindow, AGraphicsReloadKeepsTheGolferHoldingTheClub) {
+  WindowRound r;
+  ASSERT_TRUE(r.window);
+  auto v = r.makeView();
+  ASSERT_TRUE(v);
+  ASSERT_FALSE(v->clubGolfer);
+  for (int club : {0, v->numberOfClubs - 1}) {
+    SCOPED_TRACE(club);
+    v->currentClub = club;
+    v->transitionGolfer();
+    const int m = v->clubModelOn;
+    ASSERT_TRUE(v->golferOBJ && v->clubOBJ[m]);
+    // Where the frame step put them for the address.
+    v->golferOBJ->translation = v->clubOBJ[m]->translation = ZvVector(12.5f, -3.0f, 40.25f);
+    v->golferOBJ->axisRotation = v->clubOBJ[m]->axisRotation = ZvVector(0.1f, -0.99f, 0.0f);
+    v->golferOBJ->axisAngle = v->clubOBJ[m]->axisAngle = 215;
+    const std::string golferPose = v->golferOBJ->targetName, clubPose = v->clubOBJ[m]->targetName;
+    const int golferAnimation = v->golferOBJ->currentAnimation, clubAnimation = v->clubOBJ[m]->currentAnimation;
+    v->reloadGraphics();
+    ASSERT_EQ(v->clubModelOn, m);
+    for (const ZvModelOBJ* model : {v->golferOBJ.get(), v->clubOBJ[m].get()}) {
+      EXPECT_FLOAT_EQ(model->translation.x, 12.5f);
+      EXPECT_FLOAT_EQ(model->translation.z, 40.25f);
+      EXPECT_FLOAT_EQ(model->axisRotation.y, -0.99f);
+      EXPECT_FLOAT_EQ(model->axisAngle, 215);
+    }
+    EXPECT_EQ(std::string(v->golferOBJ->targetName), golferPose);
+    EXPECT_EQ(std::string(v->clubOBJ[m]->targetName), clubPose);
+    EXPECT_EQ(v->golferOBJ->currentAnimation, golferAnimation);
+    EXPECT_EQ(v->clubOBJ[m]->currentAnimation, clubAnimation);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(ViewWindow, SetsUpHolesOfSeveralCourses) {
   WindowRound r;
   ASSERT_TRUE(r.window);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/log.h"
 #include "view/glView.h"
@@ -68,6 +69,24 @@ int glView::whoShouldSwing() {
 
 void glView::loadGolfer() {
   if (clubGolfer) return;
+  // A graphics reload in a round (a new GL context, a graphics option changed) makes the models
+  // anew: they keep where they stood, and below they take the pose of the club in hand again,
+  // so that the golfer still holds the club.
+  struct Place {
+    VECTOR rotation, translation, axisRotation;
+    float axisAngle;
+  };
+  const auto placeOf = [](const ZvModelOBJ& m) { return Place{m.rotation, m.translation, m.axisRotation, m.axisAngle}; };
+  const auto put = [](ZvModelOBJ& m, const Place& p) {
+    m.rotation = p.rotation;
+    m.translation = p.translation;
+    m.axisRotation = p.axisRotation;
+    m.axisAngle = p.axisAngle;
+  };
+  std::optional<Place> golferWas, clubWas[4];
+  if (golferOBJ) golferWas = placeOf(*golferOBJ);
+  for (int k = 0; k < 4; ++k)
+    if (clubOBJ[k]) clubWas[k] = placeOf(*clubOBJ[k]);
   const VECTOR scale = ZvVector(3.25f, -3.25f, -3.25f);
   golferOBJ = std::make_unique<ZvModelOBJ>("Golfer", 0, "Golfer.png", false, false);
   golferOBJ->animateModel(0);
@@ -93,6 +112,10 @@ void glView::loadGolfer() {
       c->setCustomShadowSource(source);
     }
   }
+  if (golferWas) put(*golferOBJ, *golferWas);
+  for (int k = 0; k < 4; ++k)
+    if (clubWas[k]) put(*clubOBJ[k], *clubWas[k]);
+  if (golferWas) transitionGolfer();
 }
 
 void glView::selectClubModelOn() {
