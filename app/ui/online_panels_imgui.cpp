@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -49,18 +50,41 @@ void frontOnce(Window& w) {
 
 constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
+// The columns of a score pane in the window's font: the date column fits a whole date and time
+// ("2026-12-12 18:30"), the score column a score with its difference to par as the rows write it
+// (three digits, six blanks, the sign, up to three digits), and the names column at least the
+// empty place's "No Game Played"; longer names share what the window leaves.
+struct PaneColumns {
+  float date, score, table;
+};
+
+PaneColumns paneColumns() {
+  const float pad = 2 * ImGui::GetStyle().CellPadding.x + 4;
+  PaneColumns c;
+  c.date = std::max(90.0f, ImGui::CalcTextSize("0000-00-00 00:00").x + 4);
+  c.score = ImGui::CalcTextSize("000      + 000").x + 4;
+  const float name = ImGui::CalcTextSize("No Game Played").x + 4;
+  c.table = std::max(330.0f, name + c.date + c.score + 3 * pad);
+  return c;
+}
+
+// The high-score window holds three panes side by side.
+float highScoreWindowWidth() {
+  const ImGuiStyle& s = ImGui::GetStyle();
+  return std::max(1040.0f, 3 * paneColumns().table + 2 * s.ItemSpacing.x + 2 * s.WindowPadding.x);
+}
+
 void pane(const char* id, const char* heading, ScorePane& p) {
   ImGui::BeginGroup();
   ImGui::PushID(id);
   ImGui::TextUnformatted(heading);
   spinner(p.busy);
   ImGui::TextUnformatted(p.status.c_str());
-  if (ImGui::BeginTable("rows", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV, ImVec2(330, 0))) {
+  const PaneColumns columns = paneColumns();
+  if (ImGui::BeginTable("rows", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV, ImVec2(columns.table, 0))) {
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
-    // The date column fits a whole date and time ("2026-12-12 18:30") in the window's font.
-    const float dateWidth = ImGui::CalcTextSize("0000-00-00 00:00").x + 4;
-    ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthFixed, dateWidth > 90 ? dateWidth : 90);
-    ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, 80);
+    ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthFixed, columns.date);
+    ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, columns.score);
     for (const ScoreRow& row : p.rows) {
       ImGui::TableNextColumn();
       if (row.bold)
@@ -79,7 +103,7 @@ void pane(const char* id, const char* heading, ScorePane& p) {
 }
 
 void highScoreWindow(controller& c) {
-  centreNext(1040);
+  centreNext(highScoreWindowWidth());
   frontOnce(c.highScoresPanel);
   if (ImGui::Begin("High Scores##online", nullptr, kPanel)) {
     HighScoreWindow& w = c.onlineUi.highScores;

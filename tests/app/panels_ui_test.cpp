@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -228,3 +229,33 @@ TEST(PanelsUi, CourseHeadersNameTheCourseAsItsMenuDoes) {
 }
 
 }  // namespace
+
+// The high-score window's three panes show every row whole: the score column holds a score with
+// its difference to par ("100      + 30"; it used to be cut after the sign), the date column a
+// date and time, and the window fits the game's window.
+TEST(PanelsUi, HighScoreColumnsHoldTheirTexts) {
+  AppHarness h("ui-high-scores");
+  app::controller& c = h.start();
+  c.highScores();
+  ASSERT_FALSE(c.onlineUi.highScores.local.rows.empty());
+  Ui ui(1280, 800);
+  ui.hover(c, ImVec2(2, 790), 3);
+  ImGuiWindow* w = Ui::window("High Scores");
+  ASSERT_NE(w, nullptr);
+  EXPECT_GE(w->Pos.x, 0);
+  EXPECT_LE(w->Pos.x + w->Size.x, 1280);
+  float score = ImGui::CalcTextSize("288      - 12").x;
+  for (const auto& row : c.onlineUi.highScores.local.rows) score = std::max(score, ImGui::CalcTextSize(row.score.c_str()).x);
+  const float date = ImGui::CalcTextSize("2026-12-12 18:30").x;
+  int panes = 0;
+  for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+    const ImGuiTable* t = GImGui->Tables.TryGetMapData(i);
+    if (!t || t->OuterWindow == nullptr || t->OuterWindow->RootWindow != w || t->ColumnsCount != 3) continue;
+    ++panes;
+    EXPECT_GE(t->Columns[1].WidthGiven, date) << "pane " << panes;
+    EXPECT_GE(t->Columns[2].WidthGiven, score) << "pane " << panes;
+    EXPECT_GE(t->Columns[0].WidthGiven, ImGui::CalcTextSize("No Game Played").x) << "pane " << panes;
+    EXPECT_LE(t->OuterRect.Max.x, w->Pos.x + w->Size.x) << "pane " << panes;
+  }
+  EXPECT_EQ(panes, 3);
+}
