@@ -154,6 +154,12 @@ void tournamentPanel(controller& c) {
       auto& rows = half ? t.scores2 : t.scores;
       ImGui::PushID(half);
       if (ImGui::BeginTable("standings", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, ImVec2(430, 360))) {
+        // The place and name (up to 20 characters) take most of the width; the rounds to play
+        // and the strokes with their difference to par ("1043      + 999") are shown whole.
+        ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch, 3);
+        ImGui::TableSetupColumn("Word", ImGuiTableColumnFlags_WidthStretch, 1);
+        ImGui::TableSetupColumn("Rounds", ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("0").x + 4);
+        ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("0000      + 000").x + 4);
         for (const auto& row : rows) {
           for (const std::string& cell : row) {
             ImGui::TableNextColumn();

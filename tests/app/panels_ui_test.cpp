@@ -259,3 +259,30 @@ TEST(PanelsUi, HighScoreColumnsHoldTheirTexts) {
   }
   EXPECT_EQ(panes, 3);
 }
+
+// The tournament standings show a place's name (up to 20 characters after its number) and its
+// score with the difference to par whole.
+TEST(PanelsUi, TournamentStandingsHoldTheirTexts) {
+  AppHarness h("ui-tournament");
+  app::controller& c = h.start();
+  auto& t = c.onlineUi.tournament;
+  t.scores[0] = {"1. Abcdefghijklmnopqrst", "Gold", "0", "288      - 12"};
+  t.scores2[49] = {"100. Abcdefghijklmnopqrs", "Gold", "3", "1043      + 999"};
+  t.window.show();
+  Ui ui(1280, 800);
+  ui.hover(c, ImVec2(2, 790), 3);
+  ImGuiWindow* w = Ui::window("Tournament");
+  ASSERT_NE(w, nullptr);
+  EXPECT_LE(w->Pos.x + w->Size.x, 1280);
+  int halves = 0;
+  for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+    const ImGuiTable* table = GImGui->Tables.TryGetMapData(i);
+    if (!table || table->OuterWindow == nullptr || table->OuterWindow->RootWindow != w || table->ColumnsCount != 4) continue;
+    const auto& row = halves == 0 ? t.scores[0] : t.scores2[49];
+    for (int k = 0; k < 4; ++k)
+      EXPECT_GE(table->Columns[k].WidthGiven, ImGui::CalcTextSize(row[static_cast<size_t>(k)].c_str()).x)
+          << "half " << halves << " column " << k;
+    ++halves;
+  }
+  EXPECT_EQ(halves, 2);
+}
