@@ -740,14 +740,15 @@ void readPreferences(Menu& m) {
   const std::string folder = preferencesPath().parent_path().string();
   if (!f.original.empty() && !f.told) {
     f.told = true;
+    const std::string name = f.original.filename().string();
     const std::string kept =
-        f.aside.empty() ? "The file is left as it is in \"" + folder + "\" and nothing is written over it"
-                        : "The file was kept as \"" + f.aside.filename().string() + "\" in \"" + folder + "\"";
+        f.aside.empty() ? "The file is left as it is in \"" + folder +
+                              "\" and nothing is written over it: to get them back, quit the game and mend it."
+                        : "The file was kept as \"" + f.aside.filename().string() + "\" in \"" + folder +
+                              "\": to get them back, quit the game, mend that file and name it " + name + " again.";
     noticeProblem(m,
-                  "Your options and level progress could not be read from " + f.original.filename().string() + " (" +
-                      f.reason + "), so the game starts from the first-run settings. " + kept +
-                      ": to get them back, quit the game, mend that file and name it " +
-                      f.original.filename().string() + " again.",
+                  "Your options and level progress could not be read from " + name + " (" + f.reason +
+                      "), so the game starts from the first-run settings. " + kept,
                   60);
   } else if (load == PrefsLoad::Unreadable) {
     noticeProblem(m,
