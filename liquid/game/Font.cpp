@@ -53,6 +53,52 @@ std::vector<std::string> wrapLines(const std::string& text, int width) {
   return lines;
 }
 
+float textWidth(const TextMetrics& metrics, const std::string& line, float scale) {
+  float w = 0;
+  for (char ch : line) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 128) w += metrics.pen[c];
+  }
+  return w * scale;
+}
+
+std::vector<std::string> fitLines(const TextMetrics& metrics, const std::string& text, float scale, float width) {
+  std::vector<std::string> lines;
+  auto fits = [&](const std::string& s) { return textWidth(metrics, s, scale) <= width; };
+  for (const std::string& paragraph : splitLines(text)) {
+    std::string line;
+    size_t p = 0;
+    bool any = false;
+    while (p <= paragraph.size()) {
+      size_t end = paragraph.find(' ', p);
+      if (end == std::string::npos) end = paragraph.size();
+      std::string word = paragraph.substr(p, end - p);
+      p = end + 1;
+      if (word.empty()) continue;
+      any = true;
+      if (!line.empty() && fits(line + " " + word)) {
+        line += " " + word;
+        continue;
+      }
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+      // A word wider than the line: its longest piece that fits, ended at a separator when one
+      // is there, then the rest.
+      while (!fits(word)) {
+        size_t n = 1;
+        while (n < word.size() && fits(word.substr(0, n + 1))) ++n;
+        const size_t cut = word.find_last_of("/-._", n - 1);
+        if (cut != std::string::npos && cut + 1 >= n / 2) n = cut + 1;
+        lines.push_back(word.substr(0, n));
+        word.erase(0, n);
+      }
+      line = word;
+    }
+    if (!line.empty() || !any) lines.push_back(line);
+  }
+  return lines;
+}
+
 int nextPowerOfTwo(int n) {
   int p = 1;
   while (p < n) p <<= 1;
@@ -72,6 +118,33 @@ struct GlyphAtlas {
   unsigned texture = 0;
   GlyphBox glyphs[128];
 };
+
+// The metrics of the fonts made, by their first display list.
+std::map<unsigned, TextMetrics>& metricsByFont() {
+  static std::map<unsigned, TextMetrics> all;
+  return all;
+}
+
+// Each character's pen movement and reach above and below the line, rendered as its display
+// list is.
+bool measureFace(FT_Face face, unsigned int height, TextMetrics& m) {
+  m = TextMetrics();
+  m.h = static_cast<float>(height);
+  for (unsigned c = 0; c < 128; ++c) {
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) != 0) return false;
+    FT_Glyph glyph;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0) return false;
+    FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1);
+    const FT_BitmapGlyph b = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    m.pen[c] = static_cast<float>(b->left + (face->glyph->advance.x >> 6));
+    if (c >= 32) {
+      m.ascent = std::max(m.ascent, static_cast<float>(b->top));
+      m.descent = std::max(m.descent, static_cast<float>(static_cast<int>(b->bitmap.rows) - b->top));
+    }
+    FT_Done_Glyph(glyph);
+  }
+  return true;
+}
 
 // The atlases of the fonts made, by their first display list.
 std::map<unsigned, GlyphAtlas>& atlases() {
@@ -246,6 +319,13 @@ bool initFont(font_data& font, const char* fileName, unsigned int height) {
     return false;
   }
   FT_Set_Char_Size(face, height << 6, height << 6, 96, 96);
+  TextMetrics metrics;
+  if (!measureFace(face, height, metrics)) {
+    std::printf("%s: the font could not be rendered\n", fileName);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return false;
+  }
   font.textures = new unsigned[128];
   font.list_base = glGenLists(128);
   glGenTextures(128, font.textures);
@@ -290,6 +370,7 @@ bool initFont(font_data& font, const char* fileName, unsigned int height) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       atlases()[font.list_base] = atlas;
+      metricsByFont()[font.list_base] = metrics;
     }
   }
   FT_Done_Face(face);
@@ -309,11 +390,34 @@ void cleanFont(font_data& font) {
     glDeleteTextures(1, &atlas->second.texture);
     atlases().erase(atlas);
   }
+  metricsByFont().erase(font.list_base);
   glDeleteLists(font.list_base, 128);
   glDeleteTextures(128, font.textures);
   delete[] font.textures;
   font.textures = nullptr;
   font.list_base = 0;
+}
+
+bool loadTextMetrics(const char* fileName, unsigned int height, TextMetrics& metrics) {
+  FT_Library library;
+  if (FT_Init_FreeType(&library) != 0) return false;
+  FT_Face face;
+  bool ok = FT_New_Face(library, fileName, 0, &face) == 0;
+  if (ok) {
+    FT_Set_Char_Size(face, height << 6, height << 6, 96, 96);
+    TextMetrics m;
+    ok = measureFace(face, height, m);
+    if (ok) metrics = m;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return ok;
+}
+
+const TextMetrics* fontMetrics(const font_data& font) {
+  if (font.textures == nullptr) return nullptr;
+  auto found = metricsByFont().find(font.list_base);
+  return found != metricsByFont().end() ? &found->second : nullptr;
 }
 
 void printText(const font_data& font, float x, float y, float scale, float windowWidth,

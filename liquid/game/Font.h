@@ -30,5 +30,26 @@ std::vector<std::string> splitLines(const std::string& text);
 // Lines at blanks: a blank at position p ends the line when p - m > width, m being the
 // position of the blank that ended the previous line (0 for the first).
 std::vector<std::string> wrapLines(const std::string& text, int width);
+// How wide the font's characters are, for laying text out before it is drawn (no GL needed).
+// Pixels at scale 1: `pen[c]` is how far character c moves the pen (its left bearing and its
+// advance, as its display list moves), `ascent` the highest a glyph reaches above the line and
+// `descent` the lowest below it.
+struct TextMetrics {
+  float h = 0;  // the font's height as built (points)
+  float pen[128] = {};
+  float ascent = 0, descent = 0;
+  float lineHeight() const { return h / 0.63f; }
+};
+// Reads the metrics of a TrueType file at the given height, as initFont renders it. False
+// (and `metrics` left as it was) when the file cannot be opened.
+bool loadTextMetrics(const char* fileName, unsigned int height, TextMetrics& metrics);
+// Those of a font built by initFont; null for one that is not built.
+const TextMetrics* fontMetrics(const font_data& font);
+// Width in pixels of one line of text at a scale.
+float textWidth(const TextMetrics& metrics, const std::string& line, float scale);
+// Lines of at most `width` pixels at a scale, broken at blanks. A word too long for a line (a
+// file's path) is broken after a '/', '-', '.' or '_' that keeps it within, or else wherever it
+// reaches the width.
+std::vector<std::string> fitLines(const TextMetrics& metrics, const std::string& text, float scale, float width);
 // Smallest power of two not below n (1 for 0).
 int nextPowerOfTwo(int n);

@@ -68,6 +68,61 @@ float textCharWidth(const Menu& m) {
 
 }  // namespace
 
+NoticeLayout layoutNotice(int background, float ww, float wh, const std::string& text, const TextMetrics& metrics) {
+  // The free space of each page, in screen units (left, bottom, right, top): on the main page
+  // the band between the title and the buttons; on the about page between its two buttons,
+  // under the help text; on the level page between Main Menu, the last zone's tiles and the
+  // words "Choose a level"; on the options page right of the rows below Resolution, above the
+  // page's line on saving and clear of Save.
+  struct Region {
+    float left, bottom, right, top;
+  };
+  Region r = {40, 272, 984, 442};
+  if (background == 6) r = {205, 10, 819, 185};
+  if (background == 15) r = {205, 8, 578, 150};
+  if (background == 27) r = {690, 238, 1004, 620};
+  const float pad = 8;
+  const float toUnitsX = 1024 / ww, toUnitsY = 768 / wh;
+  const float width = (r.right - r.left - 2 * pad) / toUnitsX;  // pixels
+  NoticeLayout out;
+  // The text takes the size of the page's other small text (the level descriptions), and
+  // smaller steps down to 0.7 of it when the space cannot hold it otherwise.
+  const float full = wh / 768;
+  for (int step = 0; step <= 6; ++step) {
+    const float scale = full * (1 - 0.05f * static_cast<float>(step));
+    std::vector<std::string> lines = fitLines(metrics, text, scale, width);
+    const float pitch = metrics.lineHeight() * scale * toUnitsY;
+    const float ascent = metrics.ascent * scale * toUnitsY, descent = metrics.descent * scale * toUnitsY;
+    const float height = ascent + pitch * static_cast<float>(lines.size() - 1) + descent + 2 * pad;
+    const bool fits = height <= r.top - r.bottom;
+    if (!fits && step < 6) continue;
+    out.scale = scale;
+    out.pitch = pitch;
+    out.whole = fits;
+    if (!fits) {
+      // Only what the space holds, the last line marked as cut.
+      const size_t room = static_cast<size_t>(std::max(1.0f, (r.top - r.bottom - 2 * pad - ascent - descent) / pitch + 1));
+      lines.resize(std::min(lines.size(), room));
+      std::string& last = lines.back();
+      while (!last.empty() && textWidth(metrics, last + "...", scale) > width) last.pop_back();
+      last += "...";
+    }
+    float widest = 0;
+    for (const std::string& l : lines) widest = std::max(widest, textWidth(metrics, l, scale) * toUnitsX);
+    const float boxWidth = std::min(r.right - r.left, widest + 2 * pad);
+    // Centred in the space, hanging from its top.
+    out.left = r.left + (r.right - r.left - boxWidth) / 2;
+    out.right = out.left + boxWidth;
+    out.top = r.top;
+    out.bottom = r.top - std::min(r.top - r.bottom, ascent + pitch * static_cast<float>(lines.size() - 1) + descent + 2 * pad);
+    out.x = out.left + pad;
+    out.y = out.top - pad - ascent;
+    out.lines = std::move(lines);
+    break;
+  }
+  return out;
+}
+
 bool levelOpen(const Preferences& prefs, int zone, int level) {
   if (zone < 0 || zone >= 10 || level < 1 || level > 10) return false;
   return prefs.levels[zone][level - 1] != 0;
@@ -554,28 +609,19 @@ void drawMenu(Menu& m) {
       printWrapped(g.font, 630, 335, wh / 768, ww, wh, std::max(10, wrap), "Description: %s", e.description.c_str());
     }
   }
-  if (m.noticeTimer > 0 && !m.notice.empty()) {
-    // Clear of the buttons: on the level page in the free corner between Main Menu, the level
-    // rows and the page's title; on the other pages at the top, over a dark band so it reads on
-    // any picture. Screen units (1024 x 768 from the bottom left).
-    const bool levelPage = m.background == 15;
-    const float left = levelPage ? 185.0f : 40.0f, right = levelPage ? 565.0f : 994.0f;
-    const float top = levelPage ? 150.0f : 735.0f;
-    const float em = g.font.h * 96.0f / 72.0f * wh / 768;
-    const float usable = (right - left) * ww / 1024;
-    // A line runs on to the blank after `wrap` characters, and a file's path is one long word:
-    // half the characters that fit leaves room for it.
-    const int wrap = std::max(20, static_cast<int>(usable / (0.8f * em) / 2));
-    const int lines = static_cast<int>(wrapLines(m.notice, wrap).size());
-    const float pitch = g.font.h / 0.63f;  // line spacing in screen units
+  const TextMetrics* metrics = fontMetrics(g.font);
+  if (m.noticeTimer > 0 && !m.notice.empty() && metrics != nullptr) {
+    // Red on a dark box, so it reads on any picture.
+    const NoticeLayout n = layoutNotice(m.background, ww, wh, m.notice, *metrics);
     const float alpha = std::min(1.0f, m.noticeTimer);
     glDisable(GL_TEXTURE_2D);
     glColor4f(0, 0, 0, 0.6f * alpha);
-    quad(left / 512 - 1 - 0.01f, (top - pitch * (lines - 0.6f)) / 384 - 1 - 0.01f, right / 512 - 1,
-         (top + pitch * 0.9f) / 384 - 1 + 0.01f);
+    quad(n.left / 512 - 1, n.bottom / 384 - 1, n.right / 512 - 1, n.top / 384 - 1);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 0.35f, 0.25f, alpha);
-    printWrapped(g.font, left, top, wh / 768, ww, wh, wrap, "%s", m.notice.c_str());
+    for (size_t i = 0; i < n.lines.size(); ++i) {
+      printText(g.font, n.x, n.y - n.pitch * static_cast<float>(i), n.scale, ww, wh, "%s", n.lines[i].c_str());
+    }
   }
   if (m.transitionToLevelPage) {
     glDisable(GL_TEXTURE_2D);
@@ -691,21 +737,28 @@ void readPreferences(Menu& m) {
   // The file may have been set aside by this load or by an earlier one of this run (the window
   // reads the anti-aliasing option before the menus exist): the player is told once.
   SetAsideFile& f = lastSetAside();
-  if (!f.aside.empty() && !f.told) {
+  const std::string folder = preferencesPath().parent_path().string();
+  if (!f.original.empty() && !f.told) {
     f.told = true;
+    const std::string name = f.original.filename().string();
+    const std::string kept =
+        f.aside.empty() ? "The file is left as it is in \"" + folder +
+                              "\" and nothing is written over it: to get them back, quit the game and mend it."
+                        : "The file was kept as \"" + f.aside.filename().string() + "\" in \"" + folder +
+                              "\": to get them back, quit the game, mend that file and name it " + name + " again.";
     noticeProblem(m,
-                  "Your options and level progress could not be read from \"" + f.original.string() + "\" (" +
-                      f.reason + "), so the game starts from the first-run settings: the zones you opened and the " +
-                      "levels you completed are not shown. The file was kept as \"" + f.aside.string() +
-                      "\". To get them back, quit the game, mend that file and put it back as \"" +
-                      f.original.filename().string() + "\".",
+                  "Your options and level progress could not be read from " + name + " (" + f.reason +
+                      "), so the game starts from the first-run settings. " + kept,
                   60);
   } else if (load == PrefsLoad::Unreadable) {
     noticeProblem(m,
-                  "\"" + preferencesPath().string() + "\" cannot be read, so the game runs on the first-run " +
-                      "settings and your level progress is not shown. The file is left as it is and nothing is " +
-                      "written over it: make it readable and start the game again to get them back.",
+                  "Your options and level progress could not be read: \"" + preferencesPath().string() +
+                      "\" cannot be read, so the game runs on the first-run settings. The file is left as it is "
+                      "and nothing is written over it: make it readable and start the game again to get them back.",
                   60);
+  } else if (load == PrefsLoad::Loaded && !lastFallbacks().values.empty() && !lastFallbacks().told) {
+    lastFallbacks().told = true;
+    noticeProblem(m, fallbackNotice(lastFallbacks().values) + " Save in Options to mend the file.", 30);
   }
   if (graphics == nullptr || !graphics->fullscreen) p.fullScreen = 0;
   resizeWindow(resolutionWidth(p.resolution), resolutionHeight(p.resolution));

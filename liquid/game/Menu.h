@@ -49,11 +49,27 @@ struct Menu {
   int previewCode = 101;
   int selectedZone = 1;
   int selectedLevel = 1;
-  // A problem the player must be told about (a level that cannot be opened), shown at the
-  // bottom of the menu pages for `noticeTimer` seconds.
+  // A problem the player must be told about (a level that cannot be opened, an options file
+  // that could not be read), shown in the free space of the menu pages for `noticeTimer` seconds.
   std::string notice;
   float noticeTimer = 0;
 };
+
+struct TextMetrics;
+
+// Where a notice stands on a menu page, in screen units (1024 x 768 from the bottom left): the
+// dark box behind it, the text's scale, the first line's start and the spacing of its lines.
+struct NoticeLayout {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  float scale = 1;
+  float x = 0, y = 0, pitch = 0;
+  std::vector<std::string> lines;
+  bool whole = true;  // false when even the smallest text could not hold it all
+};
+// Lays a notice out in the free space of the page with this background (clear of its buttons,
+// option rows, level tiles and the words of its picture), for a window of this pixel size.
+NoticeLayout layoutNotice(int background, float windowWidth, float windowHeight, const std::string& text,
+                          const TextMetrics& metrics);
 
 // Fills the item table; loads the pictures when a window exists.
 void setupMenuImages(Menu& menu);

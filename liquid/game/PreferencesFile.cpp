@@ -54,7 +54,13 @@ std::filesystem::path preferencesPath() {
   return platform::configDir(platform::Game::Varnolt) / "Varnolt.txt";
 }
 
-bool parsePreferences(Preferences& prefs, std::string_view text, std::string* error, std::string* corrected) {
+FallbackValues& lastFallbacks() {
+  static FallbackValues values;
+  return values;
+}
+
+bool parsePreferences(Preferences& prefs, std::string_view text, std::string* error, std::string* corrected,
+                      std::vector<PrefsFallback>* fallbacks) {
   auto fail = [&](const char* why) {
     if (error != nullptr) *error = why;
     return false;
@@ -65,51 +71,88 @@ bool parsePreferences(Preferences& prefs, std::string_view text, std::string* er
   applyPreferenceDefaults(defaults);
   Preferences p = prefs;
   std::string fixes;
+  std::vector<PrefsFallback> told;
+  auto fixed = [&](const std::string& name) {
+    fixes += fixes.empty() ? "" : ", ";
+    fixes += name;
+  };
   // One option that is not a number or out of its range falls back to its default alone: the
-  // other options and the level progress stay as they are.
-  auto option = [&](const std::string& line, int& field, int lo, int hi, int fallback, const char* name) {
+  // other options and the level progress stay as they are. `caption` and `labels` are the
+  // option's as the Options page shows them (none for the file's own bookkeeping lines).
+  auto option = [&](const std::string& line, int& field, int lo, int hi, int fallback, const char* name,
+                    const char* caption = nullptr, std::vector<const char*> labels = {}) {
     int v[1];
     if (readNumbers(line, v, 1) && inRange(v[0], lo, hi)) {
       field = v[0];
       return;
     }
     field = fallback;
-    fixes += fixes.empty() ? "" : ", ";
-    fixes += name;
+    fixed(name);
+    if (caption != nullptr) told.push_back({caption, labels.at(static_cast<size_t>(fallback)), false});
   };
   size_t li = 0;
   option(lines[li++], p.version, -2147483647, 2147483647, defaults.version, "version");
   option(lines[li++], p.defaultsSet, 0, 1, defaults.defaultsSet, "defaults");
-  option(lines[li++], p.fullScreen, 0, 1, defaults.fullScreen, "full screen");
+  option(lines[li++], p.fullScreen, 0, 1, defaults.fullScreen, "full screen", "Fullscreen", {"No", "Yes"});
   int resolutionLine[3];
   if (readNumbers(lines[li++], resolutionLine, 3) && inRange(resolutionLine[0], 0, 4)) {
     p.resolution = resolutionLine[0];
   } else {
     p.resolution = defaults.resolution;
-    fixes += fixes.empty() ? "resolution" : ", resolution";
+    fixed("resolution");
+    told.push_back({"Resolution",
+                    std::to_string(resolutionWidth(p.resolution)) + "x" + std::to_string(resolutionHeight(p.resolution)),
+                    false});
   }
   // The window size always follows the resolution chosen; the numbers after it only repeat it.
   p.windowSize[0] = resolutionWidth(p.resolution);
   p.windowSize[1] = resolutionHeight(p.resolution);
-  option(lines[li++], p.fsaa, 0, 3, defaults.fsaa, "anti-aliasing");
-  option(lines[li++], p.vbl, 0, 1, defaults.vbl, "vertical sync");
-  option(lines[li++], p.music, 0, 5, defaults.music, "music volume");
-  option(lines[li++], p.soundEffects, 0, 5, defaults.soundEffects, "sound volume");
-  option(lines[li++], p.shadows, 0, 1, defaults.shadows, "shadows");
+  const std::vector<const char*> volumes = {"Off", "1", "2", "3", "4", "Max"};
+  option(lines[li++], p.fsaa, 0, 3, defaults.fsaa, "anti-aliasing", "FSAA", {"None", "2x", "4x", "8x"});
+  option(lines[li++], p.vbl, 0, 1, defaults.vbl, "vertical sync", "VBL Sync", {"No", "Yes"});
+  option(lines[li++], p.music, 0, 5, defaults.music, "music volume", "Music Volume", volumes);
+  option(lines[li++], p.soundEffects, 0, 5, defaults.soundEffects, "sound volume", "Sound Volume", volumes);
+  option(lines[li++], p.shadows, 0, 1, defaults.shadows, "shadows", "Shadows", {"Yes", "No"});
   for (int z = 0; z < 10; ++z) {
     int* row = p.levels[z];
     if (!readNumbers(lines[li++], row, 10)) return fail("a level row is damaged");
     for (int l = 0; l < 10; ++l) {
       if (!inRange(row[l], 0, 2)) {
         row[l] = defaults.levels[z][l];
-        fixes += fixes.empty() ? "" : ", ";
-        fixes += "level " + std::to_string(z) + "-" + std::to_string(l + 1);
+        const std::string name = "level " + std::to_string(z) + "-" + std::to_string(l + 1);
+        fixed(name);
+        told.push_back({name, row[l] != 0 ? "open" : "locked", true});
       }
     }
   }
   prefs = p;
   if (corrected != nullptr) *corrected = fixes;
+  if (fallbacks != nullptr) *fallbacks = std::move(told);
   return true;
+}
+
+std::string fallbackNotice(const std::vector<PrefsFallback>& fallbacks) {
+  if (fallbacks.empty()) return std::string();
+  const PrefsFallback& first = fallbacks.front();
+  if (fallbacks.size() == 1) {
+    if (first.level) {
+      return "The progress of " + first.name + " in Varnolt.txt was not understood; the level is " + first.used + ".";
+    }
+    return first.name + " in Varnolt.txt was not understood; " + first.used + " is used.";
+  }
+  // Options by name and value; levels by name up to three, the rest counted.
+  std::string list;
+  int levels = 0, more = 0;
+  for (const PrefsFallback& f : fallbacks) {
+    if (f.level && ++levels > 3) {
+      ++more;
+      continue;
+    }
+    list += list.empty() ? "" : ", ";
+    list += f.name + " " + f.used;
+  }
+  if (more > 0) list += ", " + std::to_string(more) + (more == 1 ? " more level" : " more levels") + " as at first run";
+  return "Some values in Varnolt.txt were not understood; these are used: " + list + ".";
 }
 
 std::string formatPreferences(const Preferences& prefs) {
@@ -194,10 +237,18 @@ PrefsLoad loadPreferencesFile(Preferences& prefs, const std::filesystem::path& p
   }
   heldFiles().erase(path);
   std::string error, corrected;
-  if (!parsePreferences(prefs, text, &error, &corrected)) {
+  std::vector<PrefsFallback> fallbacks;
+  if (!parsePreferences(prefs, text, &error, &corrected, &fallbacks)) {
     const std::filesystem::path aside = platform::setAside(path);
-    std::printf("Preferences \"%s\": %s; moved to \"%s\", starting from defaults\n",
-                path.string().c_str(), error.c_str(), aside.string().c_str());
+    if (aside.empty()) {
+      // It stays where it is, and nothing of this run writes over it.
+      std::printf("Preferences \"%s\": %s; it could not be moved aside and is left as it is, starting from defaults\n",
+                  path.string().c_str(), error.c_str());
+      heldFiles().insert(path);
+    } else {
+      std::printf("Preferences \"%s\": %s; moved to \"%s\", starting from defaults\n", path.string().c_str(),
+                  error.c_str(), aside.string().c_str());
+    }
     prefs.defaultsSet = 0;
     lastSetAside() = {path, aside, error};
     return PrefsLoad::SetAside;
@@ -205,6 +256,9 @@ PrefsLoad loadPreferencesFile(Preferences& prefs, const std::filesystem::path& p
   if (!corrected.empty()) {
     std::printf("Preferences \"%s\": out of range, back to the default: %s\n", path.string().c_str(), corrected.c_str());
   }
+  // The same values found again (the file is read more than once a run) are told only once.
+  FallbackValues& last = lastFallbacks();
+  if (last.values != fallbacks) last = {fallbacks, false};
   return PrefsLoad::Loaded;
 }
 

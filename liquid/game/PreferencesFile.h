@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "liquid/core/Gameplay.h"  // Preferences
 
@@ -13,13 +14,25 @@ int resolutionHeight(int index);
 
 std::filesystem::path preferencesPath();
 
+// A value of the file that was not understood and what is used in its place, as the player
+// knows them: an option by its caption on the Options page ("Resolution") and its value there
+// ("1280x800"); a level as "level 3-2" with "open" or "locked".
+struct PrefsFallback {
+  std::string name, used;
+  bool level = false;
+  bool operator==(const PrefsFallback&) const = default;
+};
+
 // Reads every value of the file into `prefs`. False when the text is not a complete preferences
 // file or its level rows are damaged (`prefs` is then unchanged and `error` says what is wrong).
 // An option, or a level state, that is not a number or out of its range takes its default on
-// its own; `corrected` then names them (empty when none). The window size always follows the
-// resolution index.
+// its own; `corrected` then names them (empty when none) and `fallbacks` lists those the player
+// sees (the options and levels). The window size always follows the resolution index.
 bool parsePreferences(Preferences& prefs, std::string_view text, std::string* error,
-                      std::string* corrected = nullptr);
+                      std::string* corrected = nullptr, std::vector<PrefsFallback>* fallbacks = nullptr);
+
+// What the menus tell the player about values that fell back (empty for none).
+std::string fallbackNotice(const std::vector<PrefsFallback>& fallbacks);
 
 // The file's text for these options and level rows.
 std::string formatPreferences(const Preferences& prefs);
@@ -36,13 +49,20 @@ enum class PrefsLoad { Loaded, Missing, SetAside, Unreadable };
 // aside (reported on the console) and also leaves defaultsSet 0. One that exists but cannot be
 // read (no permission, not a file) is reported, leaves defaultsSet 0, and is held: no save of
 // this run writes over it until a later load reads it.
-// The file the last load moved aside (empty paths when none): where it was, where it went, why.
+// The file the last load found damaged (empty paths when none): where it was, where it went
+// (empty when it could not be moved, and is then held as an unreadable one is), why.
 struct SetAsideFile {
   std::filesystem::path original, aside;
   std::string reason;
   bool told = false;  // the player has been shown it
 };
 SetAsideFile& lastSetAside();
+// The values the last load of a readable file had to replace (empty when none).
+struct FallbackValues {
+  std::vector<PrefsFallback> values;
+  bool told = false;  // the player has been shown them
+};
+FallbackValues& lastFallbacks();
 PrefsLoad loadPreferencesFile(Preferences& prefs, const std::filesystem::path& path);
 
 // Writes the file atomically (temporary file, flush, rename). A failure is reported and the

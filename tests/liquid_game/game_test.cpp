@@ -7,6 +7,8 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -14,12 +16,14 @@
 #include <thread>
 
 #include "liquid/core/LiquidCore.h"
+#include "liquid/game/Font.h"
 #include "liquid/game/GameMenu.h"
 #include "liquid/game/Menu.h"
 #include "liquid/game/PreferencesFile.h"
 #include "liquid/game/Program.h"
 #include "liquid/game/Sound.h"
 #include "platform/atomic_file.h"
+#include "platform/resources.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -462,16 +466,204 @@ TEST_F(LiquidGame, TheEndOfLevelRingsCircleTheButtonsTheMessageNames) {
 TEST_F(LiquidGame, ADamagedPreferencesFileIsSetAsideAndThePlayerIsTold) {
   std::filesystem::create_directories(preferencesPath().parent_path());
   std::ofstream(preferencesPath()) << "//version\n1\n//defaults\n\x01\x02 binary";
+  lastSetAside() = {};
   Menu m;
   initMenu(m, game.get());
   const SetAsideFile& f = lastSetAside();
   ASSERT_FALSE(f.aside.empty());
   EXPECT_TRUE(std::filesystem::exists(f.aside)) << "the damaged file is kept";
   EXPECT_GT(m.noticeTimer, 10);
-  EXPECT_NE(m.notice.find(preferencesPath().string()), std::string::npos) << m.notice;
-  EXPECT_NE(m.notice.find(f.aside.string()), std::string::npos) << m.notice;
+  EXPECT_NE(m.notice.find(f.aside.filename().string()), std::string::npos) << m.notice;
+  EXPECT_NE(m.notice.find(f.aside.parent_path().string()), std::string::npos) << m.notice;
   EXPECT_NE(m.notice.find("progress"), std::string::npos) << m.notice;
   std::filesystem::remove(f.aside);
+}
+
+TEST_F(LiquidGame, AValueOfThePreferencesFileThatFallsBackIsTold) {
+  Preferences stored;
+  applyPreferenceDefaults(stored);
+  stored.resolution = 3;
+  stored.music = 2;
+  stored.levels[3][0] = 2;
+  const std::string good = formatPreferences(stored);
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;  // a line of the good file, and what replaces it
+    const char* told;  // empty: nothing to tell
+  } cases[] = {
+      {"a good file", {}, ""},
+      {"resolution past the table", {{"3 1600 1200", "9 1 1"}}, "Resolution in Varnolt.txt was not understood; 1280x800 is used."},
+      {"music not a number", {{"//music\n2", "//music\nloud"}}, "Music Volume in Varnolt.txt was not understood; 4 is used."},
+      {"full screen out of range", {{"//fullscreen\n0", "//fullscreen\n2"}}, "Fullscreen in Varnolt.txt was not understood; No is used."},
+      {"a level state out of range", {{"2\t0\t0", "2\t9\t0"}}, "The progress of level 3-2 in Varnolt.txt was not understood; the level is locked."},
+      {"two options", {{"3 1600 1200", "x"}, {"//shadows\n0", "//shadows\n-1"}},
+       "Some values in Varnolt.txt were not understood; these are used: Resolution 1280x800, Shadows Yes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = good;
+    for (const auto& [from, to] : c.edits) {
+      ASSERT_NE(text.find(from), std::string::npos) << from;
+      text.replace(text.find(from), from.size(), to);
+    }
+    testsupport::writeFile(preferencesPath(), text);
+    lastSetAside() = {};
+    lastFallbacks() = {};
+    Menu m;
+    initMenu(m, game.get());
+    if (*c.told == '\0') {
+      EXPECT_TRUE(m.notice.empty()) << m.notice;
+      continue;
+    }
+    EXPECT_EQ(m.notice.rfind(c.told, 0), 0u) << m.notice;
+    EXPECT_GT(m.noticeTimer, 10);
+    EXPECT_TRUE(std::filesystem::exists(preferencesPath())) << "the file stays where it is";
+    // Reading the file again (opening Options) does not tell the same values again.
+    m.noticeTimer = 0;
+    m.buttonItems[m.selectedButton] = 5;
+    activateButton(m);
+    EXPECT_EQ(m.background, 27);
+    EXPECT_EQ(m.noticeTimer, 0);
+  }
+  applyPreferenceDefaults(game->preferences);
+}
+
+// Rectangles in screen units (1024 x 768 from the bottom left).
+struct ScreenBox {
+  float l, b, r, t;
+};
+bool overlaps(const ScreenBox& a, const ScreenBox& b) { return a.l < b.r && b.l < a.r && a.b < b.t && b.b < a.t; }
+std::ostream& operator<<(std::ostream& out, const ScreenBox& x) {
+  return out << "(" << x.l << ", " << x.b << ")-(" << x.r << ", " << x.t << ")";
+}
+
+// What a page shows that a notice must leave readable, as drawn in a window of this size: every
+// button's pictures (as large as the focused one breathes, level tiles and the preview with
+// their frames), every option row from its caption to the end of its last value, and the words
+// of the page's picture and beside the level preview.
+std::vector<std::pair<std::string, ScreenBox>> pageContents(const Menu& m, float ww, float wh, const TextMetrics& font) {
+  std::vector<std::pair<std::string, ScreenBox>> out;
+  const float breathe = 1.0f / 33;
+  for (int k = 0; k < m.buttonCount; ++k) {
+    const MenuRect& r = m.buttons[k];
+    const int item = m.buttonItems[k];
+    const std::string name = "button " + std::to_string(k) + " (item " + std::to_string(item) + ")";
+    if (m.itemModes[item] == 5) {
+      const float scale = wh / 768 * 1.2f;
+      const std::vector<std::string>& labels = m.itemTexts[item];
+      const float baseline = (r.y + 1) / 2 * 768 - 6;
+      float right = (r.x + 1) / 2 * 1024 + font.pen['W'] * 12 * scale * 1024 / ww;  // the caption, generously
+      int c = 30;
+      for (int j = 0; j + 1 < static_cast<int>(labels.size()); ++j) {
+        const float start = (r.x + 2 * (c * 10.0f / 1024) + r.w / 2 + 1) / 2 * 1024;
+        right = std::max(right, start + textWidth(font, labels[static_cast<size_t>(j)], scale) * 1024 / ww);
+        c += static_cast<int>(labels[static_cast<size_t>(j)].size()) + 3;
+      }
+      out.push_back({name, {(r.x + 1) / 2 * 1024, std::min((r.y - r.h + 1) * 384, baseline - font.descent * scale * 768 / wh),
+                            right, std::max((r.y + r.h + 1) * 384, baseline + font.ascent * scale * 768 / wh)}});
+      continue;
+    }
+    const bool framed = item >= 17 && item <= 23;
+    const float hw = (r.w + breathe) * (framed ? 1.08f : 1), hh = (r.h + breathe) * (framed ? 1.08f : 1);
+    for (int j = 0; j < std::max(1, m.buttonOptions[k].valueCount); ++j) {
+      const float cx = r.x + 2 * r.w * static_cast<float>(j);
+      out.push_back({name + " value " + std::to_string(j),
+                     {(cx - hw + 1) * 512, (r.y - hh + 1) * 384, (cx + hw + 1) * 512, (r.y + hh + 1) * 384}});
+    }
+  }
+  // Where the generated pictures put their words, and the level page's words beside the preview.
+  const std::map<int, std::vector<ScreenBox>> words = {
+      {0, {{200, 445, 830, 640}}},
+      {6, {{60, 190, 800, 725}}},
+      {15, {{580, 72, 940, 128}, {0, 240, 82, 740}, {625, 150, 1024, 425}}},
+      {27, {{380, 240, 645, 310}, {260, 190, 765, 230}}},
+  };
+  for (const ScreenBox& w : words.at(m.background)) out.push_back({"the page's words", w});
+  return out;
+}
+
+TEST_F(LiquidGame, MenuNoticesStandClearOfEveryControlAndAreReadWhole) {
+  TextMetrics font;
+  ASSERT_TRUE(loadTextMetrics(platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf").c_str(), 12, font));
+  // The notices as the game raises them, from a configuration folder of a long name.
+  const char* before = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = before != nullptr ? before : "";
+  const auto home = testsupport::freshDir("notice-layout") / "home" / "a-player-with-a-rather-long-login-name" / ".config";
+  std::filesystem::create_directories(home);
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  std::vector<std::pair<std::string, std::string>> notices;
+  auto raised = [&](const std::string& what, const std::string& file) {
+    if (!file.empty()) testsupport::writeFile(preferencesPath(), file);
+    lastSetAside() = {};
+    lastFallbacks() = {};
+    Menu m;
+    initMenu(m, game.get());
+    EXPECT_FALSE(m.notice.empty()) << what;
+    notices.push_back({what, m.notice});
+  };
+  raised("a damaged file", "//version\n1\n//defaults\n\x01\x02 binary");
+  Preferences all;
+  applyPreferenceDefaults(all);
+  std::string bad = formatPreferences(all);
+  for (const char* line : {"//fullscreen\n", "//resolution\n", "//fsaa\n", "//vbl\n", "//music\n", "//sound effects\n", "//shadows\n"}) {
+    bad.replace(bad.find(line) + std::strlen(line), 1, "?");
+  }
+  for (int n = 0; n < 6; ++n) bad.replace(bad.rfind("\t0\t"), 3, "\t9\t");
+  raised("every option and six levels fall back", bad);
+  std::filesystem::remove(preferencesPath());
+  std::filesystem::create_directories(preferencesPath() / "in-the-way");
+  raised("an unreadable file", "");
+  std::filesystem::remove_all(preferencesPath());
+  Menu levelMenu;
+  noticeLevelProblem(levelMenu, 5, 5, "its picture \"Level5-5.raw\" is damaged (17 bytes, not 172800)");
+  notices.push_back({"a level that cannot be opened", levelMenu.notice});
+  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  if (before == nullptr) unsetenv("XDG_CONFIG_HOME");
+  lastSetAside() = {};
+  lastFallbacks() = {};
+  applyPreferenceDefaults(game->preferences);
+
+  // Every resolution of the Options page, and the narrowest and widest windows a resize keeps.
+  const struct {
+    int w, h;
+  } sizes[] = {{1024, 768}, {1280, 800}, {1440, 900}, {1600, 1200}, {1920, 1200}, {800, 666}, {1200, 600}};
+  const struct {
+    const char* name;
+    void (*build)(Menu&);
+  } pages[] = {{"main", buildMainPage}, {"about", buildAboutPage}, {"level chooser", buildLevelPage}, {"options", buildOptionsPage}};
+  Menu m;
+  m.game = game.get();
+  setupMenuImages(m);
+  for (const auto& page : pages) {
+    page.build(m);
+    for (const auto& size : sizes) {
+      const float ww = static_cast<float>(size.w), wh = static_cast<float>(size.h);
+      const auto contents = pageContents(m, ww, wh, font);
+      for (const auto& [what, text] : notices) {
+        SCOPED_TRACE(std::string(page.name) + " page, " + std::to_string(size.w) + "x" + std::to_string(size.h) + ", " + what);
+        const NoticeLayout n = layoutNotice(m.background, ww, wh, text, font);
+        const ScreenBox box{n.left, n.bottom, n.right, n.top};
+        EXPECT_TRUE(n.whole);
+        EXPECT_GE(n.scale, wh / 768 * 0.7f - 1e-4f) << "still of a size to read";
+        EXPECT_TRUE(box.l >= 0 && box.b >= 0 && box.r <= 1024 && box.t <= 768) << "within the window: " << box;
+        for (const auto& [control, rect] : contents) EXPECT_FALSE(overlaps(box, rect)) << box << " covers " << control << " " << rect;
+        // Every line inside the box, and all the text in the lines.
+        std::string shown;
+        for (size_t i = 0; i < n.lines.size(); ++i) {
+          const float baseline = n.y - n.pitch * static_cast<float>(i);
+          EXPECT_LE(n.x + textWidth(font, n.lines[i], n.scale) * 1024 / ww, box.r + 0.01f) << n.lines[i];
+          EXPECT_GE(n.x, box.l);
+          EXPECT_LE(baseline + font.ascent * n.scale * 768 / wh, box.t + 0.01f) << n.lines[i];
+          EXPECT_GE(baseline - font.descent * n.scale * 768 / wh, box.b - 0.01f) << n.lines[i];
+          shown += n.lines[i];
+        }
+        std::string whole = text;
+        std::erase(whole, ' ');
+        std::erase(shown, ' ');
+        EXPECT_EQ(shown, whole);
+      }
+    }
+  }
 }
 
 int quitStatus = -1;
