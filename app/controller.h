@@ -192,6 +192,9 @@ class controller final : public view::ControllerServices {
   void newGameRandom();
   void playDrivingRange();
   void loadGame();
+  // Hands the saved round to the view just started for it; when there is none to resume (refused
+  // or missing) the view goes and the main window comes back. True when the round was resumed.
+  bool resumeSavedRound();
   void saveGame();
   // Saves and leaves only between shots.
   void gotoMainMenuPre();
@@ -264,6 +267,7 @@ class controller final : public view::ControllerServices {
   int tournamentShownPar = 0;
   std::unique_ptr<online::OnlineService> online_;
   std::unique_ptr<online::RoundSubmitter> submitter_;
+  int tournamentRefusalsTold_ = 0;  // tournament rounds not counted that the player was told of
   // Opens an address in the browser (ZvLoadURL unless a test sets it).
   std::function<bool(const std::string&)> urlOpener;
 

@@ -68,6 +68,11 @@ void controller::onlineTick() {
   if (!highScoresPanel.visible) highScoresFilled = false;
   service.poll();
   service.tick(env_.clock.seconds());
+  // A tournament round the server would not count is told at once, wherever the player is.
+  if (service.tournamentRefusals() != tournamentRefusalsTold_) {
+    tournamentRefusalsTold_ = service.tournamentRefusals();
+    env_.alerts.show("Tournament round not counted", service.tournamentRefusalText(), {"OK"}, nullptr);
+  }
   // The high-score window (and the tournament panel) say what became of the last round sent.
   onlineUi.highScores.submissionNote.text = service.submissionNote();
 }
@@ -248,7 +253,10 @@ void controller::openTournament() {
     panel.tournamentInfo.text = getCourse(now.course) + ", Par " + std::to_string(now.par) + ", " +
                                 getDifficulty(now.difficulty) + " - closes " + closes;
     char status[256];
-    std::snprintf(status, sizeof status, "%s, Round %d/%d, Score %d", d.stringForKey("name-0").c_str(),
+    // The first player's name; one left empty reads as the first start names the player.
+    std::string name = d.stringForKey("name-0");
+    if (name.find_first_not_of(" \t") == std::string::npos) name = "Player 1";
+    std::snprintf(status, sizeof status, "%s, Round %d/%d, Score %d", name.c_str(),
                   d.integerForKey("tournamentMRound-" + std::to_string(now.id)), 4,
                   d.integerForKey("tournamentMScore-" + std::to_string(now.id)));
     panel.tournamentStatus.text = status;
@@ -407,8 +415,8 @@ void controller::playTournament() {
       resX = 1280;
       resY = 800;
     }
-    mainMenu.enabled = fMenu.enabled = true;
-    pMenu.enabled = false;
+    // The score card is there in a tournament round as in any other (the P key opens it too).
+    mainMenu.enabled = fMenu.enabled = pMenu.enabled = true;
     glWindow.show();
     mainWindow.close();
     newGamePanel.close();

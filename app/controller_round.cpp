@@ -302,10 +302,7 @@ void controller::newGameContinue(bool resume) {
   firstShowing(glWindow);
   wasRandom = false;
   view::GameOptions o = gameOptions();
-  if (startRound(o) && resume) {
-    gameView->loadGame();
-    gameView->makeDrawFlag();
-  }
+  if (startRound(o) && resume) resumeSavedRound();
 }
 
 void controller::newGameRandom() {
@@ -347,10 +344,7 @@ void controller::playDrivingRange() {
     view::GameOptions o = gameOptions();
     o.course = 99;
     o.type = 10;
-    if (startRound(o) && resume) {
-      gameView->loadGame();
-      gameView->makeDrawFlag();
-    }
+    if (startRound(o) && resume) resumeSavedRound();
   };
   if (setToLoad != 20 && env_.defaults.integerForKey("sgTourn") == 1) {
     checkIfInTournament([this, go](bool resume) {
@@ -417,10 +411,31 @@ void controller::loadGame() {
   const int item = timeItemOf(d.integerForKey("sgTod"));
   if (item >= 0) newGameTime.selectItemAtIndex(item);
   setToLoad = 20;
-  if (newGame() && gameView) {
-    gameView->loadGame();
+  if (newGame() && gameView) resumeSavedRound();
+}
+
+bool controller::resumeSavedRound() {
+  if (!gameView) return false;
+  platform::UserDefaults& d = env_.defaults;
+  const bool saved = view::savedGamePresent(d);
+  const bool tournament = d.integerForKey("sgTourn") == 1;
+  if (gameView->loadGame()) {
     gameView->makeDrawFlag();
+    return true;
   }
+  // Nothing could be resumed: the round just set up for it is not played (it would replace the
+  // saved one, a tournament round's among them, at its first save). The main window comes back;
+  // a refused record was already told of by the view, and a missing one is told here.
+  platform::logLine("No saved round was resumed; back to the main window");
+  gotoMainMenu();
+  releasePendingView();
+  if (!saved)
+    env_.alerts.show("No saved round",
+                     tournament ? "There is no saved tournament round to resume: the round was not saved, or it "
+                                  "was kept aside because it could not be read. Your tournament was not changed."
+                                : "There is no saved round to resume.",
+                     {"OK"}, nullptr);
+  return false;
 }
 
 namespace {

@@ -258,6 +258,10 @@ class glView final : public glViewState {
 
   // --- Score panel and name entry ----------------------------------------------------------------
   void loadEnterScore();
+  // The name a player's box on the score panel starts with: the name the game already keeps for
+  // that place (a custom name, one typed at the end of an earlier round, or the first start's
+  // "Player 1"), else the round's own name for the place.
+  std::string nameBoxStart(int player) const;
   void uploadScorePanelPictures();
   void closeScorePanel();
   void releaseInput();

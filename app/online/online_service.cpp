@@ -233,6 +233,30 @@ std::string refusal(const platform::WebResponse& response) {
 
 }  // namespace
 
+std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why) {
+  const std::string counted = "Tournament round " + std::to_string(round) + " was not counted by the score server: ";
+  const std::string quoted = "\"" + name + "\"";
+  // Tournament rounds are counted by name: the player's way out is a name of their own.
+  const std::string advice =
+      " The score server keeps tournament rounds by the name typed on the Round Over card, and anyone can type "
+      "any name: use a name of your own there, the same one in every round of a tournament.";
+  if (why == "round already played")
+    return counted + "round " + std::to_string(round) + " under the name " + quoted +
+           " was already played by someone else using that name." + advice;
+  if (why == "all four rounds played")
+    return counted + "all four rounds under the name " + quoted +
+           " were already played, by you or by someone else using that name." + advice;
+  if (why.rfind("round ", 0) == 0 && why.size() > 16 && why.compare(why.size() - 11, 11, " comes next") == 0)
+    return counted + "under the name " + quoted + " it expects " + why.substr(0, why.size() - 11) + " next" +
+           " (an earlier round was sent under another name, or someone else used this one)." + advice;
+  if (why == "tournament closed")
+    return counted + "the tournament had closed when the round reached it.";
+  if (why == "name")
+    return counted + "it does not take the name " + quoted +
+           " (a name may hold up to 32 characters)." + advice;
+  return counted + why + ".";
+}
+
 void OnlineService::submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done) {
   if (!internet_) {
     if (done) done(SubmissionResult{});
@@ -281,6 +305,13 @@ void OnlineService::delivered(const SubmissionResult& result) {
                           : "Your round was sent to the score server.";
       break;
     case SubmissionOutcome::Refused:
+      if (!result.tournamentRefusal.empty()) {
+        // The boards may have taken the round; the tournament's refusal is what the player must hear.
+        note_ = tournamentRefusalNote(result.name, result.tournamentRound, result.tournamentRefusal);
+        ++tournamentRefusals_;
+        tournamentRefusalText_ = note_;
+        break;
+      }
       note_ = std::string(result.kept ? "The score server refused your round kept from earlier (" :
                                         "The score server refused your round (") + result.problem + ").";
       break;
@@ -317,6 +348,8 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
       if (found) u = *found;
     }
     result->kept = u.attempts > 0;
+    result->name = u.round.name;
+    result->tournamentRound = u.round.tournament ? u.round.tournamentRound : 0;
     auto finish = [&](SubmissionOutcome outcome, std::string problem) {
       result->outcome = outcome;
       result->problem = std::move(problem);
@@ -394,6 +427,7 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
               u.done |= 1u << i;
               note();
               if (refused.empty()) refused = refusal(response);
+              if (paths[i].rfind("/Tarnwick2/tournament.php", 0) == 0) result->tournamentRefusal = refusal(response);
             } else {
               end.emplace(SubmissionOutcome::Kept, whyNot(response));
             }

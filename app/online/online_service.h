@@ -79,7 +79,15 @@ struct SubmissionResult {
   bool freshCode = false;    // request 1 answered with a code (kept in the last-score file)
   std::string code;          // the code the submission used (empty when none was ever known)
   std::vector<std::pair<std::string, long>> sent;  // each request's path and HTTP status (0: none)
+  // A tournament round the server would not count, and why (its own words); empty otherwise.
+  std::string tournamentRefusal;
+  std::string name;         // the name the round was sent under
+  int tournamentRound = 0;  // the tournament round it was, 1-4 (0: not a tournament round)
 };
+
+// What the player is told when the score server would not count a tournament round: which round,
+// under which name, why, and what to do about it. `why` is the server's reason.
+std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why);
 
 class OnlineService {
  public:
@@ -107,6 +115,10 @@ class OnlineService {
   // What the player is told about the last submission (empty before any): sent, refused (and
   // why), or kept to be sent later.
   const std::string& submissionNote() const { return note_; }
+  // Tournament rounds the server would not count, since the start, and what the player was told
+  // about the last one (the controller shows it once, wherever the player is).
+  int tournamentRefusals() const { return tournamentRefusals_; }
+  const std::string& tournamentRefusalText() const { return tournamentRefusalText_; }
 
   // Cancels the request under way and stops the worker at once (quitting): rounds not yet sent
   // stay on the unsent list for the next start. Nothing is sent after this.
@@ -152,6 +164,8 @@ class OnlineService {
   struct UnsentBox;  // the unsent list, shared with the worker's jobs
   std::shared_ptr<UnsentBox> unsent_;
   std::string note_;
+  int tournamentRefusals_ = 0;
+  std::string tournamentRefusalText_;
   bool retryNow_ = true;  // the first tick sends what an earlier run left
   double nextRetry_ = 0;
   double retryDelay_ = 30;

@@ -141,13 +141,18 @@ void tournamentPanel(controller& c) {
   centreNext(900);
   TournamentPanel& t = c.onlineUi.tournament;
   frontOnce(t.window);
-  if (ImGui::Begin("Tournament", nullptr, kPanel)) {
+  // The panel fits what it holds: the notes that arrive after it opened never push its buttons out.
+  if (ImGui::Begin("Tournament", nullptr, kPanel | ImGuiWindowFlags_AlwaysAutoResize)) {
     if (!t.tournamentInfo.text.empty()) ImGui::TextUnformatted(t.tournamentInfo.text.c_str());
     ImGui::TextUnformatted(t.tournamentStatus.text.c_str());
     spinner(t.busy);
     ImGui::TextUnformatted(t.tournamentInternetStatus.text.c_str());
     const std::string& sent = c.onlineUi.highScores.submissionNote.text;
-    if (!sent.empty()) ImGui::TextWrapped("%s", sent.c_str());
+    if (!sent.empty()) {
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 870);
+      ImGui::TextUnformatted(sent.c_str());
+      ImGui::PopTextWrapPos();
+    }
     ImGui::Separator();
     for (int half = 0; half < 2; ++half) {
       if (half) ImGui::SameLine();

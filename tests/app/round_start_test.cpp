@@ -199,6 +199,58 @@ TEST(RoundStart, QuitDuringARoundSavesItAndResumeContinuesIt) {
   EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 0);  // the slot was taken
 }
 
+// A saved tournament round that cannot be read is refused (and kept aside); the player is then
+// on the main window, and no round, tournament or not, takes its place.
+TEST(RoundStart, ARefusedSavedRoundStartsNoRound) {
+  AppHarness h("round-refused-save");
+  app::controller& c = h.start();
+  c.newGameCourse.selectItemWithTag(14);
+  ASSERT_TRUE(c.newGame());
+  c.updateGLView();
+  c.saveGame();
+  c.releasePendingView();
+  ASSERT_EQ(h.store.integerForKey("sgGameSaved"), 1);
+  h.store.setInteger("sgTourn", 1);
+  h.store.setInteger("sgPlayers", 9);  // a record no round can hold
+  h.store.synchronize();
+  const size_t alertsBefore = h.alerts.shown.size();
+
+  ASSERT_TRUE(c.loadButton.enabled);
+  c.loadGame();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_FALSE(c.renderTimer);
+  EXPECT_FALSE(c.renderOrNot);
+  EXPECT_TRUE(c.mainWindow.visible);
+  EXPECT_FALSE(c.glWindow.visible);
+  EXPECT_FALSE(c.loadButton.enabled);
+  EXPECT_FALSE(c.mainMenu.enabled || c.sMenu.enabled || c.pMenu.enabled);
+  ASSERT_EQ(h.alerts.shown.size(), alertsBefore + 1);  // the view's refusal, and nothing more
+  EXPECT_EQ(h.alerts.shown.back().title, "The saved game cannot be resumed");
+  EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 0);
+  EXPECT_EQ(h.store.integerForKey("sgTourn"), 1);  // nothing wrote over the tournament round
+  // Ticks of the main loop start nothing either.
+  c.updateGLView();
+  EXPECT_FALSE(c.gameView);
+
+  // New Game asks about the tournament; asking to resume it, with nothing left to resume, says
+  // so and starts nothing.
+  h.alerts.answers = {0};
+  c.newGame();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_TRUE(c.mainWindow.visible);
+  ASSERT_EQ(h.alerts.shown.size(), alertsBefore + 3);
+  EXPECT_EQ(h.alerts.shown[alertsBefore + 1].title, "Alert");
+  EXPECT_EQ(h.alerts.shown.back().title, "No saved round");
+  EXPECT_NE(h.alerts.shown.back().message.find("tournament"), std::string::npos);
+  EXPECT_EQ(h.store.integerForKey("sgTourn"), 1);
+
+  // Choosing a new game instead starts one, as the question warned.
+  h.alerts.answers = {1};
+  c.newGame();
+  ASSERT_TRUE(c.gameView);
+  EXPECT_FALSE(c.gameView->tourn);
+}
+
 TEST(RoundStart, SaveFromTheMenuLeavesForTheMainMenu) {
   AppHarness h("round-save");
   app::controller& c = h.start();

@@ -168,6 +168,51 @@ TEST_F(AgainstScoreServer, TournamentRoundFromAnnouncementToStandings) {
   EXPECT_TRUE(std::filesystem::exists(folder / "tournament1.txt"));
 }
 
+// Two players sending round 1 of a tournament under one name: the second is not counted, and
+// the player is told which round, under which name, and what to do; the boards still took it.
+TEST_F(AgainstScoreServer, ATournamentRoundRefusedForItsNameIsToldInWords) {
+  ASSERT_TRUE(store->addTournament({0, 5, 72, 2, "2099-12-31T18:00:00Z"}));
+  auto first = round("Nobody", 70);
+  first.tournament = true;
+  first.tournamentId = 1;
+  first.tournamentRound = 1;
+  EXPECT_EQ(submit(first).outcome, online::SubmissionOutcome::Sent);
+  EXPECT_EQ(service->tournamentRefusals(), 0);
+
+  auto second = first;
+  second.score = second.submittedScore = 66;
+  const auto sent = submit(second);
+  EXPECT_EQ(sent.outcome, online::SubmissionOutcome::Refused);
+  EXPECT_EQ(sent.tournamentRefusal, "round already played");
+  EXPECT_EQ(store->count("rounds"), 2);  // the boards took it
+  EXPECT_EQ(service->tournamentRefusals(), 1);
+  const std::string& note = service->submissionNote();
+  EXPECT_EQ(service->tournamentRefusalText(), note);
+  for (const char* words : {"Tournament round 1 was not counted", "\"Nobody\"", "someone else",
+                            "name of your own", "Round Over card"})
+    EXPECT_NE(note.find(words), std::string::npos) << words << " in: " << note;
+  EXPECT_FALSE(std::filesystem::exists(folder / online::kUnsentRoundsFile));  // not sent again
+}
+
+TEST(TournamentRefusal, EachReasonInThePlayersWords) {
+  struct Case {
+    const char* why;
+    const char* words;
+  } cases[] = {
+      {"round already played", "round 2 under the name \"Jo\" was already played by someone else"},
+      {"all four rounds played", "all four rounds under the name \"Jo\" were already played"},
+      {"round 1 comes next", "under the name \"Jo\" it expects round 1 next"},
+      {"tournament closed", "the tournament had closed"},
+      {"name", "does not take the name \"Jo\""},
+      {"no such tournament", "not counted by the score server: no such tournament."},
+  };
+  for (const Case& c : cases) {
+    const std::string note = online::tournamentRefusalNote("Jo", 2, c.why);
+    EXPECT_EQ(note.rfind("Tournament round 2 was not counted by the score server: ", 0), 0u) << note;
+    EXPECT_NE(note.find(c.words), std::string::npos) << note;
+  }
+}
+
 TEST_F(AgainstScoreServer, RandomHolesRoundSendsNoHoleResults) {
   auto r = round("Jo", 80);
   r.type = 20;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "tests/round/round_fixture.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
+#include "view/scoring/score_submission.h"
 
 namespace {
 
@@ -141,20 +143,91 @@ TEST(ScorePanel, TheButtonSaysWhatTheEndOfTheRoundWillDo) {
 TEST(NameEntry, NamesAreRememberedAndCutByCharacters) {
   Finished f("names");
   view::glView& v = *f.v;
+  platform::UserDefaults& d = v.services().defaults;
+  d.setString("name-1", "Player 2");
   v.loadEnterScore();
   v.scorePanel->names[0] = "Zoë Ångström-Øster";
-  v.scorePanel->names[1] = "";
+  v.scorePanel->names[1] = "  ";
   v.inputUp = 1;
   v.releaseInput();
-  platform::UserDefaults& d = v.services().defaults;
   EXPECT_EQ(v.inputUp, 2);
   EXPECT_EQ(v.playerName[0], "Zoë Ångström-Øs");
   EXPECT_EQ(d.stringForKey("name-0"), "Zoë Ångström-Øster");
   EXPECT_EQ(d.integerForKey("nameremember-0"), 1);
-  EXPECT_EQ(d.integerForKey("nameremember-1"), 1);
   EXPECT_EQ(d.stringForKey("lastgolfer"), "Zoë Ångström-Øs");
   EXPECT_FALSE(v.scorePanel->open);
   EXPECT_FALSE(v.skipHighscores);
+  // An emptied box records the round without a name and keeps the player's stored name.
+  EXPECT_EQ(v.playerName[1], "");
+  EXPECT_EQ(d.stringForKey("name-1"), "Player 2");
+  EXPECT_EQ(d.integerForKey("nameremember-1"), 0);
+}
+
+TEST(NameEntry, EachBoxStartsWithTheNameTheGameUsesForThatPlayer) {
+  struct Case {
+    const char* what;
+    bool customNames;
+    bool remembered;
+    const char* stored;  // nullptr: never stored
+    const char* expected;
+  } cases[] = {
+      {"first start: the seeded name", false, false, "Player 1", "Player 1"},
+      {"a custom name", true, true, "Ann", "Ann"},
+      {"a name typed at an earlier round's end", false, true, "Bo", "Bo"},
+      {"nothing stored: the round's name", false, false, nullptr, "Player1"},
+      {"a stored name left empty: the round's name", false, true, "", "Player1"},
+      {"custom names on but this name never entered", true, false, "Player 1", "Player 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    roundtest::Round r(0, 1, "name-box");
+    view::glView& v = *r.v;
+    platform::UserDefaults& d = v.services().defaults;
+    v.customNames = c.customNames;
+    if (c.remembered) d.setInteger("nameremember-0", 1);
+    if (c.stored) d.setString("name-0", c.stored);
+    v.names[0] = c.customNames && c.remembered ? c.stored : "Player1";  // as the round named the place
+    v.loadEnterScore();
+    ASSERT_TRUE(v.scorePanel);
+    EXPECT_EQ(v.scorePanel->names[0], c.expected);
+    EXPECT_TRUE(v.scorePanel->nameEnabled[0]);
+    EXPECT_EQ(v.scorePanel->names[1], "");  // no box for a place nobody plays
+    EXPECT_FALSE(v.scorePanel->nameEnabled[1]);
+  }
+  // Two players on a first start: each box holds that player's own seeded name.
+  Finished f("name-box-two");
+  platform::UserDefaults& d = f.v->services().defaults;
+  d.setString("name-0", "Player 1");
+  d.setString("name-1", "Player 2");
+  f.v->loadEnterScore();
+  EXPECT_EQ(f.v->scorePanel->names[0], "Player 1");
+  EXPECT_EQ(f.v->scorePanel->names[1], "Player 2");
+}
+
+// A new player who takes the card as it comes is recorded and sent under the name the game has
+// for them, never as "Nobody", and keeps that name.
+TEST(NameEntry, AnUntouchedBoxSendsTheStoredName) {
+  struct Sink : view::ScoreSubmission {
+    std::vector<view::ScoreSubmissionRequest> sent;
+    void submit(const view::ScoreSubmissionRequest& r) override { sent.push_back(r); }
+  } sink;
+  Finished f("name-untouched");
+  view::glView& v = *f.v;
+  platform::UserDefaults& d = v.services().defaults;
+  d.setString("name-0", "Player 1");
+  d.setString("name-1", "Player 2");
+  v.scoreSubmission = &sink;
+  v.tourn = true;
+  v.tournId = 3;
+  v.tournRound = 1;
+  v.loadEnterScore();
+  v.releaseInput();
+  EXPECT_TRUE(f.tick());
+  ASSERT_EQ(sink.sent.size(), 2u);
+  EXPECT_EQ(sink.sent[0].name, "Player_1");
+  EXPECT_EQ(sink.sent[1].name, "Player_2");
+  EXPECT_EQ(d.stringForKey("name-0"), "Player 1");
+  EXPECT_EQ(d.stringForKey("lastgolfer"), "Player 1");
 }
 
 TEST(EndOfRound, ScoresEnteredLoggedAndTheSavedGameCleared) {

@@ -43,15 +43,11 @@ void glView::loadEnterScore() {
   m.description = "Course : " + c.getCourse(course) + "\nDifficulty : " + c.getDifficulty(gameMode);
   m.buttonTitle = m.eligibility.empty() ? "Submit Score and View List" : "View List";
 
-  platform::UserDefaults& d = services().defaults;
+  // Each human player's box starts with the name the game already uses for that player, so a
+  // round is never sent under "Nobody" unless the player empties the box.
   for (int i = 0; i < 4; ++i) {
-    char k[32];
-    std::snprintf(k, sizeof k, "nameremember-%d", i);
-    if (d.integerForKey(k) == 1) {
-      std::snprintf(k, sizeof k, "name-%d", i);
-      m.names[i] = d.stringForKey(k);
-    }
     m.nameEnabled[i] = i < players;
+    if (m.nameEnabled[i]) m.names[i] = nameBoxStart(i);
   }
 
   // Places and result lines.
@@ -106,6 +102,21 @@ void glView::loadEnterScore() {
   }
 }
 
+namespace {
+bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+}  // namespace
+
+std::string glView::nameBoxStart(int player) const {
+  if (player < 0 || player >= 4) return std::string();
+  char k[32];
+  std::snprintf(k, sizeof k, "name-%d", player);
+  const std::string kept = services().defaults.stringForKey(k);
+  if (!blank(kept)) return kept;
+  if (!blank(names[player])) return names[player];
+  std::snprintf(k, sizeof k, "Player %d", player + 1);
+  return k;
+}
+
 // The hole pictures as textures for the panel (drawn by the game window's GL context).
 void glView::uploadScorePanelPictures() {
   ScorePanelModel& m = *scorePanel;
@@ -143,6 +154,13 @@ void glView::releaseInput() {
   platform::UserDefaults& d = services().defaults;
   for (int i = 0; i < players && i < 4; ++i) {
     playerNameTemp[i] = scorePanel ? scorePanel->names[i] : std::string();
+    if (blank(playerNameTemp[i])) {
+      // An emptied box records the round without a name ("Nobody" on the boards) and leaves the
+      // name kept for the player as it was.
+      playerNameTemp[i].clear();
+      playerName[i].clear();
+      continue;
+    }
     char k[32];
     std::snprintf(k, sizeof k, "nameremember-%d", i);
     d.setInteger(k, 1);
@@ -150,7 +168,7 @@ void glView::releaseInput() {
     d.setString(k, playerNameTemp[i]);
     playerName[i] = cutToCharacters(playerNameTemp[i], 15);
   }
-  d.setString("lastgolfer", playerName[0]);
+  if (!playerName[0].empty()) d.setString("lastgolfer", playerName[0]);
   inputUp = 2;
   sPlaySound(sEndingGame);
   closeScorePanel();

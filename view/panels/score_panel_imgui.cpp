@@ -55,16 +55,17 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
   if (!m.eligibility.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.3f, 1), "%s", m.eligibility.c_str());
   ImGui::Separator();
 
-  // Names and results.
+  // Names and results: one box for each human player, under the heading that says what it is.
+  ImGui::TextUnformatted(m.players > 1 ? "Names for the score boards and tournaments:"
+                                       : "Your name for the score boards and tournaments:");
   for (int i = 0; i < 4; ++i) {
+    if (!m.nameEnabled[i]) continue;
     ImGui::PushID(i);
     char buffer[128];
     std::strncpy(buffer, m.names[i].c_str(), sizeof buffer - 1);
     buffer[sizeof buffer - 1] = '\0';
-    ImGui::BeginDisabled(!m.nameEnabled[i]);
     ImGui::SetNextItemWidth(180);
-    if (ImGui::InputText("##name", buffer, sizeof buffer)) m.names[i] = buffer;
-    ImGui::EndDisabled();
+    if (ImGui::InputTextWithHint("##name", "Name (empty: Nobody)", buffer, sizeof buffer)) m.names[i] = buffer;
     if (i < m.players) {
       ImGui::SameLine();
       ImGui::TextUnformatted(m.resultLines[i].c_str());
