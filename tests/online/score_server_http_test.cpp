@@ -138,6 +138,30 @@ TEST(ScoreServerHttp, SlowAndIdleClientsNeitherStallOthersNorStay) {
   for (const int fd : idle) close(fd);
 }
 
+// At the connection limit a newcomer takes the place of the connection that has waited longest
+// for its request: slow clients holding every connection cannot keep a normal request waiting.
+TEST(ScoreServerHttp, AtTheLimitANewcomerTakesTheLongestWaitingPlace) {
+  scoreserver::ServerLimits limits = quickLimits();
+  limits.maxConnections = 8;
+  limits.requestDeadline = 4000ms;
+  limits.idle = 4000ms;
+  Served s("server-http-full", limits);
+  std::vector<int> slow;
+  for (int i = 0; i < 8; ++i) {
+    slow.push_back(connectTo(s.port));
+    ASSERT_EQ(send(slow.back(), "GET /Tar", 8, MSG_NOSIGNAL), 8);
+    std::this_thread::sleep_for(20ms);
+  }
+  std::this_thread::sleep_for(200ms);
+  auto client = platform::makeCurlWebClient({1000ms, 1000ms, 64 * 1024});
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(client->get(s.base + "/Tarnwick2/Highscores5.txt").ok());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  EXPECT_TRUE(closedWithin(slow.front(), 500ms)) << "the longest waiting gave its place up";
+  EXPECT_FALSE(closedWithin(slow.back(), 200ms)) << "the newest still waits";
+  for (const int fd : slow) close(fd);
+}
+
 // A kept-alive connection serves several requests, then closes when nothing more comes.
 TEST(ScoreServerHttp, KeepAliveServesRequestsThenClosesWhenIdle) {
   Served s("server-http-keepalive", quickLimits());

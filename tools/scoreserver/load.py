@@ -182,7 +182,7 @@ def hostile(host, port, slow, idle, samples):
           % (slow, idle, samples, 1000 * statistics.median(latencies), 1000 * max(latencies)))
 
 
-def slowbody(host, port, count, attackers, normal_source, duration):
+def slowbody(host, port, count, attackers, normal_source, duration, part="body"):
     sources = [a for a in attackers.split(",") if a]
     for a in sources + [normal_source]:
         if not a.startswith("127."):
@@ -204,12 +204,13 @@ def slowbody(host, port, count, attackers, normal_source, duration):
         s.settimeout(5)
         try:
             s.connect((host, port))
-            s.sendall(heads[i % len(heads)])
+            if part == "body":
+                s.sendall(heads[i % len(heads)])
         except OSError:
             s.close()
             return None
         s.setblocking(False)
-        return [s, time.perf_counter(), i]
+        return [s, time.perf_counter(), i, 0]
 
     def attack():
         conns = {}
@@ -251,7 +252,12 @@ def slowbody(host, port, count, attackers, normal_source, duration):
                 last_dribble = time.perf_counter()
                 for c in list(conns.values()):
                     try:
-                        c[0].send(b"a")
+                        if part == "body":
+                            c[0].send(b"a")
+                        else:  # the head itself, a byte a second
+                            head = heads[c[2] % len(heads)]
+                            c[0].send(head[c[3] % len(head):c[3] % len(head) + 1])
+                            c[3] += 1
                     except OSError:
                         pass
         now = time.perf_counter()
@@ -276,9 +282,9 @@ def slowbody(host, port, count, attackers, normal_source, duration):
     stop.set()
     thread.join()
     closed = sorted(open_for)
-    print("slowbody: %d slow connections from %s for %.0f s: %d closed by the server (open p50 %.0f ms, p99 %.0f ms,"
+    print("slow%s: %d slow connections from %s for %.0f s: %d closed by the server (open p50 %.0f ms, p99 %.0f ms,"
           " max %.0f ms), %d open at the end (longest %.1f s)"
-          % (count, ",".join(sources), duration, len(closed), 1000 * percentile(closed, 50),
+          % (part, count, ",".join(sources), duration, len(closed), 1000 * percentile(closed, 50),
              1000 * percentile(closed, 99), 1000 * (closed[-1] if closed else 0), len(still_open),
              max(still_open) if still_open else 0))
     print("  %d normal requests from %s: p50 %.1f ms, p99 %.1f ms, max %.1f ms, over 200 ms: %d"
@@ -301,6 +307,8 @@ def main():
     parser.add_argument("--attackers", default="127.0.0.2,127.0.0.3", help="loopback addresses of the slow bodies")
     parser.add_argument("--normal-source", default="127.0.0.4", help="loopback address of the normal requests")
     parser.add_argument("--duration", type=float, default=20.0)
+    parser.add_argument("--slow-part", choices=["body", "head"], default="body",
+                        help="slowbody: dribble the body after a whole head, or the head itself")
     parser.add_argument("--only", choices=["submissions", "burst", "hostile", "slowbody"])
     a = parser.parse_args()
     try:
@@ -316,7 +324,7 @@ def main():
     if a.only in (None, "hostile"):
         hostile(a.host, a.port, a.slow, a.idle, a.samples)
     if a.only in (None, "slowbody"):
-        slowbody(a.host, a.port, a.bodies, a.attackers, a.normal_source, a.duration)
+        slowbody(a.host, a.port, a.bodies, a.attackers, a.normal_source, a.duration, a.slow_part)
     print("load average: %.2f %.2f %.2f, %d cores" % (os.getloadavg() + (os.cpu_count(),)))
 
 

@@ -291,7 +291,8 @@ struct ScoreServer::Connection {
   // `idleUntil` (0: not idle) closes a connection on which no byte of a request has come.
   std::atomic<long long> deadline{0};
   std::atomic<long long> idleUntil{0};
-  bool expired = false;  // shut down by the watcher (under the server's lock)
+  std::atomic<bool> answering{false};  // an answer is under way
+  bool expired = false;  // shut down by the watcher or given up for a newcomer (under the server's lock)
 };
 
 namespace {
@@ -483,14 +484,42 @@ void ScoreServer::serve() {
   }
 }
 
-// Takes every waiting connection while below the limit. At the limit the listening socket stays
-// unarmed and newcomers wait in the backlog until a connection closes.
+// Shuts a connection down; its event loop then sees its end and closes it. Under the lock.
+void ScoreServer::expire(Connection* c) {
+  shutdown(c->fd, SHUT_RDWR);
+  c->expired = true;
+  ++expiring_;
+}
+
+// At the limit a newcomer takes the place of the connection that has waited longest for its
+// request (at least 100 ms, with no answer under way), so that slow or idle clients holding every
+// connection cannot keep a new one waiting. Under the lock; nullptr when none has waited so long.
+ScoreServer::Connection* ScoreServer::longestWaiting() const {
+  constexpr auto kLeastWait = std::chrono::milliseconds(100);
+  // A connection's wait for its request began one request deadline before its deadline.
+  const long long latest = afterNs(limits_.requestDeadline - kLeastWait);
+  Connection* oldest = nullptr;
+  long long oldestDeadline = latest;
+  for (Connection* c : open_) {
+    if (c->expired || c->answering) continue;
+    const long long deadline = c->deadline;
+    if (deadline <= oldestDeadline) {
+      oldest = c;
+      oldestDeadline = deadline;
+    }
+  }
+  return oldest;
+}
+
+bool ScoreServer::full() const { return open_.size() - expiring_ >= limits_.maxConnections; }
+
+// Takes every waiting connection while there is room.
 void ScoreServer::acceptAll() {
   for (;;) {
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
-      if (open_.size() >= limits_.maxConnections) {
+      if (full() && longestWaiting() == nullptr) {  // newcomers wait in the backlog
         listening_ = false;
         return;
       }
@@ -516,6 +545,9 @@ void ScoreServer::acceptAll() {
         continue;
       }
       ++fromHost;
+      if (full()) {
+        if (Connection* oldest = longestWaiting()) expire(oldest);
+      }
       open_.insert(c);
     }
     epoll_event event{};
@@ -524,6 +556,11 @@ void ScoreServer::acceptAll() {
     epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
   }
   std::lock_guard lock(mutex_);
+  armListening();
+}
+
+// Under the lock.
+void ScoreServer::armListening() {
   if (stopping_) return;
   epoll_event event{};
   event.events = EPOLLIN | EPOLLONESHOT;
@@ -545,16 +582,11 @@ void ScoreServer::close(Connection* c) {
   {
     std::lock_guard lock(mutex_);
     open_.erase(c);
+    if (c->expired) --expiring_;
     const auto host = perHost_.find(c->host);
     if (host != perHost_.end() && --host->second == 0) perHost_.erase(host);
     ::close(c->fd);
-    if (!listening_ && !stopping_ && open_.size() < limits_.maxConnections) {
-      epoll_event event{};
-      event.events = EPOLLIN | EPOLLONESHOT;
-      event.data.ptr = &listenMark;
-      epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &event);
-      listening_ = true;
-    }
+    if (!listening_ && !full()) armListening();
   }
   delete c;
 }
@@ -599,6 +631,7 @@ bool ScoreServer::process(Connection* c) {
     if (!c->out.empty()) {  // an answer has left
       c->out.clear();
       c->sent = 0;
+      c->answering = false;
       if (c->closeAfter) {
         // The client may still be sending what it announced: its unread bytes are dropped and
         // our end is closed first, so that it gets the answer and an end of stream, not a reset.
@@ -618,6 +651,7 @@ bool ScoreServer::process(Connection* c) {
       rearm(c, false);
       return true;
     }
+    c->answering = true;
     if (head.kind == http::HeadResult::kBad) {
       c->out = response(head.status, "refused: " + head.why + "\n", true, true);
       c->closeAfter = true;
@@ -659,11 +693,11 @@ void ScoreServer::watchDeadlines() {
     const long long now = nowNs();
     for (Connection* c : open_) {
       const long long idle = c->idleUntil;
-      if (!c->expired && (now >= c->deadline || (idle != 0 && now >= idle))) {
-        shutdown(c->fd, SHUT_RDWR);
-        c->expired = true;
-      }
+      if (!c->expired && (now >= c->deadline || (idle != 0 && now >= idle))) expire(c);
     }
+    // At the limit, newcomers wait in the backlog until a connection has waited long enough to
+    // give its place up.
+    if (!listening_ && (!full() || longestWaiting() != nullptr)) armListening();
   }
 }
 

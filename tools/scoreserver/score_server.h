@@ -16,7 +16,8 @@
 // A whole request must arrive, and its answer leave, within a deadline counted from the
 // connection's start (or from its previous answer); a request that announces a body is answered
 // at once, never waiting for the body (no path takes one); a connection kept open between
-// requests is closed after a short idle time; connections are limited in all and per host.
+// requests is closed after a short idle time; connections are limited in all and per host, and at
+// the limit a newcomer takes the place of the connection that has waited longest for its request.
 #pragma once
 
 #include <atomic>
@@ -77,6 +78,10 @@ class ScoreServer {
   void serve();           // one event loop
   void watchDeadlines();  // closes connections past their deadline
   void acceptAll();
+  bool full() const;  // under the lock
+  Connection* longestWaiting() const;
+  void armListening();
+  void expire(Connection* c);
   void handle(Connection* c, unsigned events);
   bool process(Connection* c);  // answers what has arrived; false when the connection is done
   void rearm(Connection* c, bool writing);
@@ -95,6 +100,7 @@ class ScoreServer {
   bool stopping_ = false;
   bool listening_ = false;  // the listening socket is armed (false while at the connection limit)
   std::set<Connection*> open_;
+  size_t expiring_ = 0;  // connections in open_ shut down and not yet closed
   std::map<std::string, unsigned> perHost_;
   std::vector<std::thread> loops_;
   std::thread watcher_;
