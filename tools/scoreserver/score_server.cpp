@@ -529,7 +529,12 @@ void ScoreServer::acceptAll() {
     const int fd = accept4(listen_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      break;  // EAGAIN, or out of descriptors: armed again below
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      // Out of descriptors (or memory): the watcher arms the listening socket again shortly,
+      // rather than this loop spinning on a socket it cannot take.
+      std::lock_guard lock(mutex_);
+      listening_ = false;
+      return;
     }
     auto* c = new Connection;
     c->fd = fd;
