@@ -292,6 +292,9 @@ struct ScoreServer::Connection {
   std::atomic<long long> deadline{0};
   std::atomic<long long> idleUntil{0};
   std::atomic<bool> answering{false};  // an answer is under way
+  // Passes the connection from the loop that armed it in epoll to the loop that takes its next
+  // event (epoll hands it over; this says so to the memory model and to thread checkers).
+  std::atomic<unsigned> handoff{0};
   bool expired = false;  // shut down by the watcher or given up for a newcomer (under the server's lock)
 };
 
@@ -478,7 +481,9 @@ void ScoreServer::serve() {
       if (mark == &listenMark) {
         acceptAll();
       } else {
-        handle(static_cast<Connection*>(mark), events[i].events);
+        auto* c = static_cast<Connection*>(mark);
+        c->handoff.load(std::memory_order_acquire);
+        handle(c, events[i].events);
       }
     }
   }
@@ -558,6 +563,7 @@ void ScoreServer::acceptAll() {
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.ptr = c;
+    c->handoff.fetch_add(1, std::memory_order_release);
     epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
   }
   std::lock_guard lock(mutex_);
@@ -578,7 +584,9 @@ void ScoreServer::rearm(Connection* c, bool writing) {
   epoll_event event{};
   event.events = (writing ? EPOLLOUT : EPOLLIN) | EPOLLONESHOT;
   event.data.ptr = c;
-  epoll_ctl(epoll_, EPOLL_CTL_MOD, c->fd, &event);
+  const int fd = c->fd;
+  c->handoff.fetch_add(1, std::memory_order_release);
+  epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event);
 }
 
 // Closed under the lock that the watcher holds while it shuts sockets down, so that it never
