@@ -174,8 +174,8 @@ TEST(ScoreServer, HoleResultsOfBothScripts) {
 
 TEST(ScoreServer, TournamentRoundsStandingsAndLimits) {
   Store s("server-tournament");
-  ASSERT_EQ(s.store.addTournament({0, 5, 72, 2, "2026-12-31T18:00:00Z"}), std::optional<int>(1));
-  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/current.txt", {}).body, "1\t5\t72\t2\t2026-12-31T18:00:00Z\n");
+  ASSERT_EQ(s.store.addTournament({0, 5, 63, 2, "2026-12-31T18:00:00Z"}), std::optional<int>(1));
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/current.txt", {}).body, "1\t5\t63\t2\t2026-12-31T18:00:00Z\n");
   auto play = [&](const std::string& name, int score, int round) {
     return answer(s.store, "/Tarnwick2/tournament.php",
                   {{"name", name}, {"score", std::to_string(score)}, {"id", "1"}, {"round", std::to_string(round)}})
@@ -235,7 +235,7 @@ TEST(ScoreServer, CodesAreBoundToTheirRoundAndUsedOnce) {
 
 TEST(ScoreServer, RefusesWhatDoesNotFitItsField) {
   Store s("server-input");
-  s.store.addTournament({0, 5, 72, 2, "2099-12-31"});
+  s.store.addTournament({0, 5, 63, 2, "2099-12-31"});
   const std::string code = s.code("Jo", 70, 5);
   const Query round = {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"},
                        {"version", "2.360000"}, {"macos", "1070"}, {"video", "llvmpipe"}};
@@ -435,7 +435,7 @@ TEST(ScoreServer, RestartKeepsTheData) {
                      {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"}, {"version", "2.36"}})
                   .status,
               200);
-    store.addTournament({0, 5, 72, 1, "2099-01-01"});
+    store.addTournament({0, 5, 63, 1, "2099-01-01"});
     board = answer(store, "/Tarnwick2/Highscores5.txt", {}).body;
   }
   scoreserver::ScoreStore reopened(file);
