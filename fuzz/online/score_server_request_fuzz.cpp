@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static scoreserver::ScoreStore store(":memory:", [] { return static_cast<std::time_t>(1797076800); });
   static const bool seeded = [] {
-    store.addTournament({0, 5, 72, 2, "2099-12-31"});
+    store.addTournament({0, 5, 63, 2, "2099-12-31"});
     return true;
   }();
   (void)seeded;

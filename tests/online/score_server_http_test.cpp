@@ -18,6 +18,7 @@
 
 #include "platform/web/web_client.h"
 #include "tests/support/test_support.h"
+#include "tools/scoreserver/http_request.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
 
@@ -52,6 +53,39 @@ bool closedWithin(int fd, std::chrono::milliseconds limit) {
   return false;
 }
 
+// Everything the server sends until it closes the connection (or `limit` passes), and when it
+// closed it.
+struct Received {
+  std::string text;
+  bool closed = false;
+  std::chrono::milliseconds after{0};
+};
+
+Received receiveAll(int fd, std::chrono::milliseconds limit) {
+  Received r;
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char buffer[2048];
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      r.closed = true;
+      break;
+    }
+    r.text.append(buffer, static_cast<size_t>(n));
+  }
+  r.after = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  return r;
+}
+
+int statusLines(const std::string& text) {
+  int n = 0;
+  for (size_t at = text.find("HTTP/1."); at != std::string::npos; at = text.find("HTTP/1.", at + 1)) ++n;
+  return n;
+}
+
 struct Served {
   explicit Served(const char* name, scoreserver::ServerLimits limits)
       : dir(testsupport::freshDir(name)), store((dir / "scores.sqlite").string()), server(store, limits) {
@@ -68,7 +102,7 @@ struct Served {
 scoreserver::ServerLimits quickLimits() {
   scoreserver::ServerLimits limits;
   limits.requestDeadline = 600ms;
-  limits.idleSeconds = 1;
+  limits.idle = 1000ms;
   return limits;
 }
 
@@ -102,6 +136,30 @@ TEST(ScoreServerHttp, SlowAndIdleClientsNeitherStallOthersNorStay) {
   dribbler.join();
   for (const int fd : slow) close(fd);
   for (const int fd : idle) close(fd);
+}
+
+// At the connection limit a newcomer takes the place of the connection that has waited longest
+// for its request: slow clients holding every connection cannot keep a normal request waiting.
+TEST(ScoreServerHttp, AtTheLimitANewcomerTakesTheLongestWaitingPlace) {
+  scoreserver::ServerLimits limits = quickLimits();
+  limits.maxConnections = 8;
+  limits.requestDeadline = 4000ms;
+  limits.idle = 4000ms;
+  Served s("server-http-full", limits);
+  std::vector<int> slow;
+  for (int i = 0; i < 8; ++i) {
+    slow.push_back(connectTo(s.port));
+    ASSERT_EQ(send(slow.back(), "GET /Tar", 8, MSG_NOSIGNAL), 8);
+    std::this_thread::sleep_for(20ms);
+  }
+  std::this_thread::sleep_for(200ms);
+  auto client = platform::makeCurlWebClient({1000ms, 1000ms, 64 * 1024});
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(client->get(s.base + "/Tarnwick2/Highscores5.txt").ok());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  EXPECT_TRUE(closedWithin(slow.front(), 500ms)) << "the longest waiting gave its place up";
+  EXPECT_FALSE(closedWithin(slow.back(), 200ms)) << "the newest still waits";
+  for (const int fd : slow) close(fd);
 }
 
 // A kept-alive connection serves several requests, then closes when nothing more comes.
@@ -162,6 +220,180 @@ TEST(ScoreServerHttp, ConnectionsPerHostAreLimited) {
   auto client = platform::makeCurlWebClient({2000ms, 2000ms, 64 * 1024});
   std::this_thread::sleep_for(200ms);  // the closed ones leave the count
   EXPECT_TRUE(client->get(s.base + "/Tarnwick2/Highscores5.txt").ok());
+}
+
+}  // namespace
+
+namespace {
+
+using scoreserver::http::HeadResult;
+
+// The request head is read one way or refused: the status and reason of each refusal, the fields
+// of what is taken.
+TEST(HttpRequest, HeadsAreReadStrictly) {
+  const struct {
+    std::string text;
+    HeadResult::Kind kind;
+    int status;
+    const char* why;
+  } cases[] = {
+      {"GET /a HTTP/1.1\r\nHost: x\r\n\r\n", HeadResult::kComplete, 0, ""},
+      {"\r\nGET /a HTTP/1.0\n\n", HeadResult::kComplete, 0, ""},
+      {"GET /a HTTP/1.1\r\nHost: x\r\n", HeadResult::kIncomplete, 0, ""},
+      {"GET /Tarn", HeadResult::kIncomplete, 0, ""},
+      {"HELLO\r\n\r\n", HeadResult::kBad, 400, "malformed request line"},
+      {"\x01\x02\x03\r\n\r\n", HeadResult::kBad, 400, "malformed request line"},
+      {"\x16\x03\x01\x02", HeadResult::kBad, 400, "control byte in the request head"},
+      {"GET\r\n\r\n", HeadResult::kBad, 400, "malformed request line"},
+      {"GET  /a HTTP/1.1\r\n", HeadResult::kBad, 400, "malformed request line"},
+      {"GET /a HTTP/1.1 x\r\n", HeadResult::kBad, 400, "malformed request line"},
+      {"G(T /a HTTP/1.1\r\n", HeadResult::kBad, 400, "malformed method"},
+      {"GET a HTTP/1.1\r\n", HeadResult::kBad, 400, "malformed target"},
+      {"GET http://x/a HTTP/1.1\r\n", HeadResult::kBad, 400, "malformed target"},
+      {"GET /a\x80 HTTP/1.1\r\n", HeadResult::kBad, 400, "malformed target"},
+      {"GET /a HTTP/2.0\r\n", HeadResult::kBad, 505, "HTTP version not supported"},
+      {"GET /a HTTP/1.1x\r\n", HeadResult::kBad, 400, "malformed version"},
+      {"GET /a HTTP/1.1\r\n\r\n", HeadResult::kBad, 400, "no Host"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n", HeadResult::kBad, 400, "Host given twice"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\ncontent-length: 5\r\n\r\n", HeadResult::kBad, 400,
+       "Content-Length given twice"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 0\r\n\r\n", HeadResult::kBad, 400,
+       "Content-Length given twice"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", HeadResult::kBad, 400, "malformed Content-Length"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999999999999999999\r\n\r\n", HeadResult::kBad, 400,
+       "malformed Content-Length"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: +5\r\n\r\n", HeadResult::kBad, 400, "malformed Content-Length"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nContent-Length:\r\n\r\n", HeadResult::kBad, 400, "malformed Content-Length"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n", HeadResult::kBad,
+       400, "Content-Length with Transfer-Encoding"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nX: a\r\n b\r\n\r\n", HeadResult::kBad, 400, "folded header field"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nX : a\r\n\r\n", HeadResult::kBad, 400, "malformed header field"},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nNo colon\r\n\r\n", HeadResult::kBad, 400, "malformed header field"},
+      {std::string("GET /a HTTP/1.1\r\nHost: x\0\r\n\r\n", 27), HeadResult::kBad, 400, "control byte in a header field"},
+      {"GET /a HTTP/1.1\r\nHost: x\ry\r\n\r\n", HeadResult::kBad, 400, "control byte in a header field"},
+      {"GET /a HTTP/1.1\r\nX: " + std::string(scoreserver::http::kMaxHead, 'a'), HeadResult::kBad, 431,
+       "request head too large"},
+  };
+  for (const auto& c : cases) {
+    const HeadResult r = scoreserver::http::parseHead(c.text);
+    EXPECT_EQ(r.kind, c.kind) << c.text.substr(0, 80);
+    if (c.kind == HeadResult::kBad) {
+      EXPECT_EQ(r.status, c.status) << c.text.substr(0, 80);
+      EXPECT_EQ(r.why, c.why) << c.text.substr(0, 80);
+    }
+  }
+  const std::string pipelined = "GET /a?b=1 HTTP/1.1\r\nHost: x\r\nConnection: Keep-Alive, Close\r\n\r\nGET /next";
+  const HeadResult r = scoreserver::http::parseHead(pipelined);
+  ASSERT_EQ(r.kind, HeadResult::kComplete);
+  EXPECT_EQ(r.length, pipelined.find("GET /next"));
+  EXPECT_EQ(r.head.method, "GET");
+  EXPECT_EQ(r.head.target, "/a?b=1");
+  EXPECT_FALSE(r.head.keepAlive);
+  EXPECT_FALSE(r.head.bodyAnnounced);
+  const auto old = scoreserver::http::parseHead("HEAD / HTTP/1.0\r\n\r\n");
+  EXPECT_FALSE(old.head.keepAlive);
+  EXPECT_EQ(old.head.minorVersion, 0);
+  for (const char* body : {"Content-Length: 1", "Transfer-Encoding: chunked", "transfer-encoding: gzip"}) {
+    const auto withBody = scoreserver::http::parseHead(std::string("POST / HTTP/1.1\r\nHost: x\r\n") + body + "\r\n\r\n");
+    EXPECT_TRUE(withBody.head.bodyAnnounced) << body;
+  }
+  EXPECT_FALSE(scoreserver::http::parseHead("GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 000\r\n\r\n").head.bodyAnnounced);
+}
+
+TEST(HttpRequest, PathsAreTakenAsSentAndQueriesDecoded) {
+  using scoreserver::http::parseQuery;
+  EXPECT_EQ(scoreserver::http::pathOf("/Tarnwick2/Highscores5.txt%00.php?x=1"), "/Tarnwick2/Highscores5.txt%00.php");
+  EXPECT_EQ(scoreserver::http::queryOf("/a?x=1?y"), "x=1?y");
+  EXPECT_EQ(scoreserver::http::queryOf("/a"), "");
+  const auto q = parseQuery("name=Zo%C3%ABe+X&&score=70&flag&video=ab%00cd&name=Two");
+  EXPECT_FALSE(q.bad);
+  const std::multimap<std::string, std::string> expected = {
+      {"name", "Zo\xc3\xab" "e X"}, {"score", "70"}, {"flag", ""}, {"video", std::string("ab\0cd", 5)}, {"name", "Two"}};
+  EXPECT_EQ(q.values, expected);
+  for (const char* broken : {"name=a%zz", "name=a%4", "name=%", "na%g1me=a"}) EXPECT_TRUE(parseQuery(broken).bad) << broken;
+  EXPECT_EQ(*parseQuery("score=7&name=a%zz").bad, "name");
+}
+
+// Requests the server cannot read one way are answered 400 once (a single status line), before
+// anything is looked up; a path is matched as sent.
+TEST(ScoreServerHttp, MalformedRequestsAreAnsweredOnce) {
+  Served s("server-http-malformed", quickLimits());
+  const struct {
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"HELLO\r\n\r\n", "HTTP/1.1 400 "},
+      {"\x01\x02\x03garbage\r\n\r\n", "HTTP/1.1 400 "},
+      {"GET\r\n\r\n", "HTTP/1.1 400 "},
+      {"GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\n",
+       "HTTP/1.1 400 "},
+      {"GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400 "},
+      {"GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999999999999999999\r\n\r\n",
+       "HTTP/1.1 400 "},
+      {"GET /Tarnwick2/Highscores5.txt%00.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 "},
+      {"GET /Tarnwick2/Highscores5%2etxt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 "},
+      {"GET /Tarnwick2/hashexample.php?name=Jo&score=70&course=5&name=Al HTTP/1.0\r\n\r\n", "HTTP/1.1 400 "},
+      {"GET /Tarnwick2/hashexample.php?name=J%00o&score=70&course=5 HTTP/1.0\r\n\r\n", "HTTP/1.1 400 "},
+      {"GET /Tarnwick2/hashexample.php?name=J%zzo&score=70&course=5 HTTP/1.0\r\n\r\n", "HTTP/1.1 400 "},
+      {"DELETE /Tarnwick2/Highscores5.txt HTTP/1.0\r\n\r\n", "HTTP/1.1 405 "},
+      {"GET /Tarnwick2/Highscores5.txt HTTP/1.0\r\n\r\n", "HTTP/1.1 200 "},
+  };
+  for (const auto& c : cases) {
+    const int fd = connectTo(s.port);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.request.size()));
+    const Received r = receiveAll(fd, 2000ms);
+    EXPECT_TRUE(r.closed) << c.request;
+    EXPECT_EQ(r.text.rfind(c.status, 0), 0u) << c.request << "\n" << r.text;
+    EXPECT_EQ(statusLines(r.text), 1) << c.request << "\n" << r.text;
+    close(fd);
+  }
+  EXPECT_EQ(s.store.count("codes"), 0);
+}
+
+// A request that announces a body (none is taken) is answered at once, without waiting for the
+// body, and its connection closed; the deadline covers the whole request, so a head that comes
+// too slowly is closed all the same, body or not.
+TEST(ScoreServerHttp, RequestsWithABodyAreAnsweredWithoutWaitingForIt) {
+  Served s("server-http-bodies", quickLimits());
+  const std::string heads[] = {
+      "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n",
+      "POST /Tarnwick2/hashexample.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n",
+      "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+      "HEAD /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\nExpect: 100-continue\r\n\r\n",
+  };
+  std::vector<int> fds;
+  for (int i = 0; i < 40; ++i) {
+    const std::string& head = heads[static_cast<size_t>(i) % std::size(heads)];
+    fds.push_back(connectTo(s.port));
+    ASSERT_EQ(send(fds.back(), head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    send(fds.back(), "a", 1, MSG_NOSIGNAL);  // the body's first byte, and no more
+  }
+  for (size_t i = 0; i < fds.size(); ++i) {
+    const Received r = receiveAll(fds[i], 2000ms);
+    EXPECT_TRUE(r.closed);
+    EXPECT_LT(r.after, 300ms) << "answered without waiting for the body or the deadline";
+    EXPECT_EQ(r.text.rfind(i % std::size(heads) == 1 ? "HTTP/1.1 405 " : "HTTP/1.1 400 ", 0), 0u) << r.text;
+    close(fds[i]);
+  }
+  // The head of a request with a body dribbled in: closed at the deadline (600 ms here).
+  const int slow = connectTo(s.port);
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<bool> going{true};
+  std::thread dribbler([&] {
+    const std::string head = "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n";
+    for (size_t i = 0; i < head.size() && going; ++i) {
+      if (send(slow, head.data() + i, 1, MSG_NOSIGNAL) != 1) break;
+      std::this_thread::sleep_for(50ms);
+    }
+  });
+  EXPECT_TRUE(closedWithin(slow, 3000ms));
+  const auto open = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(open, 550ms);
+  EXPECT_LT(open, 1000ms);
+  going = false;
+  dribbler.join();
+  close(slow);
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ int portOf(const std::string& listening) {
 TEST(ScoreServerProgram, AnnouncesServesStopsAndKeepsItsData) {
   const auto db = (testsupport::freshDir("scoreserver-program") / "scores.sqlite").string();
   {
-    Program announce({"--db", db, "--new-tournament", "5", "72", "2", "2099-12-31T18:00:00Z"});
-    EXPECT_EQ(announce.line(), "tournament 1: course 5, par 72, difficulty 2, closes 2099-12-31T18:00:00Z\n");
+    Program announce({"--db", db, "--new-tournament", "5", "2", "2099-12-31T18:00:00Z"});
+    EXPECT_EQ(announce.line(), "tournament 1: course 5, par 63, difficulty 2, closes 2099-12-31T18:00:00Z\n");
     EXPECT_EQ(announce.wait(), 0);
   }
   auto client = platform::makeCurlWebClient();
@@ -82,7 +82,7 @@ TEST(ScoreServerProgram, AnnouncesServesStopsAndKeepsItsData) {
     const std::string listening = server.line();
     ASSERT_EQ(listening.rfind("listening on 127.0.0.1:", 0), 0u) << listening;
     const std::string base = "http://127.0.0.1:" + std::to_string(portOf(listening));
-    EXPECT_EQ(client->get(base + "/Tarnwick2/tournament/current.txt").body, "1\t5\t72\t2\t2099-12-31T18:00:00Z\n");
+    EXPECT_EQ(client->get(base + "/Tarnwick2/tournament/current.txt").body, "1\t5\t63\t2\t2099-12-31T18:00:00Z\n");
     if (run == 0) {
       code = client->get(base + "/Tarnwick2/hashexample.php?name=Jo&score=70&course=5").body.substr(0, 32);
       EXPECT_TRUE(client->get(base + "/Tarnwick2/newhighscore2.php?name=Jo&score=70&course=5&code=" + code +
@@ -94,6 +94,37 @@ TEST(ScoreServerProgram, AnnouncesServesStopsAndKeepsItsData) {
     EXPECT_EQ(board.body.rfind("70 Jo ", 0), 0u) << board.body;
     EXPECT_EQ(server.stop(), 0);
   }
+}
+
+// A tournament's par is its course's par in the game's catalogue: a par given on the command line
+// must agree with it, and a course the game plays no tournament on is refused.
+TEST(ScoreServerProgram, TournamentTakesItsParFromTheCatalogue) {
+  const auto db = (testsupport::freshDir("scoreserver-par") / "scores.sqlite").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string printed;  // empty: refused
+  } cases[] = {
+      {{"5", "1", "2027-01-31T18:00:00Z"}, "tournament 1: course 5, par 63, difficulty 1, closes 2027-01-31T18:00:00Z\n"},
+      {{"5", "63", "1", "2027-01-31T18:00:00Z"}, "tournament 2: course 5, par 63, difficulty 1, closes 2027-01-31T18:00:00Z\n"},
+      {{"81", "3", "2027-01-31"}, "tournament 3: course 81, par 69, difficulty 3, closes 2027-01-31\n"},
+      {{"5", "72", "1", "2027-01-31T18:00:00Z"}, ""},
+      {{"1", "73", "2", "2027-01-31"}, ""},
+      {{"35", "2", "2027-01-31"}, ""},  // in the catalogue, but no course files
+      {{"98", "2", "2027-01-31"}, ""},
+      {{"5", "63", "2027-01-31"}, ""},  // difficulty 63
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--db", db, "--new-tournament"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Program announce(args);
+    EXPECT_EQ(announce.line(), c.printed) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(announce.wait(), c.printed.empty() ? 2 : 0) << c.args[0] << " " << c.args[1];
+  }
+  Program server({"--db", db, "--port", "0"});
+  const std::string listening = server.line();
+  auto client = platform::makeCurlWebClient();
+  EXPECT_EQ(client->get("http://127.0.0.1:" + std::to_string(portOf(listening)) + "/Tarnwick2/tournament/current.txt").body,
+            "3\t81\t69\t3\t2027-01-31\n");
 }
 
 TEST(ScoreServerProgram, RefusesBadArguments) {

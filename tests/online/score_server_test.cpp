@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -173,8 +174,8 @@ TEST(ScoreServer, HoleResultsOfBothScripts) {
 
 TEST(ScoreServer, TournamentRoundsStandingsAndLimits) {
   Store s("server-tournament");
-  ASSERT_EQ(s.store.addTournament({0, 5, 72, 2, "2026-12-31T18:00:00Z"}), std::optional<int>(1));
-  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/current.txt", {}).body, "1\t5\t72\t2\t2026-12-31T18:00:00Z\n");
+  ASSERT_EQ(s.store.addTournament({0, 5, 63, 2, "2026-12-31T18:00:00Z"}), std::optional<int>(1));
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/current.txt", {}).body, "1\t5\t63\t2\t2026-12-31T18:00:00Z\n");
   auto play = [&](const std::string& name, int score, int round) {
     return answer(s.store, "/Tarnwick2/tournament.php",
                   {{"name", name}, {"score", std::to_string(score)}, {"id", "1"}, {"round", std::to_string(round)}})
@@ -234,7 +235,7 @@ TEST(ScoreServer, CodesAreBoundToTheirRoundAndUsedOnce) {
 
 TEST(ScoreServer, RefusesWhatDoesNotFitItsField) {
   Store s("server-input");
-  s.store.addTournament({0, 5, 72, 2, "2099-12-31"});
+  s.store.addTournament({0, 5, 63, 2, "2099-12-31"});
   const std::string code = s.code("Jo", 70, 5);
   const Query round = {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"},
                        {"version", "2.360000"}, {"macos", "1070"}, {"video", "llvmpipe"}};
@@ -255,6 +256,172 @@ TEST(ScoreServer, RefusesWhatDoesNotFitItsField) {
   EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament.php", {{"name", "Jo"}, {"score", "70"}, {"id", "1"}, {"round", "0"}}).status, 400);
 }
 
+// Every code is read afresh from the random source (the system's, unless a test hands one in):
+// 16 bytes, all of them in the code, so that codes seen tell nothing about another.
+TEST(ScoreServer, CodesAreReadAfreshFromTheRandomSource) {
+  const auto dir = testsupport::freshDir("server-random");
+  std::vector<size_t> asked;
+  unsigned char next = 0;
+  scoreserver::ScoreStore fed((dir / "fed.sqlite").string(), [] { return kDec12; },
+                              [&](unsigned char* bytes, size_t size) {
+                                asked.push_back(size);
+                                for (size_t i = 0; i < size; ++i) bytes[i] = next++;
+                                return true;
+                              });
+  const Query ask = {{"name", "Jo"}, {"score", "70"}, {"course", "5"}};
+  EXPECT_EQ(answer(fed, "/Tarnwick2/hashexample.php", ask).body, "000102030405060708090a0b0c0d0e0f\n");
+  EXPECT_EQ(answer(fed, "/Tarnwick2/hashexample.php", ask).body, "101112131415161718191a1b1c1d1e1f\n");
+  EXPECT_EQ(asked, (std::vector<size_t>{16, 16}));
+
+  scoreserver::ScoreStore failing((dir / "failing.sqlite").string(), [] { return kDec12; },
+                                  [](unsigned char*, size_t) { return false; });
+  EXPECT_EQ(answer(failing, "/Tarnwick2/hashexample.php", ask).status, 500) << "no weaker code instead";
+  EXPECT_EQ(failing.count("codes"), 0);
+
+  // The system's source: two servers on the same clock, and many codes, never repeat one.
+  scoreserver::ScoreStore one((dir / "one.sqlite").string(), [] { return kDec12; });
+  scoreserver::ScoreStore two((dir / "two.sqlite").string(), [] { return kDec12; });
+  std::set<std::string> seen;
+  for (int i = 0; i < 200; ++i) {
+    for (scoreserver::ScoreStore* store : {&one, &two}) {
+      const std::string code = answer(*store, "/Tarnwick2/hashexample.php", ask).body;
+      ASSERT_EQ(code.size(), 33u) << "128 bits in 32 hex digits";
+      EXPECT_EQ(code.find_first_not_of("0123456789abcdef"), 32u);
+      EXPECT_TRUE(seen.insert(code).second) << code;
+    }
+  }
+  unsigned char bytes[64] = {};
+  EXPECT_TRUE(scoreserver::systemRandom(bytes, sizeof bytes));
+}
+
+// A refused code answers one text whatever the reason, so a refusal tells nothing about the round
+// a code was issued for; the server's log says why.
+TEST(ScoreServer, RefusedCodesAnswerAlikeAndTheLogSaysWhy) {
+  Store s("server-code-refusals");
+  std::vector<std::string> log;
+  scoreserver::setLogSink([&](const std::string& line) { log.push_back(line); });
+  struct Restore {
+    ~Restore() { scoreserver::setLogSink({}); }
+  } restore;
+  const std::string alice = s.code("Alice", 95, 7);
+  const std::string used = s.code("Bo", 80, 7);
+  const std::string old = s.code("Cy", 90, 7);
+  auto send = [&](const std::string& name, int score, int course, const std::string& code) {
+    return answer(s.store, "/Tarnwick2/newhighscore2.php",
+                  {{"name", name}, {"score", std::to_string(score)}, {"course", std::to_string(course)},
+                   {"code", code}, {"diff", "0"}, {"version", "2.360000"}});
+  };
+  ASSERT_EQ(send("Bo", 80, 7, used).status, 200);
+  s.now = kDec12 + 2 * 86400;  // Cy's code has expired
+  const scoreserver::Answer refusals[] = {
+      send("Alice", 94, 7, alice),                                  // another score
+      send("Mallory", 95, 7, alice),                                // another name
+      send("Alice", 95, 6, alice),                                  // another course
+      send("Alice", 95, 7, "0123456789abcdef0123456789abcdef"),     // never issued
+      send("Bo", 81, 7, used),                                      // used by another round
+      send("Cy", 90, 7, old),                                       // expired
+      answer(s.store, "/Tarnwick2/hardholes.php",                   // hole results of another course
+             {{"course", "6"}, {"code", alice}, {"pars", "4-3-5-4-4-3-5-4-4-4-3-5-4-4-3-5-4-4"},
+              {"scores", "5-3-5-4-6-3-5-4-4-4-3-5-4-4-3-5-4-12"}}),
+  };
+  for (const auto& a : refusals) {
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.body, refusals[0].body);
+  }
+  EXPECT_NE(refusals[0].body.find("unknown code"), std::string::npos) << "the game then fetches a fresh code";
+  std::set<std::string> reasons;
+  for (const std::string& line : log) reasons.insert(line.substr(0, line.find(':')));
+  EXPECT_EQ(reasons, (std::set<std::string>{"code refused (code issued for another round)",
+                                            "code refused (unknown code)", "code refused (code already used)",
+                                            "code refused (code expired)"}));
+  EXPECT_EQ(send("Alice", 95, 7, alice).status, 400) << "expired by now as well";
+  s.now = kDec12;
+  EXPECT_EQ(send("Alice", 95, 7, alice).status, 200);
+}
+
+// A field given twice is refused by name (never the first value winning), and so is a NUL byte
+// in any field.
+TEST(ScoreServer, FieldsTwiceOrHoldingANulAreRefused) {
+  Store s("server-fields");
+  s.store.addTournament({0, 5, 63, 2, "2099-12-31"});
+  const std::string code = s.code("Jo", 70, 5);
+  const Query round = {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"},
+                       {"version", "2.360000"}, {"macos", "1070"}, {"speed", "2400000000"}, {"video", "llvmpipe"}};
+  const Query tournament = {{"name", "Jo"}, {"score", "70"}, {"id", "1"}, {"round", "1"}};
+  const struct {
+    const char* path;
+    const Query& base;
+    std::string key, value, expected;
+  } cases[] = {
+      {"/Tarnwick2/newhighscore.php", round, "name", "Other", "refused: name given twice\n"},
+      {"/Tarnwick2/newhighscore.php", round, "score", "1", "refused: score given twice\n"},
+      {"/Tarnwick2/newhighscore.php", round, "video", "x", "refused: video given twice\n"},
+      {"/Tarnwick2/tournament.php", tournament, "round", "5", "refused: round given twice\n"},
+      {"/Tarnwick2/hashexample.php", tournament, "name", "Dup", "refused: name given twice\n"},
+  };
+  for (const auto& c : cases) {
+    Query q = c.base;
+    q.emplace(c.key, c.value);
+    const auto a = answer(s.store, c.path, q);
+    EXPECT_EQ(a.status, 400) << c.key;
+    EXPECT_EQ(a.body, c.expected);
+  }
+  for (const char* key : {"name", "video", "version", "speed", "code", "score"}) {
+    Query q = round;
+    std::string value = q.find(key)->second;
+    value.insert(1, 1, '\0');
+    q.erase(key);
+    q.emplace(key, value);
+    const auto a = answer(s.store, "/Tarnwick2/newhighscore.php", q);
+    EXPECT_EQ(a.status, 400) << key;
+    EXPECT_EQ(a.body, std::string("refused: NUL byte in ") + key + "\n");
+  }
+  Query nulKey = round;
+  nulKey.emplace(std::string("x\0y", 3), "1");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore.php", nulKey).body, "refused: NUL byte in x?y\n");
+  EXPECT_EQ(s.store.count("rounds"), 0);
+  EXPECT_EQ(s.store.count("tournament_rounds"), 0);
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore.php", round).status, 200);
+}
+
+// Names never look blank, alike or reversed: no control characters (C0, DEL, C1), no blank,
+// no invisible or direction-changing character.
+TEST(ScoreServer, NamesWithHiddenOrDirectionCharactersAreRefused) {
+  Store s("server-names");
+  auto ask = [&](const std::string& name) {
+    return answer(s.store, "/Tarnwick2/hashexample.php", {{"name", name}, {"score", "70"}, {"course", "5"}}).status;
+  };
+  const std::pair<std::string, const char*> refused[] = {
+      {"Jo\x7f", "DEL"},
+      {"Jo\xc2\x80", "U+0080"},
+      {"Jo\xc2\x85", "U+0085 next line"},
+      {"Jo\xc2\x9f", "U+009F"},
+      {"Jo\xc2\xa0Smith", "U+00A0 no-break space"},
+      {"Jo\xc2\xad", "U+00AD soft hyphen"},
+      {"Jo\xe2\x80\x80", "U+2000 en quad"},
+      {"Jo\xe2\x80\x8b", "U+200B zero-width space"},
+      {"Jo\xe2\x80\x8c", "U+200C"},
+      {"Jo\xe2\x80\x8d", "U+200D"},
+      {"Jo\xe2\x80\x8e", "U+200E"},
+      {"Jo\xe2\x80\x8f", "U+200F"},
+      {"Jo\xe2\x80\xa8", "U+2028 line separator"},
+      {"\xe2\x80\xaaJo", "U+202A"},
+      {"\xe2\x80\xaeoJ", "U+202E right-to-left override"},
+      {"Jo\xe2\x80\xaf", "U+202F"},
+      {"Jo\xe2\x81\xa0", "U+2060 word joiner"},
+      {"\xe2\x81\xa6Jo", "U+2066"},
+      {"\xe2\x81\xa9Jo", "U+2069"},
+      {"Jo\xe3\x80\x80", "U+3000 ideographic space"},
+      {"\xef\xbb\xbfJo", "U+FEFF"},
+      {"Jo\xf3\xa0\x80\x81", "U+E0001 language tag"},
+  };
+  for (const auto& [name, why] : refused) EXPECT_EQ(ask(name), 400) << why;
+  for (const std::string name : {"Zo\xc3\xab", "\xc3\x89lodie", "\xe5\xb1\xb1\xe7\x94\xb0", "\xd7\xa9\xd7\xa8\xd7\x94",
+                                 "Jo\xe2\x9b\xb3\xef\xb8\x8f", "O'Neil-2"})
+    EXPECT_EQ(ask(name), 200) << name;
+  EXPECT_EQ(s.store.count("codes"), 6);
+}
+
 TEST(ScoreServer, RestartKeepsTheData) {
   const auto dir = testsupport::freshDir("server-restart");
   const std::string file = (dir / "scores.sqlite").string();
@@ -268,7 +435,7 @@ TEST(ScoreServer, RestartKeepsTheData) {
                      {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"}, {"version", "2.36"}})
                   .status,
               200);
-    store.addTournament({0, 5, 72, 1, "2099-01-01"});
+    store.addTournament({0, 5, 63, 1, "2099-01-01"});
     board = answer(store, "/Tarnwick2/Highscores5.txt", {}).body;
   }
   scoreserver::ScoreStore reopened(file);

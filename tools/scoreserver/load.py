@@ -13,6 +13,11 @@ Three measurements:
   burst        CONCURRENT connections opened at once, each sending one request: how many answered.
   hostile      SLOW clients dribbling a request at a byte a second and IDLE connections left open;
                meanwhile normal requests one after another: their latencies.
+  slowbody     BODIES connections from the --attackers addresses (loopback only) each sending a whole
+               head that announces a body (Content-Length on GET and POST, or chunked), then the body
+               at a byte a second; a connection the server closes is opened again, for DURATION
+               seconds in all. Meanwhile normal requests from --normal-source: their latencies, and
+               how long the slow connections stayed open.
 """
 import argparse
 import http.client
@@ -177,6 +182,116 @@ def hostile(host, port, slow, idle, samples):
           % (slow, idle, samples, 1000 * statistics.median(latencies), 1000 * max(latencies)))
 
 
+def slowbody(host, port, count, attackers, normal_source, duration, part="body"):
+    sources = [a for a in attackers.split(",") if a]
+    for a in sources + [normal_source]:
+        if not a.startswith("127."):
+            raise SystemExit("slowbody sends from loopback addresses only")
+    heads = [
+        b"GET /Tarnwick2/Highscores7.txt HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n",
+        b"POST /Tarnwick2/hashexample.php HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n",
+        b"GET /Tarnwick2/Highscores7.txt HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+    ]
+    open_for = []  # seconds each slow connection stayed open, counted when the server closed it
+    still_open = []
+    stop = threading.Event()
+    lock = threading.Lock()
+    started = time.perf_counter()
+
+    def open_one(i):
+        s = socket.socket()
+        s.bind((sources[i % len(sources)], 0))
+        s.settimeout(5)
+        try:
+            s.connect((host, port))
+            if part == "body":
+                s.sendall(heads[i % len(heads)])
+        except OSError:
+            s.close()
+            return None
+        s.setblocking(False)
+        return [s, time.perf_counter(), i, 0]
+
+    def attack():
+        conns = {}
+        for i in range(count):
+            c = open_one(i)
+            if c:
+                conns[c[0].fileno()] = c
+        poller = select.poll()
+        for fd in conns:
+            poller.register(fd, select.POLLIN)
+        last_dribble = time.perf_counter()
+        while not stop.is_set() and time.perf_counter() - started < duration:
+            for fd, _ in poller.poll(100):
+                c = conns.pop(fd, None)
+                if c is None:
+                    continue
+                try:
+                    while c[0].recv(65536):
+                        pass
+                    gone = False
+                except BlockingIOError:
+                    gone = False
+                except OSError:
+                    gone = True
+                else:
+                    gone = True
+                if not gone:
+                    conns[fd] = c
+                    continue
+                poller.unregister(fd)
+                with lock:
+                    open_for.append(time.perf_counter() - c[1])
+                c[0].close()
+                n = open_one(c[2])  # a slow client comes back at once
+                if n:
+                    conns[n[0].fileno()] = n
+                    poller.register(n[0].fileno(), select.POLLIN)
+            if time.perf_counter() - last_dribble >= 1.0:
+                last_dribble = time.perf_counter()
+                for c in list(conns.values()):
+                    try:
+                        if part == "body":
+                            c[0].send(b"a")
+                        else:  # the head itself, a byte a second
+                            head = heads[c[2] % len(heads)]
+                            c[0].send(head[c[3] % len(head):c[3] % len(head) + 1])
+                            c[3] += 1
+                    except OSError:
+                        pass
+        now = time.perf_counter()
+        for c in conns.values():
+            still_open.append(now - c[1])
+            c[0].close()
+
+    thread = threading.Thread(target=attack)
+    thread.start()
+    latencies = []
+    while time.perf_counter() - started < duration - 0.5:
+        start = time.perf_counter()
+        conn = http.client.HTTPConnection(host, port, timeout=10, source_address=(normal_source, 0))
+        try:
+            conn.request("GET", "/Tarnwick2/Highscores7.txt")
+            conn.getresponse().read()
+            latencies.append(time.perf_counter() - start)
+        except (http.client.HTTPException, OSError):
+            latencies.append(float("inf"))
+        conn.close()
+        time.sleep(0.05)
+    stop.set()
+    thread.join()
+    closed = sorted(open_for)
+    print("slow%s: %d slow connections from %s for %.0f s: %d closed by the server (open p50 %.0f ms, p99 %.0f ms,"
+          " max %.0f ms), %d open at the end (longest %.1f s)"
+          % (part, count, ",".join(sources), duration, len(closed), 1000 * percentile(closed, 50),
+             1000 * percentile(closed, 99), 1000 * (closed[-1] if closed else 0), len(still_open),
+             max(still_open) if still_open else 0))
+    print("  %d normal requests from %s: p50 %.1f ms, p99 %.1f ms, max %.1f ms, over 200 ms: %d"
+          % (len(latencies), normal_source, 1000 * statistics.median(latencies), 1000 * percentile(latencies, 99),
+             1000 * max(latencies), sum(1 for l in latencies if l > 0.2)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", default="127.0.0.1")
@@ -188,7 +303,13 @@ def main():
     parser.add_argument("--slow", type=int, default=100)
     parser.add_argument("--idle", type=int, default=1000)
     parser.add_argument("--samples", type=int, default=50)
-    parser.add_argument("--only", choices=["submissions", "burst", "hostile"])
+    parser.add_argument("--bodies", type=int, default=4096)
+    parser.add_argument("--attackers", default="127.0.0.2,127.0.0.3", help="loopback addresses of the slow bodies")
+    parser.add_argument("--normal-source", default="127.0.0.4", help="loopback address of the normal requests")
+    parser.add_argument("--duration", type=float, default=20.0)
+    parser.add_argument("--slow-part", choices=["body", "head"], default="body",
+                        help="slowbody: dribble the body after a whole head, or the head itself")
+    parser.add_argument("--only", choices=["submissions", "burst", "hostile", "slowbody"])
     a = parser.parse_args()
     try:
         import resource
@@ -202,6 +323,8 @@ def main():
         burst(a.host, a.port, a.concurrent)
     if a.only in (None, "hostile"):
         hostile(a.host, a.port, a.slow, a.idle, a.samples)
+    if a.only in (None, "slowbody"):
+        slowbody(a.host, a.port, a.bodies, a.attackers, a.normal_source, a.duration, a.slow_part)
     print("load average: %.2f %.2f %.2f, %d cores" % (os.getloadavg() + (os.cpu_count(),)))
 
 

@@ -2,9 +2,10 @@
 //
 //   scoreserver --db scores.sqlite [--host 127.0.0.1] [--port 8080]
 //               [--max-connections N] [--max-per-host N] [--threads N]
-//   scoreserver --db scores.sqlite --new-tournament COURSE PAR DIFFICULTY CLOSING
+//   scoreserver --db scores.sqlite --new-tournament COURSE [PAR] DIFFICULTY CLOSING
 //
-// Port 0 picks a free port; the port is printed as "listening on HOST:PORT".
+// Port 0 picks a free port; the port is printed as "listening on HOST:PORT". A tournament's par
+// is the course's par in the game's catalogue; a PAR given must agree with it.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include "course/catalogue/catalogue.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
 
@@ -24,8 +26,10 @@ int usage() {
   std::fprintf(stderr,
                "usage: scoreserver --db FILE [--host HOST] [--port N]\n"
                "                   [--max-connections N] [--max-per-host N] [--threads N]\n"
-               "       scoreserver --db FILE --new-tournament COURSE PAR DIFFICULTY CLOSING\n"
-               "  CLOSING is a UTC date, 2026-12-31T18:00:00Z or 2026-12-31\n");
+               "       scoreserver --db FILE --new-tournament COURSE [PAR] DIFFICULTY CLOSING\n"
+               "  DIFFICULTY is 1 Normal, 2 Expert or 3 Pro; CLOSING is a UTC date, 2026-12-31T18:00:00Z\n"
+               "  or 2026-12-31; the par is the course's par in the game's catalogue (a PAR given must\n"
+               "  agree with it)\n");
   return 2;
 }
 
@@ -63,14 +67,30 @@ int main(int argc, char** argv) {
       if (!n) return usage();
       (arg == "--threads" ? limits.threads : arg == "--max-connections" ? limits.maxConnections : limits.maxPerHost) =
           static_cast<unsigned>(*n);
-    } else if (arg == "--new-tournament" && value(4)) {
+    } else if (arg == "--new-tournament" && value(3)) {
+      // COURSE DIFFICULTY CLOSING, or COURSE PAR DIFFICULTY CLOSING as before.
+      const bool withPar = !scoreserver::parseIsoDate(argv[i + 3]);
+      if (withPar && !value(4)) return usage();
       const auto course = scoreserver::wholeNumber(argv[i + 1], 1, 99);
-      const auto par = scoreserver::wholeNumber(argv[i + 2], 1, 255);
-      const auto diff = scoreserver::wholeNumber(argv[i + 3], 1, 3);
-      if (!course || !par || !diff || !scoreserver::parseIsoDate(argv[i + 4])) return usage();
-      tournament = {0, *course, *par, *diff, argv[i + 4]};
+      const auto given = withPar ? scoreserver::wholeNumber(argv[i + 2], 1, 255) : std::optional<int>(0);
+      const auto diff = scoreserver::wholeNumber(argv[i + (withPar ? 3 : 2)], 1, 3);
+      const char* closing = argv[i + (withPar ? 4 : 3)];
+      if (!course || !given || !diff || !scoreserver::parseIsoDate(closing)) return usage();
+      // The courses the game plays in a tournament, with their par from its catalogue.
+      const int par = catalogue::coursePar(*course);
+      if (par <= 0 || (*course > 34 && *course != 50 && *course != 81)) {
+        std::fprintf(stderr, "scoreserver: the game plays no tournament on course %d (courses 1-34, 50 and 81)\n",
+                     *course);
+        return 2;
+      }
+      if (withPar && *given != par) {
+        std::fprintf(stderr, "scoreserver: course %d (%s) has par %d, not %d; leave the par out to take %d\n",
+                     *course, catalogue::courseName(*course).c_str(), par, *given, par);
+        return 2;
+      }
+      tournament = {0, *course, par, *diff, closing};
       newTournament = true;
-      i += 4;
+      i += withPar ? 4 : 3;
     } else {
       return usage();
     }

@@ -12,24 +12,26 @@
 //
 // Scripts answer "OK" or status 400 with the reason; unknown paths 404.
 //
-// HTTP is served by libmicrohttpd on an epoll loop: a slow or idle client holds a socket, never a
-// thread. Every request must arrive whole within a deadline counted from the connection's start
-// (or from its previous answer); a connection kept open between requests is closed after a short
-// idle time; the listen backlog takes bursts; connections are limited in all and per host.
+// HTTP/1.1 is served on epoll event loops: a slow or idle client holds a socket, never a thread.
+// A whole request must arrive, and its answer leave, within a deadline counted from the
+// connection's start (or from its previous answer); a request that announces a body is answered
+// at once, never waiting for the body (no path takes one); a connection kept open between
+// requests is closed after a short idle time; connections are limited in all and per host, and at
+// the limit a newcomer takes the place of the connection that has waited longest for its request.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/scoreserver/score_store.h"
-
-struct MHD_Daemon;
 
 namespace scoreserver {
 
@@ -38,15 +40,20 @@ struct Answer {
   std::string body;
 };
 
-// Answers one GET: the path and its query's decoded values (first value of each key).
+// Answers one GET: the path as sent and its query's decoded values. A field given twice, or
+// holding a NUL byte, is refused.
 Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& query);
+
+// Where the server's log lines go (standard error unless set; an empty function restores that).
+// The log says why a code was refused; the answer does not.
+void setLogSink(std::function<void(const std::string&)> sink);
 
 struct ServerLimits {
   unsigned threads = 4;                          // event loops
   unsigned maxConnections = 4096;                // open at once, all hosts
   unsigned maxPerHost = 2048;                    // open at once from one address
-  std::chrono::milliseconds requestDeadline{5000};  // a whole request, from connect or the last answer
-  unsigned idleSeconds = 2;                      // a kept-alive connection with nothing under way
+  std::chrono::milliseconds requestDeadline{5000};  // a whole request and its answer, from connect or the last answer
+  std::chrono::milliseconds idle{2000};          // a connection with no byte of a request under way
   int backlog = 1024;                            // connections waiting to be accepted
 };
 
@@ -54,6 +61,8 @@ class ScoreServer {
  public:
   explicit ScoreServer(ScoreStore& store, ServerLimits limits = {});
   ~ScoreServer();  // stops
+  ScoreServer(const ScoreServer&) = delete;
+  ScoreServer& operator=(const ScoreServer&) = delete;
 
   // Binds to host:port (port 0: any free port) and serves on threads of its own. Returns the
   // port, or -1 when binding failed. Returns once the server accepts connections.
@@ -63,29 +72,38 @@ class ScoreServer {
   void stop();  // safe from any thread
   int port() const { return port_; }
 
-  struct Connection;  // one open connection and its deadline
+  struct Connection;  // one open connection, its buffers and deadlines
 
  private:
-  void watchDeadlines();
+  void serve();           // one event loop
+  void watchDeadlines();  // closes connections past their deadline
+  void acceptAll();
+  bool full() const;  // under the lock
+  Connection* longestWaiting() const;
+  void armListening();
+  void expire(Connection* c);
+  void handle(Connection* c, unsigned events);
+  bool process(Connection* c);  // answers what has arrived; false when the connection is done
+  void rearm(Connection* c, bool writing);
+  void close(Connection* c);
 
   ScoreStore& store_;
   ServerLimits limits_;
-  MHD_Daemon* daemon_ = nullptr;
   int port_ = -1;
+  int listen_ = -1;
+  int epoll_ = -1;
+  int wakeup_ = -1;  // an eventfd that wakes every loop to stop
 
   std::mutex stopping_lock_;  // one stop() at a time
-  std::mutex mutex_;  // guards everything below
+  std::mutex mutex_;          // guards everything below
   std::condition_variable wake_;
   bool stopping_ = false;
-  std::map<Connection*, int> open_;  // connection -> socket
+  bool listening_ = false;  // the listening socket is armed (false while at the connection limit)
+  std::set<Connection*> open_;
+  size_t expiring_ = 0;  // connections in open_ shut down and not yet closed
+  std::map<std::string, unsigned> perHost_;
+  std::vector<std::thread> loops_;
   std::thread watcher_;
-
- public:
-  // For the HTTP callbacks.
-  void opened(Connection* c, int socket);
-  void closed(Connection* c);
-  void arm(Connection* c, bool waiting);  // waiting: a request is expected, its deadline runs
-  ScoreStore& store() { return store_; }
 };
 
 }  // namespace scoreserver

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <random>
+#include <cerrno>
 #include <vector>
+
+#include <sys/random.h>
 
 namespace scoreserver {
 namespace {
@@ -59,24 +61,28 @@ std::time_t monthStart(std::time_t when, int back) {
   return timegm(&start);
 }
 
-std::string randomCode() {
-  static std::mutex lock;
-  static std::random_device device;
-  static std::mt19937_64 generator(device());
-  std::lock_guard guard(lock);
-  char buffer[33];
-  std::snprintf(buffer, sizeof buffer, "%016llx%016llx", static_cast<unsigned long long>(generator()),
-                static_cast<unsigned long long>(generator()));
-  return buffer;
+constexpr std::string_view kUnknownCode = "unknown code", kCodeExpired = "code expired",
+                           kCodeForAnotherRound = "code issued for another round", kCodeUsed = "code already used";
+
+// Whether a code point makes a name look blank, invisible, like another name, or reversed.
+bool hiddenOrControl(std::uint32_t point) {
+  return point <= 0x20 || (point >= 0x7f && point <= 0xa0) ||  // C0, blank, DEL, C1, no-break space
+         point == 0xad || point == 0x34f || point == 0x61c || point == 0x115f || point == 0x1160 ||
+         point == 0x1680 || point == 0x180e || (point >= 0x2000 && point <= 0x200f) ||  // spaces, zero-width, marks
+         (point >= 0x2028 && point <= 0x202f) ||  // line/paragraph separators, embeddings, overrides
+         (point >= 0x205f && point <= 0x206f) ||  // word joiner, invisible operators, isolates
+         point == 0x3000 || point == 0x3164 || point == 0xfeff || point == 0xffa0 ||
+         (point >= 0xfff0 && point <= 0xfffb) || (point >= 0xe0000 && point <= 0xe0fff);
 }
 
-}  // namespace
-
-bool validUtf8(std::string_view text) {
+// The code points of valid UTF-8, in order; false when a byte sequence is not valid UTF-8.
+template <typename Visit>
+bool eachCodePoint(std::string_view text, Visit visit) {
   size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
+      if (!visit(static_cast<std::uint32_t>(lead))) return false;
       ++i;
       continue;
     }
@@ -98,18 +104,36 @@ bool validUtf8(std::string_view text) {
       point = (point << 6) | (next & 0x3fu);
     }
     if (point < lowest || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return false;
+    if (!visit(point)) return false;
     i += static_cast<size_t>(extra) + 1;
   }
   return true;
 }
 
+}  // namespace
+
+bool systemRandom(unsigned char* bytes, size_t size) {
+  size_t filled = 0;
+  while (filled < size) {
+    const ssize_t n = getrandom(bytes + filled, size - filled, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    filled += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool isCodeRefusal(std::string_view why) {
+  return why == kUnknownCode || why == kCodeExpired || why == kCodeForAnotherRound || why == kCodeUsed;
+}
+
+bool validUtf8(std::string_view text) {
+  return eachCodePoint(text, [](std::uint32_t) { return true; });
+}
+
 bool validName(std::string_view name) {
   if (name.empty() || name.size() > 32 || name.front() == '/') return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7f) return false;
-  }
-  return validUtf8(name);
+  return eachCodePoint(name, [](std::uint32_t point) { return !hiddenOrControl(point); });
 }
 
 bool validCourse(int course) { return course >= 0 && course <= 99 && course != 98; }
@@ -141,7 +165,8 @@ std::optional<std::time_t> parseIsoDate(std::string_view text) {
   return std::nullopt;
 }
 
-ScoreStore::ScoreStore(const std::string& file, Clock clock) : clock_(std::move(clock)) {
+ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random)
+    : clock_(std::move(clock)), random_(random ? std::move(random) : RandomSource(systemRandom)) {
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     error_ = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
@@ -201,7 +226,16 @@ bool ScoreStore::exec(const char* sql) {
 std::optional<std::string> ScoreStore::issueCode(const std::string& name, int score, int course) {
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
-  const std::string code = randomCode();
+  // Every code is read from the random source afresh, so no number of codes seen tells anything
+  // about another one.
+  unsigned char bytes[kCodeBytes];
+  if (!random_(bytes, sizeof bytes)) return std::nullopt;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string code;
+  for (const unsigned char b : bytes) {
+    code += kHex[b >> 4];
+    code += kHex[b & 0xf];
+  }
   Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued) VALUES (?, ?, ?, ?, ?)");
   insert.bind(1, code).bind(2, name).bind(3, score).bind(4, course).bind(5, now());
   if (insert.step() != SQLITE_DONE) return std::nullopt;
@@ -227,7 +261,7 @@ std::string ScoreStore::recordRound(const RoundRecord& round) {
   if (stored.step() == SQLITE_ROW) {
     if (stored.text(0) != round.name || stored.integer(1) != round.score || stored.integer(2) != round.course ||
         stored.integer(3) != round.diff)
-      return "code already used";
+      return std::string(kCodeUsed);
     // The machine fields are written once, by the first board script; never rewritten.
     if (round.withMachine && stored.integer(4) != 0) {
       Statement machine(db_, "UPDATE rounds SET macos = ?, speed = ?, video = ? WHERE code = ? AND macos IS NULL");
@@ -238,10 +272,10 @@ std::string ScoreStore::recordRound(const RoundRecord& round) {
   }
   Statement code(db_, "SELECT name, score, course, issued FROM codes WHERE code = ?");
   code.bind(1, round.code);
-  if (code.step() != SQLITE_ROW) return "unknown code";
+  if (code.step() != SQLITE_ROW) return std::string(kUnknownCode);
   if (code.text(0) != round.name || code.integer(1) != round.score || code.integer(2) != round.course)
-    return "code issued for another round";
-  if (now() - code.integer(3) > kCodeLifetime) return "code expired";
+    return std::string(kCodeForAnotherRound);
+  if (now() - code.integer(3) > kCodeLifetime) return std::string(kCodeExpired);
   Statement insert(db_,
                    "INSERT INTO rounds (code, name, score, course, diff, played, version, macos, speed, video)"
                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -260,8 +294,8 @@ std::string ScoreStore::recordHoles(const HoleResults& holes, int source) {
     // With a code the results belong to that round and are kept once, however often they are sent.
     Statement code(db_, "SELECT course FROM codes WHERE code = ?");
     code.bind(1, holes.code);
-    if (code.step() != SQLITE_ROW) return "unknown code";
-    if (code.integer(0) != holes.course) return "code issued for another round";
+    if (code.step() != SQLITE_ROW) return std::string(kUnknownCode);
+    if (code.integer(0) != holes.course) return std::string(kCodeForAnotherRound);
   }
   exec("BEGIN");
   bool stored = true;

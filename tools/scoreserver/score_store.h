@@ -17,10 +17,17 @@ struct sqlite3;
 namespace scoreserver {
 
 using Clock = std::function<std::time_t()>;
+// Fills a buffer with unpredictable bytes; false when it cannot. The default reads the operating
+// system's cryptographic source (getrandom) for every code.
+using RandomSource = std::function<bool(unsigned char* bytes, size_t size)>;
+bool systemRandom(unsigned char* bytes, size_t size);
 
 // Checks on what players send.
 bool validUtf8(std::string_view text);
-bool validName(std::string_view name);     // 1-32 bytes of UTF-8, no blanks or control bytes, not "/..."
+// 1-32 bytes of UTF-8, not "/...", without blanks, control characters (C0, DEL, C1) or the invisible
+// and direction-changing characters that make look-alike or reversed names (no-break and other
+// spaces, zero-width characters, direction marks, embeddings, overrides and isolates, BOM).
+bool validName(std::string_view name);
 bool validCourse(int course);              // 0-99 except 98 (a course at random has no board)
 std::optional<int> wholeNumber(std::string_view text, int low, int high);
 // Decimal digits only; nullopt when the value does not fit in 64 bits.
@@ -55,7 +62,7 @@ struct Tournament {
 class ScoreStore {
  public:
   // Opens (creating when needed) the database file; ok() says whether it worked.
-  explicit ScoreStore(const std::string& file, Clock clock = {});
+  explicit ScoreStore(const std::string& file, Clock clock = {}, RandomSource random = {});
   ~ScoreStore();
   ScoreStore(const ScoreStore&) = delete;
   ScoreStore& operator=(const ScoreStore&) = delete;
@@ -63,12 +70,15 @@ class ScoreStore {
   bool ok() const { return db_ != nullptr; }
   const std::string& error() const { return error_; }
 
-  // A fresh submission code for a round about to be sent.
+  // A fresh submission code for a round about to be sent: kCodeBytes bytes of the random source
+  // as lowercase hex digits; nullopt when the source or the database failed.
+  static constexpr size_t kCodeBytes = 16;
   std::optional<std::string> issueCode(const std::string& name, int score, int course);
   // Records a round for the boards; the code must have been issued for this name, score and
   // course in the last day, and serves one round only. The two board scripts (and any retry)
   // may send the same round again: it is kept once, and its machine fields are never rewritten.
-  // Returns an empty string, or why the round was refused.
+  // Returns an empty string, or why the round was refused (isCodeRefusal() tells the refusals
+  // of the code apart).
   std::string recordRound(const RoundRecord& round);
   // source 1: hardholes.php, 2: hardholes2.php. Returns an empty string or why not stored.
   std::string recordHoles(const HoleResults& holes, int source);
@@ -100,9 +110,14 @@ class ScoreStore {
   sqlite3* db_ = nullptr;
   std::string error_;
   Clock clock_;
+  RandomSource random_;
   std::time_t lastPrune_ = 0;
   std::mutex mutex_;
 };
+
+// Whether a refusal of recordRound or recordHoles is one of the code's: unknown, expired, issued
+// for another round, or used by another round.
+bool isCodeRefusal(std::string_view why);
 
 // ISO 8601 dates of the tournaments ("2026-12-31T18:00:00Z" or "2026-12-31").
 std::optional<std::time_t> parseIsoDate(std::string_view text);
