@@ -432,7 +432,10 @@ void glView::restoreSavedGame(const SavedGame& g) {
     replayShotPowerMarkSpot[p] = s.replayShotPowerMarkSpot;
     replayShotPowerMarkSpot2[p] = s.replayShotPowerMarkSpot2;
     for (int k = 0; k < 19; ++k) replayRandSkip[p][k] = g.replayRandSkip[p][k];
-    if (!someonePlays) continue;
+    if (!someonePlays) {
+      lastNonWaterPos[p] = ball[p];  // on the tee
+      continue;
+    }
     ball[p] = s.ball;
     lastNonWaterPos[p] = ball[p];
     swings[p] = s.swings;
