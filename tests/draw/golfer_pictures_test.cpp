@@ -197,7 +197,8 @@ TEST(GolferPictures, KeyFramesFromTheFrontAndDownTheLineForEveryClubModel) {
           const int n = face.face[1] - face.face[0] + 1;
           // Where the scene placed the club: the model's origin drawn at the ball, or moved off it.
           const VECTOR b0 = v.ball[0];
-          const VECTOR moved = ZvVector(club.translation.x + b0.x, club.translation.y + b0.y, club.translation.z + b0.z);
+          const VECTOR moved =
+              ZvVector(club.translation.x + b0.x, club.translation.y + b0.y, club.translation.z + b0.z);
           EXPECT_LT(std::hypot(moved.x, moved.z), 0.01f) << name << ": the club stands off the ball";
           VECTOR face = s.stored(mx / n, my / n, mz / n, yrot, faceOn);
           face = ZvVector(face.x - moved.x, face.y - moved.y, face.z - moved.z);
