@@ -1,8 +1,8 @@
-// The golfer at the swing's key frames (address, top, impact, finish) for the driver, an iron and
-// the putter, drawn by the game's own scene drawing on a catalogue tee, from the front (face-on)
-// and down the line. The picture checks that the golfer is drawn and that at impact the club face
-// is on the ball on the screen; with TW_GOLFER_PICTURES naming a folder the pictures are saved
-// there for people to look at.
+// The golfer at the swing's key frames (address, top, impact, finish) for the driver, an iron, a
+// wedge and the putter, drawn by the game's own scene drawing on a catalogue tee, from the front
+// (face-on) and down the line. The picture checks that the golfer is drawn and that at address and
+// at impact the club stands on the ball and its face is on the ball on the screen; with
+// TW_GOLFER_PICTURES naming a folder the pictures are saved there for people to look at.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -47,6 +47,7 @@ struct Club {
 const Club kClubs[] = {
     {"driver", golfer::Club::Driver, 1, 0, 1000, "GolferDriveFull", "ClubDriverFull", 0},
     {"iron", golfer::Club::Iron, 2, 141, 1000, "GolferIronFull", "ClubIronFull", 1},
+    {"wedge", golfer::Club::Wedge, 2, 41, 140, "GolferWedgeFull", "ClubWedgeFull", 1},
     {"putter", golfer::Club::Putter, 3, 0, 1000, "GolferPuttFull", "ClubPutterFull", 1},
 };
 
@@ -87,7 +88,7 @@ int findAnimation(const ZvModelOBJ& m, const char* name) {
 
 }  // namespace
 
-TEST(GolferPictures, KeyFramesFromTheFrontAndDownTheLineForDriverIronAndPutter) {
+TEST(GolferPictures, KeyFramesFromTheFrontAndDownTheLineForEveryClubModel) {
   Scene s;
   ASSERT_TRUE(s.start());
   view::glView& v = *s.v;
@@ -98,9 +99,9 @@ TEST(GolferPictures, KeyFramesFromTheFrontAndDownTheLineForDriverIronAndPutter) 
   v.clubGolfer = false;
   v.loadGolfer();
   ASSERT_TRUE(v.golferOBJ && v.golferOBJ->isLoaded());
-  // The swing as it is struck: no putter step-in, no swing under way.
+  // The golfer at address, as the game places him before the swing starts.
   v.swingPhase = 0;
-  v.timeInSwing = 1;
+  v.timeInSwing = 0;
 
   for (const Club& c : kClubs) {
     SCOPED_TRACE(c.name);
@@ -183,8 +184,8 @@ TEST(GolferPictures, KeyFramesFromTheFrontAndDownTheLineForDriverIronAndPutter) 
         v.ballGoingIn = false;
         const Picture without = grab(*s.window);
         EXPECT_GT(differing(withGolfer, without), withGolfer.width * withGolfer.height / 200) << name;
-        // At impact the face is on the ball on the screen, within a few pixels.
-        if (std::string(key.name) == "impact") {
+        // At address and at impact the face is on the ball on the screen, within a few pixels.
+        if (std::string(key.name) == "impact" || std::string(key.name) == "address") {
           double fx = 0, fy = 0, bx = 0, by = 0;
           const VERTEX* p = club.vertices;
           double mx = 0, my = 0, mz = 0;
@@ -194,7 +195,14 @@ TEST(GolferPictures, KeyFramesFromTheFrontAndDownTheLineForDriverIronAndPutter) 
             mz += -p[i + 1].z / kScale;
           }
           const int n = face.face[1] - face.face[0] + 1;
-          s.project(s.stored(mx / n, my / n, mz / n, yrot, faceOn), fx, fy);
+          // Where the scene placed the club: the model's origin drawn at the ball, or moved off it.
+          const VECTOR b0 = v.ball[0];
+          const VECTOR moved =
+              ZvVector(club.translation.x + b0.x, club.translation.y + b0.y, club.translation.z + b0.z);
+          EXPECT_LT(std::hypot(moved.x, moved.z), 0.01f) << name << ": the club stands off the ball";
+          VECTOR face = s.stored(mx / n, my / n, mz / n, yrot, faceOn);
+          face = ZvVector(face.x - moved.x, face.y - moved.y, face.z - moved.z);
+          s.project(face, fx, fy);
           const float lift = v.sizeBally + (c.swings == 0 ? v.sizeTeeH * 0.9f : 0.0f);
           VECTOR ball = v.ball[0];
           ball.y += lift;

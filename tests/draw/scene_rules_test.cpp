@@ -59,6 +59,7 @@ TEST_F(SceneRules, AimingAidsOnlyForAGolferAboutToSwing) {
       {"the ball going into water", [](glViewState& s) { s.ballGoingInW = true; }, false},
       {"the hole's result waiting for a key", [](glViewState& s) { s.waitingForKey = 1; }, false},
       {"the golfer on turn holed out", [](glViewState& s) { s.finished[0] = true; }, false},
+      {"the next shot after one played", [](glViewState& s) { s.inSwing = true; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -166,4 +166,13 @@ TEST(ClubsFile, TheGamesFileReadsWithoutAProblem) {
   ASSERT_EQ(r.clubs.size(), 24u);
   EXPECT_EQ(r.clubs.front().name, "Power-Driver");
   EXPECT_EQ(r.clubs.back().name, "Putter");
+  // The kinds the rules go by: every driver and wood a wood (none leaves the bag in sand
+  // otherwise), every putter a putter, the rest irons and wedges.
+  auto endsWith = [](const std::string& s, const std::string& e) {
+    return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+  };
+  for (const tagCLUB& c : r.clubs) {
+    const int kind = endsWith(c.name, "Wood") || endsWith(c.name, "Driver") ? 1 : endsWith(c.name, "Putter") ? 3 : 2;
+    EXPECT_EQ(c.kind, kind) << c.name;
+  }
 }

@@ -328,3 +328,58 @@ TEST(FrameStep, AutomaticTurnTimersAndMusic) {
   m.tick();
   EXPECT_EQ(m.v->currentSong, 0);  // still playing: nothing changes
 }
+
+// A ball that comes to rest with the aim more than 23 degrees off the hole turns the view to the
+// hole, whatever the ground: a putt run past the cup on the green as much as an approach run past
+// the pin on the fairway. Within 23 degrees the aim is left alone.
+TEST(FrameStep, ARestingBallFarOffTheAimTurnsTheViewToTheHole) {
+  struct Case {
+    const char* name;
+    int ground;
+    const char* club;
+    float holeAhead, holeAside;  // the cup from the ball, along the aim and across it
+    bool turns;
+  };
+  const Case cases[] = {
+      {"putt run past the cup on the green", 2, "Putter", 12, 1.5f, true},
+      {"long putt short of the cup on the green", 2, "Putter", 80, 1.5f, false},
+      {"approach run past the pin on the fairway", 1, "7-Iron", 100, 5, true},
+      {"approach short of the pin on the fairway", 1, "9-Iron", 320, 5, false},
+      {"out of the rough past the pin", 0, "7-Iron", 100, 5, true},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    srand(40 + k);
+    Round r(3, 1, "frame-rest-turn-" + std::to_string(k++));
+    r.flatCourse(c.ground);
+    r.v->autoAim = true;
+    r.v->autoAim2 = true;
+    const VECTOR start = r.v->ball[0];
+    // Heading 0 aims down the course (towards -z).
+    r.v->holex = start.x + c.holeAside;
+    r.v->holey = start.y;
+    r.v->holez = start.z - c.holeAhead;
+    r.v->yrot[0] = 0;
+    const roundtest::Flight shot = roundtest::playShot(r, r.clubNamed(c.club));
+    ASSERT_TRUE(shot.rested);
+    ASSERT_FALSE(r.v->finished[0]) << "the ball missed the cup";
+    const VECTOR& b = r.v->ball[0];
+    const double heading = std::atan2(b.x - r.v->holex, b.z - r.v->holez) * -180 / 3.1415;
+    auto off = [&] {
+      double d = std::fabs(std::fmod(heading + 7200, 360.0) - std::fmod(r.v->yrot[0] + 7200.0, 360.0));
+      return d > 180 ? 360 - d : d;
+    };
+    const double offAtRest = off();
+    const float aimAtRest = r.v->yrot[0];
+    for (int i = 0; i < 6 * 60; ++i) r.tick();
+    if (c.turns) {
+      ASSERT_GT(offAtRest, 23) << "the ball came to rest " << r.flat(b, start) << " from where it was struck";
+      EXPECT_LT(off(), 5 + 5 + 0.5) << "the view faces the hole";
+      EXPECT_FALSE(r.v->autolook);
+    } else {
+      ASSERT_LE(offAtRest, 23);
+      EXPECT_FLOAT_EQ(r.v->yrot[0], aimAtRest) << "the aim is left alone";
+    }
+  }
+}

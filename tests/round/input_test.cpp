@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "tests/round/round_fixture.h"
 #include "view/input/ViewInput.h"
@@ -537,4 +538,67 @@ TEST(ScoreCard, TheKeysOpenThePanelsOnce) {
   EXPECT_EQ(r.v->scoreCardRequests, 1);
   EXPECT_EQ(r.v->helpRequests, 1);
   EXPECT_FALSE(view::helpText().empty());  // the text, or a line saying it is missing
+}
+
+// Out of sand the game offers no wood, as its help says ("woods stay in the bag in a bunker"),
+// whatever the difficulty and the round: the club it chooses, and every club the arrows and the
+// wheel step to, over the whole bag of the game's own clubs file in both directions.
+TEST(HeldKeys, NoWoodIsOfferedInSandForAnyDifficultyOrRound) {
+  struct Case {
+    const char* what;
+    int type, mode;
+  } cases[] = {
+      {"practice, Normal", 3, 1}, {"practice, Expert", 3, 2}, {"practice, Pro", 3, 3},
+      {"18 holes, Normal", 0, 1}, {"18 holes, Expert", 0, 2}, {"18 holes, Pro", 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Round r(c.type, c.mode, "sand-no-woods");
+    if (c.type != 3) {
+      // The new-game panel's own choice: woods, irons, wedges and the putters.
+      for (int& box : r.v->usableClubs) box = 0;
+      for (int box : {2, 4, 5, 6, 7, 8, 9, 10, 12, 15, 17, 19}) r.v->usableClubs[box] = 1;
+      r.v->loadClubs(roundtest::clubsFile());
+    }
+    r.flatCourse(3);
+    r.v->swings[0] = 1;
+    const int n = static_cast<int>(r.v->clubs.size());
+    int woods = 0;
+    for (const tagCLUB& k : r.v->clubs) woods += k.kind == 1;
+    ASSERT_GE(woods, 2) << "the bag holds woods";
+    // The club the game hands over.
+    r.v->levelCurrentYards[0] = 250;
+    r.v->currentClub = 0;
+    r.v->chooseClub();
+    EXPECT_NE(r.v->clubs[r.v->currentClub].kind, 1) << r.v->clubs[r.v->currentClub].name;
+    // The arrows, a press at a time, twice round the bag each way.
+    int putters = 0;
+    for (const tagCLUB& k : r.v->clubs) putters += k.kind == 3;
+    for (int key : {kUp, kDown}) {
+      std::set<int> offered;
+      for (int i = 0; i < 2 * n; ++i) {
+        r.v->keyDown(key);
+        r.tick();
+        r.v->keyUp(key);
+        for (int k = 0; k < 12; ++k) r.tick();
+        const tagCLUB& k = r.v->clubs[r.v->currentClub];
+        EXPECT_NE(k.kind, 1) << (key == kUp ? "up: " : "down: ") << k.name;
+        offered.insert(r.v->currentClub);
+      }
+      EXPECT_EQ(static_cast<int>(offered.size()), n - woods) << "every other club is offered";
+    }
+    // The wheel steps over the putters as well.
+    r.v->mouseControl = true;
+    for (float dy : {1.0f, -1.0f}) {
+      std::set<int> offered;
+      for (int i = 0; i < 2 * n; ++i) {
+        r.v->scrollWheel(0, dy);
+        for (int k = 0; k < 12; ++k) r.tick();
+        const tagCLUB& k = r.v->clubs[r.v->currentClub];
+        EXPECT_NE(k.kind, 1) << "wheel: " << k.name;
+        offered.insert(r.v->currentClub);
+      }
+      EXPECT_EQ(static_cast<int>(offered.size()), n - woods - putters);
+    }
+  }
 }

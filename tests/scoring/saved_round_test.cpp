@@ -325,3 +325,119 @@ TEST(SavedRound, QuittingMidShotKeepsAWholeRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tee of the next hole as a golfer finds it: who is on turn, the order of play, the club in
+// hand, the aim and where each ball lies.
+struct Tee {
+  int levelNumber, playerOn, club, order[4], swings[4];
+  float aim;
+  VECTOR balls[4];
+  bool finished[4];
+};
+
+Tee teeOf(const view::glView& v) {
+  Tee t{};
+  t.levelNumber = v.levelNumber;
+  t.playerOn = v.playerOn;
+  t.club = v.currentClub;
+  t.aim = v.yrot[v.playerOn];
+  for (int p = 0; p < 4; ++p) {
+    t.order[p] = v.lastOrder[p];
+    t.swings[p] = v.swings[p];
+    t.balls[p] = v.ball[p];
+    t.finished[p] = v.finished[p];
+  }
+  return t;
+}
+
+}  // namespace
+
+// Quitting while the result of the hole's last holing is shown and resuming gives the next tee
+// exactly as play reaches it with a key press: the club chosen for the tee shot (never the putter
+// that holed out), the aim at the hole (never the last putt's), the order of play from the card.
+TEST(SavedRound, ResumedBetweenHolesTheNextTeeIsTheOnePlayReaches) {
+  struct Case {
+    const char* name;
+    int mode, players, type;
+  };
+  const Case cases[] = {
+      {"Normal, one golfer", 1, 1, view::kEighteenHoles},
+      {"Expert, two golfers", 2, 2, view::kEighteenHoles},
+      {"Pro, one golfer", 3, 1, view::kEighteenHoles},
+      {"Normal, practice hole", 1, 1, view::kPracticeHole},
+      {"Expert, three golfers, front nine", 2, 3, view::kFrontNine},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    srand(70 + k);
+    const auto store = testsupport::freshDir("saved-round-tee-" + std::to_string(k++)) / "UserDefaults.json";
+    view::GameOptions o;
+    o.course = 1;
+    o.type = c.type;
+    o.mode = c.mode;
+    o.players = c.players;
+    // A bag with the putters (and as many clubs as the difficulty allows).
+    const int allowed = c.mode == 1 ? 17 : c.mode == 2 ? 15 : 13;
+    for (int i = 0; i < 21; ++i) o.clubs[i] = (i >= 1 && i <= allowed - 5) || i == 15 || i == 17 ? 1 : 0;
+    Game game(o, store);
+    view::glView& v = *game.v;
+    ASSERT_TRUE(v.levelLoaded);
+    // Everybody holes out, the later golfers in more strokes, the last with the putter in hand
+    // and aimed well away from the next hole.
+    int putter = -1;
+    for (int i = 0; i < static_cast<int>(v.clubs.size()); ++i)
+      if (v.clubs[i].kind == 3) putter = i;
+    ASSERT_GE(putter, 0);
+    for (int n = 0; n < c.players; ++n) {
+      if (n > 0) {
+        v.waitingForKey = 2;
+        game.tick();
+      }
+      const int p = v.playerOn;
+      v.swings[p] = 2 + n;
+      if (putter >= 0) v.currentClub = putter;
+      v.yrot[p] = 77;
+      ASSERT_TRUE(game.holeOut());
+    }
+    ASSERT_EQ(v.waitingForKey, 1);
+    v.yrot[v.playerOn] = 77;
+    v.applicationWillTerminate();
+    ASSERT_TRUE(view::savedGamePresent(game.defaults));
+
+    // Play goes on with a key press ...
+    v.waitingForKey = 2;
+    game.tick();
+    const Tee played = teeOf(v);
+    // ... and the resumed round starts there.
+    auto back = resume(store);
+    ASSERT_TRUE(back->v->loadGame());
+    back->tick();
+    const Tee resumed = teeOf(*back->v);
+
+    EXPECT_EQ(resumed.levelNumber, played.levelNumber);
+    EXPECT_EQ(resumed.playerOn, played.playerOn);
+    EXPECT_EQ(resumed.club, played.club) << back->v->clubs[resumed.club].name << " against "
+                                         << v.clubs[played.club].name;
+    if (c.mode != 3) EXPECT_NE(back->v->clubs[resumed.club].kind, 3) << "no putter on the tee";
+    EXPECT_NEAR(resumed.aim, played.aim, 1e-3);
+    for (int p = 0; p < 4; ++p) {
+      SCOPED_TRACE(p);
+      EXPECT_EQ(resumed.order[p], played.order[p]);
+      EXPECT_EQ(resumed.swings[p], 0);
+      EXPECT_FALSE(resumed.finished[p]);
+      EXPECT_FLOAT_EQ(resumed.balls[p].x, played.balls[p].x);
+      EXPECT_FLOAT_EQ(resumed.balls[p].z, played.balls[p].z);
+    }
+    // The aim is at the hole, within the few degrees the tee's camera turn gives.
+    const view::glView& b = *back->v;
+    const VECTOR& ball = b.ball[b.playerOn];
+    const double hole = std::fmod(std::atan2(ball.x - b.holex, ball.z - b.holez) * -180 / 3.1415 + 7200, 360.0);
+    double off = std::fabs(hole - std::fmod(b.yrot[b.playerOn] + 7200.0, 360.0));
+    if (off > 180) off = 360 - off;
+    EXPECT_LT(off, 5);
+    for (int p = 0; p < c.players; ++p) EXPECT_EQ(b.scScore[p][1], v.scScore[p][1]);
+  }
+}

@@ -172,17 +172,11 @@ void glView::advanceScene() {
   if (swingPhase != 3 && !keyframeGolfer(*this) && golferOBJ && clubOBJ[modelOn]) {
     ZvModelOBJ* m = clubOBJ[modelOn].get();
     const VECTOR at = ZvVector(-club[p].x, -club[p].y, -club[p].z);
+    // Every club model, the putter's too, is made with its origin on the ball it addresses: the
+    // golfer and the club stand on the ball from address through the stroke, so the head rests
+    // behind the ball at address and meets it in the stroke without the golfer stepping in.
     m->translation = at;
     golferOBJ->translation = at;
-    if (kind == 3) {
-      float t = 1 - 7 * timeInSwing;
-      if (t < 0 || swingPhase > 1) t = 0;
-      const float o = 0.9f * t;
-      for (ZvModelOBJ* each : {m, golferOBJ.get()}) {
-        each->translation.x -= o * std::cos(yrot[p] * 3.1415926f / 180);
-        each->translation.z += o * std::sin(yrot[p] * 3.1415926f / -180);
-      }
-    }
     const float len = ZvMagnitude(ballUnderNormal);
     const VECTOR axis = len > 0 ? ZvNormalize(ballUnderNormal) : ZvVector(0, -1, 0);
     for (ZvModelOBJ* each : {golferOBJ.get(), m}) {

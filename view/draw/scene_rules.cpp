@@ -10,7 +10,9 @@ const float (*markersOnScreen(const glViewState& v))[3] {
 }
 
 bool aimingAidsShown(const glViewState& v) {
-  if (v.flyByOn || v.swingPhase != 0 || v.inSwing) return false;
+  // The swing phase alone tells a swing under way: the swing flag of the last shot stays set
+  // after its ball has come to rest, and the next shot is aimed all the same.
+  if (v.flyByOn || v.swingPhase != 0) return false;
   if (v.ballGoingIn || v.ballGoingInW || v.waitingForKey != 0) return false;
   const int p = v.playerOn;
   if (p < 0 || p >= 4 || v.finished[p]) return false;

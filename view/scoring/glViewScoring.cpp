@@ -373,17 +373,44 @@ void glView::restoreSavedGame(const SavedGame& g) {
     overallScore[0] = tournScore;
     platform::logLine("tournamentMRound-%d loaded is now %d", tournId, tournRound);
   }
+  // The bag of the saved round comes first: a tee set up afresh chooses its club from it.
+  for (int i = 0; i < 21; ++i) usableClubs[i] = g.usableClubs[i];
+  if (!clubPath.empty()) loadClubs(clubPath);
+  currentClub = g.currentClub;
+  // Saved between two holes (every golfer holed out, the hole number already moved on), the
+  // round resumes on the next tee set up exactly as play reaches it: the order of play from the
+  // card, every ball on the tee aimed at the hole, the club chosen for the tee shot, the hole's
+  // own wind. Only the card, the totals and the records carry over.
+  bool someonePlays = false;
+  for (int p = 0; p < players; ++p) someonePlays = someonePlays || !g.player[p].finished;
+  const auto restoreCard = [this, &g] {
+    for (int p = 0; p < 4; ++p) {
+      const SavedPlayer& s = g.player[p];
+      overallScore[p] = s.overallScore;
+      overallScoreMatch[p] = s.overallScoreMatch;
+      overallPar[p] = s.overallPar;
+      for (int h = 0; h < 19; ++h) scScore[p][h] = s.scScore[h];
+      mulligan[p] = s.mulligan;
+    }
+  };
+  // The hole set-up starts from the round as it stood: the order of play and the golfer on turn
+  // (it sorts the order anew from the card after the first hole), the wind of the moment.
+  const auto restoreTurnAndWind = [this, &g] {
+    playerOn = g.playerOn;
+    for (int i = 0; i < 4; ++i) lastOrder[i] = g.lastOrder[i];
+    windm = g.windm;
+    windt = g.windt;
+    holeWindm = g.holeWindm;
+    holeWindt = g.holeWindt;
+  };
+  restoreTurnAndWind();
+  if (!someonePlays) restoreCard();
   newLevel();
-  playerOn = g.playerOn;
-  for (int i = 0; i < 4; ++i) lastOrder[i] = g.lastOrder[i];
-  windm = g.windm;
-  windt = g.windt;
-  holeWindm = g.holeWindm;
-  holeWindt = g.holeWindt;
-  GURinsteadGIR = g.GURinsteadGIR;
-  checkedGIRthisHole = g.checkedGIRthisHole;
-  VECTOR teed[4];
-  for (int p = 0; p < 4; ++p) teed[p] = ball[p];
+  if (someonePlays) {
+    restoreTurnAndWind();
+    GURinsteadGIR = g.GURinsteadGIR;
+    checkedGIRthisHole = g.checkedGIRthisHole;
+  }
   for (int p = 0; p < 4; ++p) {
     const SavedPlayer& s = g.player[p];
     replayWindM[p] = s.replayWindM;
@@ -404,15 +431,15 @@ void glView::restoreSavedGame(const SavedGame& g) {
     replayRandPoleY[p] = s.replayRandPoleY;
     replayShotPowerMarkSpot[p] = s.replayShotPowerMarkSpot;
     replayShotPowerMarkSpot2[p] = s.replayShotPowerMarkSpot2;
+    for (int k = 0; k < 19; ++k) replayRandSkip[p][k] = g.replayRandSkip[p][k];
+    if (!someonePlays) {
+      lastNonWaterPos[p] = ball[p];  // on the tee
+      continue;
+    }
     ball[p] = s.ball;
     lastNonWaterPos[p] = ball[p];
     swings[p] = s.swings;
     yrot[p] = s.yrot;
-    overallScore[p] = s.overallScore;
-    overallScoreMatch[p] = s.overallScoreMatch;
-    overallPar[p] = s.overallPar;
-    for (int h = 0; h < 19; ++h) scScore[p][h] = s.scScore[h];
-    mulligan[p] = s.mulligan;
     lastMulligan[p] = s.lastMulligan;
     lastMulliganLook[p] = s.lastMulliganLook;
     lastMulliganScore[p] = s.lastMulliganScore;
@@ -420,38 +447,18 @@ void glView::restoreSavedGame(const SavedGame& g) {
     finished[p] = s.finished;
     drawBall[p] = s.drawBall;
     club[p] = ball[p];
-    for (int k = 0; k < 19; ++k) replayRandSkip[p][k] = g.replayRandSkip[p][k];
   }
+  if (someonePlays) restoreCard();
   lastMulliganFHGIR[0] = d.integerForKey("fgFairwayAttempts");
   lastMulliganFHGIR[1] = d.integerForKey("fgFairwayHits");
   lastMulliganFHGIR[2] = d.integerForKey("fgGreenAttempts");
   lastMulliganFHGIR[3] = d.integerForKey("fgGreenHits");
-  for (int i = 0; i < 21; ++i) usableClubs[i] = g.usableClubs[i];
-  if (!clubPath.empty()) loadClubs(clubPath);
-  // Every golfer may have holed out when the round was saved between two holes (the card and
-  // the hole number already moved on): the restored hole starts afresh from its tee then.
-  bool someonePlays = false;
-  for (int p = 0; p < players; ++p) someonePlays = someonePlays || !finished[p];
-  if (!someonePlays) {
-    for (int p = 0; p < 4; ++p) {
-      finished[p] = false;
-      drawBall[p] = true;
-      swings[p] = 0;
-      ball[p] = teed[p];
-      lastNonWaterPos[p] = teed[p];
-      lastMulligan[p] = teed[p];
-      lastMulliganScore[p] = 0;
-    }
-    GURinsteadGIR = false;
-    checkedGIRthisHole = false;
-    playerOn = whoShouldSwing();
-  }
   if (finished[playerOn]) playerOn = whoShouldSwing();
   positionBehindBall();
   flyByOn = false;
   makeDrawFlag();
-  // The selected club, checked against the bag just rebuilt.
-  currentClub = g.currentClub;
+  // The selected club, checked against the bag just rebuilt (on a fresh tee it was just chosen).
+  if (someonePlays) currentClub = g.currentClub;
   if (currentClub < 0 || currentClub >= static_cast<int>(clubs.size())) {
     platform::logLine("The saved club %d is not in the bag; the club is chosen again", currentClub);
     currentClub = 0;
