@@ -583,7 +583,9 @@ TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
     ASSERT_TRUE(pump(service, [&] { return sent.has_value(); }));
     EXPECT_EQ(sent->outcome, online::SubmissionOutcome::Refused);
     EXPECT_EQ(service.unsentRounds(), 0);
-    EXPECT_EQ(service.submissionNote(), "The score server refused your round (round 1 comes next).");
+    const std::string note = service.submissionNote();
+    EXPECT_NE(note.find("Tournament round 2 was not counted"), std::string::npos) << note;
+    EXPECT_NE(note.find("it expects round 1 next"), std::string::npos) << note;
   }
 }
 
