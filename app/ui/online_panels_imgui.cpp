@@ -59,7 +59,7 @@ struct PaneColumns {
 };
 
 PaneColumns paneColumns(const HighScoreWindow& w) {
-  const float pad = 2 * ImGui::GetStyle().CellPadding.x + 4;
+  const float pad = 2 * ImGui::GetStyle().CellPadding.x + 1;
   float name = ImGui::CalcTextSize("No Game Played").x;
   float date = ImGui::CalcTextSize("0000-00-00 00:00").x;
   float score = ImGui::CalcTextSize("000      + 000").x;
@@ -70,9 +70,9 @@ PaneColumns paneColumns(const HighScoreWindow& w) {
       score = std::max(score, ImGui::CalcTextSize(row.score.c_str()).x);
     }
   PaneColumns c;
-  c.name = name + 4;
-  c.date = date + 4;
-  c.score = score + 4;
+  c.name = name + 2;
+  c.date = date + 2;
+  c.score = score + 2;
   c.table = c.name + c.date + c.score + 3 * pad;
   return c;
 }
@@ -247,7 +247,7 @@ void logTable(const char* id, const std::string& log, float height) {
 }
 
 void statsWindow(controller& c) {
-  centreNext(std::min(1180.0f, ImGui::GetMainViewport()->WorkSize.x - 16));
+  centreNext(std::min(1264.0f, ImGui::GetMainViewport()->WorkSize.x - 16));
   StatsWindow& s = c.onlineUi.stats;
   frontOnce(s.window);
   bool open = true;
