@@ -21,15 +21,17 @@ namespace {
 
 std::atomic<bool> quitRequested{false};
 
-// The view's input while a round runs; Ctrl+Q quits from anywhere.
+// The view's input while a round runs; Ctrl+Q quits from anywhere, also while a panel or an
+// alert holds the keyboard.
 class GameInput final : public platform::InputSink {
  public:
   GameInput(controller& c, bool& quit) : c_(c), quit_(quit) {}
+  bool shortcut(int character, int, unsigned modifiers) override {
+    if (!isQuitShortcut(character, modifiers)) return false;
+    quit_ = true;
+    return true;
+  }
   void keyDown(int character, int keyCode, unsigned modifiers) override {
-    if ((modifiers & platform::kModifierCommand) && (character == 'q' || character == 'Q' || character == 17)) {
-      quit_ = true;
-      return;
-    }
     if (auto* in = input()) in->keyDown(character, keyCode, modifiers);
   }
   void keyUp(int character, int keyCode, unsigned modifiers) override {
@@ -69,6 +71,10 @@ class GameInput final : public platform::InputSink {
 }  // namespace
 
 void requestQuit() { quitRequested = true; }
+
+bool isQuitShortcut(int character, unsigned modifiers) {
+  return (modifiers & platform::kModifierCommand) && (character == 'q' || character == 'Q' || character == 17);
+}
 
 std::unique_ptr<Application> Application::open(platform::UserDefaults& defaults, std::string* error) {
   std::unique_ptr<Application> app(new Application());
@@ -158,7 +164,7 @@ bool Application::quitOrTell(bool fromSignal) {
   }
   quitAsked_ = false;
   quitAlertUp_ = true;
-  window_->alerts().show("The round could not be saved",
+  window_->alerts().show(controller_->quitSaveTitle,
                          controller_->quitSaveProblem + "\n\nQuitting now loses what was not saved.",
                          {"Keep Playing", "Quit Anyway"}, [this](int button) {
                            quitAlertUp_ = false;
@@ -204,11 +210,19 @@ bool Application::step() {
     c.releasePendingView();
   }
   if (!inRound || !c.gameView) drawBackground();
-  const float mouseY = ImGui::GetCurrentContext() ? ImGui::GetIO().MousePos.y : -1.0f;
   window_->beginUi();
+  // Where the pointer is in this frame: a click that lands at the top edge together with the
+  // pointer finds the menu bar there.
+  const float mouseY = ImGui::GetCurrentContext() ? ImGui::GetIO().MousePos.y : -1.0f;
   ui::PanelActions actions;
   ui::drawPanels(c, actions, mouseY >= 0.0f && mouseY < 24.0f);
   window_->endUi();
+  // The pause alert's "Quit" (answered in this frame) takes the same way as Ctrl+Q: the round is
+  // saved first.
+  if (c.gameView && c.gameView->quitRequested) {
+    c.gameView->quitRequested = false;
+    quitAsked_ = true;
+  }
   if (observer_) observer_();
   window_->swap();
   c.releasePendingView();

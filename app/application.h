@@ -68,5 +68,7 @@ class Application {
 
 // Asks a running Application to quit at its next step (signal handlers).
 void requestQuit();
+// Ctrl+Q (the Command modifier with q or Q, or the control character it types).
+bool isQuitShortcut(int character, unsigned modifiers);
 
 }  // namespace app

@@ -293,6 +293,8 @@ bool controller::saveForQuit() {
 }
 
 void controller::noteQuitSaveProblem(bool inRound) {
+  // Title and text tell of one thing: the round when one is in play, else the settings.
+  quitSaveTitle = inRound ? "The round could not be saved" : "Your settings could not be saved";
   quitSaveProblem = (inRound ? "The round in play could not be saved: " : "Your settings could not be saved: ") +
                     env_.defaults.path().string() + " could not be written (" + env_.defaults.lastWriteError() + ").";
   platform::logLine("%s", quitSaveProblem.c_str());

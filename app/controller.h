@@ -93,6 +93,7 @@ class controller final : public view::ControllerServices {
   // Set by applicationWillTerminate when the store (with the round in play) could not be
   // written at quit: the reason, for the player to be told.
   std::string quitSaveProblem;
+  std::string quitSaveTitle;  // the title of the alert that tells it
   // Before quitting: saves the round in play and writes the store. False (with quitSaveProblem
   // set) when it could not be written; the round goes on.
   bool saveForQuit();

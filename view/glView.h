@@ -342,6 +342,7 @@ class glView final : public glViewState {
   std::mt19937 drawingRandom_{12345};
   std::set<std::string> reported_;
   bool glResources_ = false;
+  int fontHeight_ = 0;  // the drawable height the fonts were made for
   bool soundsLoaded_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "view/draw/hud_text.h"
 #include "view/glView.h"
 #include "view/state/environment.h"
 #include "view/state/hole_plan.h"
@@ -18,6 +19,15 @@ void glView::reshape() {
   int w = frameWidth, h = frameHeight;
   if (s_.window) s_.window->drawableSize(w, h);
   s_.renderer.setProjection(frustumFor(w, h, course));
+  // The text is sized for the window's height (draw::hudFontPoints): a new height makes the
+  // fonts again, once they were made at all.
+  if (h != fontHeight_) {
+    fontHeight_ = h;
+    if (glResources_) {
+      buildFont();
+      buildFont2();
+    }
+  }
 }
 
 bool glView::setFullScreen(bool fullScreen, int width, int height) {
@@ -214,14 +224,14 @@ void glView::reloadGraphics() {
 
 void glView::buildFont() {
   s_.renderer.deleteLists(base, 95);
-  base = s_.renderer.buildFont("Courier-Bold", 15);
+  base = s_.renderer.buildFont("Courier-Bold", draw::hudFontPoints(15, fontHeight_));
 }
 
 void glView::buildFont2() {
   s_.renderer.deleteLists(base2, 95);
   s_.renderer.deleteLists(base3, 95);
-  base2 = s_.renderer.buildFont("Courier-Bold", 36);
-  base3 = s_.renderer.buildFont("Courier-Bold", 36);
+  base2 = s_.renderer.buildFont("Courier-Bold", draw::hudFontPoints(36, fontHeight_));
+  base3 = s_.renderer.buildFont("Courier-Bold", draw::hudFontPoints(36, fontHeight_));
 }
 
 void glView::vprint(unsigned fontBase, const char* format, va_list args) {

@@ -86,6 +86,11 @@ struct OnlineWindows {
 // in seconds (one turn a second).
 float spinnerAngle(double seconds);
 
+// A statistics log (a line a record, its fields parted by fifteen blanks) as rows of cells, so
+// that the window can give every field a column as wide as its longest text. Blanks that end a
+// line make no cell.
+std::vector<std::vector<std::string>> logColumns(const std::string& log);
+
 // Drawing (online_panels_imgui.cpp, inside an ImGui frame): the Records and Help menus, added to
 // the main menu bar, and every open panel of this file; true when the high-score window was drawn.
 void onlineMenus(controller& c);

@@ -50,39 +50,45 @@ void frontOnce(Window& w) {
 
 constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
-// The columns of a score pane in the window's font: the date column fits a whole date and time
-// ("2026-12-12 18:30"), the score column a score with its difference to par as the rows write it
-// (three digits, six blanks, the sign, up to three digits), and the names column at least the
-// empty place's "No Game Played"; longer names share what the window leaves.
+// The columns of a score pane in the window's font, the same in the three panes: each holds the
+// longest text of its column in any pane (a local date carries the time and its zone), and at
+// least an empty place's "No Game Played", a date with its time and a score with its difference
+// to par as the rows write it (three digits, six blanks, the sign, up to three digits).
 struct PaneColumns {
-  float date, score, table;
+  float name, date, score, table;
 };
 
-PaneColumns paneColumns() {
-  const float pad = 2 * ImGui::GetStyle().CellPadding.x + 4;
+PaneColumns paneColumns(const HighScoreWindow& w) {
+  const float pad = 2 * ImGui::GetStyle().CellPadding.x + 1;
+  float name = ImGui::CalcTextSize("No Game Played").x;
+  float date = ImGui::CalcTextSize("0000-00-00 00:00").x;
+  float score = ImGui::CalcTextSize("000      + 000").x;
+  for (const ScorePane* p : {&w.local, &w.allTime, &w.recent})
+    for (const ScoreRow& row : p->rows) {
+      name = std::max(name, ImGui::CalcTextSize(row.name.c_str()).x);
+      date = std::max(date, ImGui::CalcTextSize(row.date.c_str()).x);
+      score = std::max(score, ImGui::CalcTextSize(row.score.c_str()).x);
+    }
   PaneColumns c;
-  c.date = std::max(90.0f, ImGui::CalcTextSize("0000-00-00 00:00").x + 4);
-  c.score = ImGui::CalcTextSize("000      + 000").x + 4;
-  const float name = ImGui::CalcTextSize("No Game Played").x + 4;
-  c.table = std::max(330.0f, name + c.date + c.score + 3 * pad);
+  c.name = name + 2;
+  c.date = date + 2;
+  c.score = score + 2;
+  c.table = c.name + c.date + c.score + 3 * pad;
   return c;
 }
 
-// The high-score window holds three panes side by side.
-float highScoreWindowWidth() {
-  const ImGuiStyle& s = ImGui::GetStyle();
-  return std::max(1040.0f, 3 * paneColumns().table + 2 * s.ItemSpacing.x + 2 * s.WindowPadding.x);
-}
-
-void pane(const char* id, const char* heading, ScorePane& p) {
+void pane(const char* id, const char* heading, ScorePane& p, const PaneColumns& columns, float rowsHeight) {
   ImGui::BeginGroup();
   ImGui::PushID(id);
   ImGui::TextUnformatted(heading);
+  // The status keeps one line whether the spinner turns or not, so the rows never move.
+  ImGui::BeginChild("status", ImVec2(columns.table, ImGui::GetFrameHeight()), false, ImGuiWindowFlags_NoScrollbar);
   spinner(p.busy);
   ImGui::TextUnformatted(p.status.c_str());
-  const PaneColumns columns = paneColumns();
-  if (ImGui::BeginTable("rows", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV, ImVec2(columns.table, 0))) {
-    ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
+  ImGui::EndChild();
+  if (ImGui::BeginTable("rows", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_ScrollY,
+                        ImVec2(columns.table, rowsHeight))) {
+    ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthFixed, columns.name);
     ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthFixed, columns.date);
     ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, columns.score);
     for (const ScoreRow& row : p.rows) {
@@ -102,15 +108,28 @@ void pane(const char* id, const char* heading, ScorePane& p) {
   ImGui::EndGroup();
 }
 
+// A window that always fits what it holds, centred, and never larger than the game's window:
+// what does not fit then scrolls.
+void fittedCentred() {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(vp->WorkSize.x - 8, vp->WorkSize.y - 8));
+}
+constexpr ImGuiWindowFlags kFitted =
+    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoMove;
+
 void highScoreWindow(controller& c) {
-  centreNext(highScoreWindowWidth());
+  fittedCentred();
   frontOnce(c.highScoresPanel);
-  if (ImGui::Begin("High Scores##online", nullptr, kPanel)) {
+  if (ImGui::Begin("High Scores##online", nullptr, kPanel | kFitted)) {
     HighScoreWindow& w = c.onlineUi.highScores;
+    const PaneColumns columns = paneColumns(w);
+    const ImGuiStyle& st = ImGui::GetStyle();
     ImGui::TextUnformatted(w.courseLabel.text.c_str());
-    ImGui::SameLine(360);
+    ImGui::SameLine(columns.table + st.ItemSpacing.x + st.WindowPadding.x);
     ImGui::TextUnformatted(w.difficultyLabel.text.c_str());
-    ImGui::SameLine(700);
+    ImGui::SameLine(2 * (columns.table + st.ItemSpacing.x) + st.WindowPadding.x);
     ImGui::SetNextItemWidth(180);
     const Item* sel = c.hsseason.selectedItem();
     if (ImGui::BeginCombo("Period", sel ? sel->title.c_str() : "")) {
@@ -123,13 +142,22 @@ void highScoreWindow(controller& c) {
         }
       ImGui::EndCombo();
     }
-    if (!w.submissionNote.text.empty()) ImGui::TextWrapped("%s", w.submissionNote.text.c_str());
+    if (!w.submissionNote.text.empty()) {
+      ImGui::PushTextWrapPos(3 * columns.table + 2 * st.ItemSpacing.x + st.WindowPadding.x);
+      ImGui::TextUnformatted(w.submissionNote.text.c_str());
+      ImGui::PopTextWrapPos();
+    }
     ImGui::Separator();
-    pane("local", "Your Best Rounds", w.local);
+    // The 20 rows in full, or as many as the game's window leaves room for (they scroll then).
+    const float full = 20 * (ImGui::GetTextLineHeight() + 2 * st.CellPadding.y) + 4;
+    const float room = ImGui::GetMainViewport()->WorkSize.y - 8 - 2 * st.WindowPadding.y -
+                       6 * ImGui::GetFrameHeightWithSpacing() - 3 * ImGui::GetTextLineHeightWithSpacing();
+    const float rowsHeight = std::max(4 * ImGui::GetTextLineHeightWithSpacing(), std::min(full, room));
+    pane("local", "Your Best Rounds", w.local, columns, rowsHeight);
     ImGui::SameLine();
-    pane("all", "All-Time Online", w.allTime);
+    pane("all", "All-Time Online", w.allTime, columns, rowsHeight);
     ImGui::SameLine();
-    pane("recent", "Recent Online", w.recent);
+    pane("recent", "Recent Online", w.recent, columns, rowsHeight);
     if (ImGui::Button("Main Menu", ImVec2(120, 0))) c.releaseHighScores();
     ImGui::SameLine();
     if (ImGui::Button("Reload", ImVec2(120, 0))) c.openHighScores();
@@ -186,24 +214,57 @@ void tournamentPanel(controller& c) {
   ImGui::End();
 }
 
+// A statistics log as a table: a column a field, each as wide as its longest text; the rows
+// scroll inside `height`, the columns sideways when the window is narrower than they are.
+void logTable(const char* id, const std::string& log, float height) {
+  // Split again only when the text changed (a damaged store can log many thousand records).
+  struct Split {
+    std::string text;
+    std::vector<std::vector<std::string>> rows;
+  };
+  static std::map<std::string, Split> splits;
+  Split& split = splits[id];
+  if (split.rows.empty() || split.text != log) {
+    split.text = log;
+    split.rows = logColumns(log);
+  }
+  const std::vector<std::vector<std::string>>& rows = split.rows;
+  size_t columns = 1;
+  for (const auto& row : rows) columns = std::max(columns, row.size());
+  columns = std::min<size_t>(columns, 64);
+  if (ImGui::BeginTable(id, static_cast<int>(columns),
+                        ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
+                            ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuter | ImGuiTableFlags_BordersInnerV,
+                        ImVec2(0, height))) {
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows.size()));
+    while (clipper.Step())
+      for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+        ImGui::TableNextRow();
+        const auto& row = rows[static_cast<size_t>(r)];
+        for (size_t k = 0; k < row.size() && k < columns; ++k) {
+          ImGui::TableSetColumnIndex(static_cast<int>(k));
+          ImGui::TextUnformatted(row[k].c_str());
+        }
+      }
+    ImGui::EndTable();
+  }
+}
+
 void statsWindow(controller& c) {
-  centreNext(760);
+  centreNext(std::min(1264.0f, ImGui::GetMainViewport()->WorkSize.x - 16));
   StatsWindow& s = c.onlineUi.stats;
   frontOnce(s.window);
   bool open = true;
   if (ImGui::Begin("Statistics", &open, kPanel)) {
     ImGui::TextUnformatted(s.quickStats.text.c_str());
-    ImGui::SameLine(300);
+    ImGui::SameLine(ImGui::CalcTextSize(s.quickStats.text.c_str()).x + 60);
     ImGui::TextUnformatted(s.quickStats2.text.c_str());
     ImGui::Separator();
     ImGui::TextUnformatted("Rounds");
-    ImGui::BeginChild("rounds", ImVec2(0, 170), true, ImGuiWindowFlags_HorizontalScrollbar);
-    ImGui::TextUnformatted(s.statsText1.c_str());
-    ImGui::EndChild();
+    logTable("rounds", s.statsText1, 170);
     ImGui::TextUnformatted("Holes in One");
-    ImGui::BeginChild("holes", ImVec2(0, 120), true, ImGuiWindowFlags_HorizontalScrollbar);
-    ImGui::TextUnformatted(s.statsText2.c_str());
-    ImGui::EndChild();
+    logTable("holes", s.statsText2, 120);
     if (ImGui::Button("Erase History")) c.clearStats1();
     ImGui::SameLine();
     if (ImGui::Button("Erase Holes in One")) c.clearStats2();

@@ -53,6 +53,7 @@ void ImGuiAlerts::answerFront(int button, bool now) {
   std::function<void(int)> f = std::move(queue_.front().onAnswer);
   queue_.pop_front();
   opened_ = false;
+  forced_ = -1;  // a key meant for this alert is not the next one's
   if (!now) {
     ready_.emplace_back(std::move(f), button);
     return;
@@ -81,6 +82,20 @@ bool ImGuiAlerts::press(int button) {
   return true;
 }
 
+int ImGuiAlerts::cancelButton(const std::vector<std::string>& buttons) {
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i] == "Cancel" || buttons[i] == "Close" || buttons[i] == "No") return static_cast<int>(i);
+  return 0;
+}
+
+bool ImGuiAlerts::keyPressed(Key key) {
+  if (queue_.empty()) return false;
+  // Even an alert not drawn yet is answered from inside a frame: the callback must not run in
+  // the middle of the event pump that saw the key.
+  forced_ = key == Key::Return ? 0 : cancelButton(queue_.front().buttons);
+  return true;
+}
+
 void ImGuiAlerts::draw() {
   if (queue_.empty() || ImGui::GetCurrentContext() == nullptr) return;
   const Alert& a = queue_.front();
@@ -105,13 +120,6 @@ void ImGuiAlerts::draw() {
     }
     if (forced_ >= 0) pressed = forced_;
     forced_ = -1;
-    if (pressed < 0 && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
-      if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))
-        pressed = 0;
-      else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-        pressed = static_cast<int>(a.buttons.size()) - 1;
-    }
     if (pressed >= 0) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }

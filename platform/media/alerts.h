@@ -40,10 +40,13 @@ class ScriptedAlerts final : public AlertProvider {
 };
 
 // Alerts drawn as Dear ImGui modal popups, one at a time, oldest first. draw() runs inside an
-// ImGui frame and notes a pressed button (Enter presses the first button, Escape the last);
-// deliverAnswers(), called after the frame, runs the callbacks.
+// ImGui frame and notes a pressed button; deliverAnswers(), called after the frame, runs the
+// callbacks. Keys reach an alert only through keyPressed(), which the window's event pump calls
+// for presses that began while the alert was up.
 class ImGuiAlerts final : public AlertProvider {
  public:
+  enum class Key { Return, Escape };
+
   void show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
             std::function<void(int button)> onAnswer) override;
   void draw();
@@ -55,6 +58,14 @@ class ImGuiAlerts final : public AlertProvider {
   // Answers the alert in front as if its button had been pressed: at once when it was never
   // drawn, otherwise with the next frame (its popup is closed from inside that frame).
   bool press(int button);
+  // Return or Esc pressed while the alert in front is up: Return gives its first (default)
+  // button, Esc its cancel button (cancelButton). Answered from inside the next frame, as a
+  // click is. False when no alert is up.
+  bool keyPressed(Key key);
+  // The answer Esc gives, as desktop alerts treat Esc: the button titled "Cancel", "Close" or
+  // "No" when there is one, else the default (first) button, never one further along such as
+  // "Quit" or "Main Menu".
+  static int cancelButton(const std::vector<std::string>& buttons);
 
  private:
   struct Alert {

@@ -195,6 +195,12 @@ struct GameWindow::Impl {
   std::vector<std::pair<std::string, std::function<void()>>> panels;
   std::map<SDL_Scancode, int> heldKeys;  // key -> character given with its key-down
   unsigned mouseButtonsToGame = 0;       // buttons whose press reached the game
+  // Where the pointer is, from the window's own pointer events. The interface takes it from
+  // here: the backend asks the system only while the window holds the keyboard or the pointer
+  // focus, and sees no pointer at all otherwise (no hover, so no submenu opens and a click can
+  // fall on nothing).
+  bool pointerKnown = false;
+  float pointerX = 0, pointerY = 0;
 
   ~Impl() {
     if (ui) {
@@ -224,6 +230,11 @@ struct GameWindow::Impl {
   }
 
   bool ours(Uint32 windowId) const { return windowId == 0 || windowId == SDL_GetWindowID(window); }
+  void notePointer(int x, int y) {
+    pointerKnown = true;
+    pointerX = static_cast<float>(x);
+    pointerY = static_cast<float>(y);
+  }
 };
 
 namespace {
@@ -516,6 +527,7 @@ bool GameWindow::pumpEvents(InputSink& sink) {
       case SDL_WINDOWEVENT:
         if (!im.ours(ev.window.windowID)) break;
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (ev.window.event == SDL_WINDOWEVENT_LEAVE) im.pointerKnown = false;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           sink.focusLost();
           im.heldKeys.clear();
@@ -531,15 +543,26 @@ bool GameWindow::pumpEvents(InputSink& sink) {
           ImGui_ImplSDL2_ProcessEvent(&events[i + 1]);
           ++i;
         }
-        if (uiKeyboard) break;
-        if (ev.key.repeat && !im.keyRepeat) break;
         SDL_Keycode sym = ev.key.keysym.sym;
+        const unsigned mods = modifierBits(ev.key.keysym.mod);
         int c = specialCharacter(sym);
         if (c == 0 && text) c = firstCharacter(text);
         if (c == 0) c = fallbackCharacter(sym, ev.key.keysym.mod);
+        if ((mods & kModifierCommand) && c != 0 && !ev.key.repeat && sink.shortcut(c, sym, mods)) break;
+        // An alert shown by an earlier event of this pump (the game's answer to a key) already
+        // holds the keyboard; the key that showed it was handed on before it was up.
+        if (im.alerts.active()) {
+          if (!ev.key.repeat && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2))
+            im.alerts.keyPressed(ImGuiAlerts::Key::Return);
+          else if (!ev.key.repeat && sym == SDLK_ESCAPE)
+            im.alerts.keyPressed(ImGuiAlerts::Key::Escape);
+          break;
+        }
+        if (uiKeyboard) break;
+        if (ev.key.repeat && !im.keyRepeat) break;
         if (c == 0) break;  // Shift, Ctrl and other keys that type nothing
         im.heldKeys[ev.key.keysym.scancode] = c;
-        sink.keyDown(c, sym, modifierBits(ev.key.keysym.mod));
+        sink.keyDown(c, sym, mods);
         break;
       }
       case SDL_KEYUP: {
@@ -552,7 +575,9 @@ bool GameWindow::pumpEvents(InputSink& sink) {
         break;
       }
       case SDL_MOUSEBUTTONDOWN: {
-        if (!im.ours(ev.button.windowID) || uiMouse) break;
+        if (!im.ours(ev.button.windowID)) break;
+        im.notePointer(ev.button.x, ev.button.y);
+        if (uiMouse) break;
         int b = mouseButton(ev.button.button);
         if (b >= 0 && b < 32) im.mouseButtonsToGame |= 1u << b;
         sink.mouseDown(b, ev.button.x, ev.button.y);
@@ -560,6 +585,7 @@ bool GameWindow::pumpEvents(InputSink& sink) {
       }
       case SDL_MOUSEBUTTONUP: {
         if (!im.ours(ev.button.windowID)) break;
+        im.notePointer(ev.button.x, ev.button.y);
         int b = mouseButton(ev.button.button);
         if (b < 0 || b >= 32 || !(im.mouseButtonsToGame & (1u << b))) break;
         im.mouseButtonsToGame &= ~(1u << b);
@@ -567,7 +593,9 @@ bool GameWindow::pumpEvents(InputSink& sink) {
         break;
       }
       case SDL_MOUSEMOTION:
-        if (!im.ours(ev.motion.windowID) || uiMouse) break;
+        if (!im.ours(ev.motion.windowID)) break;
+        im.notePointer(ev.motion.x, ev.motion.y);
+        if (uiMouse) break;
         sink.mouseMoved(ev.motion.x, ev.motion.y, ev.motion.xrel, ev.motion.yrel);
         break;
       case SDL_MOUSEWHEEL: {
@@ -597,6 +625,7 @@ void GameWindow::beginUi() {
   SDL_GL_MakeCurrent(im.window, im.context);
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  if (im.pointerKnown) ImGui::GetIO().MousePos = ImVec2(im.pointerX, im.pointerY);
   ImGui::NewFrame();
   im.inFrame = true;
 }

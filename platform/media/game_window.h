@@ -91,6 +91,15 @@ class InputSink {  // what the window's event pump delivers to the game; only wh
   virtual void mouseMoved(double x, double y, double dx, double dy) = 0;  // also while dragging
   virtual void scrollWheel(double dx, double dy) = 0;  // dy > 0: wheel turned away from the player
   virtual void focusLost() = 0;  // release held keys
+  // A key pressed with Ctrl (the Command modifier) held: offered first, whatever holds the
+  // keyboard (a panel, an alert), so that the program's shortcuts work from anywhere. True when
+  // it was taken; otherwise the key goes on as any other key.
+  virtual bool shortcut(int character, int keyCode, unsigned modifiers) {
+    (void)character;
+    (void)keyCode;
+    (void)modifiers;
+    return false;
+  }
 };
 
 class GameWindow {
@@ -126,7 +135,11 @@ class GameWindow {
   // Hands every waiting event to ImGui, and to `sink` what ImGui does not want: characters with
   // their case (the text typed with the key, else the key's own character), one key-down per
   // press, the key-up with the character of its key-down, and focusLost() when the window loses
-  // focus or a panel or alert takes the keyboard. False when the close button was pressed.
+  // focus or a panel or alert takes the keyboard. Keys with Ctrl go to sink.shortcut() first,
+  // also while a panel or an alert holds the keyboard. While an alert is up, Return and Esc
+  // answer it (ImGuiAlerts::keyPressed); only presses made after it came up count, so the press
+  // that opened an alert never answers it, and a held key's repeats never do. False when the
+  // close button was pressed.
   bool pumpEvents(InputSink& sink);  // false when the window's close button was pressed
   void beginUi();
   // Draws the panels (in the order added), then the alert in front, renders it all over the scene

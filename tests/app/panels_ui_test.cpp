@@ -234,30 +234,55 @@ TEST(PanelsUi, CourseHeadersNameTheCourseAsItsMenuDoes) {
 // its difference to par ("100      + 30"; it used to be cut after the sign), the date column a
 // date and time, and the window fits the game's window.
 TEST(PanelsUi, HighScoreColumnsHoldTheirTexts) {
-  AppHarness h("ui-high-scores");
-  app::controller& c = h.start();
-  c.highScores();
-  ASSERT_FALSE(c.onlineUi.highScores.local.rows.empty());
-  Ui ui(1280, 800);
-  ui.hover(c, ImVec2(2, 790), 3);
-  ImGuiWindow* w = Ui::window("High Scores");
-  ASSERT_NE(w, nullptr);
-  EXPECT_GE(w->Pos.x, 0);
-  EXPECT_LE(w->Pos.x + w->Size.x, 1280);
-  float score = ImGui::CalcTextSize("288      - 12").x;
-  for (const auto& row : c.onlineUi.highScores.local.rows) score = std::max(score, ImGui::CalcTextSize(row.score.c_str()).x);
-  const float date = ImGui::CalcTextSize("2026-12-12 18:30").x;
-  int panes = 0;
-  for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
-    const ImGuiTable* t = GImGui->Tables.TryGetMapData(i);
-    if (!t || t->OuterWindow == nullptr || t->OuterWindow->RootWindow != w || t->ColumnsCount != 3) continue;
-    ++panes;
-    EXPECT_GE(t->Columns[1].WidthGiven, date) << "pane " << panes;
-    EXPECT_GE(t->Columns[2].WidthGiven, score) << "pane " << panes;
-    EXPECT_GE(t->Columns[0].WidthGiven, ImGui::CalcTextSize("No Game Played").x) << "pane " << panes;
-    EXPECT_LE(t->OuterRect.Max.x, w->Pos.x + w->Size.x) << "pane " << panes;
+  // A local place carries its date with the time and the zone, as a round writes it; the window
+  // is looked at from its first frame on, in the default window and in a smaller one.
+  const struct {
+    float width, height;
+  } sizes[] = {{1280, 800}, {1024, 640}, {900, 560}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)));
+    AppHarness h("ui-high-scores");
+    app::controller& c = h.start();
+    const std::string place = std::to_string(c.newGameCourse.selectedTag()) + "-0-";
+    ASSERT_EQ(c.newGameDiff.selectedTag(), 1);
+    h.store.setString(place + "2", "Abcdefghijklmnopqrst");
+    h.store.setString(place + "3", "2026-01-15 18:30:22 +0000");
+    c.highScores();
+    Ui ui(size.width, size.height);
+    for (int frame = 1; frame <= 3; ++frame) {
+      ui.hover(c, ImVec2(2, size.height - 10), 1);
+      ASSERT_EQ(c.onlineUi.highScores.local.rows[0].date, "2026-01-15 18:30:22 +0000");
+      if (frame == 1) continue;  // a window's first frame only measures it
+      ImGuiWindow* w = Ui::window("High Scores");
+      ASSERT_NE(w, nullptr);
+      EXPECT_GE(w->Pos.x, 0);
+      EXPECT_GE(w->Pos.y, 0);
+      EXPECT_LE(w->Pos.x + w->Size.x, size.width);
+      EXPECT_LE(w->Pos.y + w->Size.y, size.height);
+      // Everything it holds, down to the buttons at its foot, is inside it.
+      EXPECT_LE(w->ContentSize.y + 2 * w->WindowPadding.y + w->TitleBarHeight(), w->Size.y + 1) << "frame " << frame;
+      float score = ImGui::CalcTextSize("288      - 12").x;
+      for (const auto& row : c.onlineUi.highScores.local.rows)
+        score = std::max(score, ImGui::CalcTextSize(row.score.c_str()).x);
+      const float date = ImGui::CalcTextSize("2026-01-15 18:30:22 +0000").x;
+      const float name = ImGui::CalcTextSize("Abcdefghijklmnopqrst").x;
+      int panes = 0;
+      for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+        const ImGuiTable* t = GImGui->Tables.TryGetMapData(i);
+        if (!t || t->OuterWindow == nullptr || t->OuterWindow->RootWindow != w || t->ColumnsCount != 3) continue;
+        ++panes;
+        EXPECT_GE(t->Columns[0].WidthGiven, name) << "pane " << panes;
+        EXPECT_GE(t->Columns[1].WidthGiven, date) << "pane " << panes;
+        EXPECT_GE(t->Columns[2].WidthGiven, score) << "pane " << panes;
+      }
+      // A window too narrow for the three panes scrolls them sideways (one may be out of sight).
+      if (size.width >= 1280) {
+        EXPECT_EQ(panes, 3);
+      } else {
+        EXPECT_GE(panes, 2);
+      }
+    }
   }
-  EXPECT_EQ(panes, 3);
 }
 
 // The tournament standings show a place's name (up to 20 characters after its number) and its

@@ -161,6 +161,8 @@ TEST(RoundStart, QuitWithAStoreThatCannotBeWrittenSaysTheRoundWasNotSaved) {
   EXPECT_FALSE(c.saveForQuit());
   EXPECT_TRUE(c.gameView);
   EXPECT_FALSE(c.quitSaveProblem.empty());
+  EXPECT_EQ(c.quitSaveTitle, "The round could not be saved");
+  EXPECT_EQ(c.quitSaveProblem.rfind("The round in play could not be saved", 0), 0u) << c.quitSaveProblem;
   c.applicationWillTerminate();
   EXPECT_NE(c.quitSaveProblem.find("The round in play could not be saved"), std::string::npos) << c.quitSaveProblem;
   EXPECT_NE(c.quitSaveProblem.find(h.store.lastWriteError()), std::string::npos);
@@ -168,6 +170,21 @@ TEST(RoundStart, QuitWithAStoreThatCannotBeWrittenSaysTheRoundWasNotSaved) {
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(c.saveForQuit());
   EXPECT_TRUE(c.quitSaveProblem.empty());
+}
+
+TEST(RoundStart, QuitOnTheMainWindowWithAStoreThatCannotBeWrittenSpeaksOfTheSettingsOnly) {
+  AppHarness h("menu-quit-unwritable");
+  app::controller& c = h.start();
+  const auto folder = h.store.path().parent_path();
+  std::filesystem::remove_all(folder);
+  testsupport::writeFile(folder, "not a folder");
+  h.store.setInteger("resX", 1024);  // a setting changed on the main window, to be written
+  EXPECT_FALSE(c.saveForQuit());
+  EXPECT_EQ(c.quitSaveTitle, "Your settings could not be saved");
+  EXPECT_EQ(c.quitSaveProblem.rfind("Your settings could not be saved", 0), 0u) << c.quitSaveProblem;
+  EXPECT_EQ(c.quitSaveProblem.find("round"), std::string::npos) << c.quitSaveProblem;
+  std::filesystem::remove(folder);
+  std::filesystem::create_directories(folder);
 }
 
 TEST(RoundStart, QuitDuringARoundSavesItAndResumeContinuesIt) {

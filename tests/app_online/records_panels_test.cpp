@@ -71,6 +71,17 @@ TEST(Statistics, RoundAndHoleInOneLogsAreFormattedFromTheRecords) {
                 c.getSeason(1) +
                 "               Mulligans: 0               Version: 2.360000               Date: 2026-12-12 14:00\n");
   EXPECT_NE(log.find("+/-: -2               "), std::string::npos);
+  // The window shows a column a field, so each is as wide as its longest text.
+  const auto rows = app::ui::logColumns(log);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[0].size(), 11u);
+  EXPECT_EQ(rows[0][1], "Name: Jo %s %n");
+  EXPECT_EQ(rows[0][4], "Par: 72");
+  EXPECT_EQ(rows[0][10], "Date: 2026-12-12 14:00");
+  const auto holes = app::ui::logColumns(c.onlineUi.stats.statsText2);
+  ASSERT_EQ(holes.size(), 1u);
+  EXPECT_EQ(holes[0].size(), 9u);  // the blanks after the date make no cell
+  EXPECT_EQ(holes[0][3], "Par: 3");
   EXPECT_EQ(c.onlineUi.stats.statsText2,
             "# 1               Course: " + course + "               Hole: 7               Par: 3               " +
                 "Difficulty: Normal               Type: " + c.getType(0) + "               Season: " + c.getSeason(0) +

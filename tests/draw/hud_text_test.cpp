@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "assets/FontRaster.h"
 #include "tests/view/view_harness.h"
 #include "view/draw/hud_text.h"
 
@@ -314,6 +316,115 @@ TEST_F(Hud, WindMulliganBannerAndHoleMessage) {
   EXPECT_TRUE(find(lines, "Birdie!"));
   v->levelNumber = 5;
   EXPECT_FALSE(find(standings(), "Press any key to continue"));
+}
+
+namespace {
+
+// A rectangle on the screen in pixels from the window's centre, y upwards.
+struct Box {
+  float x0, y0, x1, y1;
+  std::string what;
+};
+bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+bool inside(const Box& in, const Box& out) {
+  return in.x0 >= out.x0 && in.x1 <= out.x1 && in.y0 >= out.y0 && in.y1 <= out.y1;
+}
+void PrintTo(const Box& b, std::ostream* os) {
+  *os << "\"" << b.what << "\" [" << b.x0 << ", " << b.y0 << " .. " << b.x1 << ", " << b.y1 << "]";
+}
+
+// What a line of a font covers when printed at its raster position: the glyphs' cells side by
+// side, from the raster position up one line height (the lists' bitmaps sit on it).
+struct Measure {
+  std::unique_ptr<ZvFont> font;
+  int lineHeight = 0;
+  explicit Measure(float points) : font(ZvFont::fontWithName("Courier-Bold", points)) {
+    ZvGlyphImage g;
+    if (font && font->glyphImage('M', g)) lineHeight = g.height;
+  }
+  int width(const std::string& text) const {
+    int w = 0;
+    for (char c : text) {
+      ZvGlyphImage g;
+      if (font->glyphImage(static_cast<unsigned char>(c), g)) w += g.width;
+    }
+    return w;
+  }
+};
+
+}  // namespace
+
+TEST_F(Hud, EveryLineFitsThePanelAndNoneOverlapsAtEveryWindowSize) {
+  // A full round's display: four golfers (two of them computers), the longest sound line, a
+  // strong wind beside the mulligan prompt, spin, curve and loft dialled in.
+  v->players = 2;
+  v->computerGolfers = true;
+  const char* names[4] = {"Player 1", "Player 2", "Computer 1", "Computer 2"};
+  for (int i = 0; i < 4; ++i) {
+    v->names[i] = names[i];
+    v->swings[i] = 3;
+    v->overallScore[i] = 108;
+    v->overallPar[i] = 72;
+  }
+  v->songOn = 3;
+  v->soundOn = 0;
+  v->windm = 20;
+  v->mulligan[0] = 5;
+  v->swingPhase = 0;
+  v->levelNumber = 18;
+  v->levelCurrentYards[0] = 212.8f;
+  v->holey = 10;
+  v->ball[0] = ZvVector(0, -2.5f, 0);
+  v->hook = -3;
+  v->bspin = -0.3f;
+  v->loftpunch = -0.3f;
+  v->clubs[1].name = "Pitching-Wedge";
+  const struct {
+    int width, height;
+  } sizes[] = {{800, 500}, {900, 560}, {1024, 640}, {1280, 800}, {1920, 1080}};
+  for (bool card : {true, false}) {
+    v->showCard = card;
+    std::vector<HudLine> lines = shot();
+    for (HudLine& l : standings()) lines.push_back(l);
+    ASSERT_GE(lines.size(), card ? 11u : 4u);
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + (card ? " panel" : " no panel"));
+      const float pt = view::draw::hudTextPixelsPerUnit(size.height);
+      const float pq = view::draw::hudQuadPixelsPerUnit(size.height);
+      const Measure small(view::draw::hudFontPoints(15, size.height));
+      const Measure big(view::draw::hudFontPoints(36, size.height));
+      ASSERT_TRUE(small.font && big.font);
+      auto quad = [pq](float x0, float y0, float x1, float y1, const char* what) {
+        return Box{x0 * pq, y0 * pq, x1 * pq, y1 * pq, what};
+      };
+      const Box panel = quad(view::draw::kInfoPanelLeft, view::draw::kInfoPanelBottom, view::draw::kInfoPanelRight,
+                             view::draw::kInfoPanelTop, "panel");
+      const Box window{-size.width * 0.5f, -size.height * 0.5f, size.width * 0.5f, size.height * 0.5f, "window"};
+      const float dm = view::draw::meterDrop(card), da = view::draw::arrowDrop(card);
+      std::vector<Box> boxes{quad(-1.9f, -0.6625f - dm, -0.5f, -0.4875f - dm, "meter"),
+                             quad(-1.78f - 0.11f, -0.375f - da - 0.11f, -1.78f + 0.11f, -0.375f - da + 0.11f, "wind arrow")};
+      for (const HudLine& l : lines) {
+        const Measure& m = l.big ? big : small;
+        const Box b{l.x * pt, l.y * pt, l.x * pt + m.width(l.text), l.y * pt + m.lineHeight, l.text};
+        EXPECT_TRUE(inside(b, window)) << ::testing::PrintToString(b);
+        // The lines below the panel's top edge are the panel's: wholly on it.
+        if (card && b.y0 < panel.y1) {
+          EXPECT_TRUE(inside(b, panel)) << ::testing::PrintToString(b);
+        }
+        boxes.push_back(b);
+      }
+      for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+          EXPECT_FALSE(overlap(boxes[i], boxes[j]))
+              << ::testing::PrintToString(boxes[i]) << " and " << ::testing::PrintToString(boxes[j]);
+    }
+  }
+  // The text follows the height: the design size at 800 pixels, about in proportion elsewhere.
+  EXPECT_FLOAT_EQ(view::draw::hudFontPoints(15, 800), 15.0f);
+  EXPECT_FLOAT_EQ(view::draw::hudFontPoints(36, 0), 36.0f);
+  EXPECT_LE(view::draw::hudFontPoints(15, 560), 10.5f);
+  EXPECT_GE(view::draw::hudFontPoints(15, 560), 9.0f);
+  EXPECT_GE(view::draw::hudFontPoints(15, 1080), 19.0f);
 }
 
 TEST_F(Hud, FlyByCaptionBobsAndIsBlankInTheGreenView) {

@@ -344,6 +344,137 @@ TEST_F(GameWindowTest, AnAlertTakesTheInputReleasesHeldKeysAndAnswersOnTheMainTh
   EXPECT_EQ(sink.got.back().what, "mouseDown");
 }
 
+// The game's answer to Esc: the pause alert, shown from inside the key's own delivery, as the
+// round does it; Ctrl+Q is offered as a shortcut.
+class PausingSink final : public platform::InputSink {
+ public:
+  explicit PausingSink(GameWindow& w) : window_(w) {}
+  int answer = -1, shown = 0, quits = 0, keys = 0;
+  void keyDown(int c, int, unsigned) override {
+    ++keys;
+    if (c != platform::kCharEscape) return;
+    ++shown;
+    answer = -1;
+    window_.alerts().show("Tarnwick", "What would you like to do?", {"Resume", "Quit", "Main Menu"},
+                          [this](int b) { answer = b; });
+  }
+  void keyUp(int, int, unsigned) override {}
+  void mouseDown(int, double, double) override {}
+  void mouseUp(int, double, double) override {}
+  void mouseMoved(double, double, double, double) override {}
+  void scrollWheel(double, double) override {}
+  void focusLost() override {}
+  bool shortcut(int c, int, unsigned m) override {
+    if (!(m & platform::kModifierCommand) || (c != 'q' && c != 'Q')) return false;
+    ++quits;
+    return true;
+  }
+
+ private:
+  GameWindow& window_;
+};
+
+TEST_F(GameWindowTest, TheKeyThatOpensAnAlertNeverAnswersItAndReturnOrEscResumes) {
+  // Each case: how the presses arrive (the opening Esc down and up in one pump or two, held so
+  // that it repeats), then the key that answers, and the answer it gives.
+  const struct {
+    const char* name;
+    bool upInSamePump, repeats;
+    SDL_Keycode answerKey;
+    SDL_Scancode answerCode;
+    int answer;
+  } cases[] = {
+      {"tap, then Return", true, false, SDLK_RETURN, SDL_SCANCODE_RETURN, 0},
+      {"press over two frames, then Esc", false, false, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0},
+      {"held with repeats, then Esc", false, true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0},
+      {"tap, then keypad Enter", true, false, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0},
+  };
+  auto* ui = dynamic_cast<platform::ImGuiAlerts*>(&window->alerts());
+  ASSERT_NE(ui, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PausingSink sink(*window);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    if (c.upInSamePump) key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    window->pumpEvents(sink);
+    frame();
+    ASSERT_EQ(sink.shown, 1);
+    if (c.repeats) {
+      for (int i = 0; i < 3; ++i) {
+        key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, nullptr, true);
+        window->pumpEvents(sink);
+        frame();
+      }
+    }
+    if (!c.upInSamePump) {
+      key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+      window->pumpEvents(sink);
+      frame();
+    }
+    frame();
+    EXPECT_TRUE(ui->active()) << "the opening press answered the alert with " << sink.answer;
+    EXPECT_EQ(sink.answer, -1);
+    EXPECT_EQ(sink.shown, 1);  // and no key under the alert reached the game
+    key(SDL_KEYDOWN, c.answerKey, c.answerCode);
+    key(SDL_KEYUP, c.answerKey, c.answerCode);
+    window->pumpEvents(sink);
+    frame();
+    EXPECT_EQ(sink.answer, c.answer);
+    EXPECT_FALSE(ui->active());
+    frame();
+  }
+}
+
+TEST_F(GameWindowTest, EscAnswersWhatCancelsAndCtrlQReachesTheGameUnderAnAlert) {
+  EXPECT_EQ(platform::ImGuiAlerts::cancelButton({"Resume", "Quit", "Main Menu"}), 0);
+  EXPECT_EQ(platform::ImGuiAlerts::cancelButton({"No", "Yes"}), 0);
+  EXPECT_EQ(platform::ImGuiAlerts::cancelButton({"View Website", "Close"}), 1);
+  EXPECT_EQ(platform::ImGuiAlerts::cancelButton({"Keep Playing", "Quit Anyway"}), 0);
+  EXPECT_EQ(platform::ImGuiAlerts::cancelButton({"OK"}), 0);
+
+  PausingSink sink(*window);
+  int answer = -1;
+  window->alerts().show("Your settings were set aside", "...", {"OK"}, [&](int b) { answer = b; });
+  frame();
+  frame();
+  key(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL);
+  key(SDL_KEYUP, SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL);
+  key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 0, "a");
+  window->pumpEvents(sink);
+  frame();
+  EXPECT_EQ(sink.quits, 1);
+  EXPECT_EQ(sink.keys, 0);  // other keys stay with the alert
+  EXPECT_EQ(answer, -1);
+  key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A);
+  key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  window->pumpEvents(sink);
+  frame();
+  EXPECT_EQ(answer, 0);
+  // With nothing over the game, Ctrl+Q is still taken as the shortcut, not as a key.
+  key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  key(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL);
+  window->pumpEvents(sink);
+  EXPECT_EQ(sink.quits, 2);
+  EXPECT_EQ(sink.keys, 0);
+}
+
+TEST_F(GameWindowTest, TheInterfaceSeesThePointerWhereItsEventsPutIt) {
+  // A pointer that moved over a menu item hovers it, focus or not: the item's submenu opens on
+  // hover only when the interface knows where the pointer is.
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.windowID = id;
+  m.motion.x = 123;
+  m.motion.y = 45;
+  push(m);
+  RecordingSink sink;
+  window->pumpEvents(sink);
+  window->beginUi();
+  EXPECT_FLOAT_EQ(ImGui::GetIO().MousePos.x, 123.0f);
+  EXPECT_FLOAT_EQ(ImGui::GetIO().MousePos.y, 45.0f);
+  window->endUi();
+}
+
 TEST_F(GameWindowTest, AnAlertAnswerMayCloseTheWindow) {
   window->alerts().show("Error", "The course could not be loaded.", {"OK"}, [&](int) { window.reset(); });
   frame();

@@ -995,10 +995,10 @@ class SceneDrawer {
       bindSlot(v_, 13);
       glColor4f(1, 1, 1, draw::kInfoPanelAlpha);
       glBegin(GL_QUADS);
-      glTexCoord2f(0, 0); glVertex3f(-0.5f, -1.44f, 0.5f);
-      glTexCoord2f(1, 0); glVertex3f(-1.9f, -1.44f, 0.5f);
-      glTexCoord2f(1, 1); glVertex3f(-1.9f, -0.7f, 0.5f);
-      glTexCoord2f(0, 1); glVertex3f(-0.5f, -0.7f, 0.5f);
+      glTexCoord2f(0, 0); glVertex3f(draw::kInfoPanelRight, draw::kInfoPanelBottom, 0.5f);
+      glTexCoord2f(1, 0); glVertex3f(draw::kInfoPanelLeft, draw::kInfoPanelBottom, 0.5f);
+      glTexCoord2f(1, 1); glVertex3f(draw::kInfoPanelLeft, draw::kInfoPanelTop, 0.5f);
+      glTexCoord2f(0, 1); glVertex3f(draw::kInfoPanelRight, draw::kInfoPanelTop, 0.5f);
       glEnd();
     }
     const float Dm = draw::meterDrop(v_.showCard);

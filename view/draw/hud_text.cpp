@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
+#include <memory>
 
+#include "assets/FontRaster.h"
 #include "view/state/glViewState.h"
 #include "view/state/hole_plan.h"
 
@@ -286,6 +289,52 @@ void legibleOnPanel(const float colour[3], float out[3]) {
     if (contrastRatio(out, back) >= kLegible) return;
   }
 }
+
+namespace {
+// The character cell (advance x line height, in pixels) of the game's font at a size in quarter
+// points; 0 x 0 without a font. Kept, as sizes recur with each window size.
+struct Cell {
+  int width = 0, height = 0;
+};
+Cell cellAt(int quarterPoints) {
+  static std::map<int, Cell> kept;
+  if (const auto it = kept.find(quarterPoints); it != kept.end()) return it->second;
+  Cell c;
+  if (std::unique_ptr<ZvFont> font = ZvFont::fontWithName("Courier-Bold", quarterPoints / 4.0)) {
+    ZvGlyphImage g;
+    if (font->glyphImage('M', g)) c = {g.width, g.height};
+  }
+  kept[quarterPoints] = c;
+  return c;
+}
+}  // namespace
+
+float hudFontPoints(float designPoints, int drawableHeight) {
+  if (drawableHeight <= 0 || drawableHeight == kHudDesignHeight) return designPoints;
+  const float scale = static_cast<float>(drawableHeight) / static_cast<float>(kHudDesignHeight);
+  const Cell design = cellAt(static_cast<int>(std::lround(designPoints * 4)));
+  int q = static_cast<int>(std::floor(designPoints * scale * 4));
+  if (design.width == 0) return q / 4.0f;  // no font to measure: in proportion
+  // A pixel font's cells are whole pixels, rounded either way: the largest size whose cell is
+  // no larger, in proportion, than the design size's, so that no line grows past its place.
+  const float most = 1e-3f;
+  for (; q > 16; --q) {
+    const Cell c = cellAt(q);
+    if (c.width <= design.width * scale + most && c.height <= design.height * scale + most) break;
+  }
+  return q / 4.0f;
+}
+
+namespace {
+// tan(22.5 degrees): half the perspective's field of view.
+constexpr double kHalfFov = 0.41421356237309503;
+float pixelsPerUnitAt(double depth, int height) {
+  return static_cast<float>(static_cast<double>(std::max(height, 1)) * 0.5 / (depth * kHalfFov));
+}
+}  // namespace
+
+float hudTextPixelsPerUnit(int height) { return pixelsPerUnitAt(4.0, height); }
+float hudQuadPixelsPerUnit(int height) { return pixelsPerUnitAt(3.5, height); }
 
 HudLine flyByPrompt(const glViewState& v) {
   HudLine l;

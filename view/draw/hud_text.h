@@ -64,6 +64,21 @@ float contrastRatio(const float a[3], const float b[3]);
 // mixed towards white just far enough that it does.
 void legibleOnPanel(const float colour[3], float out[3]);
 
+// --- Sizes on the screen -----------------------------------------------------------------------
+// The heads-up frame grows and shrinks with the window's height (the perspective's 45 degrees),
+// while the fonts draw in pixels. So that the text keeps its place on the panel at every size,
+// the fonts are made at their point size for a drawable kHudDesignHeight pixels high and, for
+// any other height, at the largest size whose character cell is no larger in proportion (the
+// design size when the height is unknown).
+constexpr int kHudDesignHeight = 800;
+float hudFontPoints(float designPoints, int drawableHeight);
+// Pixels per heads-up unit for a drawable `height` pixels high: at the text's raster depth (4
+// units in front of the eye) and at the depth of the panel, meter and badge quads (3.5).
+float hudTextPixelsPerUnit(int height);
+float hudQuadPixelsPerUnit(int height);
+// The information panel's quad, in heads-up units at the quads' depth.
+constexpr float kInfoPanelLeft = -1.9f, kInfoPanelRight = -0.5f, kInfoPanelBottom = -1.44f, kInfoPanelTop = -0.7f;
+
 // Vertical drops with the information panel hidden: text, wind arrow, meter.
 inline float textDrop(bool showCard) { return showCard ? 0.0f : 0.66f; }
 inline float arrowDrop(bool showCard) { return showCard ? 0.0f : 0.57f; }
