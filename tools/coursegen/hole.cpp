@@ -1034,15 +1034,46 @@ Hole generateHole(const CatalogueHole& entry) {
     const uint8_t mid = classify(d, features(d, centre), centre);
     return (mid == k0 || mid == k1 || mid == k2) ? mid : k0;
   };
-  for (int c = 0; c < d.levelx; ++c)
-    for (int r = 0; r < d.levely; ++r) {
-      const V2 a{c + 1.0 / 3.0, r + 1 + 1.0 / 3.0};   // first half: corners (c, r+1), (c+1, r+1), (c, r+2)
-      const V2 b{c + 2.0 / 3.0, r + 1 + 2.0 / 3.0};   // second half: corners (c+1, r+2), (c, r+2), (c+1, r+1)
-      const size_t t = size_t(2 * (c * d.levely + r));
-      hole.triGround[t] = cornerMajority(a, hole.groundAt(c, r + 1), hole.groundAt(c + 1, r + 1), hole.groundAt(c, r + 2));
-      hole.triGround[t + 1] =
-          cornerMajority(b, hole.groundAt(c + 1, r + 2), hole.groundAt(c, r + 2), hole.groundAt(c + 1, r + 1));
-    }
+  auto classTriangles = [&] {
+    for (int c = 0; c < d.levelx; ++c)
+      for (int r = 0; r < d.levely; ++r) {
+        const V2 a{c + 1.0 / 3.0, r + 1 + 1.0 / 3.0};  // first half: corners (c, r+1), (c+1, r+1), (c, r+2)
+        const V2 b{c + 2.0 / 3.0, r + 1 + 2.0 / 3.0};  // second half: corners (c+1, r+2), (c, r+2), (c+1, r+1)
+        const size_t t = size_t(2 * (c * d.levely + r));
+        hole.triGround[t] =
+            cornerMajority(a, hole.groundAt(c, r + 1), hole.groundAt(c + 1, r + 1), hole.groundAt(c, r + 2));
+        hole.triGround[t + 1] =
+            cornerMajority(b, hole.groundAt(c + 1, r + 2), hole.groundAt(c, r + 2), hole.groundAt(c + 1, r + 1));
+      }
+  };
+  classTriangles();
+  // A grid point whose class none of the six triangles round it plays as would show a patch of
+  // its class that plays as another (a lone sand point off a bunker's edge): it takes the class
+  // most of those triangles play as, and the triangles are classed again.
+  {
+    bool changed = false;
+    for (int gx = 0; gx <= d.levelx; ++gx)
+      for (int gz = 1; gz <= d.levely + 1; ++gz) {
+        // (cell column, cell row, half) of the triangles with a corner on (gx, gz)
+        const int around[6][3] = {{gx, gz - 1, 0}, {gx - 1, gz - 1, 0}, {gx, gz - 2, 0},
+                                  {gx - 1, gz - 2, 1}, {gx, gz - 2, 1}, {gx - 1, gz - 1, 1}};
+        int count[5] = {0, 0, 0, 0, 0};
+        int total = 0;
+        const uint8_t own = hole.groundAt(gx, gz);
+        for (const auto& t : around) {
+          if (t[0] < 0 || t[1] < 0 || t[0] >= d.levelx || t[1] >= d.levely) continue;
+          const uint8_t k = hole.triGround[size_t(2 * (t[0] * d.levely + t[1]) + t[2])];
+          if (k < 5) ++count[k], ++total;
+        }
+        if (total == 0 || count[own] > 0) continue;
+        int best = 0;
+        for (int k = 1; k < 5; ++k)
+          if (count[k] > count[best]) best = k;
+        hole.ground[size_t(hole.vertexIndex(gx, gz))] = uint8_t(best);
+        changed = true;
+      }
+    if (changed) classTriangles();
+  }
 
   // Tees and pins on grid vertices.
   for (size_t i = 0; i < 3; ++i) hole.tees[i] = {int(std::lround(d.teeBoxes[std::min(i, d.teeBoxes.size() - 1)].c.x)),
