@@ -331,7 +331,8 @@ TEST(FrameStep, AutomaticTurnTimersAndMusic) {
 
 // A ball that comes to rest with the aim more than 23 degrees off the hole turns the view to the
 // hole, whatever the ground: a putt run past the cup on the green as much as an approach run past
-// the pin on the fairway. Within 23 degrees the aim is left alone.
+// the pin on the fairway, or a putt that lips out of the cup too fast and runs on. Within 23
+// degrees the aim is left alone.
 TEST(FrameStep, ARestingBallFarOffTheAimTurnsTheViewToTheHole) {
   struct Case {
     const char* name;
@@ -342,6 +343,8 @@ TEST(FrameStep, ARestingBallFarOffTheAimTurnsTheViewToTheHole) {
   };
   const Case cases[] = {
       {"putt run past the cup on the green", 2, "Putter", 12, 1.5f, true},
+      {"putt lipping out of the cup on the green", 2, "Putter", 8, 0.1f, true},
+      {"long putt lipping out of the cup on the green", 2, "Long-Putter", 10, 0.1f, true},
       {"long putt short of the cup on the green", 2, "Putter", 80, 1.5f, false},
       {"approach run past the pin on the fairway", 1, "7-Iron", 100, 5, true},
       {"approach short of the pin on the fairway", 1, "9-Iron", 320, 5, false},

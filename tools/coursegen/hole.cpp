@@ -1023,16 +1023,57 @@ Hole generateHole(const CatalogueHole& entry) {
   const int border = std::clamp(int(std::lround(base - d.edgeLevel / kStep)), 0, maxValue);
   hole.height[size_t(hole.vertexIndex(0, 1))] = border;
 
-  // Triangles take the class at their centre.
+  // A triangle plays as the class it is drawn in. The ground is drawn from its corners' classes,
+  // blended across the triangle, so the class two or three corners share is the one that shows
+  // over most of it (three quarters or all); with three different corners the class at the
+  // centre decides when it is one of them, else the first corner.
   hole.triGround.assign(size_t(hole.triangleCount()), kRough);
-  for (int c = 0; c < d.levelx; ++c)
-    for (int r = 0; r < d.levely; ++r) {
-      const V2 a{c + 1.0 / 3.0, r + 1 + 1.0 / 3.0};   // first half: corner (c, r+1)
-      const V2 b{c + 2.0 / 3.0, r + 1 + 2.0 / 3.0};   // second half: corner (c+1, r+2)
-      const size_t t = size_t(2 * (c * d.levely + r));
-      hole.triGround[t] = classify(d, features(d, a), a);
-      hole.triGround[t + 1] = classify(d, features(d, b), b);
-    }
+  auto cornerMajority = [&](V2 centre, uint8_t k0, uint8_t k1, uint8_t k2) {
+    if (k0 == k1 || k0 == k2) return k0;
+    if (k1 == k2) return k1;
+    const uint8_t mid = classify(d, features(d, centre), centre);
+    return (mid == k0 || mid == k1 || mid == k2) ? mid : k0;
+  };
+  auto classTriangles = [&] {
+    for (int c = 0; c < d.levelx; ++c)
+      for (int r = 0; r < d.levely; ++r) {
+        const V2 a{c + 1.0 / 3.0, r + 1 + 1.0 / 3.0};  // first half: corners (c, r+1), (c+1, r+1), (c, r+2)
+        const V2 b{c + 2.0 / 3.0, r + 1 + 2.0 / 3.0};  // second half: corners (c+1, r+2), (c, r+2), (c+1, r+1)
+        const size_t t = size_t(2 * (c * d.levely + r));
+        hole.triGround[t] =
+            cornerMajority(a, hole.groundAt(c, r + 1), hole.groundAt(c + 1, r + 1), hole.groundAt(c, r + 2));
+        hole.triGround[t + 1] =
+            cornerMajority(b, hole.groundAt(c + 1, r + 2), hole.groundAt(c, r + 2), hole.groundAt(c + 1, r + 1));
+      }
+  };
+  classTriangles();
+  // A grid point whose class none of the six triangles round it plays as would show a patch of
+  // its class that plays as another (a lone sand point off a bunker's edge): it takes the class
+  // most of those triangles play as, and the triangles are classed again.
+  {
+    bool changed = false;
+    for (int gx = 0; gx <= d.levelx; ++gx)
+      for (int gz = 1; gz <= d.levely + 1; ++gz) {
+        // (cell column, cell row, half) of the triangles with a corner on (gx, gz)
+        const int around[6][3] = {{gx, gz - 1, 0}, {gx - 1, gz - 1, 0}, {gx, gz - 2, 0},
+                                  {gx - 1, gz - 2, 1}, {gx, gz - 2, 1}, {gx - 1, gz - 1, 1}};
+        int count[5] = {0, 0, 0, 0, 0};
+        int total = 0;
+        const uint8_t own = hole.groundAt(gx, gz);
+        for (const auto& t : around) {
+          if (t[0] < 0 || t[1] < 0 || t[0] >= d.levelx || t[1] >= d.levely) continue;
+          const uint8_t k = hole.triGround[size_t(2 * (t[0] * d.levely + t[1]) + t[2])];
+          if (k < 5) ++count[k], ++total;
+        }
+        if (total == 0 || count[own] > 0) continue;
+        int best = 0;
+        for (int k = 1; k < 5; ++k)
+          if (count[k] > count[best]) best = k;
+        hole.ground[size_t(hole.vertexIndex(gx, gz))] = uint8_t(best);
+        changed = true;
+      }
+    if (changed) classTriangles();
+  }
 
   // Tees and pins on grid vertices.
   for (size_t i = 0; i < 3; ++i) hole.tees[i] = {int(std::lround(d.teeBoxes[std::min(i, d.teeBoxes.size() - 1)].c.x)),
@@ -1065,6 +1106,14 @@ Hole generateHole(const CatalogueHole& entry) {
       const double span = sEnd - d.sTee0;
       at = {d.sTee0 + span * 0.75, d.sTee0 + span * 0.55, d.sTee0 + span * 0.35};
     }
+    // The class the ball plays from at grid point p: the triangle of its cell on p's side of the
+    // cell's diagonal from (c+1, r+1) to (c, r+2).
+    auto playedClass = [&](V2 p) -> uint8_t {
+      const int c = int(std::floor(p.x)), r = int(std::floor(p.z)) - 1;
+      if (c < 0 || r < 0 || c >= d.levelx || r >= d.levely) return kRough;
+      const double u = p.x - c, v = p.z - (r + 1);
+      return hole.triGround[size_t(2 * (c * d.levely + r) + (u + v < 1 ? 0 : 1))];
+    };
     for (size_t k = 0; k < 3; ++k) {
       // Prefer fairway; rough where the hole has none near that distance (a split fairway's
       // lanes and the rough beside a desert's waste lie off the line of play).
@@ -1080,11 +1129,11 @@ Hole generateHole(const CatalogueHole& entry) {
             if (found || (pass == 0 && std::abs(off) > 5)) break;
             const V2 p = d.path.at(s) + perp(dir) * off;
             const Features f = features(d, p);
-            const uint8_t cls = classify(d, f, p);
+            const uint8_t cls = playedClass(p);
             // the ground the triangles round the marker take is the same
             bool same = true;
             for (const V2 o : {V2{0.8, 0}, V2{-0.8, 0}, V2{0, 0.8}, V2{0, -0.8}}) {
-              const uint8_t c = classify(d, features(d, p + o), p + o);
+              const uint8_t c = playedClass(p + o);
               same &= c == kFairway || (pass >= 1 && c == kRough);
             }
             if ((cls == kFairway || (pass >= 1 && cls == kRough)) && same && f.tee > 1.0 && f.green > 1.5 &&
