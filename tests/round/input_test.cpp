@@ -540,9 +540,9 @@ TEST(ScoreCard, TheKeysOpenThePanelsOnce) {
   EXPECT_FALSE(view::helpText().empty());  // the text, or a line saying it is missing
 }
 
-// Out of sand the game offers no wood, as its help says ("woods stay in the bag in a bunker"),
-// whatever the difficulty and the round: the club it chooses, and every club the arrows and the
-// wheel step to, over the whole bag of the game's own clubs file in both directions.
+// From sand the game offers no wood, as its help says ("woods stay in the bag when the ball lies in
+// sand"), whatever the difficulty and the round: the club it chooses, and every club the arrows and
+// the wheel step to, over the whole bag of the game's own clubs file in both directions.
 TEST(HeldKeys, NoWoodIsOfferedInSandForAnyDifficultyOrRound) {
   struct Case {
     const char* what;
