@@ -1306,6 +1306,14 @@ void buildBedArrays(level& course, RenderCache& c) {
   c.bedArraysBuilt = true;
 }
 
+// How much of the sky the water mirrors: its mirror image lies over the water bed by this share
+// of the sky texel's own alpha. A still pond is a dark mirror: the sky and trees show in it, and
+// so does the water's own colour (mirrored whole, the sky turned the water into a pale sheet,
+// the more so with the sheen of the surface added over it).
+constexpr float kWaterSkyMirror = 0.5f;
+// The share of the water surface's sheen kept over the mirror images.
+constexpr float kWaterGlint = 0.4f;
+
 // The sky's cube map (see SkyReflection.h), made from the sky texture's largest image. The
 // context's own cube map (name 0, the water surface's) stays bound.
 GLuint skyCubeOf(level& course, const CourseRenderView& v) {
@@ -1324,7 +1332,10 @@ GLuint skyCubeOf(level& course, const CourseRenderView& v) {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound2d));
   // About as many texels per degree as the sky texture has round the horizon.
   const int n = std::clamp(w / 2, 16, 512);
-  const std::vector<uint8_t> faces = skyCubeFaces(texels.data(), w, h, n);
+  std::vector<uint8_t> faces = skyCubeFaces(texels.data(), w, h, n);
+  // The bed lays the sky over itself by the texel's alpha: the water's share of reflection.
+  for (size_t k = 3; k < faces.size(); k += 4)
+    faces[k] = static_cast<uint8_t>(static_cast<float>(faces[k]) * kWaterSkyMirror + 0.5f);
   if (c.skyCube == 0) glGenTextures(1, &c.skyCube);
   glBindTexture(GL_TEXTURE_CUBE_MAP, c.skyCube);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -1576,6 +1587,24 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   // without an offset the bed wins the depth test in blocky patches all over the water.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -2);
+  // The sheen the reflection map adds is the light of this sky: tinted with its colour along the
+  // horizon (a plain day sky's image, added as it is, turns an evening's water pale blue). Over
+  // the mirror images, which show the sky already, it is only the ripples' glint.
+  float sheen[4];
+  courserender::waterSheen(course, sender, sheen);
+  glPushAttrib(GL_TEXTURE_BIT);
+  setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+             {GL_COMBINE_RGB, GL_MODULATE},
+             {GL_SOURCE0_RGB, GL_TEXTURE},
+             {GL_OPERAND0_RGB, GL_SRC_COLOR},
+             {GL_SOURCE1_RGB, GL_CONSTANT},
+             {GL_OPERAND1_RGB, GL_SRC_COLOR},
+             {GL_COMBINE_ALPHA, GL_MODULATE},
+             {GL_SOURCE0_ALPHA, GL_TEXTURE},
+             {GL_OPERAND0_ALPHA, GL_SRC_ALPHA},
+             {GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR},
+             {GL_OPERAND1_ALPHA, GL_SRC_ALPHA}});
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, sheen);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
@@ -1594,6 +1623,7 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+  glPopAttrib();
   glPolygonOffset(0, 0);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -1707,6 +1737,13 @@ void setMirroredFarTreePixels(float pixels) { gMirroredFarTreePixels = std::max(
 
 void setSkyInWaterBed(bool on) { gSkyInWaterBed = on; }
 
+void waterSheen(level& course, const CourseRenderView& view, float rgba[4]) {
+  const float* horizon = horizonOf(course, view);
+  const float glint = view.reflection3 ? kWaterGlint : 1.0f;
+  for (int k = 0; k < 3; ++k) rgba[k] = horizon[k] * glint;
+  rgba[3] = 1;
+}
+
 int flagFlutter(CourseRenderView& view) {
   int r = view.drawingRand();
   if (r < 0) r = -r;
@@ -1786,7 +1823,26 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1, 1, 1, 1);
-      if (course.list2 != 0 && !skyInBed) glCallList(course.list2);
+      if (course.list2 != 0 && !skyInBed) {
+        // The dome's list sets its own colour: the water's share of the sky is the texel's
+        // alpha times a constant of unit 0.
+        glPushAttrib(GL_TEXTURE_BIT);
+        const float share[4] = {1, 1, 1, kWaterSkyMirror};
+        setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+                   {GL_COMBINE_RGB, GL_MODULATE},
+                   {GL_SOURCE0_RGB, GL_TEXTURE},
+                   {GL_OPERAND0_RGB, GL_SRC_COLOR},
+                   {GL_SOURCE1_RGB, GL_PRIMARY_COLOR},
+                   {GL_OPERAND1_RGB, GL_SRC_COLOR},
+                   {GL_COMBINE_ALPHA, GL_MODULATE},
+                   {GL_SOURCE0_ALPHA, GL_TEXTURE},
+                   {GL_OPERAND0_ALPHA, GL_SRC_ALPHA},
+                   {GL_SOURCE1_ALPHA, GL_CONSTANT},
+                   {GL_OPERAND1_ALPHA, GL_SRC_ALPHA}});
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, share);
+        glCallList(course.list2);
+        glPopAttrib();
+      }
       glPopMatrix();
       // Pin.
       if (pin) {

@@ -10,12 +10,17 @@
 
 namespace courserender {
 
+double skyDomeT(double phi, bool fullSphere) {
+  const double t = (phi - 0.3) / 0.5;
+  return fullSphere ? std::clamp(t, kSkyDomeLowestT, kSkyDomeHighestT) : t;
+}
+
 void emitSkyDome(bool fullSphere, VertexSink& sink) {
   constexpr int N = 32;
   constexpr double kPi = 3.14159265358979323846;
   const double start = fullSphere ? 0.0 : 0.25;
   const double stop = fullSphere ? 1.0 : 0.825;
-  auto T = [fullSphere](double v) { return fullSphere ? v : (v - 0.3) / 0.5; };
+  auto T = [fullSphere](double v) { return skyDomeT(v, fullSphere); };
   for (double phi = start; phi < stop; phi += 1.0 / N) {
     const double phi2 = phi + 1.0 / N;
     const double a = (phi - 0.5) * kPi, a2 = (phi2 - 0.5) * kPi;

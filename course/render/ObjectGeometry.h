@@ -14,6 +14,14 @@ namespace courserender {
 // single-texture passes has 19 bands, the full sphere of the reflecting twin 32.
 void emitSkyDome(bool fullSphere, VertexSink& sink);
 
+// The sky texture's t at latitude `phi` of the dome (0 at the bottom pole, 1 at the top, as the
+// bands run). The partial dome spans the texture's height over phi 0.3 … 0.8; the full sphere
+// shows the same rows wherever the partial dome reaches (so the sky above the course looks the
+// same on every pass, clouds included) and holds the partial dome's first and last rows beyond
+// it, towards the poles.
+double skyDomeT(double phi, bool fullSphere);
+constexpr double kSkyDomeLowestT = -0.1, kSkyDomeHighestT = 1.0875;
+
 // The x offset of the sky: −skyScale / 6, truncated toward zero.
 inline int skyOffsetX(int skyScale) { return -skyScale / 6; }
 

@@ -500,7 +500,7 @@ TEST(SkyDome, PartialDomeAndFullSphereBands) {
     size_t bands;
     float firstT, lastT;
   };
-  for (const Case& k : {Case{false, 19, (0.28125f - 0.3f) / 0.5f, -0.1f}, Case{true, 32, 1.0f / 32, 0.0f}}) {
+  for (const Case& k : {Case{false, 19, (0.28125f - 0.3f) / 0.5f, -0.1f}, Case{true, 32, -0.1f, -0.1f}}) {
     VertexList out;
     emitSkyDome(k.full, out);
     ASSERT_EQ(out.batchStarts.size(), k.bands);
@@ -517,6 +517,22 @@ TEST(SkyDome, PartialDomeAndFullSphereBands) {
   float maxT = -1;
   for (const RenderVertex& v : dome.vertices) maxT = std::max(maxT, v.t0);
   EXPECT_NEAR(maxT, 1.0875f, 1e-5);
+  // The full sphere shows the partial dome's rows where the partial dome reaches (the sky looks
+  // the same on every pass) and keeps its end rows towards the poles.
+  VertexList sphere;
+  emitSkyDome(true, sphere);
+  int matched = 0;
+  for (const RenderVertex& v : sphere.vertices) {
+    EXPECT_GE(v.t0, -0.1f - 1e-5f);
+    EXPECT_LE(v.t0, 1.0875f + 1e-5f);
+    for (const RenderVertex& w : dome.vertices)
+      if (std::fabs(w.y - v.y) < 1e-6f) {
+        EXPECT_NEAR(w.t0, v.t0, 1e-5f) << v.y;
+        ++matched;
+        break;
+      }
+  }
+  EXPECT_GT(matched, 1000);
   EXPECT_EQ(skyOffsetX(800), -133);
   EXPECT_EQ(skyOffsetX(2400), -400);
 }

@@ -300,6 +300,73 @@ TEST_F(CoursePictures, WithReflectionsTheWaterShowsTheMirroredTreesAndSky) {
   savePng((dir / "check-water-mask.png").string(), waterMask, kWidth, kHeight);
 }
 
+// With reflections the water still reads as water and the sky above it is the sky the plain
+// pass draws, at every time of day: the water mirrors the sky and trees over its own colour
+// (it is no pale sheet: blue above red, darker than the sky, and not far brighter than the
+// plain water), and the sky keeps its clouds (the spread of its brightness stays the plain pass's).
+TEST_F(CoursePictures, WithReflectionsTheWaterKeepsItsColourAndTheSkyItsClouds) {
+  view_.loadSlotTextures();
+  const auto waterCam = waterCamera(), teeCam = teeCamera();
+  setMode(kModes[1]);
+  const auto waterMask = mask(waterCam, {kSlotWater}, {kSlotTree1, kSlotTree3, kSlotBush1, kSlotTree4, kSlotTree5, kSlotTree6});
+  const auto inWater = region(waterMask, 0);
+  struct Mean {
+    double rgb[3] = {0, 0, 0};
+    double spread = 0;  // the standard deviation of the brightness
+  };
+  auto measure = [](const std::vector<unsigned char>& px, const std::vector<bool>& in) {
+    Mean m;
+    double n = 0, sum = 0, sum2 = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+      if (!in[i]) continue;
+      for (int k = 0; k < 3; ++k) m.rgb[k] += px[3 * i + k];
+      const double b = (px[3 * i] + px[3 * i + 1] + px[3 * i + 2]) / 3.0;
+      sum += b, sum2 += b * b, n += 1;
+    }
+    if (n > 0) {
+      for (double& c : m.rgb) c /= n;
+      m.spread = std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+    }
+    return m;
+  };
+  // The sky: the top sixth of the tee's picture.
+  std::vector<bool> inSky(static_cast<size_t>(kWidth) * kHeight, false);
+  for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight / 6; ++i) inSky[i] = true;
+  int waterPixels = 0;
+  for (bool b : inWater) waterPixels += b;
+  ASSERT_GT(waterPixels, 5000) << "the camera does not see the water";
+  const std::filesystem::path dir = pictureDir();
+  for (int tod = 0; tod < 3; ++tod) {
+    view_.tod = tod;
+    view_.initGl();
+    view_.loadSlotTextures();
+    Mean water[2], sky[2];
+    for (int reflect = 0; reflect < 2; ++reflect) {
+      setMode(kModes[1 + reflect]);
+      draw(waterCam);  // the first frame after a reset has no mirrored sky yet
+      const auto px = draw(waterCam);
+      water[reflect] = measure(px, inWater);
+      draw(teeCam);
+      sky[reflect] = measure(draw(teeCam), inSky);
+      savePng((dir / ("check-water-" + std::string(kTimeNames[tod]) + (reflect ? "-reflect" : "-plain") + ".png")).string(),
+              px, kWidth, kHeight);
+    }
+    const std::string what = kTimeNames[tod];
+    std::printf("%s: water (%.0f, %.0f, %.0f) plain, (%.0f, %.0f, %.0f) with reflections; sky spread %.1f, %.1f\n",
+                what.c_str(), water[0].rgb[0], water[0].rgb[1], water[0].rgb[2], water[1].rgb[0], water[1].rgb[1],
+                water[1].rgb[2], sky[0].spread, sky[1].spread);
+    const double* w = water[1].rgb;
+    // Blue above red (by day clearly; an evening's orange sky mirrored in it warms it).
+    EXPECT_GT(w[2], w[0] + (tod == 0 ? 10 : 0)) << what << ": the reflecting water is not blue";
+    // Not a sheet as pale as the sky it mirrors, nor far brighter than the water's own colour.
+    const double plain = water[0].rgb[0] + water[0].rgb[1] + water[0].rgb[2];
+    EXPECT_LT(w[0] + w[1] + w[2], 0.8 * (sky[1].rgb[0] + sky[1].rgb[1] + sky[1].rgb[2])) << what << ": the water is as pale as the sky";
+    EXPECT_LT(w[0] + w[1] + w[2], 2.2 * plain + 60) << what << ": the reflecting water is a pale sheet";
+    EXPECT_NEAR(sky[1].spread, sky[0].spread, 0.2 * sky[0].spread + 1) << what << ": the sky's clouds differ";
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sky[1].rgb[k], sky[0].rgb[k], 8) << what << ": the sky's colour differs";
+  }
+}
+
 TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
   view_.loadSlotTextures();
   const courserender::PlayCamera cams[3] = {teeCamera(), waterCamera(),
