@@ -375,11 +375,9 @@ TreeCamera currentTreeCamera() {
   return cam;
 }
 
-// Tree batches: the solid trees are drawn before the sky and the fading ones (those the camera
-// stands close to) after it. The solid trees neither blend nor leave their cut-out texels in the
-// depth buffer, so the sky then skips the pixels they cover and shows through their gaps as
-// before; the fading trees blend over whatever lies behind them, the sky included, and are
-// depth-tested so that nearer ground and trees still cover them.
+// Tree batches: the trees are drawn before the sky. They neither blend nor leave their cut-out
+// texels in the depth buffer, so the sky then skips the pixels they cover and shows through
+// their gaps.
 void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool groundReachesSky) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
@@ -404,20 +402,6 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
     glDisable(GL_ALPHA_TEST);
   }
   drawSky(course, time, groundReachesSky);
-  PassTimer timer(&PassTimes::trees);
-  if (batchFadingTrees(course, cam) > 0) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    // A texel of alpha 0 adds nothing: the alpha test spares its blend.
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    for (const TreeKind& k : kinds)
-      if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
-    glDisable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.1f);
-    glDepthMask(GL_TRUE);
-  }
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_LIGHTING);

@@ -171,19 +171,17 @@ float reachOf(const ModelBox& b, float s) {
   return r * s;
 }
 
-// The fade of a tree in view for a camera (1 without one).
-float fadeFor(const tagTREE& t, const ModelBox& box, const TreeCamera* camera) {
-  if (!camera) return 1;
+// Whether a tree in view is too near a camera's eye to be drawn (never without a camera).
+bool hiddenFor(const tagTREE& t, const ModelBox& box, const TreeCamera* camera) {
+  if (!camera) return false;
   float ex = 0, ez = 0;
   eyeOf(*camera, ex, ez);
-  return nearTreeFade(std::hypot(t.x - ex, t.z - ez), reachOf(box, t.scale));
+  return nearTreeHidden(std::hypot(t.x - ex, t.z - ez), reachOf(box, t.scale));
 }
 
 }  // namespace
 
-float nearTreeFade(float distance, float reach) {
-  return std::clamp((distance - reach) / (reach + kTreeFadeMargin), 0.0f, 1.0f);
-}
+bool nearTreeHidden(float distance, float reach) { return distance < 1.5f * reach + kNearTreeMargin; }
 
 
 void TreePlanes::build(const staticModelpp& model) {
@@ -400,7 +398,7 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
       if (treeBatchFor(t) == TreeBatch::None) continue;
       if (camera && boxOutside(box, t.x, t.y, t.z, t.scale, clip)) continue;
-      if (fadeFor(t, box, camera) < 1) continue;  // the fading batch's
+      if (hiddenFor(t, box, camera)) continue;
       order.emplace_back(camera ? (t.x - ex) * (t.x - ex) + (t.z - ez) * (t.z - ez) : 0.0f, i);
     }
     if (camera) std::sort(order.begin(), order.end());  // ties in list order
@@ -410,29 +408,6 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
       (form ? form : k.solid)->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
-}
-
-int batchFadingTrees(level& course, const TreeCamera& camera) {
-  TreeKind kinds[6];
-  treeKinds(course, kinds);
-  prepareAll(kinds);
-  float clip[16];
-  clipMatrix(camera, clip);
-  int n = 0;
-  for (const TreeKind& k : kinds) {
-    if (!k.solid) continue;
-    const ModelBox box = modelBox(*k.solid);
-    for (int i = 0; i < k.count; ++i) {
-      const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
-      if (treeBatchFor(t) == TreeBatch::None) continue;
-      const float fade = fadeFor(t, box, &camera);
-      if (fade <= 0 || fade >= 1 || boxOutside(box, t.x, t.y, t.z, t.scale, clip)) continue;
-      if (!k.solid->render(t.x, t.y, t.z, 0, t.scale, 0, t.color)) continue;
-      k.solid->setColor(ZvVector4(t.color.x, t.color.y, t.color.z, fade));
-      ++n;
-    }
-  }
-  return n;
 }
 
 void MirrorTiles::reset(const TreeCamera& mirrored, const int vp[4], int tileSize) {

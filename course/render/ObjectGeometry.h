@@ -53,12 +53,13 @@ struct TreeCamera {
   float projection[16];
 };
 
-// How opaque a tree is drawn whose trunk stands `distance` units from the eye (measured along
-// the ground) and whose crown reaches `reach` units from it: 0 with the eye inside the crown,
-// rising to 1 at `reach` + `kTreeFadeMargin` beyond the crown's edge. A tree the camera stands
-// in or against is thus faded out, never drawn as a wash over the whole screen.
-constexpr float kTreeFadeMargin = 4.0f;
-float nearTreeFade(float distance, float reach);
+// Whether a tree whose trunk stands `distance` units from the eye (measured along the ground)
+// and whose crown reaches `reach` units from it is left out: with the eye inside its crown or
+// within half a crown (and kNearTreeMargin units) of its edge. Such a tree would cover much of
+// the screen with its leaves' texture seen from too close, and drawn faint it washed the picture
+// in grey: a tree is drawn whole and opaque, or not at all.
+constexpr float kNearTreeMargin = 2.0f;
+bool nearTreeHidden(float distance, float reach);
 
 // The cheaper form of a far tree: of the upright picture planes its model is made of, only the
 // one that faces the eye most, showing a picture of the whole model seen along its normal (see
@@ -125,12 +126,9 @@ struct FarTreeForms {
 
 // Empties all twelve batches (models 1 to 12) and fills the solid models with the trees in view
 // for the objects pass. With a camera, only the trees it can see, nearest first, and not those it
-// stands close enough to that they fade (batchFadingTrees takes those). With far forms as well,
-// a copy whose height on the screen stays under theirs goes to its plane form that faces the eye.
+// stands too close to (nearTreeHidden). With far forms as well, a copy whose height on the
+// screen stays under theirs goes to its plane form that faces the eye.
 void batchCourseTrees(level& course, const TreeCamera* camera = nullptr, FarTreeForms* far = nullptr);
-// Empties all twelve batches and fills the solid models with the trees in view the camera
-// stands close to, each copy's colour alpha its fade (0 < fade < 1). Returns how many.
-int batchFadingTrees(level& course, const TreeCamera& camera);
 // The part of the window the mirror images can show in: tiles of `tile` pixels, counted from the
 // viewport's corner, that the stencil may mark, seen with the mirrored camera (not narrowed to a
 // scissor box).

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -365,6 +366,86 @@ TEST_F(CoursePictures, WithReflectionsTheWaterKeepsItsColourAndTheSkyItsClouds) 
     EXPECT_NEAR(sky[1].spread, sky[0].spread, 0.2 * sky[0].spread + 1) << what << ": the sky's clouds differ";
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(sky[1].rgb[k], sky[0].rgb[k], 8) << what << ": the sky's colour differs";
   }
+}
+
+// A tree the eye stands next to is drawn as a tree (opaque where its leaves are) or not at all:
+// never as a see-through wash over the picture. Translucent pixels are the ones where the
+// trees cover the course (the picture differs from the one without trees) and yet the course
+// shows through them (the picture differs when everything but the trees is drawn black instead
+// of white).
+TEST_F(CoursePictures, ATreeNextToTheEyeLeavesNoSeeThroughWash) {
+  view_.loadSlotTextures();
+  setMode(kModes[1]);  // no mirror images: those are faint on purpose
+  const int treeSlots[6] = {kSlotTree1, kSlotTree3, kSlotBush1, kSlotTree4, kSlotTree5, kSlotTree6};
+  GLuint backdrop[2] = {0, 0};
+  glGenTextures(2, backdrop);
+  for (int k = 0; k < 2; ++k) {
+    const unsigned char c = k == 0 ? 0 : 255, texel[4] = {c, c, c, 255};
+    glBindTexture(GL_TEXTURE_2D, backdrop[k]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  }
+  unsigned own[kTextureSlots];
+  std::copy(std::begin(view_.texture), std::end(view_.texture), own);
+  auto useBackdrop = [&](int k) {
+    for (int s = 0; s < kTextureSlots; ++s)
+      if (std::find(std::begin(treeSlots), std::end(treeSlots), s) == std::end(treeSlots)) view_.texture[s] = backdrop[k];
+    course_.resetListMade();
+  };
+  ASSERT_FALSE(course_.trees.empty());
+  const tagTREE tree = course_.trees[0];
+  const staticModelpp& model = *course_.lowTree1pp;
+  float reach = 0, height = 0;
+  ASSERT_FALSE(model.vertice.empty());
+  for (const VERTEXTARNWICK& p : model.vertice[0]) {
+    reach = std::max({reach, std::fabs(p.x), std::fabs(p.z)});
+    height = std::max(height, std::fabs(p.y));
+  }
+  reach *= tree.scale;
+  height *= tree.scale;
+  ASSERT_GT(reach, 1.0f);
+  const int counts[6] = {course_.treeCount, course_.treeCount2, course_.treeCount3,
+                         course_.treeCount4, course_.treeCount5, course_.treeCount6};
+  auto setTrees = [&](bool on) {
+    int* fields[6] = {&course_.treeCount, &course_.treeCount2, &course_.treeCount3,
+                      &course_.treeCount4, &course_.treeCount5, &course_.treeCount6};
+    for (int k = 0; k < 6; ++k) *fields[k] = on ? counts[k] : 0;
+  };
+  // The trunk's place in view coordinates (y up); the eye at a man's height beside it, looking
+  // past it so that the tree stands to one side of the picture.
+  const VECTOR trunk = ZvVector(-tree.x, -tree.y, -tree.z);
+  int worst = 0;
+  for (float apart : {0.5f, 0.9f, 1.05f, 1.2f, 1.4f, 1.7f, 2.0f, 2.5f, 3.0f}) {
+    const float d = apart * reach;
+    const VECTOR eye = ZvVector(trunk.x - d, trunk.y + std::min(1.7f, 0.3f * height), trunk.z);
+    const float turn = 0.6f;  // radians off the trunk
+    const VECTOR at = ZvVector(eye.x + 50 * std::cos(turn), eye.y + 2, eye.z + 50 * std::sin(turn));
+    const auto cam = cameraLookingAt(eye, at);
+    std::vector<unsigned char> px[2][2];  // [trees][backdrop]
+    for (int trees = 0; trees < 2; ++trees)
+      for (int k = 0; k < 2; ++k) {
+        setTrees(trees == 1);
+        useBackdrop(k);
+        draw(cam);
+        px[trees][k] = draw(cam);
+      }
+    setTrees(true);
+    int seeThrough = 0, covered = 0;
+    for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) {
+      const bool drawn = differ(px[1][1], px[0][1], i) > 12;
+      covered += drawn;
+      seeThrough += drawn && differ(px[1][1], px[1][0], i) > 12;
+    }
+    std::printf("eye %.2f reaches from the trunk: trees cover %d pixels, %d of them see-through\n", apart, covered, seeThrough);
+    worst = std::max(worst, seeThrough);
+    if (seeThrough > kWidth * kHeight / 50)
+      savePng((pictureDir() / ("check-near-tree-" + std::to_string(apart) + ".png")).string(), px[1][1], kWidth, kHeight);
+  }
+  std::copy(own, own + kTextureSlots, std::begin(view_.texture));
+  glDeleteTextures(2, backdrop);
+  course_.resetListMade();
+  EXPECT_LT(worst, kWidth * kHeight / 50) << "a near tree washes over the picture";
 }
 
 TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
