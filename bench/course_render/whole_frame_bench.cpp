@@ -24,6 +24,8 @@
 //                                               instead of the bed carrying the sky's image
 //   TW_BENCH_COARSE=<cells>,<error>,<pixels>[,<nearest>]  the far terrain's coarse form (see
 //                                               setCoarseTerrain; 0: the terrain in full)
+//   TW_BENCH_KEYS=<letters>                     keys pressed on the tee before its frames (b: the
+//                                               view from above; the fly-by is then left running)
 //   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count a frame drawn after the n-th
 //                                               flight frame (from 0) instead of the tee frame
 #define GL_GLEXT_PROTOTYPES 1
@@ -170,6 +172,7 @@ void BM_WholeFrame(benchmark::State& state) {
     return;
   }
   const char* flightParts = std::getenv("TW_BENCH_FLIGHT_PARTS");
+  const char* keys = std::getenv("TW_BENCH_KEYS");
   const int partsFrame = flightParts ? std::max(0, std::atoi(flightParts)) : -1;
   BenchViewServices& services = *rig.services;
   auto v = view::glView::create(services.s, options);
@@ -190,7 +193,7 @@ void BM_WholeFrame(benchmark::State& state) {
     flight = Counts{};
     auto frame = [&](Counts* into) {
       services.clock.advance(1.0 / 30);
-      v->flyByOn = false;
+      if (!keys) v->flyByOn = false;
       const double start = seconds();
       const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
       if (into) counter.begin();
@@ -209,6 +212,16 @@ void BM_WholeFrame(benchmark::State& state) {
     };
     // Settle: lists recorded, the golfer set up, the fly-by skipped.
     for (int k = 0; k < 15; ++k) frame(nullptr);
+    // Keys pressed on the tee (one letter each, e.g. "b" for the view from above), a second
+    // apart; the tee frames are then drawn in the view they leave.
+    if (keys) {
+      for (const char* k = keys; *k; ++k) {
+        v->keyDown(static_cast<unsigned char>(*k));
+        frame(nullptr);
+        v->keyUp(static_cast<unsigned char>(*k));
+        for (int f = 0; f < 30; ++f) frame(nullptr);
+      }
+    }
     for (int k = 0; k < (gSmoke ? 2 : 40); ++k) frame(&tee);
     if (pictures) savePicture(stem + "_tee.ppm", w, h);
     // One more tee frame with the course's passes counted one by one.

@@ -23,6 +23,7 @@
 #include "course/render/SkyReflection.h"
 #include "course/render/TerrainGeometry.h"
 #include "course/render/TreeComposites.h"
+#include "course/render/TreeTops.h"
 #include "course/render/WaterGeometry.h"
 
 using namespace courserender;
@@ -323,6 +324,10 @@ void drawSky(level& course, double time, bool groundReachesSky) {
 
 FarTreeForms& farTreesOf(level& course);
 TreeComposites& treePicturesOf(level& course);
+// Each kind's cap for trees seen from above, made anew when its model or texture changed, and
+// handed to the far forms; the texture of a kind's cap.
+void updateTreeCaps(level& course, const CourseRenderView& v, const TreeKind kinds[6], FarTreeForms& far);
+unsigned treeCapTexture(level& course, int kind);
 // Far trees go to their plane forms under these heights on the screen, in pixels: kinds whose
 // planes show the whole tree's picture (the faint mirror images under a height of their own),
 // and kinds whose planes show only their own part of it (see TreeComposites). Above some 60
@@ -389,6 +394,7 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
     glGetIntegerv(GL_VIEWPORT, viewport);
     far.height = viewport[3] > 0 ? 2 * farTreePixels() / static_cast<float>(viewport[3]) : 0;
     far.plainHeight = viewport[3] > 0 ? 2 * std::min(farTreePixels(), kPlainFarTreePixels) / static_cast<float>(viewport[3]) : 0;
+    updateTreeCaps(course, v, kinds, far);
     batchCourseTrees(course, &cam, &far);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
@@ -398,6 +404,8 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
       if (!k.solid) continue;
       k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
       drawFarTreeForms(course, far, i, static_cast<unsigned>(tex(v, k.textureSlot)), true);
+      if (far.caps[i] && far.caps[i]->instance >= 0)
+        far.caps[i]->drawRect(static_cast<int>(treeCapTexture(course, i)), true);
     }
     glDisable(GL_ALPHA_TEST);
   }
@@ -488,6 +496,12 @@ struct RenderCache {
 
   FarTreeForms farTrees;  // the plane forms of far trees
   TreeComposites treePictures;  // and the pictures they show
+  // The caps of the trees seen from above (see TreeTops.h), each kind's picture as a texture,
+  // and the model and texture they were made from.
+  std::unique_ptr<staticModelpp> treeCaps[6];
+  GLuint treeCapTexture[6] = {};
+  const staticModelpp* treeCapFrom[6] = {};
+  unsigned treeCapTextureFrom[6] = {};
 
   bool horizonKnown = false;  // read again whenever the lists are recorded
   float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
@@ -527,6 +541,7 @@ struct RenderCache {
   ~RenderCache() {
     if (skyCube != 0) glDeleteTextures(1, &skyCube);
     if (fadeRamp != 0) glDeleteTextures(1, &fadeRamp);
+    glDeleteTextures(6, treeCapTexture);
   }
 };
 
@@ -545,6 +560,44 @@ RenderCache& cacheOf(level& course) {
 
 FarTreeForms& farTreesOf(level& course) { return cacheOf(course).farTrees; }
 TreeComposites& treePicturesOf(level& course) { return cacheOf(course).treePictures; }
+unsigned treeCapTexture(level& course, int kind) { return cacheOf(course).treeCapTexture[kind]; }
+
+void updateTreeCaps(level& course, const CourseRenderView& v, const TreeKind kinds[6], FarTreeForms& far) {
+  RenderCache& c = cacheOf(course);
+  for (int k = 0; k < 6; ++k) {
+    const unsigned texture = kinds[k].solid ? static_cast<unsigned>(tex(v, kinds[k].textureSlot)) : 0;
+    if (c.treeCapFrom[k] != kinds[k].solid || c.treeCapTextureFrom[k] != texture) {
+      c.treeCapFrom[k] = kinds[k].solid;
+      c.treeCapTextureFrom[k] = texture;
+      c.treeCaps[k].reset();
+      GLint w = 0, h = 0;
+      std::vector<uint8_t> texels;
+      GLint bound = 0;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+      if (kinds[k].solid && texture != 0 && readTexture(texture, w, h, texels)) {
+        constexpr int kCapTexels = 64;
+        const TreeTopPicture picture = makeTreeTopPicture(*kinds[k].solid, texels.data(), w, h, kCapTexels);
+        c.treeCaps[k] = makeTreeCap(picture, std::max(0, kinds[k].solid->maxInstances - 2));
+        if (c.treeCaps[k]) {
+          if (c.treeCapTexture[k] == 0) glGenTextures(1, &c.treeCapTexture[k]);
+          glBindTexture(GL_TEXTURE_2D, c.treeCapTexture[k]);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+          glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.size, picture.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       picture.rgba.data());
+          glGenerateMipmap(GL_TEXTURE_2D);
+        }
+      }
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    far.caps[k] = c.treeCaps[k].get();
+  }
+}
+
+
 
 // The land beyond the course fades from clear at a fifth of the way out to the sky's horizon
 // colour where it meets the dome (the fog coordinate its vertices carry runs from 0 to 1).

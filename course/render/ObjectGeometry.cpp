@@ -1,5 +1,7 @@
 #include "course/render/ObjectGeometry.h"
 
+#include "course/render/TreeTops.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -171,12 +173,17 @@ float reachOf(const ModelBox& b, float s) {
   return r * s;
 }
 
-// Whether a tree in view is too near a camera's eye to be drawn (never without a camera).
+// Whether a tree in view is too near a camera's eye to be drawn (never without a camera). The
+// distance is taken along the ground, and above or below the copy's height as far as the eye is.
 bool hiddenFor(const tagTREE& t, const ModelBox& box, const TreeCamera* camera) {
   if (!camera) return false;
   float ex = 0, ez = 0;
   eyeOf(*camera, ex, ez);
-  return nearTreeHidden(std::hypot(t.x - ex, t.z - ez), reachOf(box, t.scale));
+  const float* m = camera->modelview;
+  const float ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+  const float lo = t.y + t.scale * box.lo[1], hi = t.y + t.scale * box.hi[1];
+  const float beyond = ey < std::min(lo, hi) ? std::min(lo, hi) - ey : ey > std::max(lo, hi) ? ey - std::max(lo, hi) : 0.0f;
+  return nearTreeHidden(std::hypot(std::hypot(t.x - ex, t.z - ez), beyond), reachOf(box, t.scale));
 }
 
 }  // namespace
@@ -351,6 +358,14 @@ namespace {
 staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera, float x, float y, float z, float s) {
   if (!far || !camera || far->kinds[kind].count() == 0) return nullptr;
   TreePlanes& planes = far->kinds[kind];
+  // Seen from above, a single upright plane is a sliver.
+  {
+    const float* m = camera->modelview;
+    const float ex = -(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]);
+    const float ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+    const float ez = -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]);
+    if (treeTooSteepForPlane(y - ey, std::hypot(x - ex, z - ez))) return nullptr;
+  }
   // The copy's height on the screen: its model's height over its depth in front of the eye.
   const float* m = camera->modelview;
   const float depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
@@ -364,6 +379,8 @@ staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera,
 
 void prepareForms(FarTreeForms* far) {
   if (!far) return;
+  for (staticModelpp* cap : far->caps)
+    if (cap) cap->prepare();
   for (TreePlanes& k : far->kinds)
     for (int p = 0; p < k.count(); ++p) {
       k.plane(p).prepare();
@@ -378,10 +395,12 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
   treeKinds(course, kinds);
   prepareAll(kinds);
   float clip[16];
-  float ex = 0, ez = 0;
+  float ex = 0, ez = 0, ey = 0;
   if (camera) {
     clipMatrix(*camera, clip);
     eyeOf(*camera, ex, ez);
+    const float* m = camera->modelview;
+    ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
   }
   // With a camera each kind's trees go nearest first: the depth test then spares the texturing
   // of what nearer trees hide (the solid trees neither blend nor write depth where they are cut
@@ -406,6 +425,9 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
       staticModelpp* form = farFormFor(far, kind, camera, t.x, t.y, t.z, t.scale);
       (form ? form : k.solid)->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
+      if (far && far->caps[kind] && camera &&
+          treeSeenSteeply(t.y + t.scale * 0.5f * (box.lo[1] + box.hi[1]) - ey, std::sqrt(distance)))
+        far->caps[kind]->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
 }

@@ -53,8 +53,8 @@ struct TreeCamera {
   float projection[16];
 };
 
-// Whether a tree whose trunk stands `distance` units from the eye (measured along the ground)
-// and whose crown reaches `reach` units from it is left out: with the eye inside its crown or
+// Whether a tree whose trunk stands `distance` units from the eye (along the ground, and past
+// the copy's top or foot for an eye above or below it) and whose crown reaches `reach` units from it is left out: with the eye inside its crown or
 // within half a crown (and kNearTreeMargin units) of its edge. Such a tree would cover much of
 // the screen with its leaves' texture seen from too close, and drawn faint it washed the picture
 // in grey: a tree is drawn whole and opaque, or not at all.
@@ -120,6 +120,8 @@ struct FarTreeForms {
   const staticModelpp* builtFrom[6] = {};
   bool pictured[6] = {};
   float height = 0, plainHeight = 0;
+  // Each kind's cap for copies seen steeply (see TreeTops.h; null: none), owned elsewhere.
+  staticModelpp* caps[6] = {};
   // Builds the forms of the kinds whose models changed since.
   void update(level& course);
 };
@@ -127,7 +129,9 @@ struct FarTreeForms {
 // Empties all twelve batches (models 1 to 12) and fills the solid models with the trees in view
 // for the objects pass. With a camera, only the trees it can see, nearest first, and not those it
 // stands too close to (nearTreeHidden). With far forms as well, a copy whose height on the
-// screen stays under theirs goes to its plane form that faces the eye.
+// screen stays under theirs goes to its plane form that faces the eye, unless the eye sees it
+// too steeply for one plane to stand for it; and a copy seen steeply also goes to its kind's
+// cap (treeSeenSteeply).
 void batchCourseTrees(level& course, const TreeCamera* camera = nullptr, FarTreeForms* far = nullptr);
 // The part of the window the mirror images can show in: tiles of `tile` pixels, counted from the
 // viewport's corner, that the stencil may mark, seen with the mirrored camera (not narrowed to a

@@ -448,6 +448,57 @@ TEST_F(CoursePictures, ATreeNextToTheEyeLeavesNoSeeThroughWash) {
   EXPECT_LT(worst, kWidth * kHeight / 50) << "a near tree washes over the picture";
 }
 
+// A tree seen from above (the overhead fly-by) still covers a crown's area, about as much of the
+// picture as it covers seen from the side at the same distance: its upright picture planes
+// alone are edge-on slivers from there.
+TEST_F(CoursePictures, ATreeSeenFromAboveCoversACrown) {
+  view_.loadSlotTextures();
+  setMode(kModes[1]);
+  ASSERT_FALSE(course_.trees.empty());
+  // The first tree of the first kind alone.
+  const int counts[6] = {course_.treeCount, course_.treeCount2, course_.treeCount3,
+                         course_.treeCount4, course_.treeCount5, course_.treeCount6};
+  int* fields[6] = {&course_.treeCount, &course_.treeCount2, &course_.treeCount3,
+                    &course_.treeCount4, &course_.treeCount5, &course_.treeCount6};
+  const tagTREE tree = course_.trees[0];
+  const float height = 8 * tree.scale;  // about the middle of the crown
+  auto covered = [&](const courserender::PlayCamera& cam, const std::string& name) {
+    std::vector<unsigned char> px[2];
+    for (int trees = 0; trees < 2; ++trees) {
+      for (int k = 0; k < 6; ++k) *fields[k] = trees == 1 && k == 0 ? 1 : 0;
+      course_.resetListMade();
+      draw(cam);
+      px[trees] = draw(cam);
+    }
+    for (int k = 0; k < 6; ++k) *fields[k] = counts[k];
+    savePng((pictureDir() / ("check-tree-" + name + ".png")).string(), px[1], kWidth, kHeight);
+    int n = 0;
+    for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) n += differ(px[1], px[0], i) > 12;
+    return n;
+  };
+  // A camera `down` degrees below level (90: straight down) looking at the crown's middle from
+  // kDistance away along −x (the GL's up is −y).
+  constexpr float kDistance = 60;
+  auto looking = [&](float down) {
+    const float a = down * 3.14159265f / 180;
+    courserender::PlayCamera c;
+    c.xrot = 180 + down;
+    c.yrot = 90;
+    c.cx = -(tree.x + kDistance * std::cos(a));
+    c.cy = -(tree.y - height - kDistance * std::sin(a));
+    c.cz = -tree.z;
+    return c;
+  };
+  const int side = covered(looking(0), "side");
+  const int above = covered(looking(90), "above");
+  const int slanted = covered(looking(50), "slanted");
+  std::printf("a tree covers %d pixels seen from the side, %d from above, %d at 50 degrees down\n", side, above, slanted);
+  ASSERT_GT(side, 500) << "the camera does not see the tree";
+  EXPECT_GT(above, side * 2 / 5) << "from above the tree is a few slivers";
+  EXPECT_GT(slanted, side * 2 / 5);
+  course_.resetListMade();
+}
+
 TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {
   view_.loadSlotTextures();
   const courserender::PlayCamera cams[3] = {teeCamera(), waterCamera(),
