@@ -24,6 +24,8 @@
 //                                               instead of the bed carrying the sky's image
 //   TW_BENCH_COARSE=<cells>,<error>,<pixels>[,<nearest>]  the far terrain's coarse form (see
 //                                               setCoarseTerrain; 0: the terrain in full)
+//   TW_BENCH_NEAR_TREE=<units>                  the eye beside the tree nearest the tee, that far
+//                                               from its trunk
 //   TW_BENCH_KEYS=<letters>                     keys pressed on the tee before its frames (b: the
 //                                               view from above; the fly-by is then left running)
 //   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count a frame drawn after the n-th
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -179,6 +182,29 @@ void BM_WholeFrame(benchmark::State& state) {
   if (!v || !v->levelLoaded) {
     state.SkipWithError("no view or no course");
     return;
+  }
+  // The ball moved so that the eye stands beside the tree nearest the tee, this far from its
+  // trunk across the line to the hole: the view of a player next to a tree.
+  if (const char* beside = std::getenv("TW_BENCH_NEAR_TREE")) {
+    const level& L = *v->currentLevel;
+    VECTOR& ball = v->ball[v->playerOn];
+    const tagTREE* nearest = nullptr;
+    float best = 1e30f;
+    for (const auto* list : {&L.trees, &L.trees2, &L.trees3, &L.trees4, &L.trees5, &L.trees6})
+      for (const tagTREE& t : *list) {
+        const float d = std::hypot(-t.x - ball.x, -t.z - ball.z);
+        if (d < best) best = d, nearest = &t;
+      }
+    if (nearest) {
+      const float hx = v->holex - ball.x, hz = v->holez - ball.z, len = std::max(1e-3f, std::hypot(hx, hz));
+      // The camera stands behind the ball, about this far back (see cameraBehindBall): the ball
+      // goes that far on towards the hole, so that the eye is the one beside the tree.
+      const float apart = static_cast<float>(std::atof(beside));
+      const float back = std::hypot(v->holex + nearest->x, v->holez + nearest->z) * 8 / 372 + 12.65f;
+      ball.x = -nearest->x - hz / len * apart + hx / len * back;
+      ball.z = -nearest->z + hx / len * apart + hz / len * back;
+      ball.y = -nearest->y;
+    }
   }
   const int w = options.frameWidth, h = options.frameHeight;
   const char* pictures = std::getenv("TW_BENCH_PICTURES");

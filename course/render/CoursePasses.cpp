@@ -395,7 +395,10 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
     far.height = viewport[3] > 0 ? 2 * farTreePixels() / static_cast<float>(viewport[3]) : 0;
     far.plainHeight = viewport[3] > 0 ? 2 * std::min(farTreePixels(), kPlainFarTreePixels) / static_cast<float>(viewport[3]) : 0;
     updateTreeCaps(course, v, kinds, far);
-    batchCourseTrees(course, &cam, &far);
+    // The ball the player watches (drawn at the negated view coordinates).
+    const int p = std::clamp(v.playerOn, 0, 3);
+    const float focus[2] = {-v.ball[p].x, -v.ball[p].z};
+    batchCourseTrees(course, &cam, &far, focus);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
     glColor4f(1, 1, 1, 1);

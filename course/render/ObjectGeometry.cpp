@@ -186,6 +186,17 @@ bool hiddenFor(const tagTREE& t, const ModelBox& box, const TreeCamera* camera) 
   return nearTreeHidden(std::hypot(std::hypot(t.x - ex, t.z - ez), beyond), reachOf(box, t.scale));
 }
 
+// Whether a tree stands near the eye across the way from it to the focus: its crown reaches
+// the line between them, nearer the eye than the focus and within a few crowns of the eye.
+bool hidesFocus(const tagTREE& t, const ModelBox& box, float ex, float ez, const float* focus) {
+  const float fx = focus[0] - ex, fz = focus[1] - ez, len = std::hypot(fx, fz);
+  if (!(len > 0)) return false;
+  const float reach = reachOf(box, t.scale);
+  const float tx = t.x - ex, tz = t.z - ez;
+  const float along = (tx * fx + tz * fz) / len, across = std::fabs(tx * fz - tz * fx) / len;
+  return along > 0 && along < len && along < 4 * reach + kNearTreeMargin && across < reach;
+}
+
 }  // namespace
 
 bool nearTreeHidden(float distance, float reach) { return distance < 1.5f * reach + kNearTreeMargin; }
@@ -390,7 +401,7 @@ void prepareForms(FarTreeForms* far) {
 
 }  // namespace
 
-void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far) {
+void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far, const float* focus) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   prepareAll(kinds);
@@ -418,6 +429,7 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
       if (treeBatchFor(t) == TreeBatch::None) continue;
       if (camera && boxOutside(box, t.x, t.y, t.z, t.scale, clip)) continue;
       if (hiddenFor(t, box, camera)) continue;
+      if (camera && focus && hidesFocus(t, box, ex, ez, focus)) continue;
       order.emplace_back(camera ? (t.x - ex) * (t.x - ex) + (t.z - ez) * (t.z - ez) : 0.0f, i);
     }
     if (camera) std::sort(order.begin(), order.end());  // ties in list order

@@ -132,7 +132,10 @@ struct FarTreeForms {
 // screen stays under theirs goes to its plane form that faces the eye, unless the eye sees it
 // too steeply for one plane to stand for it; and a copy seen steeply also goes to its kind's
 // cap (treeSeenSteeply).
-void batchCourseTrees(level& course, const TreeCamera* camera = nullptr, FarTreeForms* far = nullptr);
+// With a focus (the world x and z of what the player watches, the ball), a tree near the eye
+// that stands across the way from the eye to it is left out as well: it would hide the ball.
+void batchCourseTrees(level& course, const TreeCamera* camera = nullptr, FarTreeForms* far = nullptr,
+                      const float* focus = nullptr);
 // The part of the window the mirror images can show in: tiles of `tile` pixels, counted from the
 // viewport's corner, that the stencil may mark, seen with the mirrored camera (not narrowed to a
 // scissor box).

@@ -736,6 +736,20 @@ TEST(TreeBatches, TreesTheCameraStandsCloseToAreLeftOut) {
   // Without a camera every tree in view is batched.
   batchCourseTrees(c);
   EXPECT_EQ(c.lowTree1pp->instance, 3);
+
+  // Watching a ball 30 units ahead, a tree across the way to it near the eye is left out too;
+  // one beside the way, or beyond the ball, stays.
+  TreeCourse watched;
+  level& w = watched.c;
+  for (auto [x, z] : {std::pair{0.5f, -8.0f}, std::pair{6.0f, -8.0f}, std::pair{0.0f, -40.0f}}) {
+    watched.add(w.trees, w.treeCount, x, -5, true, true);
+    w.trees.back().z = z;
+  }
+  const float ball[2] = {0, -30};
+  batchCourseTrees(w, &cam, nullptr, ball);
+  ASSERT_EQ(w.lowTree1pp->instance, 1);
+  EXPECT_FLOAT_EQ(w.lowTree1pp->batchVert1[0].x, 6 - w.lowTree1pp->vert1[0].x * 2);
+  EXPECT_FLOAT_EQ(w.lowTree1pp->batchVert1[static_cast<size_t>(w.lowTree1pp->numVertice)].z, -40 - w.lowTree1pp->vert1[0].z * 2);
 }
 
 // Three picture planes crossed at the trunk, 60° apart (plane k runs along (cos 60k°, sin 60k°)
