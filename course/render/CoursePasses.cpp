@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -231,6 +233,29 @@ void setupBlendUnits(unsigned texA, unsigned texB) {
 void setTexEnv(std::initializer_list<std::pair<GLenum, GLint>> settings) {
   for (const auto& [name, value] : settings) glTexEnvi(GL_TEXTURE_ENV, name, value);
 }
+
+// The active unit's texture environment as it was, put back when the scope ends: cheaper than
+// pushing every unit's texture state.
+class KeepTexEnv {
+ public:
+  KeepTexEnv() {
+    for (size_t k = 0; k < std::size(kNames); ++k) glGetTexEnviv(GL_TEXTURE_ENV, kNames[k], &values_[k]);
+    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour_);
+  }
+  ~KeepTexEnv() {
+    for (size_t k = 0; k < std::size(kNames); ++k) glTexEnvi(GL_TEXTURE_ENV, kNames[k], values_[k]);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour_);
+  }
+  KeepTexEnv(const KeepTexEnv&) = delete;
+  KeepTexEnv& operator=(const KeepTexEnv&) = delete;
+
+ private:
+  static constexpr GLenum kNames[] = {GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB,   GL_COMBINE_ALPHA, GL_SOURCE0_RGB,
+                                      GL_SOURCE1_RGB,      GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, GL_OPERAND0_RGB,
+                                      GL_OPERAND1_RGB,     GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA};
+  GLint values_[std::size(kNames)] = {};
+  float colour_[4] = {};
+};
 
 void setupRoughUnits(unsigned ground, unsigned shade) {
   glActiveTexture(GL_TEXTURE0);
@@ -1632,7 +1657,7 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   // the mirror images, which show the sky already, it is only the ripples' glint.
   float sheen[4];
   courserender::waterSheen(course, sender, sheen);
-  glPushAttrib(GL_TEXTURE_BIT);
+  std::optional<KeepTexEnv> keepEnv(std::in_place);
   setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
              {GL_COMBINE_RGB, GL_MODULATE},
              {GL_SOURCE0_RGB, GL_TEXTURE},
@@ -1663,7 +1688,7 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
-  glPopAttrib();
+  keepEnv.reset();
   glPolygonOffset(0, 0);
   glDisable(GL_POLYGON_OFFSET_FILL);
 

@@ -369,21 +369,16 @@ namespace {
 staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera, float x, float y, float z, float s) {
   if (!far || !camera || far->kinds[kind].count() == 0) return nullptr;
   TreePlanes& planes = far->kinds[kind];
-  // Seen from above, a single upright plane is a sliver.
-  {
-    const float* m = camera->modelview;
-    const float ex = -(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]);
-    const float ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
-    const float ez = -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]);
-    if (treeTooSteepForPlane(y - ey, std::hypot(x - ex, z - ez))) return nullptr;
-  }
-  // The copy's height on the screen: its model's height over its depth in front of the eye.
   const float* m = camera->modelview;
+  // Seen from above, a single upright plane is a sliver.
+  float ex = 0, ez = 0;
+  eyeOf(*camera, ex, ez);
+  const float ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+  if (treeTooSteepForPlane(y - ey, std::hypot(x - ex, z - ez))) return nullptr;
+  // The copy's height on the screen: its model's height over its depth in front of the eye.
   const float depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
   const float under = far->pictured[kind] ? far->height : far->plainHeight;
   if (!(depth > 0 && planes.height() * s * camera->projection[5] < under * depth)) return nullptr;
-  float ex = 0, ez = 0;
-  eyeOf(*camera, ex, ez);
   const int k = planes.facing(x - ex, z - ez);
   return planes.seesBack(k, x - ex, z - ez) ? &planes.back(k) : &planes.plane(k);
 }
