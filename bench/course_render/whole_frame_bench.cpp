@@ -24,6 +24,10 @@
 //                                               instead of the bed carrying the sky's image
 //   TW_BENCH_COARSE=<cells>,<error>,<pixels>[,<nearest>]  the far terrain's coarse form (see
 //                                               setCoarseTerrain; 0: the terrain in full)
+//   TW_BENCH_NEAR_TREE=<units>                  the eye beside the tree nearest the tee, that far
+//                                               from its trunk
+//   TW_BENCH_KEYS=<letters>                     keys pressed on the tee before its frames (b: the
+//                                               view from above; the fly-by is then left running)
 //   TW_BENCH_FLIGHT_PARTS=<n>                   the f_ figures count a frame drawn after the n-th
 //                                               flight frame (from 0) instead of the tee frame
 #define GL_GLEXT_PROTOTYPES 1
@@ -33,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -170,12 +175,36 @@ void BM_WholeFrame(benchmark::State& state) {
     return;
   }
   const char* flightParts = std::getenv("TW_BENCH_FLIGHT_PARTS");
+  const char* keys = std::getenv("TW_BENCH_KEYS");
   const int partsFrame = flightParts ? std::max(0, std::atoi(flightParts)) : -1;
   BenchViewServices& services = *rig.services;
   auto v = view::glView::create(services.s, options);
   if (!v || !v->levelLoaded) {
     state.SkipWithError("no view or no course");
     return;
+  }
+  // The ball moved so that the eye stands beside the tree nearest the tee, this far from its
+  // trunk across the line to the hole: the view of a player next to a tree.
+  if (const char* beside = std::getenv("TW_BENCH_NEAR_TREE")) {
+    const level& L = *v->currentLevel;
+    VECTOR& ball = v->ball[v->playerOn];
+    const tagTREE* nearest = nullptr;
+    float best = 1e30f;
+    for (const auto* list : {&L.trees, &L.trees2, &L.trees3, &L.trees4, &L.trees5, &L.trees6})
+      for (const tagTREE& t : *list) {
+        const float d = std::hypot(-t.x - ball.x, -t.z - ball.z);
+        if (d < best) best = d, nearest = &t;
+      }
+    if (nearest) {
+      const float hx = v->holex - ball.x, hz = v->holez - ball.z, len = std::max(1e-3f, std::hypot(hx, hz));
+      // The camera stands behind the ball, about this far back (see cameraBehindBall): the ball
+      // goes that far on towards the hole, so that the eye is the one beside the tree.
+      const float apart = static_cast<float>(std::atof(beside));
+      const float back = std::hypot(v->holex + nearest->x, v->holez + nearest->z) * 8 / 372 + 12.65f;
+      ball.x = -nearest->x - hz / len * apart + hx / len * back;
+      ball.z = -nearest->z + hx / len * apart + hz / len * back;
+      ball.y = -nearest->y;
+    }
   }
   const int w = options.frameWidth, h = options.frameHeight;
   const char* pictures = std::getenv("TW_BENCH_PICTURES");
@@ -190,7 +219,7 @@ void BM_WholeFrame(benchmark::State& state) {
     flight = Counts{};
     auto frame = [&](Counts* into) {
       services.clock.advance(1.0 / 30);
-      v->flyByOn = false;
+      if (!keys) v->flyByOn = false;
       const double start = seconds();
       const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
       if (into) counter.begin();
@@ -209,6 +238,16 @@ void BM_WholeFrame(benchmark::State& state) {
     };
     // Settle: lists recorded, the golfer set up, the fly-by skipped.
     for (int k = 0; k < 15; ++k) frame(nullptr);
+    // Keys pressed on the tee (one letter each, e.g. "b" for the view from above), a second
+    // apart; the tee frames are then drawn in the view they leave.
+    if (keys) {
+      for (const char* k = keys; *k; ++k) {
+        v->keyDown(static_cast<unsigned char>(*k));
+        frame(nullptr);
+        v->keyUp(static_cast<unsigned char>(*k));
+        for (int f = 0; f < 30; ++f) frame(nullptr);
+      }
+    }
     for (int k = 0; k < (gSmoke ? 2 : 40); ++k) frame(&tee);
     if (pictures) savePicture(stem + "_tee.ppm", w, h);
     // One more tee frame with the course's passes counted one by one.

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "course/render/SkyReflection.h"
 #include "course/render/TerrainGeometry.h"
 #include "course/render/TreeComposites.h"
+#include "course/render/TreeTops.h"
 #include "course/render/WaterGeometry.h"
 
 using namespace courserender;
@@ -231,6 +234,29 @@ void setTexEnv(std::initializer_list<std::pair<GLenum, GLint>> settings) {
   for (const auto& [name, value] : settings) glTexEnvi(GL_TEXTURE_ENV, name, value);
 }
 
+// The active unit's texture environment as it was, put back when the scope ends: cheaper than
+// pushing every unit's texture state.
+class KeepTexEnv {
+ public:
+  KeepTexEnv() {
+    for (size_t k = 0; k < std::size(kNames); ++k) glGetTexEnviv(GL_TEXTURE_ENV, kNames[k], &values_[k]);
+    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour_);
+  }
+  ~KeepTexEnv() {
+    for (size_t k = 0; k < std::size(kNames); ++k) glTexEnvi(GL_TEXTURE_ENV, kNames[k], values_[k]);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour_);
+  }
+  KeepTexEnv(const KeepTexEnv&) = delete;
+  KeepTexEnv& operator=(const KeepTexEnv&) = delete;
+
+ private:
+  static constexpr GLenum kNames[] = {GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB,   GL_COMBINE_ALPHA, GL_SOURCE0_RGB,
+                                      GL_SOURCE1_RGB,      GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, GL_OPERAND0_RGB,
+                                      GL_OPERAND1_RGB,     GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA};
+  GLint values_[std::size(kNames)] = {};
+  float colour_[4] = {};
+};
+
 void setupRoughUnits(unsigned ground, unsigned shade) {
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
@@ -323,6 +349,10 @@ void drawSky(level& course, double time, bool groundReachesSky) {
 
 FarTreeForms& farTreesOf(level& course);
 TreeComposites& treePicturesOf(level& course);
+// Each kind's cap for trees seen from above, made anew when its model or texture changed, and
+// handed to the far forms; the texture of a kind's cap.
+void updateTreeCaps(level& course, const CourseRenderView& v, const TreeKind kinds[6], FarTreeForms& far);
+unsigned treeCapTexture(level& course, int kind);
 // Far trees go to their plane forms under these heights on the screen, in pixels: kinds whose
 // planes show the whole tree's picture (the faint mirror images under a height of their own),
 // and kinds whose planes show only their own part of it (see TreeComposites). Above some 60
@@ -375,11 +405,9 @@ TreeCamera currentTreeCamera() {
   return cam;
 }
 
-// Tree batches: the solid trees are drawn before the sky and the fading ones (those the camera
-// stands close to) after it. The solid trees neither blend nor leave their cut-out texels in the
-// depth buffer, so the sky then skips the pixels they cover and shows through their gaps as
-// before; the fading trees blend over whatever lies behind them, the sky included, and are
-// depth-tested so that nearer ground and trees still cover them.
+// Tree batches: the trees are drawn before the sky. They neither blend nor leave their cut-out
+// texels in the depth buffer, so the sky then skips the pixels they cover and shows through
+// their gaps.
 void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool groundReachesSky) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
@@ -391,7 +419,11 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
     glGetIntegerv(GL_VIEWPORT, viewport);
     far.height = viewport[3] > 0 ? 2 * farTreePixels() / static_cast<float>(viewport[3]) : 0;
     far.plainHeight = viewport[3] > 0 ? 2 * std::min(farTreePixels(), kPlainFarTreePixels) / static_cast<float>(viewport[3]) : 0;
-    batchCourseTrees(course, &cam, &far);
+    updateTreeCaps(course, v, kinds, far);
+    // The ball the player watches (drawn at the negated view coordinates).
+    const int p = std::clamp(v.playerOn, 0, 3);
+    const float focus[2] = {-v.ball[p].x, -v.ball[p].z};
+    batchCourseTrees(course, &cam, &far, focus);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
     glColor4f(1, 1, 1, 1);
@@ -400,24 +432,12 @@ void drawTreesAndSky(level& course, const CourseRenderView& v, double time, bool
       if (!k.solid) continue;
       k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
       drawFarTreeForms(course, far, i, static_cast<unsigned>(tex(v, k.textureSlot)), true);
+      if (far.caps[i] && far.caps[i]->instance >= 0)
+        far.caps[i]->drawRect(static_cast<int>(treeCapTexture(course, i)), true);
     }
     glDisable(GL_ALPHA_TEST);
   }
   drawSky(course, time, groundReachesSky);
-  PassTimer timer(&PassTimes::trees);
-  if (batchFadingTrees(course, cam) > 0) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    // A texel of alpha 0 adds nothing: the alpha test spares its blend.
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    for (const TreeKind& k : kinds)
-      if (k.solid) k.solid->drawRect(static_cast<int>(tex(v, k.textureSlot)), true);
-    glDisable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.1f);
-    glDepthMask(GL_TRUE);
-  }
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_LIGHTING);
@@ -504,6 +524,12 @@ struct RenderCache {
 
   FarTreeForms farTrees;  // the plane forms of far trees
   TreeComposites treePictures;  // and the pictures they show
+  // The caps of the trees seen from above (see TreeTops.h), each kind's picture as a texture,
+  // and the model and texture they were made from.
+  std::unique_ptr<staticModelpp> treeCaps[6];
+  GLuint treeCapTexture[6] = {};
+  const staticModelpp* treeCapFrom[6] = {};
+  unsigned treeCapTextureFrom[6] = {};
 
   bool horizonKnown = false;  // read again whenever the lists are recorded
   float horizon[4] = {0.75f, 0.75f, 0.75f, 1};
@@ -543,6 +569,7 @@ struct RenderCache {
   ~RenderCache() {
     if (skyCube != 0) glDeleteTextures(1, &skyCube);
     if (fadeRamp != 0) glDeleteTextures(1, &fadeRamp);
+    glDeleteTextures(6, treeCapTexture);
   }
 };
 
@@ -561,6 +588,44 @@ RenderCache& cacheOf(level& course) {
 
 FarTreeForms& farTreesOf(level& course) { return cacheOf(course).farTrees; }
 TreeComposites& treePicturesOf(level& course) { return cacheOf(course).treePictures; }
+unsigned treeCapTexture(level& course, int kind) { return cacheOf(course).treeCapTexture[kind]; }
+
+void updateTreeCaps(level& course, const CourseRenderView& v, const TreeKind kinds[6], FarTreeForms& far) {
+  RenderCache& c = cacheOf(course);
+  for (int k = 0; k < 6; ++k) {
+    const unsigned texture = kinds[k].solid ? static_cast<unsigned>(tex(v, kinds[k].textureSlot)) : 0;
+    if (c.treeCapFrom[k] != kinds[k].solid || c.treeCapTextureFrom[k] != texture) {
+      c.treeCapFrom[k] = kinds[k].solid;
+      c.treeCapTextureFrom[k] = texture;
+      c.treeCaps[k].reset();
+      GLint w = 0, h = 0;
+      std::vector<uint8_t> texels;
+      GLint bound = 0;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+      if (kinds[k].solid && texture != 0 && readTexture(texture, w, h, texels)) {
+        constexpr int kCapTexels = 64;
+        const TreeTopPicture picture = makeTreeTopPicture(*kinds[k].solid, texels.data(), w, h, kCapTexels);
+        c.treeCaps[k] = makeTreeCap(picture, std::max(0, kinds[k].solid->maxInstances - 2));
+        if (c.treeCaps[k]) {
+          if (c.treeCapTexture[k] == 0) glGenTextures(1, &c.treeCapTexture[k]);
+          glBindTexture(GL_TEXTURE_2D, c.treeCapTexture[k]);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+          glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+          glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+          glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.size, picture.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       picture.rgba.data());
+          glGenerateMipmap(GL_TEXTURE_2D);
+        }
+      }
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    far.caps[k] = c.treeCaps[k].get();
+  }
+}
+
+
 
 // The land beyond the course fades from clear at a fifth of the way out to the sky's horizon
 // colour where it meets the dome (the fog coordinate its vertices carry runs from 0 to 1).
@@ -1306,6 +1371,14 @@ void buildBedArrays(level& course, RenderCache& c) {
   c.bedArraysBuilt = true;
 }
 
+// How much of the sky the water mirrors: its mirror image lies over the water bed by this share
+// of the sky texel's own alpha. A still pond is a dark mirror: the sky and trees show in it, and
+// so does the water's own colour (mirrored whole, the sky turned the water into a pale sheet,
+// the more so with the sheen of the surface added over it).
+constexpr float kWaterSkyMirror = 0.5f;
+// The share of the water surface's sheen kept over the mirror images.
+constexpr float kWaterGlint = 0.4f;
+
 // The sky's cube map (see SkyReflection.h), made from the sky texture's largest image. The
 // context's own cube map (name 0, the water surface's) stays bound.
 GLuint skyCubeOf(level& course, const CourseRenderView& v) {
@@ -1324,7 +1397,10 @@ GLuint skyCubeOf(level& course, const CourseRenderView& v) {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound2d));
   // About as many texels per degree as the sky texture has round the horizon.
   const int n = std::clamp(w / 2, 16, 512);
-  const std::vector<uint8_t> faces = skyCubeFaces(texels.data(), w, h, n);
+  std::vector<uint8_t> faces = skyCubeFaces(texels.data(), w, h, n);
+  // The bed lays the sky over itself by the texel's alpha: the water's share of reflection.
+  for (size_t k = 3; k < faces.size(); k += 4)
+    faces[k] = static_cast<uint8_t>(static_cast<float>(faces[k]) * kWaterSkyMirror + 0.5f);
   if (c.skyCube == 0) glGenTextures(1, &c.skyCube);
   glBindTexture(GL_TEXTURE_CUBE_MAP, c.skyCube);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -1576,6 +1652,24 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   // without an offset the bed wins the depth test in blocky patches all over the water.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -2);
+  // The sheen the reflection map adds is the light of this sky: tinted with its colour along the
+  // horizon (a plain day sky's image, added as it is, turns an evening's water pale blue). Over
+  // the mirror images, which show the sky already, it is only the ripples' glint.
+  float sheen[4];
+  courserender::waterSheen(course, sender, sheen);
+  std::optional<KeepTexEnv> keepEnv(std::in_place);
+  setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+             {GL_COMBINE_RGB, GL_MODULATE},
+             {GL_SOURCE0_RGB, GL_TEXTURE},
+             {GL_OPERAND0_RGB, GL_SRC_COLOR},
+             {GL_SOURCE1_RGB, GL_CONSTANT},
+             {GL_OPERAND1_RGB, GL_SRC_COLOR},
+             {GL_COMBINE_ALPHA, GL_MODULATE},
+             {GL_SOURCE0_ALPHA, GL_TEXTURE},
+             {GL_OPERAND0_ALPHA, GL_SRC_ALPHA},
+             {GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR},
+             {GL_OPERAND1_ALPHA, GL_SRC_ALPHA}});
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, sheen);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
@@ -1594,6 +1688,7 @@ void renderLevel2reflectwater(level& course, CourseRenderView& sender, double, i
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+  keepEnv.reset();
   glPolygonOffset(0, 0);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -1707,6 +1802,13 @@ void setMirroredFarTreePixels(float pixels) { gMirroredFarTreePixels = std::max(
 
 void setSkyInWaterBed(bool on) { gSkyInWaterBed = on; }
 
+void waterSheen(level& course, const CourseRenderView& view, float rgba[4]) {
+  const float* horizon = horizonOf(course, view);
+  const float glint = view.reflection3 ? kWaterGlint : 1.0f;
+  for (int k = 0; k < 3; ++k) rgba[k] = horizon[k] * glint;
+  rgba[3] = 1;
+}
+
 int flagFlutter(CourseRenderView& view) {
   int r = view.drawingRand();
   if (r < 0) r = -r;
@@ -1786,7 +1888,26 @@ void renderLevel2reflectwateranimated(level& course, CourseRenderView& sender, d
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glColor4f(1, 1, 1, 1);
-      if (course.list2 != 0 && !skyInBed) glCallList(course.list2);
+      if (course.list2 != 0 && !skyInBed) {
+        // The dome's list sets its own colour: the water's share of the sky is the texel's
+        // alpha times a constant of unit 0.
+        glPushAttrib(GL_TEXTURE_BIT);
+        const float share[4] = {1, 1, 1, kWaterSkyMirror};
+        setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+                   {GL_COMBINE_RGB, GL_MODULATE},
+                   {GL_SOURCE0_RGB, GL_TEXTURE},
+                   {GL_OPERAND0_RGB, GL_SRC_COLOR},
+                   {GL_SOURCE1_RGB, GL_PRIMARY_COLOR},
+                   {GL_OPERAND1_RGB, GL_SRC_COLOR},
+                   {GL_COMBINE_ALPHA, GL_MODULATE},
+                   {GL_SOURCE0_ALPHA, GL_TEXTURE},
+                   {GL_OPERAND0_ALPHA, GL_SRC_ALPHA},
+                   {GL_SOURCE1_ALPHA, GL_CONSTANT},
+                   {GL_OPERAND1_ALPHA, GL_SRC_ALPHA}});
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, share);
+        glCallList(course.list2);
+        glPopAttrib();
+      }
       glPopMatrix();
       // Pin.
       if (pin) {

@@ -80,6 +80,11 @@ void setMirroredFarTreePixels(float pixels);
 // fog it is always drawn so).
 void setSkyInWaterBed(bool on);
 
+// The colour the water surface's reflection map is multiplied by: the sky's colour along the
+// horizon, and with the mirror images on (which show the sky already) only the ripples' glint
+// of it.
+void waterSheen(level& course, const CourseRenderView& view, float rgba[4]);
+
 // The flutter draw: −1, 0 or 1 from the view's drawing generator.
 int flagFlutter(CourseRenderView& view);
 

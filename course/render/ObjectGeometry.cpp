@@ -1,5 +1,7 @@
 #include "course/render/ObjectGeometry.h"
 
+#include "course/render/TreeTops.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,12 +12,17 @@
 
 namespace courserender {
 
+double skyDomeT(double phi, bool fullSphere) {
+  const double t = (phi - 0.3) / 0.5;
+  return fullSphere ? std::clamp(t, kSkyDomeLowestT, kSkyDomeHighestT) : t;
+}
+
 void emitSkyDome(bool fullSphere, VertexSink& sink) {
   constexpr int N = 32;
   constexpr double kPi = 3.14159265358979323846;
   const double start = fullSphere ? 0.0 : 0.25;
   const double stop = fullSphere ? 1.0 : 0.825;
-  auto T = [fullSphere](double v) { return fullSphere ? v : (v - 0.3) / 0.5; };
+  auto T = [fullSphere](double v) { return skyDomeT(v, fullSphere); };
   for (double phi = start; phi < stop; phi += 1.0 / N) {
     const double phi2 = phi + 1.0 / N;
     const double a = (phi - 0.5) * kPi, a2 = (phi2 - 0.5) * kPi;
@@ -166,19 +173,33 @@ float reachOf(const ModelBox& b, float s) {
   return r * s;
 }
 
-// The fade of a tree in view for a camera (1 without one).
-float fadeFor(const tagTREE& t, const ModelBox& box, const TreeCamera* camera) {
-  if (!camera) return 1;
+// Whether a tree in view is too near a camera's eye to be drawn (never without a camera). The
+// distance is taken along the ground, and above or below the copy's height as far as the eye is.
+bool hiddenFor(const tagTREE& t, const ModelBox& box, const TreeCamera* camera) {
+  if (!camera) return false;
   float ex = 0, ez = 0;
   eyeOf(*camera, ex, ez);
-  return nearTreeFade(std::hypot(t.x - ex, t.z - ez), reachOf(box, t.scale));
+  const float* m = camera->modelview;
+  const float ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+  const float lo = t.y + t.scale * box.lo[1], hi = t.y + t.scale * box.hi[1];
+  const float beyond = ey < std::min(lo, hi) ? std::min(lo, hi) - ey : ey > std::max(lo, hi) ? ey - std::max(lo, hi) : 0.0f;
+  return nearTreeHidden(std::hypot(std::hypot(t.x - ex, t.z - ez), beyond), reachOf(box, t.scale));
+}
+
+// Whether a tree stands near the eye across the way from it to the focus: its crown reaches
+// the line between them, nearer the eye than the focus and within a few crowns of the eye.
+bool hidesFocus(const tagTREE& t, const ModelBox& box, float ex, float ez, const float* focus) {
+  const float fx = focus[0] - ex, fz = focus[1] - ez, len = std::hypot(fx, fz);
+  if (!(len > 0)) return false;
+  const float reach = reachOf(box, t.scale);
+  const float tx = t.x - ex, tz = t.z - ez;
+  const float along = (tx * fx + tz * fz) / len, across = std::fabs(tx * fz - tz * fx) / len;
+  return along > 0 && along < len && along < 4 * reach + kNearTreeMargin && across < reach;
 }
 
 }  // namespace
 
-float nearTreeFade(float distance, float reach) {
-  return std::clamp((distance - reach) / (reach + kTreeFadeMargin), 0.0f, 1.0f);
-}
+bool nearTreeHidden(float distance, float reach) { return distance < 1.5f * reach + kNearTreeMargin; }
 
 
 void TreePlanes::build(const staticModelpp& model) {
@@ -348,19 +369,24 @@ namespace {
 staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera, float x, float y, float z, float s) {
   if (!far || !camera || far->kinds[kind].count() == 0) return nullptr;
   TreePlanes& planes = far->kinds[kind];
-  // The copy's height on the screen: its model's height over its depth in front of the eye.
   const float* m = camera->modelview;
+  // Seen from above, a single upright plane is a sliver.
+  float ex = 0, ez = 0;
+  eyeOf(*camera, ex, ez);
+  const float ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+  if (treeTooSteepForPlane(y - ey, std::hypot(x - ex, z - ez))) return nullptr;
+  // The copy's height on the screen: its model's height over its depth in front of the eye.
   const float depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
   const float under = far->pictured[kind] ? far->height : far->plainHeight;
   if (!(depth > 0 && planes.height() * s * camera->projection[5] < under * depth)) return nullptr;
-  float ex = 0, ez = 0;
-  eyeOf(*camera, ex, ez);
   const int k = planes.facing(x - ex, z - ez);
   return planes.seesBack(k, x - ex, z - ez) ? &planes.back(k) : &planes.plane(k);
 }
 
 void prepareForms(FarTreeForms* far) {
   if (!far) return;
+  for (staticModelpp* cap : far->caps)
+    if (cap) cap->prepare();
   for (TreePlanes& k : far->kinds)
     for (int p = 0; p < k.count(); ++p) {
       k.plane(p).prepare();
@@ -370,15 +396,17 @@ void prepareForms(FarTreeForms* far) {
 
 }  // namespace
 
-void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far) {
+void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far, const float* focus) {
   TreeKind kinds[6];
   treeKinds(course, kinds);
   prepareAll(kinds);
   float clip[16];
-  float ex = 0, ez = 0;
+  float ex = 0, ez = 0, ey = 0;
   if (camera) {
     clipMatrix(*camera, clip);
     eyeOf(*camera, ex, ez);
+    const float* m = camera->modelview;
+    ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
   }
   // With a camera each kind's trees go nearest first: the depth test then spares the texturing
   // of what nearer trees hide (the solid trees neither blend nor write depth where they are cut
@@ -395,7 +423,8 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
       if (treeBatchFor(t) == TreeBatch::None) continue;
       if (camera && boxOutside(box, t.x, t.y, t.z, t.scale, clip)) continue;
-      if (fadeFor(t, box, camera) < 1) continue;  // the fading batch's
+      if (hiddenFor(t, box, camera)) continue;
+      if (camera && focus && hidesFocus(t, box, ex, ez, focus)) continue;
       order.emplace_back(camera ? (t.x - ex) * (t.x - ex) + (t.z - ez) * (t.z - ez) : 0.0f, i);
     }
     if (camera) std::sort(order.begin(), order.end());  // ties in list order
@@ -403,31 +432,11 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
       const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
       staticModelpp* form = farFormFor(far, kind, camera, t.x, t.y, t.z, t.scale);
       (form ? form : k.solid)->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
+      if (far && far->caps[kind] && camera &&
+          treeSeenSteeply(t.y + t.scale * 0.5f * (box.lo[1] + box.hi[1]) - ey, std::sqrt(distance)))
+        far->caps[kind]->render(t.x, t.y, t.z, 0, t.scale, 0, t.color);
     }
   }
-}
-
-int batchFadingTrees(level& course, const TreeCamera& camera) {
-  TreeKind kinds[6];
-  treeKinds(course, kinds);
-  prepareAll(kinds);
-  float clip[16];
-  clipMatrix(camera, clip);
-  int n = 0;
-  for (const TreeKind& k : kinds) {
-    if (!k.solid) continue;
-    const ModelBox box = modelBox(*k.solid);
-    for (int i = 0; i < k.count; ++i) {
-      const tagTREE& t = (*k.trees)[static_cast<size_t>(i)];
-      if (treeBatchFor(t) == TreeBatch::None) continue;
-      const float fade = fadeFor(t, box, &camera);
-      if (fade <= 0 || fade >= 1 || boxOutside(box, t.x, t.y, t.z, t.scale, clip)) continue;
-      if (!k.solid->render(t.x, t.y, t.z, 0, t.scale, 0, t.color)) continue;
-      k.solid->setColor(ZvVector4(t.color.x, t.color.y, t.color.z, fade));
-      ++n;
-    }
-  }
-  return n;
 }
 
 void MirrorTiles::reset(const TreeCamera& mirrored, const int vp[4], int tileSize) {

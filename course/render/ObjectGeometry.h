@@ -14,6 +14,14 @@ namespace courserender {
 // single-texture passes has 19 bands, the full sphere of the reflecting twin 32.
 void emitSkyDome(bool fullSphere, VertexSink& sink);
 
+// The sky texture's t at latitude `phi` of the dome (0 at the bottom pole, 1 at the top, as the
+// bands run). The partial dome spans the texture's height over phi 0.3 … 0.8; the full sphere
+// shows the same rows wherever the partial dome reaches (so the sky above the course looks the
+// same on every pass, clouds included) and holds the partial dome's first and last rows beyond
+// it, towards the poles.
+double skyDomeT(double phi, bool fullSphere);
+constexpr double kSkyDomeLowestT = -0.1, kSkyDomeHighestT = 1.0875;
+
 // The x offset of the sky: −skyScale / 6, truncated toward zero.
 inline int skyOffsetX(int skyScale) { return -skyScale / 6; }
 
@@ -45,12 +53,13 @@ struct TreeCamera {
   float projection[16];
 };
 
-// How opaque a tree is drawn whose trunk stands `distance` units from the eye (measured along
-// the ground) and whose crown reaches `reach` units from it: 0 with the eye inside the crown,
-// rising to 1 at `reach` + `kTreeFadeMargin` beyond the crown's edge. A tree the camera stands
-// in or against is thus faded out, never drawn as a wash over the whole screen.
-constexpr float kTreeFadeMargin = 4.0f;
-float nearTreeFade(float distance, float reach);
+// Whether a tree whose trunk stands `distance` units from the eye (along the ground, and past
+// the copy's top or foot for an eye above or below it) and whose crown reaches `reach` units from it is left out: with the eye inside its crown or
+// within half a crown (and kNearTreeMargin units) of its edge. Such a tree would cover much of
+// the screen with its leaves' texture seen from too close, and drawn faint it washed the picture
+// in grey: a tree is drawn whole and opaque, or not at all.
+constexpr float kNearTreeMargin = 2.0f;
+bool nearTreeHidden(float distance, float reach);
 
 // The cheaper form of a far tree: of the upright picture planes its model is made of, only the
 // one that faces the eye most, showing a picture of the whole model seen along its normal (see
@@ -111,18 +120,22 @@ struct FarTreeForms {
   const staticModelpp* builtFrom[6] = {};
   bool pictured[6] = {};
   float height = 0, plainHeight = 0;
+  // Each kind's cap for copies seen steeply (see TreeTops.h; null: none), owned elsewhere.
+  staticModelpp* caps[6] = {};
   // Builds the forms of the kinds whose models changed since.
   void update(level& course);
 };
 
 // Empties all twelve batches (models 1 to 12) and fills the solid models with the trees in view
 // for the objects pass. With a camera, only the trees it can see, nearest first, and not those it
-// stands close enough to that they fade (batchFadingTrees takes those). With far forms as well,
-// a copy whose height on the screen stays under theirs goes to its plane form that faces the eye.
-void batchCourseTrees(level& course, const TreeCamera* camera = nullptr, FarTreeForms* far = nullptr);
-// Empties all twelve batches and fills the solid models with the trees in view the camera
-// stands close to, each copy's colour alpha its fade (0 < fade < 1). Returns how many.
-int batchFadingTrees(level& course, const TreeCamera& camera);
+// stands too close to (nearTreeHidden). With far forms as well, a copy whose height on the
+// screen stays under theirs goes to its plane form that faces the eye, unless the eye sees it
+// too steeply for one plane to stand for it; and a copy seen steeply also goes to its kind's
+// cap (treeSeenSteeply).
+// With a focus (the world x and z of what the player watches, the ball), a tree near the eye
+// that stands across the way from the eye to it is left out as well: it would hide the ball.
+void batchCourseTrees(level& course, const TreeCamera* camera = nullptr, FarTreeForms* far = nullptr,
+                      const float* focus = nullptr);
 // The part of the window the mirror images can show in: tiles of `tile` pixels, counted from the
 // viewport's corner, that the stencil may mark, seen with the mirrored camera (not narrowed to a
 // scissor box).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "course/render/ObjectGeometry.h"
+
 namespace courserender {
 
 namespace {
@@ -21,7 +23,7 @@ void skyDomeTexel(const float d[3], float& s, float& t) {
   double turn = std::atan2(x, z) / (2 * kPi);
   if (turn < 0) turn += 1;
   s = static_cast<float>(turn);
-  t = static_cast<float>(std::asin(std::clamp(y / len, -1.0, 1.0)) / kPi + 0.5);
+  t = static_cast<float>(skyDomeT(std::asin(std::clamp(y / len, -1.0, 1.0)) / kPi + 0.5, true));
 }
 
 void cubeTexelDirection(int face, int i, int j, int n, float d[3]) {
@@ -52,13 +54,13 @@ std::vector<uint8_t> skyCubeFaces(const uint8_t* sky, int w, int h, int n) {
         float d[3], s, t;
         cubeTexelDirection(face, i, j, n, d);
         skyDomeTexel(d, s, t);
-        // Texel centres at (k + ½) / size: s wraps round, t stops at the poles.
-        const float fx = s * static_cast<float>(w) - 0.5f, fy = std::clamp(t * static_cast<float>(h) - 0.5f, 0.0f, static_cast<float>(h - 1));
-        const int x0f = static_cast<int>(std::floor(fx));
-        const float ax = fx - static_cast<float>(x0f);
+        // Texel centres at (k + ½) / size; both s and t wrap round, as the dome's texture
+        // repeats (its t runs past 0 and 1 at the partial dome's ends).
+        const float fx = s * static_cast<float>(w) - 0.5f, fy = t * static_cast<float>(h) - 0.5f;
+        const int x0f = static_cast<int>(std::floor(fx)), y0f = static_cast<int>(std::floor(fy));
+        const float ax = fx - static_cast<float>(x0f), ay = fy - static_cast<float>(y0f);
         const int x0 = ((x0f % w) + w) % w, x1 = (x0 + 1) % w;
-        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, h - 1);
-        const float ay = fy - static_cast<float>(y0);
+        const int y0 = ((y0f % h) + h) % h, y1 = (y0 + 1) % h;
         for (int k = 0; k < 4; ++k) {
           const float top = texel(x0, y1, k) * (1 - ax) + texel(x1, y1, k) * ax;
           const float bottom = texel(x0, y0, k) * (1 - ax) + texel(x1, y0, k) * ax;

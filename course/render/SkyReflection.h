@@ -12,7 +12,7 @@ namespace courserender {
 constexpr float kSkyDomeHeight = 1.2f;
 
 // The dome's texture coordinates (as emitSkyDome's full sphere gives them: s once round from
-// +z towards +x, t from the bottom pole at 0 to the top at 1) of the point the dome shows in
+// +z towards +x, t as skyDomeT gives it for the latitude) of the point the dome shows in
 // direction d from its centre, d in the dome's own frame (before its turn and its scale).
 void skyDomeTexel(const float d[3], float& s, float& t);
 
@@ -22,7 +22,7 @@ void skyDomeTexel(const float d[3], float& s, float& t);
 void cubeTexelDirection(int face, int i, int j, int n, float d[3]);
 
 // Six faces of n × n RGBA texels, each texel the sky texture (w × h RGBA, row 0 at t = 0, s
-// wrapping round) sampled bilinearly at the dome point its direction shows.
+// and t wrapping round) sampled bilinearly at the dome point its direction shows.
 std::vector<uint8_t> skyCubeFaces(const uint8_t* sky, int w, int h, int n);
 
 // Where the mirrored dome lies: mirrored about y = 0, centred at `centre` (y 0), `radius`

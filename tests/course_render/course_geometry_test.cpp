@@ -500,7 +500,7 @@ TEST(SkyDome, PartialDomeAndFullSphereBands) {
     size_t bands;
     float firstT, lastT;
   };
-  for (const Case& k : {Case{false, 19, (0.28125f - 0.3f) / 0.5f, -0.1f}, Case{true, 32, 1.0f / 32, 0.0f}}) {
+  for (const Case& k : {Case{false, 19, (0.28125f - 0.3f) / 0.5f, -0.1f}, Case{true, 32, -0.1f, -0.1f}}) {
     VertexList out;
     emitSkyDome(k.full, out);
     ASSERT_EQ(out.batchStarts.size(), k.bands);
@@ -517,6 +517,22 @@ TEST(SkyDome, PartialDomeAndFullSphereBands) {
   float maxT = -1;
   for (const RenderVertex& v : dome.vertices) maxT = std::max(maxT, v.t0);
   EXPECT_NEAR(maxT, 1.0875f, 1e-5);
+  // The full sphere shows the partial dome's rows where the partial dome reaches (the sky looks
+  // the same on every pass) and keeps its end rows towards the poles.
+  VertexList sphere;
+  emitSkyDome(true, sphere);
+  int matched = 0;
+  for (const RenderVertex& v : sphere.vertices) {
+    EXPECT_GE(v.t0, -0.1f - 1e-5f);
+    EXPECT_LE(v.t0, 1.0875f + 1e-5f);
+    for (const RenderVertex& w : dome.vertices)
+      if (std::fabs(w.y - v.y) < 1e-6f) {
+        EXPECT_NEAR(w.t0, v.t0, 1e-5f) << v.y;
+        ++matched;
+        break;
+      }
+  }
+  EXPECT_GT(matched, 1000);
   EXPECT_EQ(skyOffsetX(800), -133);
   EXPECT_EQ(skyOffsetX(2400), -400);
 }
@@ -696,32 +712,44 @@ TEST(TreeBatches, MirroredTreesAreLeftOutWhereTheyCannotReachTheWater) {
   EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[0].x, 0 - c.lowTree1pp->vert1[0].x * 2);
 }
 
-// A tree the camera stands in fades out instead of covering the screen: a crown reaching 2 units
-// from its trunk fades from 8 units away to nothing at 2.
-TEST(TreeBatches, TreesTheCameraStandsCloseToFadeAndAreDrawnApart) {
-  EXPECT_FLOAT_EQ(nearTreeFade(1, 2), 0);
-  EXPECT_FLOAT_EQ(nearTreeFade(2, 2), 0);
-  EXPECT_FLOAT_EQ(nearTreeFade(5, 2), 0.5f);
-  EXPECT_FLOAT_EQ(nearTreeFade(8, 2), 1);
-  EXPECT_FLOAT_EQ(nearTreeFade(300, 2), 1);
+// A tree the camera stands in or next to is left out instead of covering the screen; the others
+// are drawn whole. A crown reaching 2 units from its trunk is left out while the eye is nearer
+// than 5 units to the trunk.
+TEST(TreeBatches, TreesTheCameraStandsCloseToAreLeftOut) {
+  EXPECT_TRUE(nearTreeHidden(1, 2));
+  EXPECT_TRUE(nearTreeHidden(4.9f, 2));
+  EXPECT_FALSE(nearTreeHidden(5.1f, 2));
+  EXPECT_FALSE(nearTreeHidden(300, 2));
 
   TreeCourse tc;
   level& c = tc.c;
   const TreeCamera cam = frontCamera();  // the eye at the origin
-  const struct {
-    float z;
-    bool solid, fading;
-  } cases[] = {{-1, false, false}, {-5, false, true}, {-20, true, false}};
-  for (size_t i = 0; i < 3; ++i) tc.add(c.trees, c.treeCount, 0, -5, true, true);
-  for (size_t i = 0; i < 3; ++i) c.trees[i].z = cases[i].z;
+  for (float z : {-1.0f, -4.0f, -20.0f, -6.0f}) {
+    tc.add(c.trees, c.treeCount, 0, -5, true, true);
+    c.trees.back().z = z;
+  }
   batchCourseTrees(c, &cam);
-  ASSERT_EQ(c.lowTree1pp->instance, 0);  // the far tree alone
-  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[0].z, -20 - c.lowTree1pp->vert1[0].z * 2);
-  EXPECT_EQ(batchFadingTrees(c, cam), 1);
-  ASSERT_EQ(c.lowTree1pp->instance, 0);
-  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[0].z, -5 - c.lowTree1pp->vert1[0].z * 2);
-  EXPECT_GT(c.lowTree1pp->batchColor[0].w, 0.3f);  // part of the way out
-  EXPECT_LT(c.lowTree1pp->batchColor[0].w, 0.7f);
+  ASSERT_EQ(c.lowTree1pp->instance, 1);  // the trees 6 and 20 units away, nearest first
+  EXPECT_FLOAT_EQ(c.lowTree1pp->batchVert1[0].z, -6 - c.lowTree1pp->vert1[0].z * 2);
+  for (const VECTOR4& colour : {c.lowTree1pp->batchColor[0], c.lowTree1pp->batchColor[1]})
+    EXPECT_FLOAT_EQ(colour.w, 1) << "drawn opaque";
+  // Without a camera every tree in view is batched.
+  batchCourseTrees(c);
+  EXPECT_EQ(c.lowTree1pp->instance, 3);
+
+  // Watching a ball 30 units ahead, a tree across the way to it near the eye is left out too;
+  // one beside the way, or beyond the ball, stays.
+  TreeCourse watched;
+  level& w = watched.c;
+  for (auto [x, z] : {std::pair{0.5f, -8.0f}, std::pair{6.0f, -8.0f}, std::pair{0.0f, -40.0f}}) {
+    watched.add(w.trees, w.treeCount, x, -5, true, true);
+    w.trees.back().z = z;
+  }
+  const float ball[2] = {0, -30};
+  batchCourseTrees(w, &cam, nullptr, ball);
+  ASSERT_EQ(w.lowTree1pp->instance, 1);
+  EXPECT_FLOAT_EQ(w.lowTree1pp->batchVert1[0].x, 6 - w.lowTree1pp->vert1[0].x * 2);
+  EXPECT_FLOAT_EQ(w.lowTree1pp->batchVert1[static_cast<size_t>(w.lowTree1pp->numVertice)].z, -40 - w.lowTree1pp->vert1[0].z * 2);
 }
 
 // Three picture planes crossed at the trunk, 60° apart (plane k runs along (cos 60k°, sin 60k°)

@@ -163,10 +163,23 @@ TEST_F(PassesGl, KeptWaterArraysDrawWhatTheCellWalkDraws) {
     glEnable(GL_TEXTURE_CUBE_MAP);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // The reflection map tinted with the sheen's colour.
+    float sheen[4];
+    waterSheen(course_, view_, sheen);
+    glPushAttrib(GL_TEXTURE_BIT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_CONSTANT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, sheen);
     sendQuads(walk.vertices, 0, beforeSkirts);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     sendQuads(walk.vertices, beforeSkirts, walk.vertices.size());
+    glPopAttrib();
     glColor4f(1, 1, 1, 1);
     glEnable(GL_LIGHTING);
     glDisable(GL_TEXTURE_CUBE_MAP);

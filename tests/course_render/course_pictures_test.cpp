@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -298,6 +299,204 @@ TEST_F(CoursePictures, WithReflectionsTheWaterShowsTheMirroredTreesAndSky) {
   savePng((dir / "check-water-mirrored.png").string(), mirrored, kWidth, kHeight);
   savePng((dir / "check-water-unmirrored.png").string(), unmirrored, kWidth, kHeight);
   savePng((dir / "check-water-mask.png").string(), waterMask, kWidth, kHeight);
+}
+
+// With reflections the water still reads as water and the sky above it is the sky the plain
+// pass draws, at every time of day: the water mirrors the sky and trees over its own colour
+// (it is no pale sheet: blue above red, darker than the sky, and not far brighter than the
+// plain water), and the sky keeps its clouds (the spread of its brightness stays the plain pass's).
+TEST_F(CoursePictures, WithReflectionsTheWaterKeepsItsColourAndTheSkyItsClouds) {
+  view_.loadSlotTextures();
+  const auto waterCam = waterCamera(), teeCam = teeCamera();
+  setMode(kModes[1]);
+  const auto waterMask = mask(waterCam, {kSlotWater}, {kSlotTree1, kSlotTree3, kSlotBush1, kSlotTree4, kSlotTree5, kSlotTree6});
+  const auto inWater = region(waterMask, 0);
+  struct Mean {
+    double rgb[3] = {0, 0, 0};
+    double spread = 0;  // the standard deviation of the brightness
+  };
+  auto measure = [](const std::vector<unsigned char>& px, const std::vector<bool>& in) {
+    Mean m;
+    double n = 0, sum = 0, sum2 = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+      if (!in[i]) continue;
+      for (int k = 0; k < 3; ++k) m.rgb[k] += px[3 * i + k];
+      const double b = (px[3 * i] + px[3 * i + 1] + px[3 * i + 2]) / 3.0;
+      sum += b, sum2 += b * b, n += 1;
+    }
+    if (n > 0) {
+      for (double& c : m.rgb) c /= n;
+      m.spread = std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+    }
+    return m;
+  };
+  // The sky: the top sixth of the tee's picture.
+  std::vector<bool> inSky(static_cast<size_t>(kWidth) * kHeight, false);
+  for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight / 6; ++i) inSky[i] = true;
+  int waterPixels = 0;
+  for (bool b : inWater) waterPixels += b;
+  ASSERT_GT(waterPixels, 5000) << "the camera does not see the water";
+  const std::filesystem::path dir = pictureDir();
+  for (int tod = 0; tod < 3; ++tod) {
+    view_.tod = tod;
+    view_.initGl();
+    view_.loadSlotTextures();
+    Mean water[2], sky[2];
+    for (int reflect = 0; reflect < 2; ++reflect) {
+      setMode(kModes[1 + reflect]);
+      draw(waterCam);  // the first frame after a reset has no mirrored sky yet
+      const auto px = draw(waterCam);
+      water[reflect] = measure(px, inWater);
+      draw(teeCam);
+      sky[reflect] = measure(draw(teeCam), inSky);
+      savePng((dir / ("check-water-" + std::string(kTimeNames[tod]) + (reflect ? "-reflect" : "-plain") + ".png")).string(),
+              px, kWidth, kHeight);
+    }
+    const std::string what = kTimeNames[tod];
+    std::printf("%s: water (%.0f, %.0f, %.0f) plain, (%.0f, %.0f, %.0f) with reflections; sky spread %.1f, %.1f\n",
+                what.c_str(), water[0].rgb[0], water[0].rgb[1], water[0].rgb[2], water[1].rgb[0], water[1].rgb[1],
+                water[1].rgb[2], sky[0].spread, sky[1].spread);
+    const double* w = water[1].rgb;
+    // Blue above red (by day clearly; an evening's orange sky mirrored in it warms it).
+    EXPECT_GT(w[2], w[0] + (tod == 0 ? 10 : 0)) << what << ": the reflecting water is not blue";
+    // Not a sheet as pale as the sky it mirrors, nor far brighter than the water's own colour.
+    const double plain = water[0].rgb[0] + water[0].rgb[1] + water[0].rgb[2];
+    EXPECT_LT(w[0] + w[1] + w[2], 0.8 * (sky[1].rgb[0] + sky[1].rgb[1] + sky[1].rgb[2])) << what << ": the water is as pale as the sky";
+    EXPECT_LT(w[0] + w[1] + w[2], 2.2 * plain + 60) << what << ": the reflecting water is a pale sheet";
+    EXPECT_NEAR(sky[1].spread, sky[0].spread, 0.2 * sky[0].spread + 1) << what << ": the sky's clouds differ";
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sky[1].rgb[k], sky[0].rgb[k], 8) << what << ": the sky's colour differs";
+  }
+}
+
+// A tree the eye stands next to is drawn as a tree (opaque where its leaves are) or not at all:
+// never as a see-through wash over the picture. Translucent pixels are the ones where the
+// trees cover the course (the picture differs from the one without trees) and yet the course
+// shows through them (the picture differs when everything but the trees is drawn black instead
+// of white).
+TEST_F(CoursePictures, ATreeNextToTheEyeLeavesNoSeeThroughWash) {
+  view_.loadSlotTextures();
+  setMode(kModes[1]);  // no mirror images: those are faint on purpose
+  const int treeSlots[6] = {kSlotTree1, kSlotTree3, kSlotBush1, kSlotTree4, kSlotTree5, kSlotTree6};
+  GLuint backdrop[2] = {0, 0};
+  glGenTextures(2, backdrop);
+  for (int k = 0; k < 2; ++k) {
+    const unsigned char c = k == 0 ? 0 : 255, texel[4] = {c, c, c, 255};
+    glBindTexture(GL_TEXTURE_2D, backdrop[k]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  }
+  unsigned own[kTextureSlots];
+  std::copy(std::begin(view_.texture), std::end(view_.texture), own);
+  auto useBackdrop = [&](int k) {
+    for (int s = 0; s < kTextureSlots; ++s)
+      if (std::find(std::begin(treeSlots), std::end(treeSlots), s) == std::end(treeSlots)) view_.texture[s] = backdrop[k];
+    course_.resetListMade();
+  };
+  ASSERT_FALSE(course_.trees.empty());
+  const tagTREE tree = course_.trees[0];
+  const staticModelpp& model = *course_.lowTree1pp;
+  float reach = 0, height = 0;
+  ASSERT_FALSE(model.vertice.empty());
+  for (const VERTEXTARNWICK& p : model.vertice[0]) {
+    reach = std::max({reach, std::fabs(p.x), std::fabs(p.z)});
+    height = std::max(height, std::fabs(p.y));
+  }
+  reach *= tree.scale;
+  height *= tree.scale;
+  ASSERT_GT(reach, 1.0f);
+  const int counts[6] = {course_.treeCount, course_.treeCount2, course_.treeCount3,
+                         course_.treeCount4, course_.treeCount5, course_.treeCount6};
+  auto setTrees = [&](bool on) {
+    int* fields[6] = {&course_.treeCount, &course_.treeCount2, &course_.treeCount3,
+                      &course_.treeCount4, &course_.treeCount5, &course_.treeCount6};
+    for (int k = 0; k < 6; ++k) *fields[k] = on ? counts[k] : 0;
+  };
+  // The trunk's place in view coordinates (y up); the eye at a man's height beside it, looking
+  // past it so that the tree stands to one side of the picture.
+  const VECTOR trunk = ZvVector(-tree.x, -tree.y, -tree.z);
+  int worst = 0;
+  for (float apart : {0.5f, 0.9f, 1.05f, 1.2f, 1.4f, 1.7f, 2.0f, 2.5f, 3.0f}) {
+    const float d = apart * reach;
+    const VECTOR eye = ZvVector(trunk.x - d, trunk.y + std::min(1.7f, 0.3f * height), trunk.z);
+    const float turn = 0.6f;  // radians off the trunk
+    const VECTOR at = ZvVector(eye.x + 50 * std::cos(turn), eye.y + 2, eye.z + 50 * std::sin(turn));
+    const auto cam = cameraLookingAt(eye, at);
+    std::vector<unsigned char> px[2][2];  // [trees][backdrop]
+    for (int trees = 0; trees < 2; ++trees)
+      for (int k = 0; k < 2; ++k) {
+        setTrees(trees == 1);
+        useBackdrop(k);
+        draw(cam);
+        px[trees][k] = draw(cam);
+      }
+    setTrees(true);
+    int seeThrough = 0, covered = 0;
+    for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) {
+      const bool drawn = differ(px[1][1], px[0][1], i) > 12;
+      covered += drawn;
+      seeThrough += drawn && differ(px[1][1], px[1][0], i) > 12;
+    }
+    std::printf("eye %.2f reaches from the trunk: trees cover %d pixels, %d of them see-through\n", apart, covered, seeThrough);
+    worst = std::max(worst, seeThrough);
+    if (seeThrough > kWidth * kHeight / 50)
+      savePng((pictureDir() / ("check-near-tree-" + std::to_string(apart) + ".png")).string(), px[1][1], kWidth, kHeight);
+  }
+  std::copy(own, own + kTextureSlots, std::begin(view_.texture));
+  glDeleteTextures(2, backdrop);
+  course_.resetListMade();
+  EXPECT_LT(worst, kWidth * kHeight / 50) << "a near tree washes over the picture";
+}
+
+// A tree seen from above (the overhead fly-by) still covers a crown's area, about as much of the
+// picture as it covers seen from the side at the same distance: its upright picture planes
+// alone are edge-on slivers from there.
+TEST_F(CoursePictures, ATreeSeenFromAboveCoversACrown) {
+  view_.loadSlotTextures();
+  setMode(kModes[1]);
+  ASSERT_FALSE(course_.trees.empty());
+  // The first tree of the first kind alone.
+  const int counts[6] = {course_.treeCount, course_.treeCount2, course_.treeCount3,
+                         course_.treeCount4, course_.treeCount5, course_.treeCount6};
+  int* fields[6] = {&course_.treeCount, &course_.treeCount2, &course_.treeCount3,
+                    &course_.treeCount4, &course_.treeCount5, &course_.treeCount6};
+  const tagTREE tree = course_.trees[0];
+  const float height = 8 * tree.scale;  // about the middle of the crown
+  auto covered = [&](const courserender::PlayCamera& cam, const std::string& name) {
+    std::vector<unsigned char> px[2];
+    for (int trees = 0; trees < 2; ++trees) {
+      for (int k = 0; k < 6; ++k) *fields[k] = trees == 1 && k == 0 ? 1 : 0;
+      course_.resetListMade();
+      draw(cam);
+      px[trees] = draw(cam);
+    }
+    for (int k = 0; k < 6; ++k) *fields[k] = counts[k];
+    savePng((pictureDir() / ("check-tree-" + name + ".png")).string(), px[1], kWidth, kHeight);
+    int n = 0;
+    for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight; ++i) n += differ(px[1], px[0], i) > 12;
+    return n;
+  };
+  // A camera `down` degrees below level (90: straight down) looking at the crown's middle from
+  // kDistance away along −x (the GL's up is −y).
+  constexpr float kDistance = 60;
+  auto looking = [&](float down) {
+    const float a = down * 3.14159265f / 180;
+    courserender::PlayCamera c;
+    c.xrot = 180 + down;
+    c.yrot = 90;
+    c.cx = -(tree.x + kDistance * std::cos(a));
+    c.cy = -(tree.y - height - kDistance * std::sin(a));
+    c.cz = -tree.z;
+    return c;
+  };
+  const int side = covered(looking(0), "side");
+  const int above = covered(looking(90), "above");
+  const int slanted = covered(looking(50), "slanted");
+  std::printf("a tree covers %d pixels seen from the side, %d from above, %d at 50 degrees down\n", side, above, slanted);
+  ASSERT_GT(side, 500) << "the camera does not see the tree";
+  EXPECT_GT(above, side * 2 / 5) << "from above the tree is a few slivers";
+  EXPECT_GT(slanted, side * 2 / 5);
+  course_.resetListMade();
 }
 
 TEST_F(CoursePictures, ListsRecordedInPiecesDrawTheSamePictureAsWholeLists) {

@@ -69,10 +69,15 @@ TEST(SkyDomeTexel, DirectionsGiveTheDomesTextureCoordinates) {
     float d[3];
     float s, t;
   } const cases[] = {
-      {{0, 0, 1}, 0, 0.5f},      {{1, 0, 0}, 0.25f, 0.5f},   {{0, 0, -1}, 0.5f, 0.5f},
-      {{-1, 0, 0}, 0.75f, 0.5f}, {{0, 5, 0}, -1, 1},          {{0, -2, 0}, -1, 0},
-      // The dome is 1.2 times as high as wide: 1.2 up for 1 across is half way to the top.
-      {{0, 1.2f, 1}, 0, 0.75f},  {{3, -3.6f, 0}, 0.25f, 0.25f},
+      // Round the horizon: the partial dome's row there.
+      {{0, 0, 1}, 0, 0.4f},      {{1, 0, 0}, 0.25f, 0.4f},    {{0, 0, -1}, 0.5f, 0.4f},
+      {{-1, 0, 0}, 0.75f, 0.4f},
+      // Past the partial dome's ends the poles keep its first and last rows.
+      {{0, 5, 0}, -1, 1.0875f},  {{0, -2, 0}, -1, -0.1f},
+      // The dome is 1.2 times as high as wide: 1.2 up for 1 across is half way to the top (a
+      // quarter of the way from the bottom is the partial dome's lowest row; 30 degrees down is a
+      // third of the texture below the horizon's row).
+      {{0, 1.2f, 1}, 0, 0.9f},   {{3, -3.6f, 0}, 0.25f, -0.1f}, {{0, -0.6f, 0.8660254f}, 0, 0.4f - 1.0f / 3},
   };
   for (const Case& k : cases) {
     float s = -1, t = -1;
@@ -207,9 +212,11 @@ TEST(SkyCubeFaces, TheTexelTheGlPicksForADirectionHoldsTheSkyThere) {
       const float d[3] = {static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2])};
       float s, t;
       skyDomeTexel(d, s, t);
-      if (std::fabs(t - 0.6f) < 0.03f) continue;  // the alpha's step
+      // The texture repeats: t past 0 or 1 shows the rows from the other end.
+      const float row = t - std::floor(t);
+      if (std::fabs(row - 0.6f) < 0.03f || row < 0.03f || row > 0.97f) continue;  // the alpha's step, the seam
       uint8_t want[4];
-      pattern(s, t, want);
+      pattern(s, row, want);
       for (int k = 0; k < 4; ++k)
         ASSERT_NEAR(got[k], want[k], 12) << "face " << face << " texel " << i << "," << j << " channel " << k;
       ++checked;
