@@ -125,6 +125,21 @@ def burst(host, port, concurrent):
     print("burst: %d concurrent requests, %d answered" % (concurrent, answered))
 
 
+def board_fetch_time(host, port, source=None):
+    """Seconds one fresh connection takes to fetch a board, or infinity when it fails."""
+    start = time.perf_counter()
+    conn = http.client.HTTPConnection(host, port, timeout=10,
+                                      source_address=(source, 0) if source else None)
+    try:
+        conn.request("GET", "/Tarnwick2/Highscores7.txt")
+        conn.getresponse().read()
+        return time.perf_counter() - start
+    except (http.client.HTTPException, OSError):
+        return float("inf")
+    finally:
+        conn.close()
+
+
 def hostile(host, port, slow, idle, samples):
     idle_sockets = [connect(host, port) for _ in range(idle)]
     stop = threading.Event()
@@ -164,15 +179,7 @@ def hostile(host, port, slow, idle, samples):
     time.sleep(2.0)
     latencies = []
     for _ in range(samples):
-        start = time.perf_counter()
-        conn = http.client.HTTPConnection(host, port, timeout=10)
-        try:
-            conn.request("GET", "/Tarnwick2/Highscores7.txt")
-            conn.getresponse().read()
-            latencies.append(time.perf_counter() - start)
-        except (http.client.HTTPException, OSError):
-            latencies.append(float("inf"))
-        conn.close()
+        latencies.append(board_fetch_time(host, port))
         time.sleep(0.1)
     stop.set()
     thread.join()
@@ -269,15 +276,7 @@ def slowbody(host, port, count, attackers, normal_source, duration, part="body")
     thread.start()
     latencies = []
     while time.perf_counter() - started < duration - 0.5:
-        start = time.perf_counter()
-        conn = http.client.HTTPConnection(host, port, timeout=10, source_address=(normal_source, 0))
-        try:
-            conn.request("GET", "/Tarnwick2/Highscores7.txt")
-            conn.getresponse().read()
-            latencies.append(time.perf_counter() - start)
-        except (http.client.HTTPException, OSError):
-            latencies.append(float("inf"))
-        conn.close()
+        latencies.append(board_fetch_time(host, port, normal_source))
         time.sleep(0.05)
     stop.set()
     thread.join()
