@@ -160,9 +160,10 @@ bool treeCopyVisible(const staticModelpp& model, float x, float y, float z, floa
 namespace {
 
 // The eye of a camera in world coordinates: −Rᵀ·t of its modelview.
-void eyeOf(const TreeCamera& cam, float& x, float& z) {
+void eyeOf(const TreeCamera& cam, float& x, float& y, float& z) {
   const float* m = cam.modelview;
   x = -(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]);
+  y = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
   z = -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]);
 }
 
@@ -177,10 +178,8 @@ float reachOf(const ModelBox& b, float s) {
 // distance is taken along the ground, and above or below the copy's height as far as the eye is.
 bool hiddenFor(const tagTREE& t, const ModelBox& box, const TreeCamera* camera) {
   if (!camera) return false;
-  float ex = 0, ez = 0;
-  eyeOf(*camera, ex, ez);
-  const float* m = camera->modelview;
-  const float ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+  float ex = 0, ey = 0, ez = 0;
+  eyeOf(*camera, ex, ey, ez);
   const float lo = t.y + t.scale * box.lo[1], hi = t.y + t.scale * box.hi[1];
   const float beyond = ey < std::min(lo, hi) ? std::min(lo, hi) - ey : ey > std::max(lo, hi) ? ey - std::max(lo, hi) : 0.0f;
   return nearTreeHidden(std::hypot(std::hypot(t.x - ex, t.z - ez), beyond), reachOf(box, t.scale));
@@ -371,9 +370,8 @@ staticModelpp* farFormFor(FarTreeForms* far, int kind, const TreeCamera* camera,
   TreePlanes& planes = far->kinds[kind];
   const float* m = camera->modelview;
   // Seen from above, a single upright plane is a sliver.
-  float ex = 0, ez = 0;
-  eyeOf(*camera, ex, ez);
-  const float ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+  float ex = 0, ey = 0, ez = 0;
+  eyeOf(*camera, ex, ey, ez);
   if (treeTooSteepForPlane(y - ey, std::hypot(x - ex, z - ez))) return nullptr;
   // The copy's height on the screen: its model's height over its depth in front of the eye.
   const float depth = -(m[2] * x + m[6] * y + m[10] * z + m[14]);
@@ -404,9 +402,7 @@ void batchCourseTrees(level& course, const TreeCamera* camera, FarTreeForms* far
   float ex = 0, ez = 0, ey = 0;
   if (camera) {
     clipMatrix(*camera, clip);
-    eyeOf(*camera, ex, ez);
-    const float* m = camera->modelview;
-    ey = -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]);
+    eyeOf(*camera, ex, ey, ez);
   }
   // With a camera each kind's trees go nearest first: the depth test then spares the texturing
   // of what nearer trees hide (the solid trees neither blend nor write depth where they are cut
