@@ -1,9 +1,15 @@
 #include "tools/scoreserver/score_store.h"
 
 #include <sqlite3.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <cstdio>
 #include <cerrno>
 #include <vector>
@@ -64,15 +70,65 @@ std::time_t monthStart(std::time_t when, int back) {
 constexpr std::string_view kUnknownCode = "unknown code", kCodeExpired = "code expired",
                            kCodeForAnotherRound = "code issued for another round", kCodeUsed = "code already used";
 
-// Whether a code point makes a name look blank, invisible, like another name, or reversed.
-bool hiddenOrControl(std::uint32_t point) {
-  return point <= 0x20 || (point >= 0x7f && point <= 0xa0) ||  // C0, blank, DEL, C1, no-break space
-         point == 0xad || point == 0x34f || point == 0x61c || point == 0x115f || point == 0x1160 ||
-         point == 0x1680 || point == 0x180e || (point >= 0x2000 && point <= 0x200f) ||  // spaces, zero-width, marks
-         (point >= 0x2028 && point <= 0x202f) ||  // line/paragraph separators, embeddings, overrides
-         (point >= 0x205f && point <= 0x206f) ||  // word joiner, invisible operators, isolates
-         point == 0x3000 || point == 0x3164 || point == 0xfeff || point == 0xffa0 ||
-         (point >= 0xfff0 && point <= 0xfffb) || (point >= 0xe0000 && point <= 0xe0fff);
+constexpr size_t kMaxNameBytes = 32;
+
+// Symbols drawn as nothing that no Unicode property tells apart from visible ones.
+bool drawnAsNothing(UChar32 point) {
+  return point == 0x2800 ||  // braille pattern blank
+         point == 0xfffc ||  // object replacement character
+         point == 0x1d159;   // musical symbol null notehead
+}
+
+// A code point no name holds anywhere: controls, private use, unassigned, surrogates, blanks and
+// other separators, noncharacters, and symbols drawn as nothing.
+bool neverInName(UChar32 point) {
+  constexpr std::uint32_t kRefused = U_GC_CC_MASK | U_GC_CO_MASK | U_GC_CN_MASK | U_GC_CS_MASK | U_GC_Z_MASK;
+  return (U_MASK(u_charType(point)) & kRefused) != 0 || u_hasBinaryProperty(point, UCHAR_NONCHARACTER_CODE_POINT) ||
+         drawnAsNothing(point);
+}
+
+// A code point with no visible form of its own: format characters and default-ignorable code
+// points (zero-width characters, joiners, direction marks, variation selectors, fillers, tags).
+bool invisible(UChar32 point) {
+  return u_charType(point) == U_FORMAT_CHAR || u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+// A whole emoji (a single one, or a sequence: keycap, flag, skin tone, joined family, ...) as
+// Unicode recommends it for general interchange.
+bool wholeEmoji(const icu::UnicodeString& text) {
+  return u_stringHasBinaryProperty(text.getBuffer(), text.length(), UCHAR_RGI_EMOJI);
+}
+
+// One character as the player sees it (a grapheme cluster: a letter with its marks, a syllable,
+// an emoji sequence) of a composed name: what the name keeps of it, or nullopt when it makes the
+// name refused.
+std::optional<icu::UnicodeString> nameCharacter(const icu::UnicodeString& cluster) {
+  if ((U_MASK(u_charType(cluster.char32At(0))) & U_GC_M_MASK) != 0) return std::nullopt;  // nothing to combine with
+  bool hidden = false;
+  for (int32_t i = 0; i < cluster.length(); i = cluster.moveIndex32(i, 1)) {
+    const UChar32 point = cluster.char32At(i);
+    if (neverInName(point)) return std::nullopt;
+    hidden = hidden || invisible(point);
+  }
+  // Joiners, variation selectors and tags only inside an emoji: "Jo" with U+FE0F looks like "Jo".
+  if (!hidden || wholeEmoji(cluster)) return cluster;
+  // An emoji that is drawn as one anyway may come with a variation selector it does not need
+  // (U+26F3 U+FE0F): the same name as the emoji alone.
+  icu::UnicodeString bare(cluster);
+  bare.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0xfe0f)), icu::UnicodeString());
+  if (bare.length() < cluster.length() && wholeEmoji(bare)) return bare;
+  return std::nullopt;
+}
+
+// Each thread's own iterator over the characters of a text (ICU's iterators are not shared).
+icu::BreakIterator* characterBreaks() {
+  thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) made.reset();
+    return made;
+  }();
+  return breaks.get();
 }
 
 // The code points of valid UTF-8, in order; false when a byte sequence is not valid UTF-8.
@@ -131,10 +187,32 @@ bool validUtf8(std::string_view text) {
   return eachCodePoint(text, [](std::uint32_t) { return true; });
 }
 
-bool validName(std::string_view name) {
-  if (name.empty() || name.size() > 32 || name.front() == '/') return false;
-  return eachCodePoint(name, [](std::uint32_t point) { return !hiddenOrControl(point); });
+std::optional<std::string> normalisedName(std::string_view name) {
+  // A decomposed name is longer than its composed form, though never eight times.
+  if (name.empty() || name.size() > 8 * kMaxNameBytes || !validUtf8(name)) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  icu::BreakIterator* breaks = characterBreaks();
+  if (U_FAILURE(status) || breaks == nullptr) return std::nullopt;
+  const icu::UnicodeString composed =
+      nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))),
+                     status);
+  if (U_FAILURE(status)) return std::nullopt;
+  icu::UnicodeString kept;
+  breaks->setText(composed);
+  for (int32_t start = breaks->first(), end = breaks->next(); end != icu::BreakIterator::DONE;
+       start = end, end = breaks->next()) {
+    const auto character = nameCharacter(icu::UnicodeString(composed, start, end - start));
+    if (!character) return std::nullopt;
+    kept += *character;
+  }
+  std::string text;
+  kept.toUTF8String(text);
+  if (text.empty() || text.size() > kMaxNameBytes || text.front() == '/') return std::nullopt;
+  return text;
 }
+
+bool validName(std::string_view name) { return normalisedName(name).has_value(); }
 
 bool validCourse(int course) { return course >= 0 && course <= 99 && course != 98; }
 

@@ -24,10 +24,18 @@ bool systemRandom(unsigned char* bytes, size_t size);
 
 // Checks on what players send.
 bool validUtf8(std::string_view text);
-// 1-32 bytes of UTF-8, not "/...", without blanks, control characters (C0, DEL, C1) or the invisible
-// and direction-changing characters that make look-alike or reversed names (no-break and other
-// spaces, zero-width characters, direction marks, embeddings, overrides and isolates, BOM).
-bool validName(std::string_view name);
+// A player's name as the boards and tournaments keep it: the name in Unicode's composed form
+// (NFC), so that a name typed with precomposed or with combining accents is one name; nullopt
+// when the name is refused. A name is valid UTF-8, 1-32 bytes once composed, not "/...", and
+// holds nothing that makes it look blank, like another name, or reversed: no control,
+// format, private-use, unassigned, noncharacter or surrogate code point, no blank or other
+// separator, no default-ignorable code point (zero-width characters, direction marks, variation
+// selectors, fillers, tags), no character drawn as nothing (U+2800, U+FFFC, U+1D159), and no
+// combining mark with nothing before it to combine with. A zero-width joiner, variation selector
+// or tag is taken only inside an emoji sequence (a family, a flag, a keycap); an emoji followed by a
+// variation selector it does not need is kept without it.
+std::optional<std::string> normalisedName(std::string_view name);
+bool validName(std::string_view name);  // normalisedName(name) is not nullopt
 bool validCourse(int course);              // 0-99 except 98 (a course at random has no board)
 std::optional<int> wholeNumber(std::string_view text, int low, int high);
 // Decimal digits only; nullopt when the value does not fit in 64 bits.
