@@ -115,7 +115,8 @@ TEST(ScoreNames, ComposedAndDecomposedAreOnePlayer) {
   const std::string composed = "Ren\u00e9", decomposed = "Rene\u0301";
   Store s("score-names-one-player");
 
-  const auto coded = answer(s.store, "/Tarnwick2/hashexample.php", {{"name", decomposed}, {"score", "70"}, {"course", "5"}});
+  const auto coded =
+      answer(s.store, "/Tarnwick2/hashexample.php", {{"name", decomposed}, {"score", "70"}, {"course", "5"}});
   ASSERT_EQ(coded.status, 200) << coded.body;
   const std::string code = coded.body.substr(0, coded.body.find('\n'));
   const auto sent = answer(s.store, "/Tarnwick2/newhighscore2.php",
