@@ -315,16 +315,16 @@ TEST(ScoreServerHttp, BoardsAreAnsweredWhileAnotherProgramHoldsTheDatabase) {
   EXPECT_TRUE(client->get(s.base + "/Tarnwick2/hashexample.php?name=Al&score=71&course=5").ok());
 }
 
-// Connections from two addresses that each send a hundred board requests in one go and never read
+// Connections from two addresses that each send 300 board requests in one go and never read
 // do not cut a normal client off: its connection is not taken for idle while its request waits
 // behind the flood, and each flooding connection gets its turn, not the loop.
 TEST(ScoreServerHttp, APipelinedFloodCutsNoNormalClientOff) {
   scoreserver::ServerLimits limits;
   limits.requestDeadline = 1500ms;
-  limits.idle = 400ms;
+  limits.idle = 200ms;
   Served s("server-http-flood", limits);
   std::string burst;
-  for (int i = 0; i < 100; ++i) burst += "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (int i = 0; i < 300; ++i) burst += "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\n\r\n";
   std::atomic<bool> flooding{true};
   std::thread flood([&] {
     std::deque<int> open;
@@ -334,7 +334,7 @@ TEST(ScoreServerHttp, APipelinedFloodCutsNoNormalClientOff) {
       fcntl(fd, F_SETFL, O_NONBLOCK);
       send(fd, burst.data(), burst.size(), MSG_NOSIGNAL);
       open.push_back(fd);
-      if (open.size() > 300) {
+      if (open.size() > 500) {
         close(open.front());
         open.pop_front();
       }
@@ -368,21 +368,23 @@ TEST(ScoreServerHttp, APipelinedFloodCutsNoNormalClientOff) {
 // the server's end is gone from the kernel at once, not kept with its unsent answers.
 TEST(ScoreServerHttp, AClientThatNeverReadsLeavesNothingQueuedOnceClosed) {
   Served s("server-http-unread", quickLimits());
+  for (int i = 0; i < 20; ++i) {  // a full board: a long answer
+    const std::string name = "Player_" + std::to_string(i);
+    const auto code = s.store.issueCode(name, 60 + i, 5);
+    ASSERT_TRUE(code);
+    scoreserver::RoundRecord round;
+    round.name = name, round.score = 60 + i, round.course = 5, round.code = *code, round.version = "1.0";
+    ASSERT_EQ(s.store.recordRound(round), "");
+  }
   const int fd = connectFrom("127.0.0.1", s.port, 4096);
   ASSERT_GE(fd, 0);
-  fcntl(fd, F_SETFL, O_NONBLOCK);
-  const std::string request = "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  // Requests the server reads whole at once, whose answers it cannot send: they back up, unread.
   std::string many;
-  for (int i = 0; i < 200; ++i) many += request;
-  // Until the server stops taking requests: its answers back up, unread.
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < 3000ms) {
-    if (send(fd, many.data(), many.size(), MSG_NOSIGNAL) < 0) {
-      if (errno != EAGAIN) break;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
+  for (int i = 0; i < 300; ++i) many += "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(send(fd, many.data(), many.size(), MSG_NOSIGNAL), static_cast<ssize_t>(many.size()));
+  std::this_thread::sleep_for(200ms);
   const int client = localPort(fd);
+  EXPECT_GT(serverSideQueue(s.port, client), 0) << "the answers did not back up";
   long queued = -1;
   const auto end = std::chrono::steady_clock::now() + 4000ms;
   while (std::chrono::steady_clock::now() < end && (queued = serverSideQueue(s.port, client)) >= 0)
