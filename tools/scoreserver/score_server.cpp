@@ -325,6 +325,9 @@ using Steady = std::chrono::steady_clock;
 // hundreds in one go cannot keep an event loop to itself.
 constexpr int kRequestsPerTurn = 8;
 
+// Connections given up for newcomers that may still hold their descriptors, beyond the limit.
+constexpr size_t kClosingRoom = 16;
+
 long long nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
 }
@@ -458,8 +461,9 @@ thread_local LoopState* loopState = nullptr;
 
 unsigned connectionRoom(unsigned long long limit, unsigned long long openNow, unsigned threads) {
   // The database's files for the writer and each loop's reader, the epoll, eventfd and listening
-  // sockets, and some to spare (log files, a descriptor the library opens now and then).
-  const unsigned long long reserve = openNow + 3ULL * (threads + 1) + 32;
+  // sockets, connections given up and not yet closed, and some to spare (log files, a descriptor
+  // the library opens now and then).
+  const unsigned long long reserve = openNow + 3ULL * (threads + 1) + kClosingRoom + 32;
   if (limit <= reserve) return 1;
   const unsigned long long room = limit - reserve;
   return room > 1'000'000'000ULL ? 1'000'000'000U : static_cast<unsigned>(room);
@@ -691,7 +695,9 @@ void ScoreServer::acceptAll() {
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
-      if (full() && longestWaiting() == nullptr) {  // newcomers wait in the backlog
+      // Newcomers wait in the backlog at the limit, and while too many given-up connections are
+      // still to be closed by their loops (each holds a descriptor until then).
+      if ((full() && longestWaiting() == nullptr) || open_.size() >= limits_.maxConnections + kClosingRoom) {
         listening_ = false;
         return;
       }
