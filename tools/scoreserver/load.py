@@ -309,6 +309,25 @@ def tcp_memory_mb():
     return float("nan")
 
 
+def server_side(port):
+    """The kernel's sockets on the server's end of connections to `port` (listening excluded), and
+    the bytes they still hold to send."""
+    count = queued = 0
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    fields = line.split()
+                    local, remote, tx = fields[1], fields[2], fields[4].split(":")[0]
+                    if int(local.split(":")[1], 16) == port and int(remote.split(":")[1], 16) != 0:
+                        count += 1
+                        queued += int(tx, 16)
+        except OSError:
+            pass
+    return count, queued
+
+
 class KeptAlive:
     """One kept-alive connection fetching boards, as the game does; a failure is counted, and the
     next fetch opens a fresh connection."""
@@ -405,12 +424,15 @@ def pipeline(host, port, count, requests, attackers, normal_source, duration):
     normal.report(" from %s, one every 50 ms on a kept-alive connection" % normal_source)
     time.sleep(8)  # past the request deadline: the server has closed every non-reader by now
     held = tcp_memory_mb()
+    left, queued = server_side(port)
     for s, _ in list(conns.values()):
         s.close()
     time.sleep(1)
     print("  kernel TCP memory: %.1f MB before, %.1f MB during the flood, %.1f MB with the %d non-readers still"
           " connected 8 s later, %.1f MB after they closed"
           % (before, during, held, len(conns), tcp_memory_mb()))
+    print("  the server's ends 8 s later: %d sockets holding %.1f MB unsent (the rest is the non-readers' own"
+          " unread data)" % (left, queued / 1e6))
 
 
 def busydb(host, port, db, hold):

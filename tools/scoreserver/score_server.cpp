@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <dirent.h>
+#include <poll.h>
 #include <linux/sockios.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -325,6 +326,9 @@ using Steady = std::chrono::steady_clock;
 // hundreds in one go cannot keep an event loop to itself.
 constexpr int kRequestsPerTurn = 8;
 
+// Turns of connections with requests left over that a loop takes after each wait for events.
+constexpr int kTurnsPerWake = 16;
+
 // Connections given up for newcomers that may still hold their descriptors, beyond the limit.
 constexpr size_t kClosingRoom = 16;
 
@@ -451,6 +455,7 @@ char listenMark, wakeMark;
 // lately, good while the database is unchanged (and for a second at most, as "this month" moves).
 struct LoopState {
   ScoreStore* reader = nullptr;
+  bool versionChecked = false;  // in this turn: a connection's answers see what it wrote before
   std::int64_t version = -1;
   long long since = 0;
   std::unordered_map<std::string, Answer> answers;
@@ -567,6 +572,7 @@ void ScoreServer::stop() {
   writeWake_.notify_all();
   if (writer_.joinable()) writer_.join();
   writes_.clear();
+  turns_.clear();
   std::set<Connection*> left;
   {
     std::lock_guard lock(mutex_);
@@ -605,7 +611,12 @@ void ScoreServer::serve(unsigned index) {
   loopState = &state;
   epoll_event events[64];
   for (;;) {
-    const int n = epoll_wait(epoll_, events, 64, -1);
+    bool turnsWaiting = false;
+    {
+      std::lock_guard lock(turnsLock_);
+      turnsWaiting = !turns_.empty();
+    }
+    const int n = epoll_wait(epoll_, events, 64, turnsWaiting ? 0 : -1);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("event loop: epoll_wait failed: " + errorText(errno));
@@ -625,6 +636,17 @@ void ScoreServer::serve(unsigned index) {
       }
     }
     if (stop) break;
+    // Then a few turns of connections with requests left over (a pipeline served a turn at a time).
+    for (int k = 0; k < kTurnsPerWake; ++k) {
+      Connection* c = nullptr;
+      {
+        std::lock_guard lock(turnsLock_);
+        if (turns_.empty()) break;
+        c = turns_.front();
+        turns_.pop_front();
+      }
+      if (!process(c)) close(c);
+    }
   }
   loopState = nullptr;
 }
@@ -841,17 +863,20 @@ Answer ScoreServer::readAnswer(const std::string& target, const std::string& pat
                                const std::multimap<std::string, std::string>& query) {
   LoopState* state = loopState;
   if (state == nullptr || state->reader == nullptr) return answer(store_, path, query);
-  const std::int64_t version = state->reader->dataVersion();
-  const long long now = nowNs();
-  if (version < 0 || version != state->version || now - state->since > 1'000'000'000LL ||
-      state->answers.size() >= 1024) {
-    state->answers.clear();
-    state->version = version;
-    state->since = now;
+  if (!state->versionChecked) {
+    const std::int64_t version = state->reader->dataVersion();
+    const long long now = nowNs();
+    if (version < 0 || version != state->version || now - state->since > 1'000'000'000LL ||
+        state->answers.size() >= 1024) {
+      state->answers.clear();
+      state->version = version;
+      state->since = now;
+    }
+    state->versionChecked = true;
   }
   if (const auto kept = state->answers.find(target); kept != state->answers.end()) return kept->second;
   Answer a = answer(*state->reader, path, query);
-  if (version >= 0) state->answers.emplace(target, a);
+  if (state->version >= 0) state->answers.emplace(target, a);
   return a;
 }
 
@@ -859,6 +884,7 @@ Answer ScoreServer::readAnswer(const std::string& target, const std::string& pat
 // when the connection is to be closed now; true when it waits again (in epoll, or for the script
 // thread).
 bool ScoreServer::process(Connection* c) {
+  if (loopState != nullptr) loopState->versionChecked = false;
   int answered = 0;
   for (;;) {
     if (c->sent < c->out.size()) {
@@ -885,9 +911,14 @@ bool ScoreServer::process(Connection* c) {
       c->deadline = afterNs(limits_.requestDeadline);
       c->idleUntil = c->in.empty() ? afterNs(limits_.idle) : 0;
     }
-    // Its turn is over: the connection waits behind the others that are ready (EPOLLOUT fires at
-    // once while the client takes what is sent).
-    if (answered >= kRequestsPerTurn && !c->in.empty()) return rearm(c, true);
+    // Its turn is over: the connection waits for its next turn behind what the clients send anew
+    // (their requests come first) and behind the other connections that have requests left.
+    if (answered >= kRequestsPerTurn && !c->in.empty()) {
+      c->waiting = Connection::kOnServer;
+      std::lock_guard lock(turnsLock_);
+      turns_.push_back(c);
+      return true;
+    }
     // The answers to the requests that have arrived, up to a turn's worth, leave together.
     while (answered < kRequestsPerTurn && !c->closeAfter) {
       const http::HeadResult head = http::parseHead(c->in);
@@ -967,6 +998,10 @@ void ScoreServer::watchDeadlines() {
       if (waiting == Connection::kOnServer) continue;
       int unread = 0;
       if (waiting == Connection::kOnRequest && ioctl(c->fd, FIONREAD, &unread) == 0 && unread > 0) continue;
+      pollfd writable{c->fd, POLLOUT, 0};
+      if (waiting == Connection::kOnReader && poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0 &&
+          (writable.revents & (POLLERR | POLLHUP)) == 0)
+        continue;  // the client takes what is sent: its event waits for a free loop
       expire(c);
     }
     // At the limit, newcomers wait in the backlog until a connection has waited long enough to

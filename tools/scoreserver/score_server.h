@@ -130,6 +130,9 @@ class ScoreServer {
   std::vector<std::thread> loops_;
   std::thread watcher_;
 
+  std::mutex turnsLock_;            // guards turns_
+  std::deque<Connection*> turns_;  // connections whose turn ended with requests left
+
   std::mutex writeLock_;  // guards writes_ and writerStopping_
   std::condition_variable writeWake_;
   std::deque<std::unique_ptr<WriteJob>> writes_;
