@@ -711,15 +711,20 @@ ScoreServer::Connection* ScoreServer::longestWaiting() const {
 
 bool ScoreServer::full() const { return open_.size() - expiring_ >= limits_.maxConnections; }
 
+// Newcomers wait in the backlog at the limit until a connection has waited long enough to give its
+// place up, and while too many connections given up are still to be closed by their loops (each
+// holds a descriptor until then). Under the lock.
+bool ScoreServer::mayAccept() const {
+  return open_.size() < limits_.maxConnections + kClosingRoom && (!full() || longestWaiting() != nullptr);
+}
+
 // Takes every waiting connection while there is room.
 void ScoreServer::acceptAll() {
   for (;;) {
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
-      // Newcomers wait in the backlog at the limit, and while too many given-up connections are
-      // still to be closed by their loops (each holds a descriptor until then).
-      if ((full() && longestWaiting() == nullptr) || open_.size() >= limits_.maxConnections + kClosingRoom) {
+      if (!mayAccept()) {
         listening_ = false;
         return;
       }
@@ -828,7 +833,7 @@ void ScoreServer::close(Connection* c, bool fault) {
     const auto host = perHost_.find(c->host);
     if (host != perHost_.end() && --host->second == 0) perHost_.erase(host);
     ::close(c->fd);
-    if (!listening_ && !full()) armListening();
+    if (!listening_ && mayAccept()) armListening();
   }
   delete c;
 }
@@ -1006,7 +1011,7 @@ void ScoreServer::watchDeadlines() {
     }
     // At the limit, newcomers wait in the backlog until a connection has waited long enough to
     // give its place up.
-    if (!listening_ && (!full() || longestWaiting() != nullptr)) armListening();
+    if (!listening_ && mayAccept()) armListening();
   }
 }
 

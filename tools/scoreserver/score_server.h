@@ -100,6 +100,7 @@ class ScoreServer {
   void watchDeadlines();  // closes connections past their deadline
   void acceptAll();
   bool full() const;  // under the lock
+  bool mayAccept() const;  // under the lock
   Connection* longestWaiting() const;
   void armListening();
   void expire(Connection* c);
