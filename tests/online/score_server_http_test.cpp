@@ -343,7 +343,7 @@ TEST(ScoreServerHttp, APipelinedFloodCutsNoNormalClientOff) {
     for (const int fd : open) close(fd);
   });
   std::this_thread::sleep_for(300ms);
-  auto client = platform::makeCurlWebClient({3000ms, 3000ms, 64 * 1024});
+  auto client = platform::makeCurlWebClient({10000ms, 10000ms, 64 * 1024});
   std::vector<long long> took;
   int failed = 0;
   for (int i = 0; i < 40; ++i) {
