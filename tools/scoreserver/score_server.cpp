@@ -330,7 +330,7 @@ constexpr int kRequestsPerTurn = 8;
 constexpr int kTurnsPerWake = 16;
 
 // Connections given up for newcomers that may still hold their descriptors, beyond the limit.
-constexpr size_t kClosingRoom = 16;
+constexpr size_t kClosingRoom = 64;
 
 long long nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
@@ -721,13 +721,14 @@ bool ScoreServer::mayAccept() const {
 // Takes every waiting connection while there is room.
 void ScoreServer::acceptAll() {
   for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) return;
-      if (!mayAccept()) {
-        listening_ = false;
-        return;
-      }
+    // Under the lock throughout, so that the connection chosen to give its place up is still
+    // there when the newcomer has come.
+    std::unique_lock lock(mutex_);
+    if (stopping_) return;
+    Connection* givesWay = full() ? longestWaiting() : nullptr;
+    if ((full() && givesWay == nullptr) || open_.size() >= limits_.maxConnections + kClosingRoom) {
+      listening_ = false;  // newcomers wait in the backlog (see mayAccept)
+      return;
     }
     sockaddr_storage address{};
     socklen_t length = sizeof address;
@@ -741,9 +742,8 @@ void ScoreServer::acceptAll() {
       // again when it has closed (or by the watcher shortly), rather than spinning on a socket
       // this loop cannot take.
       logRarely(lastAcceptLog, "accept failed: " + errorText(error));
-      std::lock_guard lock(mutex_);
       if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
-        if (Connection* oldest = longestWaiting()) expire(oldest);
+        if (Connection* oldest = givesWay ? givesWay : longestWaiting()) expire(oldest);
       }
       listening_ = false;
       return;
@@ -754,21 +754,16 @@ void ScoreServer::acceptAll() {
     c->deadline = afterNs(limits_.requestDeadline);
     c->idleUntil = afterNs(limits_.idle);
     c->waiting = Connection::kOnRequest;
-    {
-      std::lock_guard lock(mutex_);
-      unsigned& fromHost = perHost_[c->host];
-      if (fromHost >= limits_.maxPerHost) {
-        if (fromHost == 0) perHost_.erase(c->host);
-        ::close(fd);
-        delete c;
-        continue;
-      }
-      ++fromHost;
-      if (full()) {
-        if (Connection* oldest = longestWaiting()) expire(oldest);
-      }
-      open_.insert(c);
+    unsigned& fromHost = perHost_[c->host];
+    if (fromHost >= limits_.maxPerHost) {
+      ::close(fd);
+      delete c;
+      continue;
     }
+    ++fromHost;
+    if (givesWay != nullptr) expire(givesWay);
+    open_.insert(c);
+    lock.unlock();
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.ptr = c;

@@ -61,7 +61,7 @@ struct ServerLimits {
   unsigned maxPerHost = 2048;                    // open at once from one address
   std::chrono::milliseconds requestDeadline{5000};  // a whole request and its answer, from connect or the last answer
   std::chrono::milliseconds idle{2000};          // a connection with no byte of a request under way
-  int backlog = 1024;                            // connections waiting to be accepted
+  int backlog = 4096;                            // connections waiting to be accepted (the kernel caps it at somaxconn)
   // How long a script waits for the database (held busy by another program) before it answers
   // 503, which the game takes as "send it again later".
   std::chrono::milliseconds writeWait{2000};
