@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the score server's reading of requests: the head parser, and the path
 // and query of any head it takes. Checks what the server relies on: a taken head ends within the
 // bytes and carries a target that starts with "/" and holds visible ASCII only; a refusal says
-// why with a status the server can answer.
+// why with a status the server can answer; what is waited on has no line ended by a bare CR.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (r.kind == HeadResult::kIncomplete) {
     if (size >= kMaxHead) __builtin_trap();
+    // A line ended by a bare carriage return is refused at once, never waited on.
+    for (size_t i = 0; i + 1 < size; ++i)
+      if (bytes[i] == '\r' && bytes[i + 1] != '\n') __builtin_trap();
     return 0;
   }
   if (r.length == 0 || r.length > size || r.length > kMaxHead) __builtin_trap();

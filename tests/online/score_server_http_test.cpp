@@ -6,12 +6,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +43,49 @@ int connectTo(int port) {
     return -1;
   }
   return fd;
+}
+
+// A connection from a loopback address of its own (127.0.0.x), with a small receive buffer when
+// asked (so that answers back up quickly when it does not read).
+int connectFrom(const char* source, int port, int receiveBuffer = 0) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &from.sin_addr);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int localPort(int fd) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);
+}
+
+// The bytes the kernel still holds to send on the server's end of a connection (its send queue),
+// or -1 when the kernel has no such socket any more.
+long serverSideQueue(int serverPort, int clientPort) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column names
+  while (std::getline(table, line)) {
+    unsigned local = 0, remote = 0, state = 0;
+    unsigned long tx = 0, rx = 0;
+    if (std::sscanf(line.c_str(), " %*d: %*8x:%4x %*8x:%4x %2x %8lx:%8lx", &local, &remote, &state, &tx, &rx) != 5)
+      continue;
+    if (static_cast<int>(local) == serverPort && static_cast<int>(remote) == clientPort) return static_cast<long>(tx);
+  }
+  return -1;
 }
 
 // Whether the server closed the connection (end of stream or reset) within `limit`.
@@ -222,6 +271,128 @@ TEST(ScoreServerHttp, ConnectionsPerHostAreLimited) {
   EXPECT_TRUE(client->get(s.base + "/Tarnwick2/Highscores5.txt").ok());
 }
 
+// Another program holding the database's write lock for seconds (sqlite3 during a repair) holds
+// no board up: boards are answered at once throughout, and a script that cannot write in time is
+// answered 503, which the game takes as "send it again later" (it keeps the round).
+TEST(ScoreServerHttp, BoardsAreAnsweredWhileAnotherProgramHoldsTheDatabase) {
+  scoreserver::ServerLimits limits;
+  limits.writeWait = 2500ms;
+  Served s("server-http-busy", limits);
+  auto client = platform::makeCurlWebClient({5000ms, 5000ms, 64 * 1024});
+  const auto code = client->get(s.base + "/Tarnwick2/hashexample.php?name=Jo&score=70&course=5");
+  ASSERT_TRUE(code.ok());
+  ASSERT_TRUE(client->get(s.base + "/Tarnwick2/newhighscore2.php?name=Jo&score=70&course=5&code=" +
+                          code.body.substr(0, 32) + "&diff=0&version=1.0")
+                  .ok());
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((s.dir / "scores.sqlite").string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto locked = std::chrono::steady_clock::now();
+
+  std::atomic<int> codeStatus{0};
+  std::thread player([&] {
+    auto own = platform::makeCurlWebClient({8000ms, 8000ms, 64 * 1024});
+    codeStatus = own->get(s.base + "/Tarnwick2/hashexample.php?name=Al&score=71&course=5").status;
+  });
+  // Boards all the while the script waits for the lock: none waits behind it.
+  std::chrono::milliseconds slowest{0};
+  while (std::chrono::steady_clock::now() - locked < 2000ms) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto board = client->get(s.base + "/Tarnwick2/Highscores5.txt");
+    slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start));
+    EXPECT_TRUE(board.ok()) << board.error;
+    EXPECT_NE(board.body.find("70 Jo "), std::string::npos) << board.body;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_LT(slowest, 1500ms) << "a board waited behind the script";
+  player.join();
+  EXPECT_EQ(codeStatus, 503) << "the script could not write in time";
+  EXPECT_LT(std::chrono::steady_clock::now() - locked, 4500ms);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(client->get(s.base + "/Tarnwick2/hashexample.php?name=Al&score=71&course=5").ok());
+}
+
+// Connections from two addresses that each send 300 board requests in one go and never read
+// do not cut a normal client off: its connection is not taken for idle while its request waits
+// behind the flood, and each flooding connection gets its turn, not the loop.
+TEST(ScoreServerHttp, APipelinedFloodCutsNoNormalClientOff) {
+  scoreserver::ServerLimits limits;
+  limits.requestDeadline = 1500ms;
+  limits.idle = 200ms;
+  Served s("server-http-flood", limits);
+  std::string burst;
+  for (int i = 0; i < 300; ++i) burst += "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    std::deque<int> open;
+    for (int i = 0; flooding; ++i) {
+      const int fd = connectFrom(i % 2 == 0 ? "127.0.0.2" : "127.0.0.3", s.port);
+      if (fd < 0) continue;
+      fcntl(fd, F_SETFL, O_NONBLOCK);
+      send(fd, burst.data(), burst.size(), MSG_NOSIGNAL);
+      open.push_back(fd);
+      if (open.size() > 500) {
+        close(open.front());
+        open.pop_front();
+      }
+      if (i % 50 == 49) std::this_thread::sleep_for(10ms);
+    }
+    for (const int fd : open) close(fd);
+  });
+  std::this_thread::sleep_for(300ms);
+  auto client = platform::makeCurlWebClient({10000ms, 10000ms, 64 * 1024});
+  std::vector<long long> took;
+  int failed = 0;
+  for (int i = 0; i < 40; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto board = client->get(s.base + "/Tarnwick2/Highscores5.txt");
+    took.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                       .count());
+    if (!board.ok() || board.body != "/empty\n") {
+      ++failed;
+      ADD_FAILURE() << "request " << i << ": " << board.status << " " << board.error << " [" << board.body << "]";
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  flooding = false;
+  flood.join();
+  EXPECT_EQ(failed, 0);
+  std::sort(took.begin(), took.end());
+  std::printf("normal client beside the flood: p50 %lld ms, max %lld ms\n", took[took.size() / 2], took.back());
+}
+
+// A client that sends requests and never reads their answers: once it is closed at its deadline,
+// the server's end is gone from the kernel at once, not kept with its unsent answers.
+TEST(ScoreServerHttp, AClientThatNeverReadsLeavesNothingQueuedOnceClosed) {
+  Served s("server-http-unread", quickLimits());
+  for (int i = 0; i < 20; ++i) {  // a full board: a long answer
+    const std::string name = "Player_" + std::to_string(i);
+    const auto code = s.store.issueCode(name, 60 + i, 5);
+    ASSERT_TRUE(code);
+    scoreserver::RoundRecord round;
+    round.name = name, round.score = 60 + i, round.course = 5, round.code = *code, round.version = "1.0";
+    ASSERT_EQ(s.store.recordRound(round), "");
+  }
+  const int fd = connectFrom("127.0.0.1", s.port, 4096);
+  ASSERT_GE(fd, 0);
+  // Requests the server reads whole at once, whose answers it cannot send: they back up, unread.
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "GET /Tarnwick2/Highscores5.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(send(fd, many.data(), many.size(), MSG_NOSIGNAL), static_cast<ssize_t>(many.size()));
+  std::this_thread::sleep_for(200ms);
+  const int client = localPort(fd);
+  EXPECT_GT(serverSideQueue(s.port, client), 0) << "the answers did not back up";
+  long queued = -1;
+  const auto end = std::chrono::steady_clock::now() + 4000ms;
+  while (std::chrono::steady_clock::now() < end && (queued = serverSideQueue(s.port, client)) >= 0)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(queued, -1) << "the server's end still holds " << queued << " bytes";
+  close(fd);
+}
+
 }  // namespace
 
 namespace {
@@ -271,6 +442,9 @@ TEST(HttpRequest, HeadsAreReadStrictly) {
       {"GET /a HTTP/1.1\r\nHost: x\r\nNo colon\r\n\r\n", HeadResult::kBad, 400, "malformed header field"},
       {std::string("GET /a HTTP/1.1\r\nHost: x\0\r\n\r\n", 27), HeadResult::kBad, 400, "control byte in a header field"},
       {"GET /a HTTP/1.1\r\nHost: x\ry\r\n\r\n", HeadResult::kBad, 400, "control byte in a header field"},
+      {"GET /a HTTP/1.1\r", HeadResult::kIncomplete, 0, ""},  // its line feed may be on the way
+      {"GET /a HTTP/1.1\rHost: x\r\r", HeadResult::kBad, 400, "control byte in the request head"},
+      {"\rGET /a HTTP/1.1\r\n", HeadResult::kBad, 400, "malformed method"},
       {"GET /a HTTP/1.1\r\nX: " + std::string(scoreserver::http::kMaxHead, 'a'), HeadResult::kBad, 431,
        "request head too large"},
   };
@@ -336,6 +510,7 @@ TEST(ScoreServerHttp, MalformedRequestsAreAnsweredOnce) {
       {"GET /Tarnwick2/hashexample.php?name=J%00o&score=70&course=5 HTTP/1.0\r\n\r\n", "HTTP/1.1 400 "},
       {"GET /Tarnwick2/hashexample.php?name=J%zzo&score=70&course=5 HTTP/1.0\r\n\r\n", "HTTP/1.1 400 "},
       {"DELETE /Tarnwick2/Highscores5.txt HTTP/1.0\r\n\r\n", "HTTP/1.1 405 "},
+      {"GET /Tarnwick2/Highscores5.txt HTTP/1.1\rHost: x\r\r", "HTTP/1.1 400 "},  // lines ended by a bare CR
       {"GET /Tarnwick2/Highscores5.txt HTTP/1.0\r\n\r\n", "HTTP/1.1 200 "},
   };
   for (const auto& c : cases) {

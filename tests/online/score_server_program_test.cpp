@@ -2,13 +2,19 @@
 // command line, a free port printed, answers over HTTP, and the data still there after a restart.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/web/web_client.h"
@@ -18,9 +24,10 @@ extern char** environ;
 
 namespace {
 
-// Runs the program with its standard output on a pipe.
+// Runs the program with its standard output on a pipe (and, when `files` is given, with that
+// open-file limit, soft and hard).
 struct Program {
-  explicit Program(std::vector<std::string> args) {
+  explicit Program(std::vector<std::string> args, rlim_t files = 0) {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -31,7 +38,17 @@ struct Program {
     args.insert(args.begin(), TW_SCORESERVER_PROGRAM);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, TW_SCORESERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (files > 0) {
+      pid = fork();
+      if (pid == 0) {
+        const rlimit limit{files, files};
+        dup2(fds[1], STDOUT_FILENO);
+        if (setrlimit(RLIMIT_NOFILE, &limit) == 0) execv(TW_SCORESERVER_PROGRAM, argv.data());
+        _exit(127);
+      }
+    } else if (posix_spawn(&pid, TW_SCORESERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) {
+      pid = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     output = fdopen(fds[0], "r");
@@ -125,6 +142,43 @@ TEST(ScoreServerProgram, TournamentTakesItsParFromTheCatalogue) {
   auto client = platform::makeCurlWebClient();
   EXPECT_EQ(client->get("http://127.0.0.1:" + std::to_string(portOf(listening)) + "/Tarnwick2/tournament/current.txt").body,
             "3\t81\t69\t3\t2027-01-31\n");
+}
+
+// Started where the process may open only 256 files, with more slow clients than that holding
+// connections: the connection limit follows the open-file limit, so a normal player takes the
+// place of the client that has waited longest and is answered at once, not after the slow ones'
+// deadline (5 s).
+TEST(ScoreServerProgram, UnderALowOpenFileLimitNewcomersTakeTheLongestWaitingPlaces) {
+  using namespace std::chrono_literals;
+  const auto db = (testsupport::freshDir("scoreserver-files") / "scores.sqlite").string();
+  Program server({"--db", db, "--port", "0"}, 256);
+  const int port = portOf(server.line());
+  ASSERT_GT(port, 0);
+  std::vector<int> slow;
+  for (int i = 0; i < 400; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(fd);
+      continue;
+    }
+    send(fd, "GET /Tar", 8, MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  EXPECT_GT(slow.size(), 300u);
+  std::this_thread::sleep_for(300ms);
+  auto client = platform::makeCurlWebClient({4000ms, 4000ms, 64 * 1024});
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto board = client->get("http://127.0.0.1:" + std::to_string(port) + "/Tarnwick2/Highscores5.txt");
+    EXPECT_TRUE(board.ok()) << board.error;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "the player waited for the slow clients";
+  }
+  for (const int fd : slow) close(fd);
+  EXPECT_EQ(server.stop(), 0);
 }
 
 TEST(ScoreServerProgram, RefusesBadArguments) {

@@ -67,11 +67,12 @@ std::optional<HeadResult> readRequestLine(std::string_view line, Head& head) {
   return std::nullopt;
 }
 
-// Whether the bytes not yet ended by a line feed can still begin a well-formed line.
+// Whether the bytes not yet ended by a line feed can still begin a well-formed line: a carriage
+// return only as the last byte (its line feed may be on the way), never ending a line by itself.
 bool plausibleTail(std::string_view tail) {
-  for (const char c : tail) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\r' && !fieldValueChar(byte)) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(tail[i]);
+    if (byte == '\r' ? i + 1 != tail.size() : !fieldValueChar(byte)) return false;
   }
   return true;
 }

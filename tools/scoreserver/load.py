@@ -6,7 +6,7 @@ Starts nothing: point it at a running server whose database it may fill, e.g.
     ./build/bin/scoreserver --db /tmp/load.sqlite --port 8099 &
     python3 tools/scoreserver/load.py --port 8099 --db /tmp/load.sqlite
 
-Three measurements:
+Measurements:
   submissions  CLIENTS processes send SUBMISSIONS rounds in all (a code, then the board script),
                each on a kept-alive connection; prints request latencies (p50/p99/max) and, with
                --db, how many rounds the database holds (each must be there exactly once).
@@ -18,6 +18,14 @@ Three measurements:
                at a byte a second; a connection the server closes is opened again, for DURATION
                seconds in all. Meanwhile normal requests from --normal-source: their latencies, and
                how long the slow connections stayed open.
+  pipeline     PIPELINED connections from the --attackers addresses each sending REQUESTS board
+               requests in one go and never reading; one the server closes is opened again, for
+               DURATION seconds. Meanwhile a normal client from --normal-source fetches a board every
+               50 ms on one kept-alive connection: its latencies and failures. Then the kernel's TCP
+               memory (/proc/net/sockstat) while the non-readers are still connected and after.
+  busydb       (with --db) holds the database's write lock from a connection of its own for HOLD
+               seconds, as sqlite3 would during a repair; meanwhile one code request (its status and
+               time) and a board every 50 ms (latencies).
 """
 import argparse
 import http.client
@@ -291,6 +299,172 @@ def slowbody(host, port, count, attackers, normal_source, duration, part="body")
              1000 * max(latencies), sum(1 for l in latencies if l > 0.2)))
 
 
+def tcp_memory_mb():
+    """The kernel's TCP buffer memory in MB, from /proc/net/sockstat ("mem" is in pages)."""
+    with open("/proc/net/sockstat") as f:
+        for line in f:
+            if line.startswith("TCP:"):
+                fields = line.split()
+                return int(fields[fields.index("mem") + 1]) * os.sysconf("SC_PAGE_SIZE") / 1e6
+    return float("nan")
+
+
+def server_side(port):
+    """The kernel's sockets on the server's end of connections to `port` (listening excluded), and
+    the bytes they still hold to send."""
+    count = queued = 0
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    fields = line.split()
+                    local, remote, tx = fields[1], fields[2], fields[4].split(":")[0]
+                    if int(local.split(":")[1], 16) == port and int(remote.split(":")[1], 16) != 0:
+                        count += 1
+                        queued += int(tx, 16)
+        except OSError:
+            pass
+    return count, queued
+
+
+class KeptAlive:
+    """One kept-alive connection fetching boards, as the game does; a failure is counted, and the
+    next fetch opens a fresh connection."""
+
+    def __init__(self, host, port, source=None):
+        self.host, self.port, self.source = host, port, source
+        self.conn = None
+        self.latencies, self.failures = [], 0
+
+    def fetch(self, path="/Tarnwick2/Highscores7.txt"):
+        start = time.perf_counter()
+        try:
+            if self.conn is None:
+                self.conn = http.client.HTTPConnection(self.host, self.port, timeout=10,
+                                                       source_address=(self.source, 0) if self.source else None)
+            self.conn.request("GET", path)
+            response = self.conn.getresponse()
+            body = response.read()
+            if response.status != 200 or not body:
+                self.failures += 1
+            self.latencies.append(time.perf_counter() - start)
+            return response.status, body
+        except (http.client.HTTPException, OSError):
+            self.failures += 1
+            self.latencies.append(time.perf_counter() - start)
+            if self.conn:
+                self.conn.close()
+            self.conn = None
+            return 0, b""
+
+    def report(self, what):
+        l = self.latencies
+        print("  %d normal requests%s: p50 %.1f ms, p99 %.1f ms, max %.1f ms, failed %d"
+              % (len(l), what, 1000 * statistics.median(l), 1000 * percentile(l, 99), 1000 * max(l), self.failures))
+
+
+def pipeline(host, port, count, requests, attackers, normal_source, duration):
+    sources = [a for a in attackers.split(",") if a]
+    for a in sources + [normal_source]:
+        if not a.startswith("127."):
+            raise SystemExit("pipeline sends from loopback addresses only")
+    burst = b"GET /Tarnwick2/Highscores7.txt HTTP/1.1\r\nHost: x\r\n\r\n" * requests
+    before = tcp_memory_mb()
+    stop = threading.Event()
+    conns = {}
+    reopened = [0]
+    started = time.perf_counter()
+
+    def open_one(i):
+        s = socket.socket()
+        s.bind((sources[i % len(sources)], 0))
+        s.settimeout(5)
+        try:
+            s.connect((host, port))
+            s.setblocking(False)
+            s.send(burst)
+        except OSError:
+            s.close()
+            return None
+        return s
+
+    def attack():
+        poller = select.poll()
+        for i in range(count):
+            s = open_one(i)
+            if s:
+                conns[s.fileno()] = (s, i)
+                poller.register(s, select.POLLRDHUP)
+        while not stop.is_set():
+            for fd, _ in poller.poll(100):
+                s, i = conns.pop(fd)
+                poller.unregister(fd)
+                s.close()
+                if stop.is_set():
+                    continue
+                n = open_one(i)  # comes back at once, and never reads
+                reopened[0] += 1
+                if n:
+                    conns[n.fileno()] = (n, i)
+                    poller.register(n, select.POLLRDHUP)
+
+    thread = threading.Thread(target=attack)
+    thread.start()
+    normal = KeptAlive(host, port, normal_source)
+    while time.perf_counter() - started < duration:
+        normal.fetch()
+        time.sleep(0.05)
+    during = tcp_memory_mb()
+    stop.set()
+    thread.join()
+    print("pipeline: %d connections from %s, %d board requests each in one go, never read, for %.0f s"
+          " (%d opened again after the server closed them)"
+          % (count, ",".join(sources), requests, duration, reopened[0]))
+    normal.report(" from %s, one every 50 ms on a kept-alive connection" % normal_source)
+    time.sleep(8)  # past the request deadline: the server has closed every non-reader by now
+    held = tcp_memory_mb()
+    left, queued = server_side(port)
+    for s, _ in list(conns.values()):
+        s.close()
+    time.sleep(1)
+    print("  kernel TCP memory: %.1f MB before, %.1f MB during the flood, %.1f MB with the %d non-readers still"
+          " connected 8 s later, %.1f MB after they closed"
+          % (before, during, held, len(conns), tcp_memory_mb()))
+    print("  the server's ends 8 s later: %d sockets holding %.1f MB unsent (the rest is the non-readers' own"
+          " unread data)" % (left, queued / 1e6))
+
+
+def busydb(host, port, db, hold):
+    if not db:
+        raise SystemExit("busydb needs --db (the server's database)")
+    other = sqlite3.connect(db, isolation_level=None)
+    normal = KeptAlive(host, port)
+    normal.fetch()
+    other.execute("BEGIN IMMEDIATE")
+    started = time.perf_counter()
+    result = {}
+
+    def player():
+        conn = KeptAlive(host, port)
+        t = time.perf_counter()
+        status, _ = conn.fetch("/Tarnwick2/hashexample.php?name=Busy&score=70&course=7")
+        result["code"] = (status, time.perf_counter() - t)
+
+    thread = threading.Thread(target=player)
+    thread.start()
+    normal.latencies, normal.failures = [], 0
+    while time.perf_counter() - started < hold:
+        normal.fetch()
+        time.sleep(0.05)
+    other.execute("COMMIT")
+    thread.join()
+    other.close()
+    print("busydb: the write lock held for %.1f s by another connection; a code request answered %d after %.0f ms"
+          % (hold, result["code"][0], 1000 * result["code"][1]))
+    normal.report(" for boards meanwhile")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", default="127.0.0.1")
@@ -308,7 +482,10 @@ def main():
     parser.add_argument("--duration", type=float, default=20.0)
     parser.add_argument("--slow-part", choices=["body", "head"], default="body",
                         help="slowbody: dribble the body after a whole head, or the head itself")
-    parser.add_argument("--only", choices=["submissions", "burst", "hostile", "slowbody"])
+    parser.add_argument("--pipelined", type=int, default=2000, help="pipeline: connections that never read")
+    parser.add_argument("--requests", type=int, default=300, help="pipeline: board requests each sends in one go")
+    parser.add_argument("--hold", type=float, default=4.0, help="busydb: seconds the write lock is held")
+    parser.add_argument("--only", choices=["submissions", "burst", "hostile", "slowbody", "pipeline", "busydb"])
     a = parser.parse_args()
     try:
         import resource
@@ -324,6 +501,10 @@ def main():
         hostile(a.host, a.port, a.slow, a.idle, a.samples)
     if a.only in (None, "slowbody"):
         slowbody(a.host, a.port, a.bodies, a.attackers, a.normal_source, a.duration, a.slow_part)
+    if a.only in (None, "pipeline"):
+        pipeline(a.host, a.port, a.pipelined, a.requests, a.attackers, a.normal_source, a.duration)
+    if a.only in (None, "busydb") and a.db:
+        busydb(a.host, a.port, a.db, a.hold)
     print("load average: %.2f %.2f %.2f, %d cores" % (os.getloadavg() + (os.cpu_count(),)))
 
 

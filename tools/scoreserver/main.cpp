@@ -136,5 +136,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scoreserver: cannot listen on %s:%d\n", host.c_str(), port);
     return 1;
   }
-  return 0;
+  return server.failed() ? 1 : 0;  // an event loop met an error it could not go on from (logged)
 }

@@ -2,8 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <dirent.h>
+#include <poll.h>
+#include <linux/sockios.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <unordered_map>
 
 #include "tools/scoreserver/http_request.h"
 
@@ -283,7 +289,7 @@ struct ScoreServer::Connection {
   int fd = -1;
   std::string host;
   std::string in;           // bytes read and not yet answered
-  std::string out;          // the answer not yet sent
+  std::string out;          // the answers not yet sent
   size_t sent = 0;
   bool closeAfter = false;  // close once `out` has left
   bool peerDone = false;    // the client sent its end of stream
@@ -292,15 +298,39 @@ struct ScoreServer::Connection {
   std::atomic<long long> deadline{0};
   std::atomic<long long> idleUntil{0};
   std::atomic<bool> answering{false};  // an answer is under way
+  // Whom the connection waits for: the server (an event loop or the script thread has it, or its
+  // event waits for a free loop), or the client (to send its request, or to read its answer).
+  // The clocks count only the client's time.
+  enum Waiting : int { kOnServer, kOnRequest, kOnReader };
+  std::atomic<int> waiting{kOnServer};
   // Passes the connection from the loop that armed it in epoll to the loop that takes its next
   // event (epoll hands it over; this says so to the memory model and to thread checkers).
   std::atomic<unsigned> handoff{0};
   bool expired = false;  // shut down by the watcher or given up for a newcomer (under the server's lock)
 };
 
+// A script's request, waiting for the script thread.
+struct ScoreServer::WriteJob {
+  Connection* c = nullptr;
+  std::string path;
+  std::multimap<std::string, std::string> query;
+  bool withBody = true;
+  long long answerBy = 0;  // steady-clock nanoseconds: past it, the answer is 503 without trying
+};
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
+
+// Requests of one connection answered before the others get their turn: a client that sends
+// hundreds in one go cannot keep an event loop to itself.
+constexpr int kRequestsPerTurn = 8;
+
+// Turns of connections with requests left over that a loop takes after each wait for events.
+constexpr int kTurnsPerWake = 16;
+
+// Connections given up for newcomers that may still hold their descriptors, beyond the limit.
+constexpr size_t kClosingRoom = 64;
 
 long long nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
@@ -318,6 +348,7 @@ const char* reasonOf(int status) {
     case 405: return "Method Not Allowed";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     case 505: return "HTTP Version Not Supported";
     default: return "Unknown";
   }
@@ -337,10 +368,18 @@ std::string response(int status, const std::string& body, bool withBody, bool cl
                      "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
                      "\r\n";
   if (allow) text += "Allow: GET, HEAD\r\n";
+  if (status == 503) text += "Retry-After: 1\r\n";
   if (close) text += "Connection: close\r\n";
   text += "\r\n";
   if (withBody) text += body;
   return text;
+}
+
+// The scripts write to the database; every other path only reads it.
+bool isScript(std::string_view path) {
+  constexpr std::string_view kRoot = "/Tarnwick2/", kScript = ".php";
+  return path.size() > kRoot.size() + kScript.size() && path.substr(0, kRoot.size()) == kRoot &&
+         path.substr(path.size() - kScript.size()) == kScript;
 }
 
 // A listening socket of our own, so that the backlog is ours to size.
@@ -385,10 +424,55 @@ std::string hostOf(const sockaddr_storage& address) {
   return text;
 }
 
+std::string errorText(int error) { return std::strerror(error); }
+
+// Descriptors this process has open now.
+unsigned long long openDescriptors() {
+  unsigned long long n = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') ++n;
+    closedir(dir);
+    return n > 0 ? n - 1 : 0;  // the directory's own
+  }
+  return 16;
+}
+
+// Logs at most once a second per kind (a flood of failures must not become a flood of lines).
+void logRarely(std::atomic<long long>& last, const std::string& line) {
+  const long long now = nowNs();
+  long long before = last.load();
+  if (now - before < 1'000'000'000LL || !last.compare_exchange_strong(before, now)) return;
+  logLine(line);
+}
+
+std::atomic<long long> lastAcceptLog{-2'000'000'000LL}, lastBusyLog{-2'000'000'000LL};
+
 // The marker of the listening socket and of the wake-up eventfd in epoll's data.
 char listenMark, wakeMark;
 
+// What one event loop keeps to itself: its reader of the database, and the answers it read
+// lately, good while the database is unchanged (and for a second at most, as "this month" moves).
+struct LoopState {
+  ScoreStore* reader = nullptr;
+  bool versionChecked = false;  // in this turn: a connection's answers see what it wrote before
+  std::int64_t version = -1;
+  long long since = 0;
+  std::unordered_map<std::string, Answer> answers;
+};
+thread_local LoopState* loopState = nullptr;
+
 }  // namespace
+
+unsigned connectionRoom(unsigned long long limit, unsigned long long openNow, unsigned threads) {
+  // The database's files for the writer and each loop's reader, the epoll, eventfd and listening
+  // sockets, connections given up and not yet closed, and some to spare (log files, a descriptor
+  // the library opens now and then).
+  const unsigned long long reserve = openNow + 3ULL * (threads + 1) + kClosingRoom + 32;
+  if (limit <= reserve) return 1;
+  const unsigned long long room = limit - reserve;
+  return room > 1'000'000'000ULL ? 1'000'000'000U : static_cast<unsigned>(room);
+}
 
 ScoreServer::ScoreServer(ScoreStore& store, ServerLimits limits) : store_(store), limits_(limits) {
   if (limits_.threads == 0) limits_.threads = 1;
@@ -402,12 +486,41 @@ int ScoreServer::start(const std::string& host, int port) {
   if (fd < 0) return -1;
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   wakeup_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (epoll_ < 0 || wakeup_ < 0) {
+  epoll_event wake{};
+  wake.events = EPOLLIN;  // level-triggered: once written, it wakes every loop
+  wake.data.ptr = &wakeMark;
+  epoll_event accept{};
+  accept.events = EPOLLIN | EPOLLONESHOT;
+  accept.data.ptr = &listenMark;
+  if (epoll_ < 0 || wakeup_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeup_, &wake) != 0 ||
+      epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &accept) != 0) {
+    logLine("cannot set up the event loop: " + errorText(errno));
     ::close(fd);
     if (epoll_ >= 0) ::close(epoll_);
     if (wakeup_ >= 0) ::close(wakeup_);
     epoll_ = wakeup_ = -1;
     return -1;
+  }
+  // Each loop reads the boards on a connection of its own, so a write held up by the database
+  // never holds a board up.
+  readers_.clear();
+  for (unsigned i = 0; i < limits_.threads; ++i) {
+    auto reader = store_.openReader();
+    if (!reader) {
+      readers_.clear();
+      break;
+    }
+    readers_.push_back(std::move(reader));
+  }
+  // Every connection is a descriptor: the limit follows what the process can really open.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    const unsigned room = connectionRoom(files.rlim_cur, openDescriptors(), limits_.threads);
+    if (room < limits_.maxConnections) {
+      logLine("at most " + std::to_string(room) + " connections: the open-file limit is " +
+              std::to_string(files.rlim_cur));
+      limits_.maxConnections = room;
+    }
   }
   listen_ = fd;
   port_ = boundPort(fd);
@@ -416,16 +529,14 @@ int ScoreServer::start(const std::string& host, int port) {
     stopping_ = false;
     listening_ = true;
   }
-  epoll_event wake{};
-  wake.events = EPOLLIN;  // level-triggered: once written, it wakes every loop
-  wake.data.ptr = &wakeMark;
-  epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeup_, &wake);
-  epoll_event accept{};
-  accept.events = EPOLLIN | EPOLLONESHOT;
-  accept.data.ptr = &listenMark;
-  epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &accept);
-  for (unsigned i = 0; i < limits_.threads; ++i) loops_.emplace_back([this] { serve(); });
+  {
+    std::lock_guard lock(writeLock_);
+    writerStopping_ = false;
+  }
+  failed_ = false;
+  for (unsigned i = 0; i < limits_.threads; ++i) loops_.emplace_back([this, i] { serve(i); });
   watcher_ = std::thread([this] { watchDeadlines(); });
+  writer_ = std::thread([this] { writeLoop(); });
   return port_;
 }
 
@@ -454,11 +565,20 @@ void ScoreServer::stop() {
   for (std::thread& loop : loops_) loop.join();
   loops_.clear();
   if (watcher_.joinable()) watcher_.join();
+  {
+    std::lock_guard lock(writeLock_);
+    writerStopping_ = true;
+  }
+  writeWake_.notify_all();
+  if (writer_.joinable()) writer_.join();
+  writes_.clear();
+  turns_.clear();
   std::set<Connection*> left;
   {
     std::lock_guard lock(mutex_);
     left.swap(open_);
     perHost_.clear();
+    expiring_ = 0;
   }
   for (Connection* c : left) {
     ::close(c->fd);
@@ -468,17 +588,46 @@ void ScoreServer::stop() {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
+  readers_.clear();
 }
 
-void ScoreServer::serve() {
+// An error the loops cannot go on from: said in the log, and the server stops (run() returns and
+// failed() says why it did), rather than serving on with fewer loops in silence.
+void ScoreServer::fail(const std::string& why) {
+  logLine(why + "; stopping");
+  failed_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = write(wakeup_, &one, sizeof one);
+}
+
+void ScoreServer::serve(unsigned index) {
+  LoopState state;
+  state.reader = index < readers_.size() ? readers_[index].get() : nullptr;
+  loopState = &state;
   epoll_event events[64];
   for (;;) {
-    const int n = epoll_wait(epoll_, events, 64, -1);
-    if (n < 0 && errno != EINTR) return;
-    for (int i = 0; i < n; ++i) {
+    bool turnsWaiting = false;
+    {
+      std::lock_guard lock(turnsLock_);
+      turnsWaiting = !turns_.empty();
+    }
+    const int n = epoll_wait(epoll_, events, 64, turnsWaiting ? 0 : -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("event loop: epoll_wait failed: " + errorText(errno));
+      break;
+    }
+    bool stop = false;
+    for (int i = 0; i < n && !stop; ++i) {
       void* mark = events[i].data.ptr;
-      if (mark == &wakeMark) return;
-      if (mark == &listenMark) {
+      if (mark == &wakeMark) {
+        stop = true;
+      } else if (mark == &listenMark) {
         acceptAll();
       } else {
         auto* c = static_cast<Connection*>(mark);
@@ -486,6 +635,50 @@ void ScoreServer::serve() {
         handle(c, events[i].events);
       }
     }
+    if (stop) break;
+    // Then a few turns of connections with requests left over (a pipeline served a turn at a time).
+    for (int k = 0; k < kTurnsPerWake; ++k) {
+      Connection* c = nullptr;
+      {
+        std::lock_guard lock(turnsLock_);
+        if (turns_.empty()) break;
+        c = turns_.front();
+        turns_.pop_front();
+      }
+      if (!process(c)) close(c);
+    }
+  }
+  loopState = nullptr;
+}
+
+// Runs the scripts one after another, off the event loops: the database may make a write wait
+// (another program holding its lock), and only this thread waits then. A script that cannot be
+// done within the write wait is answered 503, which the game takes as "send it again later".
+void ScoreServer::writeLoop() {
+  for (;;) {
+    std::unique_ptr<WriteJob> job;
+    {
+      std::unique_lock lock(writeLock_);
+      writeWake_.wait(lock, [this] { return writerStopping_ || !writes_.empty(); });
+      if (writerStopping_) return;
+      job = std::move(writes_.front());
+      writes_.pop_front();
+    }
+    Connection* c = job->c;
+    const Answer busy{503, "busy: the score database is in use, send it again shortly\n"};
+    Answer a;
+    const long long left = job->answerBy - nowNs();
+    if (left <= 0) {
+      a = busy;
+    } else {
+      store_.setWriteWait(std::chrono::milliseconds(std::max<long long>(1, left / 1'000'000)));
+      a = answer(store_, job->path, job->query);
+      if (a.status >= 500 && store_.gaveUpWaiting()) a = busy;
+    }
+    if (a.status == 503) logRarely(lastBusyLog, "the database stayed locked: scripts answered 503 (busy)");
+    c->out = response(a.status, a.body, job->withBody, c->closeAfter);
+    c->sent = 0;
+    if (!rearm(c, true)) close(c, true);
   }
 }
 
@@ -506,7 +699,7 @@ ScoreServer::Connection* ScoreServer::longestWaiting() const {
   Connection* oldest = nullptr;
   long long oldestDeadline = latest;
   for (Connection* c : open_) {
-    if (c->expired || c->answering) continue;
+    if (c->expired || c->answering || c->waiting != Connection::kOnRequest) continue;
     const long long deadline = c->deadline;
     if (deadline <= oldestDeadline) {
       oldest = c;
@@ -518,26 +711,40 @@ ScoreServer::Connection* ScoreServer::longestWaiting() const {
 
 bool ScoreServer::full() const { return open_.size() - expiring_ >= limits_.maxConnections; }
 
+// Newcomers wait in the backlog at the limit until a connection has waited long enough to give its
+// place up, and while too many connections given up are still to be closed by their loops (each
+// holds a descriptor until then). Under the lock.
+bool ScoreServer::mayAccept() const {
+  return open_.size() < limits_.maxConnections + kClosingRoom && (!full() || longestWaiting() != nullptr);
+}
+
 // Takes every waiting connection while there is room.
 void ScoreServer::acceptAll() {
   for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) return;
-      if (full() && longestWaiting() == nullptr) {  // newcomers wait in the backlog
-        listening_ = false;
-        return;
-      }
+    // Under the lock throughout, so that the connection chosen to give its place up is still
+    // there when the newcomer has come.
+    std::unique_lock lock(mutex_);
+    if (stopping_) return;
+    Connection* givesWay = full() ? longestWaiting() : nullptr;
+    if ((full() && givesWay == nullptr) || open_.size() >= limits_.maxConnections + kClosingRoom) {
+      listening_ = false;  // newcomers wait in the backlog (see mayAccept)
+      return;
     }
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     const int fd = accept4(listen_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-      // Out of descriptors (or memory): the watcher arms the listening socket again shortly,
-      // rather than this loop spinning on a socket it cannot take.
-      std::lock_guard lock(mutex_);
+      const int error = errno;
+      if (error == EINTR || error == ECONNABORTED) continue;
+      if (error == EAGAIN || error == EWOULDBLOCK) break;
+      // Out of descriptors (or memory) though under the connection limit: the connection that
+      // has waited longest gives its place up, as at the limit, and the listening socket is armed
+      // again when it has closed (or by the watcher shortly), rather than spinning on a socket
+      // this loop cannot take.
+      logRarely(lastAcceptLog, "accept failed: " + errorText(error));
+      if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+        if (Connection* oldest = givesWay ? givesWay : longestWaiting()) expire(oldest);
+      }
       listening_ = false;
       return;
     }
@@ -546,65 +753,88 @@ void ScoreServer::acceptAll() {
     c->host = hostOf(address);
     c->deadline = afterNs(limits_.requestDeadline);
     c->idleUntil = afterNs(limits_.idle);
-    {
-      std::lock_guard lock(mutex_);
-      unsigned& fromHost = perHost_[c->host];
-      if (fromHost >= limits_.maxPerHost) {
-        ::close(fd);
-        delete c;
-        continue;
-      }
-      ++fromHost;
-      if (full()) {
-        if (Connection* oldest = longestWaiting()) expire(oldest);
-      }
-      open_.insert(c);
+    c->waiting = Connection::kOnRequest;
+    unsigned& fromHost = perHost_[c->host];
+    if (fromHost >= limits_.maxPerHost) {
+      ::close(fd);
+      delete c;
+      continue;
     }
+    ++fromHost;
+    if (givesWay != nullptr) expire(givesWay);
+    open_.insert(c);
+    lock.unlock();
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.ptr = c;
     c->handoff.fetch_add(1, std::memory_order_release);
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0) {
+      // Never watched, so never closed by a loop: closed here, its place and host count freed.
+      logRarely(lastAcceptLog, "cannot watch a new connection: " + errorText(errno));
+      close(c, true);
+    }
   }
   std::lock_guard lock(mutex_);
   armListening();
 }
 
-// Under the lock.
+// Under the lock. When epoll refuses, the listening socket stays unarmed and the watcher tries
+// again shortly.
 void ScoreServer::armListening() {
   if (stopping_) return;
   epoll_event event{};
   event.events = EPOLLIN | EPOLLONESHOT;
   event.data.ptr = &listenMark;
-  epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &event);
+  if (epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &event) != 0) {
+    logRarely(lastAcceptLog, "cannot watch the listening socket: " + errorText(errno));
+    listening_ = false;
+    return;
+  }
   listening_ = true;
 }
 
-void ScoreServer::rearm(Connection* c, bool writing) {
+bool ScoreServer::rearm(Connection* c, bool writing) {
   epoll_event event{};
   event.events = (writing ? EPOLLOUT : EPOLLIN) | EPOLLONESHOT;
   event.data.ptr = c;
   const int fd = c->fd;
+  c->waiting = writing ? Connection::kOnReader : Connection::kOnRequest;
   c->handoff.fetch_add(1, std::memory_order_release);
-  epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event);
+  if (epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) != 0) {
+    c->waiting = Connection::kOnServer;
+    logRarely(lastAcceptLog, "cannot watch a connection: " + errorText(errno));
+    return false;
+  }
+  return true;
 }
 
 // Closed under the lock that the watcher holds while it shuts sockets down, so that it never
-// touches a descriptor number already given to another connection.
-void ScoreServer::close(Connection* c) {
+// touches a descriptor number already given to another connection. A connection closed with
+// data its client has not taken (a full window), or for a fault or a deadline with data still
+// queued, is reset: the kernel drops its buffers at once instead of keeping them for a client
+// that does not read.
+void ScoreServer::close(Connection* c, bool fault) {
   {
     std::lock_guard lock(mutex_);
+    int unsent = 0, queued = 0;
+    const bool abortive = (ioctl(c->fd, SIOCOUTQNSD, &unsent) == 0 && unsent > 0) ||
+                          ((fault || c->expired) && ioctl(c->fd, SIOCOUTQ, &queued) == 0 && queued > 0);
+    if (abortive) {
+      const linger reset{1, 0};
+      setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     open_.erase(c);
     if (c->expired) --expiring_;
     const auto host = perHost_.find(c->host);
     if (host != perHost_.end() && --host->second == 0) perHost_.erase(host);
     ::close(c->fd);
-    if (!listening_ && !full()) armListening();
+    if (!listening_ && mayAccept()) armListening();
   }
   delete c;
 }
 
 void ScoreServer::handle(Connection* c, unsigned events) {
+  c->waiting = Connection::kOnServer;
   if ((events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0 && c->out.empty()) {
     // Reads while there is room for a head; what lies beyond waits for the answers before it.
     char buffer[4096];
@@ -618,7 +848,7 @@ void ScoreServer::handle(Connection* c, unsigned events) {
       if (n == 0) c->peerDone = true;
       if (n < 0 && (errno == EINTR)) continue;
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        close(c);
+        close(c, true);
         return;
       }
       break;
@@ -627,21 +857,44 @@ void ScoreServer::handle(Connection* c, unsigned events) {
   if (!process(c)) close(c);
 }
 
-// Answers the requests that have arrived, one after another, and sends the answers. Returns
-// false when the connection is to be closed now.
+// A board, the tournament or its standings: from the loop's own reader of the database, or from
+// what it read lately while the database has not changed since.
+Answer ScoreServer::readAnswer(const std::string& target, const std::string& path,
+                               const std::multimap<std::string, std::string>& query) {
+  LoopState* state = loopState;
+  if (state == nullptr || state->reader == nullptr) return answer(store_, path, query);
+  if (!state->versionChecked) {
+    const std::int64_t version = state->reader->dataVersion();
+    const long long now = nowNs();
+    if (version < 0 || version != state->version || now - state->since > 1'000'000'000LL ||
+        state->answers.size() >= 1024) {
+      state->answers.clear();
+      state->version = version;
+      state->since = now;
+    }
+    state->versionChecked = true;
+  }
+  if (const auto kept = state->answers.find(target); kept != state->answers.end()) return kept->second;
+  Answer a = answer(*state->reader, path, query);
+  if (state->version >= 0) state->answers.emplace(target, a);
+  return a;
+}
+
+// Answers the requests that have arrived, a few at a time, and sends the answers. Returns false
+// when the connection is to be closed now; true when it waits again (in epoll, or for the script
+// thread).
 bool ScoreServer::process(Connection* c) {
+  if (loopState != nullptr) loopState->versionChecked = false;
+  int answered = 0;
   for (;;) {
     if (c->sent < c->out.size()) {
       const ssize_t n = send(c->fd, c->out.data() + c->sent, c->out.size() - c->sent, MSG_NOSIGNAL);
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        rearm(c, true);
-        return true;
-      }
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return rearm(c, true);
       if (n <= 0) return false;
       c->sent += static_cast<size_t>(n);
       continue;
     }
-    if (!c->out.empty()) {  // an answer has left
+    if (!c->out.empty()) {  // the answers have left
       c->out.clear();
       c->sent = 0;
       c->answering = false;
@@ -658,47 +911,81 @@ bool ScoreServer::process(Connection* c) {
       c->deadline = afterNs(limits_.requestDeadline);
       c->idleUntil = c->in.empty() ? afterNs(limits_.idle) : 0;
     }
-    const http::HeadResult head = http::parseHead(c->in);
-    if (head.kind == http::HeadResult::kIncomplete) {
-      if (c->peerDone) return false;
-      rearm(c, false);
+    // Its turn is over: the connection waits for its next turn behind what the clients send anew
+    // (their requests come first) and behind the other connections that have requests left.
+    if (answered >= kRequestsPerTurn && !c->in.empty()) {
+      c->waiting = Connection::kOnServer;
+      std::lock_guard lock(turnsLock_);
+      turns_.push_back(c);
       return true;
     }
-    c->answering = true;
-    if (head.kind == http::HeadResult::kBad) {
-      c->out = response(head.status, "refused: " + head.why + "\n", true, true);
-      c->closeAfter = true;
-      continue;
+    // The answers to the requests that have arrived, up to a turn's worth, leave together.
+    while (answered < kRequestsPerTurn && !c->closeAfter) {
+      const http::HeadResult head = http::parseHead(c->in);
+      if (head.kind == http::HeadResult::kIncomplete) break;
+      if (head.kind == http::HeadResult::kBad) {
+        c->answering = true;
+        c->out += response(head.status, "refused: " + head.why + "\n", true, true);
+        c->closeAfter = true;
+        ++answered;
+        break;
+      }
+      const http::Head& h = head.head;
+      const std::string_view target = h.target;
+      const std::string path(http::pathOf(target));
+      const bool isHead = h.method == "HEAD";
+      const bool script = isScript(path) && (h.method == "GET" || isHead) && !h.bodyAnnounced;
+      // A script's answer comes from the script thread, after the answers before it have left.
+      if (script && !c->out.empty()) break;
+      c->answering = true;
+      ++answered;
+      c->in.erase(0, head.length);
+      // No path takes a body: a request that announces one is answered now and its connection
+      // closed, never waiting for the body.
+      c->closeAfter = !h.keepAlive || h.bodyAnnounced || (c->peerDone && c->in.empty());
+      if (h.method != "GET" && !isHead) {
+        c->out += response(405, "only GET\n", true, c->closeAfter, true);
+        continue;
+      }
+      if (h.bodyAnnounced) {
+        c->out += response(400, "refused: a request takes no body\n", !isHead, true);
+        continue;
+      }
+      const http::QueryResult query = http::parseQuery(http::queryOf(target));
+      if (query.bad) {
+        c->out += response(400, "refused: malformed escape in " + quoted(*query.bad) + "\n", !isHead, c->closeAfter);
+        continue;
+      }
+      if (script) {
+        auto job = std::make_unique<WriteJob>();
+        job->c = c;
+        job->path = path;
+        job->query = query.values;
+        job->withBody = !isHead;
+        job->answerBy = afterNs(limits_.writeWait);
+        c->waiting = Connection::kOnServer;
+        {
+          std::lock_guard lock(writeLock_);
+          writes_.push_back(std::move(job));
+        }
+        writeWake_.notify_one();
+        return true;
+      }
+      const Answer a = readAnswer(h.target, path, query.values);
+      c->out += response(a.status, a.body, !isHead, c->closeAfter);
     }
-    c->in.erase(0, head.length);
-    const http::Head& h = head.head;
-    const bool isHead = h.method == "HEAD";
-    // No path takes a body: a request that announces one is answered now and its connection
-    // closed, never waiting for the body.
-    c->closeAfter = !h.keepAlive || h.bodyAnnounced || c->peerDone;
-    if (h.method != "GET" && !isHead) {
-      c->out = response(405, "only GET\n", true, c->closeAfter, true);
-      continue;
+    if (c->out.empty()) {
+      if (c->peerDone) return false;
+      return rearm(c, false);
     }
-    if (h.bodyAnnounced) {
-      c->out = response(400, "refused: a request takes no body\n", !isHead, true);
-      continue;
-    }
-    const std::string_view target = h.target;
-    const http::QueryResult query = http::parseQuery(http::queryOf(target));
-    Answer a;
-    if (query.bad) {
-      a = Answer{400, "refused: malformed escape in " + quoted(*query.bad) + "\n"};
-    } else {
-      a = answer(store_, std::string(http::pathOf(target)), query.values);
-    }
-    c->out = response(a.status, a.body, !isHead, c->closeAfter);
   }
 }
 
-// Closes the connections whose request did not arrive (or whose answer did not leave) in time,
-// and those left idle. The socket is only shut down: its event loop then sees its end and closes
-// it as any other.
+// Closes the connections whose request did not arrive (or whose answer was not taken) in time,
+// and those left idle. Only the client's time counts: a connection that waits for the server (its
+// request read and being answered, or its bytes waiting unread while every loop is busy) is left
+// alone. The socket is only shut down: its event loop then sees its end and closes it as any
+// other.
 void ScoreServer::watchDeadlines() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
@@ -706,11 +993,20 @@ void ScoreServer::watchDeadlines() {
     const long long now = nowNs();
     for (Connection* c : open_) {
       const long long idle = c->idleUntil;
-      if (!c->expired && (now >= c->deadline || (idle != 0 && now >= idle))) expire(c);
+      if (c->expired || (now < c->deadline && (idle == 0 || now < idle))) continue;
+      const int waiting = c->waiting;
+      if (waiting == Connection::kOnServer) continue;
+      int unread = 0;
+      if (waiting == Connection::kOnRequest && ioctl(c->fd, FIONREAD, &unread) == 0 && unread > 0) continue;
+      pollfd writable{c->fd, POLLOUT, 0};
+      if (waiting == Connection::kOnReader && poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0 &&
+          (writable.revents & (POLLERR | POLLHUP)) == 0)
+        continue;  // the client takes what is sent: its event waits for a free loop
+      expire(c);
     }
     // At the limit, newcomers wait in the backlog until a connection has waited long enough to
     // give its place up.
-    if (!listening_ && (!full() || longestWaiting() != nullptr)) armListening();
+    if (!listening_ && mayAccept()) armListening();
   }
 }
 

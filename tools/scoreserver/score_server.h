@@ -18,12 +18,19 @@
 // at once, never waiting for the body (no path takes one); a connection kept open between
 // requests is closed after a short idle time; connections are limited in all and per host, and at
 // the limit a newcomer takes the place of the connection that has waited longest for its request.
+// The clocks count only the client's time, never the server's own backlog, and a connection's
+// pipeline is served a few requests per turn, so that a flood on some connections cannot starve
+// the others. Boards are read on connections of their own to the database (never waiting for a
+// write); the scripts, which write, run on a thread of their own with a bounded wait for the
+// database, so that a database held busy by another program stalls no event loop.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <set>
@@ -50,12 +57,19 @@ void setLogSink(std::function<void(const std::string&)> sink);
 
 struct ServerLimits {
   unsigned threads = 4;                          // event loops
-  unsigned maxConnections = 4096;                // open at once, all hosts
+  unsigned maxConnections = 4096;                // open at once, all hosts (and within the open-file limit)
   unsigned maxPerHost = 2048;                    // open at once from one address
   std::chrono::milliseconds requestDeadline{5000};  // a whole request and its answer, from connect or the last answer
   std::chrono::milliseconds idle{2000};          // a connection with no byte of a request under way
-  int backlog = 1024;                            // connections waiting to be accepted
+  int backlog = 4096;                            // connections waiting to be accepted (the kernel caps it at somaxconn)
+  // How long a script waits for the database (held busy by another program) before it answers
+  // 503, which the game takes as "send it again later".
+  std::chrono::milliseconds writeWait{2000};
 };
+
+// Connections the open-file limit leaves room for: `limit` descriptors, less those already open
+// and a reserve for the database files and the server's own.
+unsigned connectionRoom(unsigned long long limit, unsigned long long openNow, unsigned threads);
 
 class ScoreServer {
  public:
@@ -71,21 +85,31 @@ class ScoreServer {
   bool run(const std::string& host, int port, const std::function<void(int)>& onListening);
   void stop();  // safe from any thread
   int port() const { return port_; }
+  // The connection limit in force: the one asked for, lowered to fit the open-file limit.
+  unsigned maxConnections() const { return limits_.maxConnections; }
+  // Whether an event loop met an error it could not go on from (the server stopped; logged).
+  bool failed() const { return failed_; }
 
   struct Connection;  // one open connection, its buffers and deadlines
 
  private:
-  void serve();           // one event loop
+  struct WriteJob;
+  void serve(unsigned index);  // one event loop
+  void writeLoop();            // runs the scripts, one after another
+  void fail(const std::string& why);  // logs, then stops the server
   void watchDeadlines();  // closes connections past their deadline
   void acceptAll();
   bool full() const;  // under the lock
+  bool mayAccept() const;  // under the lock
   Connection* longestWaiting() const;
   void armListening();
   void expire(Connection* c);
   void handle(Connection* c, unsigned events);
   bool process(Connection* c);  // answers what has arrived; false when the connection is done
-  void rearm(Connection* c, bool writing);
-  void close(Connection* c);
+  Answer readAnswer(const std::string& target, const std::string& path,
+                    const std::multimap<std::string, std::string>& query);
+  bool rearm(Connection* c, bool writing);  // false when epoll refused (the connection must close)
+  void close(Connection* c, bool fault = false);
 
   ScoreStore& store_;
   ServerLimits limits_;
@@ -93,6 +117,8 @@ class ScoreServer {
   int listen_ = -1;
   int epoll_ = -1;
   int wakeup_ = -1;  // an eventfd that wakes every loop to stop
+  std::vector<std::unique_ptr<ScoreStore>> readers_;  // one per event loop (empty: reads use store_)
+  std::atomic<bool> failed_{false};
 
   std::mutex stopping_lock_;  // one stop() at a time
   std::mutex mutex_;          // guards everything below
@@ -104,6 +130,15 @@ class ScoreServer {
   std::map<std::string, unsigned> perHost_;
   std::vector<std::thread> loops_;
   std::thread watcher_;
+
+  std::mutex turnsLock_;            // guards turns_
+  std::deque<Connection*> turns_;  // connections whose turn ended with requests left
+
+  std::mutex writeLock_;  // guards writes_ and writerStopping_
+  std::condition_variable writeWake_;
+  std::deque<std::unique_ptr<WriteJob>> writes_;
+  bool writerStopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace scoreserver

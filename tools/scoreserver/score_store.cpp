@@ -12,6 +12,7 @@
 #include <memory>
 #include <cstdio>
 #include <cerrno>
+#include <iterator>
 #include <vector>
 
 #include <sys/random.h>
@@ -253,7 +254,7 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
     db_ = nullptr;
     return;
   }
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_handler(db_, &ScoreStore::busyWait, this);
   const bool created =
       exec("PRAGMA journal_mode=WAL") &&
       // In WAL mode this survives the program being killed; only a power cut may lose the last
@@ -282,7 +283,68 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
   }
 }
 
-ScoreStore::~ScoreStore() { sqlite3_close(db_); }
+ScoreStore::ScoreStore(ReaderTag, const std::string& file, Clock clock) : clock_(std::move(clock)) {
+  // A reader opens the file the writer made (never creates it) and is kept from writing.
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK ||
+      !exec("PRAGMA query_only=1")) {
+    error_ = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  // A reader of a WAL database waits only while the log is being recovered or reset: briefly.
+  writeWaitMs_ = 200;
+  sqlite3_busy_handler(db_, &ScoreStore::busyWait, this);
+}
+
+std::unique_ptr<ScoreStore> ScoreStore::openReader() const {
+  if (!ok()) return nullptr;
+  const char* file = sqlite3_db_filename(db_, "main");
+  if (file == nullptr || *file == '\0') return nullptr;  // in memory or temporary: nothing to share
+  std::unique_ptr<ScoreStore> reader(new ScoreStore(ReaderTag{}, file, clock_));
+  if (!reader->ok()) return nullptr;
+  return reader;
+}
+
+std::int64_t ScoreStore::dataVersion() {
+  if (!ok()) return -1;
+  std::lock_guard lock(mutex_);
+  if (version_ == nullptr && sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &version_, nullptr) != SQLITE_OK)
+    return -1;
+  const std::int64_t version = sqlite3_step(version_) == SQLITE_ROW ? sqlite3_column_int64(version_, 0) : -1;
+  sqlite3_reset(version_);
+  return version;
+}
+
+void ScoreStore::setWriteWait(std::chrono::milliseconds wait) {
+  writeWaitMs_ = std::max<long long>(0, wait.count());
+  gaveUp_ = false;
+}
+
+// SQLite's busy handler: waits in short steps while another connection holds the lock, up to
+// the write wait of the statement under way; false gives up (the statement fails with
+// SQLITE_BUSY, which the store reports as "not stored").
+int ScoreStore::busyWait(void* self, int attempt) {
+  auto* store = static_cast<ScoreStore*>(self);
+  static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  constexpr int kStepCount = static_cast<int>(std::size(kSteps));
+  if (attempt == 0) store->waited_ = 0;
+  const long long step = kSteps[attempt < kStepCount ? attempt : kStepCount - 1];
+  const long long left = store->writeWaitMs_ - store->waited_;
+  if (left <= 0) {
+    store->gaveUp_ = true;
+    return 0;
+  }
+  const long long sleep = std::min(step, left);
+  sqlite3_sleep(static_cast<int>(sleep));
+  store->waited_ += sleep;
+  return 1;
+}
+
+ScoreStore::~ScoreStore() {
+  sqlite3_finalize(version_);
+  sqlite3_close(db_);
+}
 
 // Adds a column to a table made by an earlier version of the server (a no-op when it is there).
 bool ScoreStore::addColumn(const char* table, const char* column, const char* type) {

@@ -1,18 +1,23 @@
 // The score server's data: submission codes, rounds, hole results and tournaments in one SQLite
 // file, and the texts of the boards and standings computed from them. Every statement is
-// prepared with bound values; one connection, used under one lock.
+// prepared with bound values; one connection, used under one lock. Readers of their own
+// (openReader) answer the boards beside it: in WAL mode a reader never waits for a writer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace scoreserver {
 
@@ -110,7 +115,22 @@ class ScoreStore {
 
   int count(const char* table);  // for tests
 
+  // A connection of its own to the same file, for reading only (boards, tournaments, standings),
+  // with the same clock; nullptr when the file cannot be shared (an in-memory database).
+  std::unique_ptr<ScoreStore> openReader() const;
+  // Changes whenever another connection has changed the database (SQLite's data_version): a
+  // reader's answers stay good while it is the same. Negative when it cannot be read.
+  std::int64_t dataVersion();
+  // How long a write waits for the database's write lock (held by another program, e.g.
+  // sqlite3 during a repair) before it gives up; gaveUpWaiting() says whether the last
+  // request gave up so (its answer said "not stored" because of it).
+  void setWriteWait(std::chrono::milliseconds wait);
+  bool gaveUpWaiting() const { return gaveUp_; }
+
  private:
+  struct ReaderTag {};
+  ScoreStore(ReaderTag, const std::string& file, Clock clock);
+  static int busyWait(void* self, int attempt);
   bool exec(const char* sql);
   bool addColumn(const char* table, const char* column, const char* type);
   std::time_t now() const { return clock_ ? clock_() : std::time(nullptr); }
@@ -121,6 +141,10 @@ class ScoreStore {
   RandomSource random_;
   std::time_t lastPrune_ = 0;
   std::mutex mutex_;
+  std::atomic<long long> writeWaitMs_{5000};
+  std::atomic<bool> gaveUp_{false};
+  sqlite3_stmt* version_ = nullptr;  // PRAGMA data_version, kept prepared
+  long long waited_ = 0;  // ms waited for the write lock by the statement under way (busyWait)
 };
 
 // Whether a refusal of recordRound or recordHoles is one of the code's: unknown, expired, issued
