@@ -409,11 +409,7 @@ void controller::playTournament() {
     }
     return true;
   };
-  if (blankText(panel.playerName)) {
-    panel.busy = false;
-    panel.tournamentInternetStatus.text = "Type the name your rounds are sent under in the box above";
-    return;
-  }
+  if (blankText(panel.playerName)) panel.playerName = firstPlayerName(env_.defaults);
   const online::TournamentProgress progress = progressOf(env_.defaults);
   const auto now = static_cast<std::time_t>(env_.clock.wallSeconds());
   const online::TournamentVerdict first = online::checkTournamentRound(progress, std::nullopt, now);

@@ -44,7 +44,8 @@ std::string progressLostMessage(const TournamentProgress& p) {
   if (replaysLostRound(p))
     return "Round " + std::to_string(p.roundsStarted) +
            " was lost: its saved game could not be read and was set aside. Play Round plays " + round + " again.";
-  return std::string(tournamentMessage(TournamentVerdict::ProgressLost)) + ": " + round +
+  return std::string(tournamentMessage(TournamentVerdict::ProgressLost)) + ": " +
+         (p.roundsStarted >= 1 ? round : std::string("a round")) +
          " was started and left unfinished without a saved game, so this tournament is closed to you.";
 }
 

@@ -40,7 +40,8 @@ TEST(Preferences, AnEmptyStoreYieldsEveryFirstStartValue) {
   EXPECT_EQ(d.stringForKey("lastgolfer"), "nobodyyet");
   EXPECT_EQ(d.stringForKey("12-4-2"), "No Game Played");
   EXPECT_EQ(d.stringForKey("12-4-3"), "1/1/1900");
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(d.stringForKey("name-" + std::to_string(i)), "Player " + std::to_string(i + 1));
+  EXPECT_EQ(d.stringForKey("name-0"), app::desktopPlayerName());
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(d.stringForKey("name-" + std::to_string(i)), "Player " + std::to_string(i + 1));
   // Every inverted option is on.
   for (const app::Item* box : {&c.ballShadow, &c.clubShadow, &c.showMinimap, &c.showMarkers, &c.showAiming,
                                &c.showAimingArc, &c.showCard, &c.autoAim, &c.autoAim2, &c.slowDown, &c.vbl,
