@@ -167,7 +167,7 @@ void highScoreWindow(controller& c) {
 }
 
 void tournamentPanel(controller& c) {
-  centreNext(900);
+  centreNext(980);
   TournamentPanel& t = c.onlineUi.tournament;
   frontOnce(t.window);
   // The panel fits what it holds: the notes that arrive after it opened never push its buttons out.
@@ -187,12 +187,12 @@ void tournamentPanel(controller& c) {
       ImGui::EndDisabled();
     }
     spinner(t.busy);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 870);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 950);
     ImGui::TextUnformatted(t.tournamentInternetStatus.text.c_str());
     ImGui::PopTextWrapPos();
     const std::string& sent = c.onlineUi.highScores.submissionNote.text;
     if (!sent.empty()) {
-      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 870);
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 950);
       ImGui::TextUnformatted(sent.c_str());
       ImGui::PopTextWrapPos();
     }
@@ -201,13 +201,14 @@ void tournamentPanel(controller& c) {
       if (half) ImGui::SameLine();
       auto& rows = half ? t.scores2 : t.scores;
       ImGui::PushID(half);
-      if (ImGui::BeginTable("standings", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, ImVec2(430, 360))) {
+      if (ImGui::BeginTable("standings", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, ImVec2(475, 360))) {
         // The place and name (up to 20 characters) take most of the width; the rounds to play
         // and the strokes with their difference to par ("1043      + 999") are shown whole,
         // under headings that say what they are.
         ImGui::TableSetupScrollFreeze(0, 1);
-        ImGui::TableSetupColumn("Player", ImGuiTableColumnFlags_WidthStretch, 3);
-        ImGui::TableSetupColumn("Last Round", ImGuiTableColumnFlags_WidthStretch, 2);
+        ImGui::TableSetupColumn("Player", ImGuiTableColumnFlags_WidthStretch);
+        ImGui::TableSetupColumn("Last Round", ImGuiTableColumnFlags_WidthFixed,
+                                std::max(ImGui::CalcTextSize("2026-12-31").x, ImGui::CalcTextSize("Last Round").x) + 4);
         ImGui::TableSetupColumn("To Play", ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("To Play").x + 4);
         ImGui::TableSetupColumn("Strokes  To Par", ImGuiTableColumnFlags_WidthFixed,
                                 std::max(ImGui::CalcTextSize("0000      + 000").x,
