@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "course/catalogue/catalogue.h"
 #include "math/ZvSystem.h"
 #include "platform/log.h"
@@ -33,6 +36,62 @@ std::string cutToCharacters(const std::string& text, size_t count) {
     ++chars;
   }
   return text.substr(0, i);
+}
+
+namespace {
+
+// A name as the boards take it: valid UTF-8 without control or invisible characters; runs of
+// blanks (of any width) become one blank, none at either end; no "/" first (a comment line).
+std::string boardReadyName(const char* text) {
+  if (text == nullptr) return {};
+  std::string name;
+  bool blank = false;
+  const std::string_view in(text);
+  size_t i = 0;
+  while (i < in.size()) {
+    const auto lead = static_cast<unsigned char>(in[i]);
+    size_t len = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+    if (len == 0 || i + len > in.size()) return {};
+    std::uint32_t point = len == 1 ? lead : lead & (0x7fu >> len);
+    for (size_t k = 1; k < len; ++k) {
+      const auto next = static_cast<unsigned char>(in[i + k]);
+      if ((next & 0xc0u) != 0x80u) return {};
+      point = (point << 6) | (next & 0x3fu);
+    }
+    const bool space = point == ' ' || point == '\t' || point == 0xa0 || point == 0x1680 ||
+                       (point >= 0x2000 && point <= 0x200a) || point == 0x202f || point == 0x205f || point == 0x3000;
+    const bool hidden = point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0xad ||
+                        (point >= 0x200b && point <= 0x200f) || (point >= 0x2028 && point <= 0x202e) ||
+                        (point >= 0x2060 && point <= 0x206f) || point == 0xfeff || point >= 0xe0000 ||
+                        (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff;
+    if (space) {
+      blank = !name.empty();
+    } else if (!hidden && !(name.empty() && point == '/')) {
+      if (blank) name += ' ';
+      blank = false;
+      name.append(in.substr(i, len));
+    }
+    i += len;
+  }
+  return cutToCharacters(name, 15);
+}
+
+}  // namespace
+
+std::string playerNameFrom(const char* fullName, const char* login) {
+  std::string full = fullName ? std::string(fullName) : std::string();
+  full = full.substr(0, full.find(','));
+  for (const std::string& name : {boardReadyName(full.c_str()), boardReadyName(login)})
+    if (!name.empty() && name.find_first_not_of(' ') != std::string::npos) return name;
+  return "Player 1";
+}
+
+std::string desktopPlayerName() {
+  const passwd* account = getpwuid(getuid());
+  const char* login = account ? account->pw_name : nullptr;
+  if (login == nullptr || *login == '\0') login = std::getenv("LOGNAME");
+  if (login == nullptr || *login == '\0') login = std::getenv("USER");
+  return playerNameFrom(account ? account->pw_gecos : nullptr, login);
 }
 
 namespace {
@@ -215,7 +274,10 @@ void controller::awakeFromNib() {
   platform::UserDefaults& d = env_.defaults;
   if (d.integerForKey("setNamesYet") == 0) {
     d.setInteger("setNamesYet", 1);
-    for (int i = 0; i < 4; ++i) d.setString("name-" + std::to_string(i), "Player " + std::to_string(i + 1));
+    // The first player is the one at the desktop, named as the desktop names them, so that two
+    // new players of a tournament do not both start as "Player 1".
+    d.setString("name-0", desktopPlayerName());
+    for (int i = 1; i < 4; ++i) d.setString("name-" + std::to_string(i), "Player " + std::to_string(i + 1));
   }
   if (!awakedYet) {
     awakedYet = true;

@@ -235,6 +235,12 @@ class controller final : public view::ControllerServices {
   void playTournament();
   void releaseTournament();
   void viewOldTournaments();
+  // The standings of an answer into the panel's two tables.
+  void showStandings(const online::StandingsResult& result, int par);
+  // The round of playTournament, once every check passed: `replay` plays a lost round again.
+  void startTournamentRound(int difficulty, bool replay);
+  // The player's name in the tournament as the score server keeps it (from the panel's field).
+  std::string tournamentBoardName() const;
   void showStats();
   void closeStats();
   void clearStats1();
@@ -269,6 +275,8 @@ class controller final : public view::ControllerServices {
   std::unique_ptr<online::OnlineService> online_;
   std::unique_ptr<online::RoundSubmitter> submitter_;
   int tournamentRefusalsTold_ = 0;  // tournament rounds not counted that the player was told of
+  // The name whose missing rounds the player was told of: the next Play Round goes on under it.
+  std::string tournamentBehindTold_;
   // Opens an address in the browser (ZvLoadURL unless a test sets it).
   std::function<bool(const std::string&)> urlOpener;
 
@@ -401,6 +409,12 @@ class controller final : public view::ControllerServices {
   int viewWidth_ = 0, viewHeight_ = 0;  // the drawable size the running view was last shaped for
   std::unique_ptr<view::AlertPanels> panels_;
 };
+
+// The first player's name on a fresh profile: the desktop user's full name (the account's comment
+// field up to its first comma), else the login name, as the score boards take a name: printable
+// characters only, blanks single, at most 15 characters; "Player 1" when neither gives one.
+std::string playerNameFrom(const char* fullName, const char* login);
+std::string desktopPlayerName();
 
 // The new-game panel's labels of the 21 club cells from the clubs file's text: the names of the
 // club lines that belong to each cell; "Club n" for a cell the text does not name.

@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/web/score_server.h"
 #include "platform/web/web_client.h"
+#include "view/scoring/high_scores.h"
 
 namespace app {
 
@@ -36,6 +37,11 @@ std::string localKey(int course, int place, int difficulty, int field) {
   return format("%d-%d-%d", course, place, field);
 }
 
+}  // namespace
+
+namespace {
+std::string firstPlayerName(const platform::UserDefaults& d);
+std::string tournamentStatusLine(const platform::UserDefaults& d, const std::string& name);
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -72,6 +78,21 @@ void controller::onlineTick() {
   if (service.tournamentRefusals() != tournamentRefusalsTold_) {
     tournamentRefusalsTold_ = service.tournamentRefusals();
     env_.alerts.show("Tournament round not counted", service.tournamentRefusalText(), {"OK"}, nullptr);
+    // The round is not shown as counted: the tournament's progress goes back to the round before
+    // it, unless a later round has been started since.
+    const online::TournamentRefusal& r = service.lastTournamentRefusal();
+    platform::UserDefaults& d = env_.defaults;
+    const std::string n = std::to_string(r.id);
+    if (r.id > 0 && r.round >= 1 && d.integerForKey("tournamentMInGame-" + n) != 1 &&
+        d.integerForKey("tournamentMRound-" + n) == r.round && d.integerForKey("tournamentMScore-" + n) == r.score) {
+      d.setInteger("tournamentMRound-" + n, r.round - 1);
+      d.setInteger("tournamentMScore-" + n, r.score - r.roundStrokes);
+      syncStore();
+      platform::logLine("Tournament %d: round %d was not counted; the progress is back to round %d", r.id, r.round,
+                        r.round - 1);
+      if (onlineUi.tournament.window.visible && d.integerForKey("tournamentId") == r.id)
+        onlineUi.tournament.tournamentStatus.text = tournamentStatusLine(d, firstPlayerName(d));
+    }
   }
   // The high-score window (and the tournament panel) say what became of the last round sent.
   onlineUi.highScores.submissionNote.text = service.submissionNote();
@@ -215,6 +236,52 @@ void controller::highScore3() {
 // ---------------------------------------------------------------------------------------------
 // Tournaments
 
+namespace {
+
+online::TournamentProgress progressOf(const platform::UserDefaults& d) {
+  online::TournamentProgress p;
+  p.id = d.integerForKey("tournamentId");
+  const std::string n = std::to_string(p.id);
+  p.roundsStarted = d.integerForKey("tournamentMRound-" + n);
+  p.inGame = d.integerForKey("tournamentMInGame-" + n) == 1;
+  p.gameSaved = d.integerForKey("sgGameSaved") == 1;
+  p.savedIsTournament = d.integerForKey("sgTourn") == 1;
+  p.course = d.integerForKey("tournamentCourse");
+  p.closing = d.stringForKey("tournamentMaxdate");
+  p.lastStarted = static_cast<double>(d.floatForKey("tournamentMDatePlayed"));
+  p.lostRound = d.integerForKey("tournamentMLost-" + n);
+  return p;
+}
+
+bool blankText(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+// "http://127.0.0.1:8080" reads "127.0.0.1:8080".
+std::string serverAddress(const std::string& base) {
+  const size_t scheme = base.find("://");
+  return scheme == std::string::npos ? base : base.substr(scheme + 3);
+}
+
+// The first player's name as the tournament panel shows it: the stored one, else the desktop
+// user's.
+std::string firstPlayerName(const platform::UserDefaults& d) {
+  const std::string name = d.stringForKey("name-0");
+  return blankText(name) ? desktopPlayerName() : name;
+}
+
+// The status line: the player's round and running total, or what became of an unfinished round.
+std::string tournamentStatusLine(const platform::UserDefaults& d, const std::string& name) {
+  const online::TournamentProgress p = progressOf(d);
+  if (p.inGame && !(p.gameSaved && p.savedIsTournament)) return name + ": " + online::progressLostMessage(p);
+  return format("%s, Round %d/%d, Score %d", name.c_str(), p.roundsStarted, 4,
+                d.integerForKey("tournamentMScore-" + std::to_string(p.id)));
+}
+
+}  // namespace
+
+std::string controller::tournamentBoardName() const {
+  return view::cleanHighScoreName(cutToCharacters(onlineUi.tournament.playerName, 15));
+}
+
 void controller::openTournament() {
   setClubs();
   ui::TournamentPanel& t = onlineUi.tournament;
@@ -224,6 +291,8 @@ void controller::openTournament() {
   t.busy = true;
   t.tournamentInternetStatus.text = "Loading..";
   t.tournamentInfo.text.clear();
+  t.playerName = firstPlayerName(env_.defaults);
+  tournamentBehindTold_.clear();
   onlineService().loadCurrentTournament([this](const online::CurrentTournamentResult& result) {
     ui::TournamentPanel& panel = onlineUi.tournament;
     panel.busy = false;
@@ -232,7 +301,8 @@ void controller::openTournament() {
       return;
     }
     if (result.status == online::FetchStatus::Offline) {
-      panel.tournamentInternetStatus.text = "Not Online";
+      panel.tournamentInternetStatus.text =
+          "Not Online: the score server at " + serverAddress(onlineService().baseUrl()) + " could not be reached";
       return;
     }
     if (!result.tournament) {
@@ -252,19 +322,26 @@ void controller::openTournament() {
       closes = closes.substr(0, 10) + " " + closes.substr(11, 5) + " UTC";
     panel.tournamentInfo.text = getCourse(now.course) + ", Par " + std::to_string(now.par) + ", " +
                                 getDifficulty(now.difficulty) + " - closes " + closes;
-    char status[256];
-    // The first player's name; one left empty reads as the first start names the player.
-    std::string name = d.stringForKey("name-0");
-    if (name.find_first_not_of(" \t") == std::string::npos) name = "Player 1";
-    std::snprintf(status, sizeof status, "%s, Round %d/%d, Score %d", name.c_str(),
-                  d.integerForKey("tournamentMRound-" + std::to_string(now.id)), 4,
-                  d.integerForKey("tournamentMScore-" + std::to_string(now.id)));
-    panel.tournamentStatus.text = status;
+    panel.tournamentStatus.text = tournamentStatusLine(d, firstPlayerName(d));
     syncStore();
     panel.tournamentInternetStatus.text =
         result.status == online::FetchStatus::Fresh ? std::string() : std::string(kTournamentKept);
     tournament();
   });
+}
+
+void controller::showStandings(const online::StandingsResult& result, int par) {
+  ui::TournamentPanel& panel = onlineUi.tournament;
+  for (int i = 0; i < online::kStandingsPlaces; ++i) {
+    auto& row = i < 50 ? panel.scores[static_cast<size_t>(i)] : panel.scores2[static_cast<size_t>(i - 50)];
+    if (i < static_cast<int>(result.standings.places.size())) {
+      const online::StandingCells cells =
+          online::standingCells(i + 1, result.standings.places[static_cast<size_t>(i)], par);
+      row = {cells.name, cells.word, cells.rounds, cells.score};
+    } else {
+      row = {};  // places past the end of the standings stay empty
+    }
+  }
 }
 
 void controller::tournament() {
@@ -282,16 +359,7 @@ void controller::tournament() {
       if (note != kTournamentKept) note.clear();
       return;
     }
-    for (int i = 0; i < online::kStandingsPlaces; ++i) {
-      auto& row = i < 50 ? panel.scores[static_cast<size_t>(i)] : panel.scores2[static_cast<size_t>(i - 50)];
-      if (i < static_cast<int>(result.standings.places.size())) {
-        const online::StandingCells cells =
-            online::standingCells(i + 1, result.standings.places[static_cast<size_t>(i)], par);
-        row = {cells.name, cells.word, cells.rounds, cells.score};
-      } else {
-        row = {};  // places past the end of the standings stay empty
-      }
-    }
+    showStandings(result, par);
     // A stale copy says so; a fresh one leaves the tournament's own note standing.
     if (result.status != online::FetchStatus::Fresh)
       note = "Standings kept from the last visit";
@@ -309,25 +377,12 @@ void controller::releaseTournament() {
 
 void controller::viewOldTournaments() {
   const std::string url = std::string(kWebSite) + "/games/Tarnwick/tournament/";
-  if (urlOpener) urlOpener(url);
-  else ZvLoadURL(url.c_str());
+  const bool opened = urlOpener ? urlOpener(url) : ZvLoadURL(url.c_str());
+  // The player hears of it either way: a browser may take a while to come up, or none may.
+  onlineUi.tournament.tournamentInternetStatus.text =
+      opened ? "The past tournaments open in your web browser: " + url
+             : "No web browser could be started for the past tournaments; they are at " + url;
 }
-
-namespace {
-online::TournamentProgress progressOf(const platform::UserDefaults& d) {
-  online::TournamentProgress p;
-  p.id = d.integerForKey("tournamentId");
-  const std::string n = std::to_string(p.id);
-  p.roundsStarted = d.integerForKey("tournamentMRound-" + n);
-  p.inGame = d.integerForKey("tournamentMInGame-" + n) == 1;
-  p.gameSaved = d.integerForKey("sgGameSaved") == 1;
-  p.savedIsTournament = d.integerForKey("sgTourn") == 1;
-  p.course = d.integerForKey("tournamentCourse");
-  p.closing = d.stringForKey("tournamentMaxdate");
-  p.lastStarted = static_cast<double>(d.floatForKey("tournamentMDatePlayed"));
-  return p;
-}
-}  // namespace
 
 void controller::playTournament() {
   if (renderTimer || gameView) return;
@@ -335,26 +390,33 @@ void controller::playTournament() {
   panel.busy = true;
   panel.tournamentInternetStatus.text = "Loading...";
   // Answers the verdict: false when the round may not start (the panel says why).
-  auto refused = [this](online::TournamentVerdict verdict) {
+  auto refused = [this](online::TournamentVerdict verdict, const online::TournamentProgress& progress) {
     ui::TournamentPanel& p = onlineUi.tournament;
-    if (verdict == online::TournamentVerdict::Play || verdict == online::TournamentVerdict::CheckReachability)
+    if (verdict == online::TournamentVerdict::Play || verdict == online::TournamentVerdict::CheckReachability ||
+        verdict == online::TournamentVerdict::ReplayLostRound)
       return false;
     p.busy = false;
     if (online::isStatusLine(verdict)) {
       p.tournamentStatus.text = online::tournamentMessage(verdict);
       p.tournamentInternetStatus.text.clear();
+    } else if (verdict == online::TournamentVerdict::ProgressLost) {
+      p.tournamentInternetStatus.text = online::progressLostMessage(progress);
+    } else if (verdict == online::TournamentVerdict::NotOnline) {
+      p.tournamentInternetStatus.text = std::string(online::tournamentMessage(verdict)) + ": the score server at " +
+                                        serverAddress(onlineService().baseUrl()) + " could not be reached";
     } else {
       p.tournamentInternetStatus.text = online::tournamentMessage(verdict);
     }
     return true;
   };
+  if (blankText(panel.playerName)) panel.playerName = firstPlayerName(env_.defaults);
   const online::TournamentProgress progress = progressOf(env_.defaults);
   const auto now = static_cast<std::time_t>(env_.clock.wallSeconds());
   const online::TournamentVerdict first = online::checkTournamentRound(progress, std::nullopt, now);
-  if (refused(first)) return;
+  if (refused(first, progress)) return;
   onlineService().checkReachable([this, progress, refused](bool reachable) {
     const auto later = static_cast<std::time_t>(env_.clock.wallSeconds());
-    if (refused(online::checkTournamentRound(progress, reachable, later))) return;
+    if (refused(online::checkTournamentRound(progress, reachable, later), progress)) return;
     ui::TournamentPanel& p = onlineUi.tournament;
     platform::UserDefaults& d = env_.defaults;
     const int difficulty = d.integerForKey("tournamentDiff");
@@ -387,57 +449,128 @@ void controller::playTournament() {
       p.tournamentInternetStatus.text = message;
       return;
     }
-    p.busy = false;
-    p.tournamentInternetStatus.text.clear();
-    const int course = d.integerForKey("tournamentCourse");
-    int season = course >= 0 && course < 1000 ? defaultTev[static_cast<size_t>(course)] : 0;
-    if (season == 10 || season < 0 || season > 3) {
-      season = std::rand() % 3;
-      newGameTev.selectItemAtIndex(season);
-    }
-    view::GameOptions o = gameOptions();
-    o.course = course;
-    o.type = 0;
-    o.players = 1;
-    o.mode = difficulty;
-    o.hole = 1;
-    o.mulligan = 1;
-    for (int k = 0; k < 21; ++k) o.clubs[k] = usableClubs[k];
-    o.environment = season;
-    wasRandom = false;
-    p.window.close();
-    p.window.loaded = false;
-    // The round is started as any round is, with the tournament flag set for the new view.
-    firstShowing(glWindow);
-    resX = d.integerForKey("resX");
-    resY = d.integerForKey("resY");
-    if (resX < 320 || resX > 16384 || resY < 200 || resY > 16384) {
-      resX = 1280;
-      resY = 800;
-    }
-    // The score card is there in a tournament round as in any other (the P key opens it too).
-    mainMenu.enabled = fMenu.enabled = pMenu.enabled = true;
-    glWindow.show();
-    mainWindow.close();
-    newGamePanel.close();
-    renderTimer = false;
-    playStartSound();
-    updateStartHole();
-    tourn_ = true;
-    gameView = createView(o);
-    if (pendingRelease_) releasePendingView();
-    if (!gameView) {
-      tourn_ = false;
-      mainMenu.enabled = fMenu.enabled = pMenu.enabled = sMenu.enabled = false;
-      glWindow.close();
-      mainWindow.show();
-      renderOrNot = false;
-      return;
-    }
-    if (submitter_) gameView->scoreSubmission = submitter_.get();
-    renderOrNot = true;
-    setupRenderTimer();
+    // Before a stroke is played, the standings tell whether the score server will count this
+    // round under the player's name: rounds are kept by name, and anyone may use any name.
+    const bool replay = online::replaysLostRound(progress);
+    const int played = replay ? progress.roundsStarted - 1 : progress.roundsStarted;
+    const std::string name = tournamentBoardName();
+    const int id = progress.id;
+    const int par = d.integerForKey("tournamentPar");
+    p.tournamentInternetStatus.text = "Checking the name with the score server...";
+    onlineService().loadStandings(id, [this, difficulty, replay, played, name, id, par](
+                                          const online::StandingsResult& result) {
+      ui::TournamentPanel& panel = onlineUi.tournament;
+      platform::UserDefaults& store = env_.defaults;
+      panel.busy = false;
+      if (result.haveStandings) showStandings(result, par);
+      int roundsBefore = played;
+      int totalBefore = store.integerForKey("tournamentMScore-" + std::to_string(id));
+      if (result.status == online::FetchStatus::Fresh) {
+        const online::NameCheck check = online::checkTournamentName(
+            result.standings, name, played, onlineService().unsentTournamentRounds(id, name));
+        if (check.outcome == online::NameCheck::Outcome::Taken) {
+          const std::string other = online::freeTournamentName(result.standings, name, 15);
+          panel.playerName = other;
+          tournamentBehindTold_.clear();
+          panel.tournamentInternetStatus.text =
+              format("The score server already has %d round%s under the name \"%s\" in this tournament, played by "
+                     "someone else using that name (you played %d here). Play Round plays under the name \"%s\" "
+                     "now in the box above; you may type another.",
+                     check.serverRounds, check.serverRounds == 1 ? "" : "s", name.c_str(), played, other.c_str());
+          return;
+        }
+        if (check.outcome == online::NameCheck::Outcome::Behind) {
+          if (tournamentBehindTold_ != name) {
+            tournamentBehindTold_ = name;
+            panel.tournamentInternetStatus.text = format(
+                "The score server has %d of the %d round%s you played under the name \"%s\" (the others were not "
+                "counted, or were sent under another name). Play Round plays round %d under this name, going on "
+                "from its total of %d; you may type another name.",
+                check.serverRounds, played, played == 1 ? "" : "s", name.c_str(), check.serverRounds + 1,
+                check.serverTotal);
+            return;
+          }
+          roundsBefore = check.serverRounds;
+          totalBefore = check.serverTotal;
+        }
+      } else {
+        platform::logLine("The name could not be checked against the standings (%s); the round starts unchecked",
+                          result.error.c_str());
+      }
+      tournamentBehindTold_.clear();
+      // The round goes on from the rounds the server holds; a lost round is started afresh.
+      const std::string n = std::to_string(id);
+      if (replay || roundsBefore != played) {
+        store.setInteger("tournamentMRound-" + n, roundsBefore);
+        store.setInteger("tournamentMScore-" + n, totalBefore);
+        store.setInteger("tournamentMInGame-" + n, 0);
+        store.setInteger("tournamentMLost-" + n, 0);
+      }
+      // The name checked is the one the round's end offers.
+      const std::string typed = cutToCharacters(panel.playerName, 20);
+      if (typed != store.stringForKey("name-0")) {
+        store.setString("name-0", typed);
+        store.setInteger("nameremember-0", 1);
+      }
+      startTournamentRound(difficulty, replay);
+    });
   });
+}
+
+void controller::startTournamentRound(int difficulty, bool replay) {
+  ui::TournamentPanel& p = onlineUi.tournament;
+  platform::UserDefaults& d = env_.defaults;
+  if (replay) platform::logLine("The lost tournament round is played again");
+  p.busy = false;
+  p.tournamentInternetStatus.text.clear();
+  const int course = d.integerForKey("tournamentCourse");
+  int season = course >= 0 && course < 1000 ? defaultTev[static_cast<size_t>(course)] : 0;
+  if (season == 10 || season < 0 || season > 3) {
+    season = std::rand() % 3;
+    newGameTev.selectItemAtIndex(season);
+  }
+  view::GameOptions o = gameOptions();
+  o.course = course;
+  o.type = 0;
+  o.players = 1;
+  o.mode = difficulty;
+  o.hole = 1;
+  o.mulligan = 1;
+  for (int k = 0; k < 21; ++k) o.clubs[k] = usableClubs[k];
+  o.environment = season;
+  wasRandom = false;
+  p.window.close();
+  p.window.loaded = false;
+  // The round is started as any round is, with the tournament flag set for the new view.
+  firstShowing(glWindow);
+  resX = d.integerForKey("resX");
+  resY = d.integerForKey("resY");
+  if (resX < 320 || resX > 16384 || resY < 200 || resY > 16384) {
+    resX = 1280;
+    resY = 800;
+  }
+  // The score card is there in a tournament round as in any other (the P key opens it too).
+  mainMenu.enabled = fMenu.enabled = pMenu.enabled = true;
+  glWindow.show();
+  mainWindow.close();
+  newGamePanel.close();
+  renderTimer = false;
+  playStartSound();
+  updateStartHole();
+  tourn_ = true;
+  gameView = createView(o);
+  if (pendingRelease_) releasePendingView();
+  if (!gameView) {
+    tourn_ = false;
+    mainMenu.enabled = fMenu.enabled = pMenu.enabled = sMenu.enabled = false;
+    glWindow.close();
+    mainWindow.show();
+    renderOrNot = false;
+    return;
+  }
+  if (submitter_) gameView->scoreSubmission = submitter_.get();
+  renderOrNot = true;
+  setupRenderTimer();
 }
 
 // ---------------------------------------------------------------------------------------------

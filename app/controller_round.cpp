@@ -429,12 +429,25 @@ bool controller::resumeSavedRound() {
   platform::logLine("No saved round was resumed; back to the main window");
   gotoMainMenu();
   releasePendingView();
-  if (!saved)
-    env_.alerts.show("No saved round",
-                     tournament ? "There is no saved tournament round to resume: the round was not saved, or it "
-                                  "was kept aside because it could not be read. Your tournament was not changed."
-                                : "There is no saved round to resume.",
-                     {"OK"}, nullptr);
+  if (!saved) {
+    std::string message = "There is no saved round to resume.";
+    if (tournament) {
+      message = "There is no saved tournament round to resume: the round was not saved, or it was kept aside "
+                "because it could not be read.";
+      // The round under way has no saved game left: it may be played again from the tournament panel.
+      const std::string id = std::to_string(d.integerForKey("tournamentId"));
+      const int round = d.integerForKey("tournamentMRound-" + id);
+      if (round >= 1 && round <= 4 && d.integerForKey("tournamentMInGame-" + id) == 1) {
+        d.setInteger("tournamentMLost-" + id, round);
+        message += " Play Round in the tournament panel plays round " + std::to_string(round) + " again.";
+        d.setInteger("sgTourn", 0);
+        syncStore();
+      } else {
+        message += " Your tournament was not changed.";
+      }
+    }
+    env_.alerts.show("No saved round", message, {"OK"}, nullptr);
+  }
   return false;
 }
 

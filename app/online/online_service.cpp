@@ -278,6 +278,14 @@ int OnlineService::unsentRounds() const {
   return static_cast<int>(unsent_->rounds.size());
 }
 
+int OnlineService::unsentTournamentRounds(int id, const std::string& name) const {
+  std::lock_guard lock(unsent_->mutex);
+  int count = 0;
+  for (const UnsentRound& u : unsent_->rounds)
+    count += u.round.tournament && u.round.tournamentId == id && boardName(u.round.name) == name ? 1 : 0;
+  return count;
+}
+
 void OnlineService::tick(double nowSeconds) {
   lastTick_ = nowSeconds;
   if (!internet_) return;
@@ -310,6 +318,8 @@ void OnlineService::delivered(const SubmissionResult& result) {
         note_ = tournamentRefusalNote(result.name, result.tournamentRound, result.tournamentRefusal);
         ++tournamentRefusals_;
         tournamentRefusalText_ = note_;
+        tournamentRefusal_ = {result.tournamentId, result.tournamentRound, result.tournamentScore,
+                              result.roundStrokes, result.name};
         break;
       }
       note_ = std::string(result.kept ? "The score server refused your round kept from earlier (" :
@@ -350,6 +360,9 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
     result->kept = u.attempts > 0;
     result->name = u.round.name;
     result->tournamentRound = u.round.tournament ? u.round.tournamentRound : 0;
+    result->tournamentId = u.round.tournament ? u.round.tournamentId : 0;
+    result->tournamentScore = u.round.score;
+    result->roundStrokes = u.round.submittedScore;
     auto finish = [&](SubmissionOutcome outcome, std::string problem) {
       result->outcome = outcome;
       result->problem = std::move(problem);

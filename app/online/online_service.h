@@ -83,6 +83,17 @@ struct SubmissionResult {
   std::string tournamentRefusal;
   std::string name;         // the name the round was sent under
   int tournamentRound = 0;  // the tournament round it was, 1-4 (0: not a tournament round)
+  int tournamentId = 0;
+  int tournamentScore = 0;  // the running total it was sent with
+  int roundStrokes = 0;     // the strokes of the round itself (its card's sum)
+};
+
+// A tournament round the score server would not count.
+struct TournamentRefusal {
+  int id = 0, round = 0;
+  int score = 0;         // the running total sent
+  int roundStrokes = 0;  // the round's own strokes: the total before it is score - roundStrokes
+  std::string name;
 };
 
 // What the player is told when the score server would not count a tournament round: which round,
@@ -119,6 +130,9 @@ class OnlineService {
   // about the last one (the controller shows it once, wherever the player is).
   int tournamentRefusals() const { return tournamentRefusals_; }
   const std::string& tournamentRefusalText() const { return tournamentRefusalText_; }
+  const TournamentRefusal& lastTournamentRefusal() const { return tournamentRefusal_; }
+  // Tournament rounds of tournament `id` under `name` (as sent) still on the unsent list.
+  int unsentTournamentRounds(int id, const std::string& name) const;
 
   // Cancels the request under way and stops the worker at once (quitting): rounds not yet sent
   // stay on the unsent list for the next start. Nothing is sent after this.
@@ -166,6 +180,7 @@ class OnlineService {
   std::string note_;
   int tournamentRefusals_ = 0;
   std::string tournamentRefusalText_;
+  TournamentRefusal tournamentRefusal_;
   bool retryNow_ = true;  // the first tick sends what an earlier run left
   double nextRetry_ = 0;
   double retryDelay_ = 30;

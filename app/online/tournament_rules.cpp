@@ -8,24 +8,27 @@ bool tournamentCourseAvailable(int course) { return (course >= 1 && course <= 34
 
 TournamentVerdict checkTournamentRound(const TournamentProgress& p, std::optional<bool> reachable, std::time_t now) {
   if (p.gameSaved && p.savedIsTournament && p.roundsStarted != 0) return TournamentVerdict::UseResume;
-  if (p.inGame) return TournamentVerdict::ProgressLost;
-  if (p.roundsStarted > 3) return TournamentVerdict::AllRoundsStarted;
-  if (!reachable) return TournamentVerdict::CheckReachability;
+  const bool replay = replaysLostRound(p);
+  if (p.inGame && !replay) return TournamentVerdict::ProgressLost;
+  if (p.roundsStarted > (replay ? 4 : 3)) return TournamentVerdict::AllRoundsStarted;
+  if (!reachable) return replay ? TournamentVerdict::ReplayLostRound : TournamentVerdict::CheckReachability;
   if (!*reachable) return TournamentVerdict::NotOnline;
   if (!tournamentCourseAvailable(p.course)) return TournamentVerdict::CourseNotDownloaded;
   // Whole seconds, not the 32-bit floats of the stored keys, which are 128 s coarse today.
   const auto closing = parseClosingDate(p.closing);
   if (!closing || (static_cast<double>(now) - static_cast<double>(*closing)) / 86400.0 > -0.25)
     return TournamentVerdict::Expired;
-  if ((static_cast<double>(now) - p.lastStarted) / 86400.0 < 0.667) return TournamentVerdict::TooSoon;
+  // A lost round played again keeps to the wait its first start kept.
+  if (!replay && (static_cast<double>(now) - p.lastStarted) / 86400.0 < 0.667) return TournamentVerdict::TooSoon;
   return TournamentVerdict::Play;
 }
 
 const char* tournamentMessage(TournamentVerdict verdict) {
   switch (verdict) {
     case TournamentVerdict::Play:
-    case TournamentVerdict::CheckReachability: return "";
-    case TournamentVerdict::UseResume: return "Use the Resume Game button";
+    case TournamentVerdict::CheckReachability:
+    case TournamentVerdict::ReplayLostRound: return "";
+    case TournamentVerdict::UseResume: return "Use the Resume Saved Game button";
     case TournamentVerdict::ProgressLost: return "Error: Tournament Progress Lost";
     case TournamentVerdict::AllRoundsStarted: return "All four rounds already started";
     case TournamentVerdict::NotOnline: return "Not Online";
@@ -34,6 +37,60 @@ const char* tournamentMessage(TournamentVerdict verdict) {
     case TournamentVerdict::TooSoon: return "Please wait at least 16 hours to continue the tournament";
   }
   return "";
+}
+
+std::string progressLostMessage(const TournamentProgress& p) {
+  const std::string round = "round " + std::to_string(p.roundsStarted);
+  if (replaysLostRound(p))
+    return "Round " + std::to_string(p.roundsStarted) +
+           " was lost: its saved game could not be read and was set aside. Play Round plays " + round + " again.";
+  return std::string(tournamentMessage(TournamentVerdict::ProgressLost)) + ": " +
+         (p.roundsStarted >= 1 ? round : std::string("a round")) +
+         " was started and left unfinished without a saved game, so this tournament is closed to you.";
+}
+
+NameCheck checkTournamentName(const StandingsParse& standings, const std::string& boardName, int roundsPlayed,
+                              int roundsBeingSent) {
+  NameCheck check;
+  for (const Standing& place : standings.places)
+    if (place.name == boardName) {
+      check.serverRounds = 4 - place.roundsToPlay;
+      check.serverTotal = place.strokes;
+      break;
+    }
+  check.serverRounds += roundsBeingSent;
+  if (check.serverRounds > roundsPlayed)
+    check.outcome = NameCheck::Outcome::Taken;
+  else if (check.serverRounds < roundsPlayed)
+    check.outcome = NameCheck::Outcome::Behind;
+  return check;
+}
+
+std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, size_t maxCharacters) {
+  auto taken = [&](const std::string& name) {
+    for (const Standing& place : standings.places)
+      if (place.name == name) return true;
+    return false;
+  };
+  for (int n = 2; n < 1000; ++n) {
+    const std::string suffix = "_" + std::to_string(n);
+    // Cut whole UTF-8 characters off the end until the suffix fits.
+    std::string base = boardName;
+    auto characters = [](const std::string& text) {
+      size_t count = 0;
+      for (const char ch : text) count += (static_cast<unsigned char>(ch) & 0xc0u) != 0x80u;
+      return count;
+    };
+    while (!base.empty() && characters(base) + suffix.size() > maxCharacters) {
+      unsigned char last = 0;
+      do {
+        last = static_cast<unsigned char>(base.back());
+        base.pop_back();
+      } while (!base.empty() && (last & 0xc0u) == 0x80u);
+    }
+    if (!taken(base + suffix)) return base + suffix;
+  }
+  return boardName;
 }
 
 bool isStatusLine(TournamentVerdict verdict) {

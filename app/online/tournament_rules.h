@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "app/online/parsers.h"
+
 namespace online {
 
 struct TournamentProgress {
@@ -20,6 +22,9 @@ struct TournamentProgress {
   int course = 0;               // "tournamentCourse"
   std::string closing;          // "tournamentMaxdate"
   double lastStarted = 0;       // "tournamentMDatePlayed", seconds since 1970 (0: never)
+  // The round whose saved game was set aside as unreadable ("tournamentMLost-%d"; 0: none). While
+  // it is the round started and not finished, the round may be played again.
+  int lostRound = 0;
 };
 
 enum class TournamentVerdict {
@@ -27,6 +32,7 @@ enum class TournamentVerdict {
   CheckReachability,   // the checks before the reachability test passed: test it, then ask again
   UseResume,
   ProgressLost,
+  ReplayLostRound,     // the checks before the reachability test passed for a lost round played again
   AllRoundsStarted,
   NotOnline,
   CourseNotDownloaded,
@@ -42,6 +48,30 @@ TournamentVerdict checkTournamentRound(const TournamentProgress& progress, std::
 // to the status line, the others to the internet-status line (isStatusLine tells which).
 const char* tournamentMessage(TournamentVerdict verdict);
 bool isStatusLine(TournamentVerdict verdict);
+
+// Whether the round under way was lost with its unreadable saved game: it is played again.
+inline bool replaysLostRound(const TournamentProgress& p) {
+  return p.inGame && p.lostRound > 0 && p.lostRound == p.roundsStarted;
+}
+
+// The panel's text for a round started and never finished: which round, and what follows.
+std::string progressLostMessage(const TournamentProgress& progress);
+
+// What the score server's standings say about playing the next round under a name (the name as
+// the server keeps it). The server must hold exactly the rounds this game played: fewer (rounds
+// refused, or sent under another name) and the next round follows the server's; more, and
+// someone else plays under that name.
+struct NameCheck {
+  enum class Outcome { Play, Behind, Taken };
+  Outcome outcome = Outcome::Play;
+  int serverRounds = 0;  // rounds the server holds under the name, with those still being sent
+  int serverTotal = 0;   // the running total of those rounds
+};
+NameCheck checkTournamentName(const StandingsParse& standings, const std::string& boardName, int roundsPlayed,
+                              int roundsBeingSent);
+// A name like `boardName` that the standings do not hold: "Name_2", "Name_3", ..., at most
+// `maxCharacters` characters.
+std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, size_t maxCharacters);
 
 // Whether the game has the course's holes: 1-34, 50 and the hardest-holes round 81.
 bool tournamentCourseAvailable(int course);

@@ -42,6 +42,8 @@ struct TournamentPanel {
   TextField tournamentInfo;  // the course, its par, the difficulty and the closing date
   bool busy = false;         // tournprogress
   std::array<std::array<std::string, 4>, 50> scores{}, scores2{};
+  // The name the player's rounds are sent under, checked against the standings before a round.
+  std::string playerName;
 };
 
 struct StatsWindow {

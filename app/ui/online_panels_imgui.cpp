@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -166,18 +167,32 @@ void highScoreWindow(controller& c) {
 }
 
 void tournamentPanel(controller& c) {
-  centreNext(900);
+  centreNext(980);
   TournamentPanel& t = c.onlineUi.tournament;
   frontOnce(t.window);
   // The panel fits what it holds: the notes that arrive after it opened never push its buttons out.
   if (ImGui::Begin("Tournament", nullptr, kPanel | ImGuiWindowFlags_AlwaysAutoResize)) {
     if (!t.tournamentInfo.text.empty()) ImGui::TextUnformatted(t.tournamentInfo.text.c_str());
     ImGui::TextUnformatted(t.tournamentStatus.text.c_str());
+    // The name the rounds are sent under: checked against the standings before a round starts.
+    {
+      char buffer[64] = {0};
+      std::strncpy(buffer, t.playerName.c_str(), sizeof buffer - 1);
+      ImGui::AlignTextToFramePadding();
+      ImGui::TextUnformatted("Your name in the tournament:");
+      ImGui::SameLine();
+      ImGui::SetNextItemWidth(240);
+      ImGui::BeginDisabled(t.busy);
+      if (ImGui::InputText("##tournamentName", buffer, sizeof buffer)) t.playerName = buffer;
+      ImGui::EndDisabled();
+    }
     spinner(t.busy);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 950);
     ImGui::TextUnformatted(t.tournamentInternetStatus.text.c_str());
+    ImGui::PopTextWrapPos();
     const std::string& sent = c.onlineUi.highScores.submissionNote.text;
     if (!sent.empty()) {
-      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 870);
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 950);
       ImGui::TextUnformatted(sent.c_str());
       ImGui::PopTextWrapPos();
     }
@@ -186,13 +201,19 @@ void tournamentPanel(controller& c) {
       if (half) ImGui::SameLine();
       auto& rows = half ? t.scores2 : t.scores;
       ImGui::PushID(half);
-      if (ImGui::BeginTable("standings", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, ImVec2(430, 360))) {
+      if (ImGui::BeginTable("standings", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, ImVec2(475, 360))) {
         // The place and name (up to 20 characters) take most of the width; the rounds to play
-        // and the strokes with their difference to par ("1043      + 999") are shown whole.
-        ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch, 3);
-        ImGui::TableSetupColumn("Word", ImGuiTableColumnFlags_WidthStretch, 1);
-        ImGui::TableSetupColumn("Rounds", ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("0").x + 4);
-        ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("0000      + 000").x + 4);
+        // and the strokes with their difference to par ("1043      + 999") are shown whole,
+        // under headings that say what they are.
+        ImGui::TableSetupScrollFreeze(0, 1);
+        ImGui::TableSetupColumn("Player", ImGuiTableColumnFlags_WidthStretch);
+        ImGui::TableSetupColumn("Last Round", ImGuiTableColumnFlags_WidthFixed,
+                                std::max(ImGui::CalcTextSize("2026-12-31").x, ImGui::CalcTextSize("Last Round").x) + 4);
+        ImGui::TableSetupColumn("To Play", ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("To Play").x + 4);
+        ImGui::TableSetupColumn("Strokes  To Par", ImGuiTableColumnFlags_WidthFixed,
+                                std::max(ImGui::CalcTextSize("0000      + 000").x,
+                                         ImGui::CalcTextSize("Strokes  To Par").x) + 4);
+        ImGui::TableHeadersRow();
         for (const auto& row : rows) {
           for (const std::string& cell : row) {
             ImGui::TableNextColumn();

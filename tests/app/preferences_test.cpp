@@ -40,7 +40,8 @@ TEST(Preferences, AnEmptyStoreYieldsEveryFirstStartValue) {
   EXPECT_EQ(d.stringForKey("lastgolfer"), "nobodyyet");
   EXPECT_EQ(d.stringForKey("12-4-2"), "No Game Played");
   EXPECT_EQ(d.stringForKey("12-4-3"), "1/1/1900");
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(d.stringForKey("name-" + std::to_string(i)), "Player " + std::to_string(i + 1));
+  EXPECT_EQ(d.stringForKey("name-0"), app::desktopPlayerName());
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(d.stringForKey("name-" + std::to_string(i)), "Player " + std::to_string(i + 1));
   // Every inverted option is on.
   for (const app::Item* box : {&c.ballShadow, &c.clubShadow, &c.showMinimap, &c.showMarkers, &c.showAiming,
                                &c.showAimingArc, &c.showCard, &c.autoAim, &c.autoAim2, &c.slowDown, &c.vbl,
@@ -222,4 +223,33 @@ TEST(Preferences, TournamentNoticeRunsFromThe20thToThe27th) {
     app::controller& c = h.start(0, k.day);
     EXPECT_EQ(!c.tournamentNotification.text.empty(), k.shown) << k.day;
   }
+}
+
+// A fresh profile's first player is the desktop's user, named as the boards take a name, so two
+// new players do not both start as "Player 1".
+TEST(Preferences, TheFirstPlayerIsNamedAfterTheDesktopUser) {
+  const struct {
+    const char* fullName;
+    const char* login;
+    const char* name;
+  } cases[] = {
+      {"Jo Smith,,,", "jo", "Jo Smith"},
+      {"  Zo\xc3\xab   \xc3\x85ngstr\xc3\xb6m ,Room 4", "zoe", "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m"},
+      {"", "kim", "kim"},
+      {nullptr, "kim", "kim"},
+      {",,,", "kim", "kim"},
+      {"Bartholomew Kimberley-Smythe", "bks", "Bartholomew Kim"},  // 15 characters, as a round's name
+      {"Al\x01\x7f\xe2\x80\x8b\xe2\x80\xae" "ex", "al", "Alex"},         // control and invisible characters
+      {"\xff\xfe", "al", "al"},                                         // not UTF-8
+      {"/root", "root", "root"},
+      {"\xe2\x80\x83", nullptr, "Player 1"},
+      {nullptr, nullptr, "Player 1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::playerNameFrom(c.fullName, c.login), c.name) << (c.fullName ? c.fullName : "(none)");
+  AppHarness h("prefs-first-name");
+  h.start();
+  EXPECT_EQ(h.store.stringForKey("name-0"), app::desktopPlayerName());
+  EXPECT_NE(app::desktopPlayerName(), "");
+  EXPECT_EQ(h.store.stringForKey("name-1"), "Player 2");
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/controller.h"
 #include "tests/app/frame_picture.h"
 #include "tests/support/test_support.h"
 
@@ -145,7 +146,9 @@ TEST(TarnwickProgram, StartsAndEndsOnSIGTERMWithThePreferencesWritten) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   platform::UserDefaults reread(store);
   EXPECT_EQ(reread.integerForKey("quality"), 1);
-  EXPECT_EQ(reread.stringForKey("name-0"), "Player 1");
+  // The first player is named after the desktop's user, the others as before.
+  EXPECT_EQ(reread.stringForKey("name-0"), app::desktopPlayerName());
+  EXPECT_EQ(reread.stringForKey("name-1"), "Player 2");
 }
 
 namespace {

@@ -199,7 +199,9 @@ TEST_F(WindowsAgainstServer, TournamentRoundRefusalsFollowTheClock) {
     std::string status, internetStatus;
   };
   const Case cases[] = {
-      {"unfinished round", [&] { d.setInteger("tournamentMInGame-7", 1); }, "", "Error: Tournament Progress Lost"},
+      {"unfinished round", [&] { d.setInteger("tournamentMInGame-7", 1), d.setInteger("tournamentMRound-7", 2); }, "",
+       "Error: Tournament Progress Lost: round 2 was started and left unfinished without a saved game, so this "
+       "tournament is closed to you."},
       {"four rounds", [&] { d.setInteger("tournamentMInGame-7", 0), d.setInteger("tournamentMRound-7", 4); }, "",
        "All four rounds already started"},
       {"closes in five hours", [&] { d.setInteger("tournamentMRound-7", 1), d.setString("tournamentMaxdate", closingIn(5)); },
@@ -233,11 +235,12 @@ TEST_F(WindowsAgainstServer, TournamentRoundRefusalsFollowTheClock) {
     EXPECT_FALSE(c().gameView) << k.what;
   }
   EXPECT_EQ(c().newGameDiff.selectedTag(), 3);
-  // The server gone: "Not Online".
+  // The server gone: "Not Online", and where it was looked for.
+  const std::string address = "127.0.0.1:" + std::to_string(port);
   server.reset();
   for (int k = 0; k < 21; ++k) d.setInteger("defaultcubs3-" + std::to_string(k), k >= 8 && k <= 17 ? 1 : 0);
   const auto panel = play();
-  EXPECT_EQ(panel.tournamentInternetStatus.text, "Not Online");
+  EXPECT_EQ(panel.tournamentInternetStatus.text, "Not Online: the score server at " + address + " could not be reached");
 }
 
 TEST_F(WindowsAgainstServer, TournamentRoundEndShowsTheTournamentOnceThenHighScoresAgain) {
@@ -280,7 +283,9 @@ TEST(WindowsWithBadServer, DownServerSaysSoAndKeepsRowsAndCaches) {
   EXPECT_EQ(testsupport::readFile(folder / "Highscores5.txt"), kKept);
   c.openTournament();
   ASSERT_TRUE(pump(c, [&] { return !c.onlineUi.tournament.busy; }));
-  EXPECT_EQ(c.onlineUi.tournament.tournamentInternetStatus.text, "Not Online");
+  const std::string& base = c.onlineService().baseUrl();
+  EXPECT_EQ(c.onlineUi.tournament.tournamentInternetStatus.text,
+            "Not Online: the score server at " + base.substr(base.find("://") + 3) + " could not be reached");
 }
 
 TEST(WindowsWithBadServer, GarbageAndSlowAnswersShowTheKeptBoardsWithoutFreezing) {

@@ -80,7 +80,9 @@ void pictureEveryWindow(app::Application& a, const std::string& suffix, bool ser
   if (serverUp)
     EXPECT_EQ(c.onlineUi.tournament.scores[0][0], "1. Jo_Smith");
   else
-    EXPECT_EQ(c.onlineUi.tournament.tournamentInternetStatus.text, "Not Online");
+    EXPECT_EQ(c.onlineUi.tournament.tournamentInternetStatus.text.rfind("Not Online: the score server at 127.0.0.1:", 0),
+              0u)
+        << c.onlineUi.tournament.tournamentInternetStatus.text;
   EXPECT_GT(picture(a, "tournament-" + suffix + ".png"), 0.2);
   closeAll(a);
 

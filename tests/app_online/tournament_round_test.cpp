@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/app/app_harness.h"
+#include "view/scoring/high_scores.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
 
@@ -38,7 +39,8 @@ TEST(TournamentRound, PlayStartsTheTournamentsCourseAsATournamentRound) {
   pump([&] { return !c.onlineUi.tournament.busy; });
   const int id = h.store.integerForKey("tournamentId");
   ASSERT_GT(id, 0);
-  EXPECT_EQ(c.onlineUi.tournament.tournamentStatus.text, "Player 1, Round 0/4, Score 0");
+  EXPECT_EQ(c.onlineUi.tournament.tournamentStatus.text, app::desktopPlayerName() + ", Round 0/4, Score 0");
+  EXPECT_EQ(c.onlineUi.tournament.playerName, app::desktopPlayerName());
   // Twelve clubs for Expert, the driver without the 1-2 woods.
   for (int k = 0; k < 21; ++k)
     h.store.setInteger("defaultcubs2-" + std::to_string(k), (k >= 2 && k <= 12) || k == 19 ? 1 : 0);
@@ -67,7 +69,9 @@ TEST(TournamentRound, PlayStartsTheTournamentsCourseAsATournamentRound) {
   c.releasePendingView();
   c.playTournament();
   pump([&] { return !c.onlineUi.tournament.busy; });
-  EXPECT_EQ(c.onlineUi.tournament.tournamentInternetStatus.text, "Error: Tournament Progress Lost");
+  EXPECT_EQ(c.onlineUi.tournament.tournamentInternetStatus.text,
+            "Error: Tournament Progress Lost: round 1 was started and left unfinished without a saved game, so this "
+            "tournament is closed to you.");
 }
 
 // A tournament round the server will not count (another player already sent that round under the
@@ -97,9 +101,14 @@ TEST(TournamentRound, ARoundRefusedForItsNameIsToldInAnAlert) {
   r.tournId = 1;
   r.tournRound = 1;
   for (int hole = 0; hole < 18; ++hole) {
-    r.strokes[hole] = 4;
+    r.strokes[hole] = hole < 12 ? 4 : 3;  // 66
     r.pars[hole] = 4;
   }
+  // The round's end counted it here, as the tournament panel shows.
+  h.store.setInteger("tournamentId", 1);
+  h.store.setInteger("tournamentMRound-1", 1);
+  h.store.setInteger("tournamentMScore-1", 66);
+  c.onlineUi.tournament.window.show();
   c.submitter_->submit(r);
   const size_t before = h.alerts.shown.size();
   for (int i = 0; i < 5000 && h.alerts.shown.size() == before; ++i) {
@@ -114,6 +123,173 @@ TEST(TournamentRound, ARoundRefusedForItsNameIsToldInAnAlert) {
   EXPECT_EQ(c.onlineUi.highScores.submissionNote.text, h.alerts.shown.back().message);
   for (int i = 0; i < 50; ++i) c.onlineTick();
   EXPECT_EQ(h.alerts.shown.size(), before + 1);  // told once
+  // The refused round is not shown as counted: the progress is back to before it.
+  EXPECT_EQ(h.store.integerForKey("tournamentMRound-1"), 0);
+  EXPECT_EQ(h.store.integerForKey("tournamentMScore-1"), 0);
+  EXPECT_EQ(c.onlineUi.tournament.tournamentStatus.text, app::desktopPlayerName() + ", Round 0/4, Score 0");
+}
+
+// A player of the tournament on a fresh profile of their own, against the test's score server.
+struct Profile {
+  Profile(const std::string& name, int port) : h(name), dir(testsupport::freshDir(name + "-data")) {
+    c = &h.start();
+    c->online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({2000ms, 5000ms, 64 * 1024}),
+                                                         "http://127.0.0.1:" + std::to_string(port), dir);
+    c->internet.state = 1;
+  }
+  template <typename Done>
+  void pump(Done done) {
+    for (int i = 0; i < 10000 && !done(); ++i) {
+      c->onlineTick();
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  void open() {
+    c->openTournament();
+    pump([&] { return !c->onlineUi.tournament.busy; });
+    pump([&] { return !c->onlineService().busy(online::OnlineService::kStandingsChannel); });
+    c->onlineTick();
+  }
+  // Play Round; true when the round started.
+  bool play() {
+    c->playTournament();
+    pump([&] { return c->gameView != nullptr || !c->onlineUi.tournament.busy; });
+    return c->gameView != nullptr;
+  }
+  // The round played to its end in `strokes` (3 or 4 a hole), the name box as the game filled it,
+  // and sent.
+  void finish(int strokes) {
+    view::glView& v = *c->gameView;
+    int sum = 0;
+    for (int hole = 1; hole <= 18; ++hole) {
+      v.scScore[0][hole] = hole <= strokes - 54 ? 4 : 3;
+      sum += v.scScore[0][hole];
+    }
+    ASSERT_EQ(sum, strokes);
+    v.overallScore[0] = v.tournScore + sum;  // a tournament round counts on from the total so far
+    v.fogOnOption = true;
+    v.slowDown = 1;
+    v.loadEnterScore();
+    v.releaseInput();
+    for (int i = 0; i < 20 && c->gameView; ++i) {
+      h.clock.advance(app::kRenderInterval);
+      c->updateGLView();
+      c->releasePendingView();
+    }
+    ASSERT_FALSE(c->gameView);
+    pump([&] { return c->onlineService().unsentRounds() == 0 && c->onlineService().idle(); });
+    c->onlineTick();
+  }
+  std::string note() const { return c->onlineUi.tournament.tournamentInternetStatus.text; }
+
+  AppHarness h;
+  std::filesystem::path dir;
+  app::controller* c = nullptr;
+};
+
+// Two new players, each on a fresh profile of the same desktop account (so both are offered the
+// same name) and each taking what the game offers, play all four rounds of one tournament: the
+// second learns of the name in use before a stroke of round 1, takes the name offered instead,
+// and both finish in the standings with every round, at their running totals.
+TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
+  const auto dir = testsupport::freshDir("tournament-two-players");
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreServer server(store);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  Profile first("tournament-two-first", port), second("tournament-two-second", port);
+  const std::string name = view::cleanHighScoreName(app::desktopPlayerName());
+  const std::string other = name + "_2";
+  const int strokes[2][4] = {{56, 54, 55, 57}, {58, 56, 55, 57}};
+  int totals[2] = {0, 0};
+  for (int round = 1; round <= 4; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    for (int p = 0; p < 2; ++p) {
+      Profile& player = p == 0 ? first : second;
+      player.open();
+      EXPECT_EQ(player.c->onlineUi.tournament.playerName, p == 0 || round == 1 ? app::desktopPlayerName() : other);
+      if (p == 1 && round == 1) {
+        // The name offered is in use: told before the round, with another name offered.
+        ASSERT_FALSE(player.play());
+        EXPECT_NE(player.note().find("already has 1 round under the name \"" + name + "\""), std::string::npos)
+            << player.note();
+        EXPECT_EQ(player.c->onlineUi.tournament.playerName, other);
+        EXPECT_EQ(player.h.store.integerForKey("tournamentMRound-1"), 0) << "nothing was started";
+      }
+      ASSERT_TRUE(player.play()) << player.note() << " / " << player.c->onlineUi.tournament.tournamentStatus.text;
+      player.finish(strokes[p][round - 1]);
+      totals[p] += strokes[p][round - 1];
+      player.open();
+      EXPECT_EQ(player.c->onlineUi.tournament.tournamentStatus.text,
+                (p == 0 ? app::desktopPlayerName() : other) + ", Round " + std::to_string(round) + "/4, Score " +
+                    std::to_string(totals[p]));
+    }
+    for (Profile* player : {&first, &second}) player->h.clock.setWall(player->h.clock.wallSeconds() + 17 * 3600);
+  }
+  EXPECT_EQ(first.h.alerts.shown.size() + second.h.alerts.shown.size(), 0u) << "no round was refused";
+  const auto t = store.tournament(1);
+  ASSERT_TRUE(t);
+  const std::string standings = store.standingsText(*t);
+  EXPECT_NE(standings.find("0 " + std::to_string(totals[0]) + " " + name + " "), std::string::npos) << standings;
+  EXPECT_NE(standings.find("0 " + std::to_string(totals[1]) + " " + other + " "), std::string::npos) << standings;
+  EXPECT_EQ(store.count("tournament_rounds"), 8);
+  // The panel shows the same: both players, no rounds to play, the strokes over the four rounds' par.
+  const auto& rows = first.c->onlineUi.tournament.scores;
+  EXPECT_EQ(rows[0][0], "1. " + name);
+  EXPECT_EQ(rows[0][2], "0");
+  EXPECT_EQ(rows[0][3], std::to_string(totals[0]) + "      + 6");
+  EXPECT_EQ(rows[1][0], "2. " + other);
+}
+
+// A saved tournament round that cannot be read is set aside; the tournament panel then says which
+// round was lost and plays it again, as the score server has none from the player for it.
+TEST(TournamentRound, ARoundLostWithItsSavedGameIsPlayedAgain) {
+  const auto dir = testsupport::freshDir("tournament-lost");
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreServer server(store);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  Profile player("tournament-lost-app", port);
+  app::controller& c = *player.c;
+  player.open();
+  ASSERT_TRUE(player.play());
+  player.finish(56);
+  player.h.clock.setWall(player.h.clock.wallSeconds() + 17 * 3600);
+  player.open();
+  ASSERT_TRUE(player.play());
+  // Round 2 is saved, and its saved game then damaged.
+  c.updateGLView();
+  c.saveGame();
+  c.releasePendingView();
+  ASSERT_EQ(player.h.store.integerForKey("sgGameSaved"), 1);
+  ASSERT_EQ(player.h.store.integerForKey("sgTourn"), 1);
+  player.h.store.setInteger("sgPlayers", 9);
+  player.open();
+  c.playTournament();
+  player.pump([&] { return !c.onlineUi.tournament.busy; });
+  EXPECT_EQ(c.onlineUi.tournament.tournamentInternetStatus.text, "Use the Resume Saved Game button");
+  const size_t before = player.h.alerts.shown.size();
+  c.loadGame();
+  EXPECT_FALSE(c.gameView);
+  ASSERT_GT(player.h.alerts.shown.size(), before);
+  EXPECT_NE(player.h.alerts.shown[before].message.find("It was round 2 of the tournament"), std::string::npos)
+      << player.h.alerts.shown[before].message;
+  // The panel names the lost round and plays it again, from the total of round 1.
+  player.open();
+  EXPECT_EQ(c.onlineUi.tournament.tournamentStatus.text,
+            app::desktopPlayerName() +
+                ": Round 2 was lost: its saved game could not be read and was set aside. Play Round plays round 2 "
+                "again.");
+  ASSERT_TRUE(player.play()) << player.note();
+  EXPECT_EQ(c.gameView->tournRound, 2);
+  EXPECT_EQ(c.gameView->tournScore, 56);
+  player.finish(55);
+  const auto t = store.tournament(1);
+  EXPECT_EQ(store.standingsText(*t).rfind("2 111 ", 0), 0u) << store.standingsText(*t);
 }
 
 }  // namespace

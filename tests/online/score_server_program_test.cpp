@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,15 +25,15 @@ extern char** environ;
 
 namespace {
 
-// Runs the program with its standard output on a pipe (and, when `files` is given, with that
-// open-file limit, soft and hard).
+// Runs the program with its standard output (or its error output) on a pipe, and, when `files`
+// is given, with that open-file limit, soft and hard.
 struct Program {
-  explicit Program(std::vector<std::string> args, rlim_t files = 0) {
+  explicit Program(std::vector<std::string> args, int stream = STDOUT_FILENO, rlim_t files = 0) {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], stream);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<char*> argv;
     args.insert(args.begin(), TW_SCORESERVER_PROGRAM);
@@ -42,7 +43,7 @@ struct Program {
       pid = fork();
       if (pid == 0) {
         const rlimit limit{files, files};
-        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], stream);
         if (setrlimit(RLIMIT_NOFILE, &limit) == 0) execv(TW_SCORESERVER_PROGRAM, argv.data());
         _exit(127);
       }
@@ -58,7 +59,7 @@ struct Program {
     if (output) fclose(output);
   }
   std::string line() {
-    char buffer[256] = {0};
+    char buffer[512] = {0};
     if (!output || !fgets(buffer, sizeof buffer, output)) return {};
     return buffer;
   }
@@ -151,7 +152,7 @@ TEST(ScoreServerProgram, TournamentTakesItsParFromTheCatalogue) {
 TEST(ScoreServerProgram, UnderALowOpenFileLimitNewcomersTakeTheLongestWaitingPlaces) {
   using namespace std::chrono_literals;
   const auto db = (testsupport::freshDir("scoreserver-files") / "scores.sqlite").string();
-  Program server({"--db", db, "--port", "0"}, 256);
+  Program server({"--db", db, "--port", "0"}, STDOUT_FILENO, 256);
   const int port = portOf(server.line());
   ASSERT_GT(port, 0);
   std::vector<int> slow;
@@ -190,6 +191,39 @@ TEST(ScoreServerProgram, RefusesBadArguments) {
         {"--db", db, "--new-tournament", "5", "72", "2", "next week"}, {"--db", db, "--bogus"}}) {
     Program program(args);
     EXPECT_EQ(program.wait(), 2);
+  }
+}
+
+// A tournament the command refuses says why, and one about to close is announced with a warning.
+TEST(ScoreServerProgram, NewTournamentSaysWhyItIsRefused) {
+  const auto db = (testsupport::freshDir("scoreserver-why") / "scores.sqlite").string();
+  char soon[32];
+  const std::time_t in3Hours = std::time(nullptr) + 3 * 3600;
+  std::tm parts{};
+  gmtime_r(&in3Hours, &parts);
+  std::strftime(soon, sizeof soon, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  const struct {
+    std::vector<std::string> args;
+    const char* said;  // in the first line of the error output
+    int status;
+  } cases[] = {
+      {{"9", "4", "2099-12-31"}, "the difficulty \"4\" is not one of 1 (Normal), 2 (Expert) or 3 (Pro)", 2},
+      {{"9", "54", "4", "2099-12-31"}, "the difficulty \"4\" is not one of", 2},
+      {{"9", "1", "tomorrow"}, "the closing date \"tomorrow\" is not a UTC date in the form 2026-12-31T18:00:00Z", 2},
+      {{"9", "54", "1", "tomorrow"}, "the closing date \"tomorrow\" is not a UTC date", 2},
+      {{"9", "1", "2020-01-31"}, "the closing date 2020-01-31 has passed", 2},
+      {{"nine", "1", "2099-12-31"}, "the course \"nine\" is not a course number", 2},
+      {{"9", "1"}, "--new-tournament takes COURSE [PAR] DIFFICULTY CLOSING", 2},
+      {{"9", "1", soon}, "warning: the tournament closes less than six hours from now", 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--db", db, "--new-tournament"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Program announce(args, STDERR_FILENO);
+    const std::string said = announce.line();
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.args.back() << ": " << said;
+    EXPECT_EQ(said.rfind("usage:", 0), std::string::npos) << said;
+    EXPECT_EQ(announce.wait(), c.status) << c.args.back();
   }
 }
 

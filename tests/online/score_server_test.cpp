@@ -186,16 +186,74 @@ TEST(ScoreServer, TournamentRoundsStandingsAndLimits) {
   EXPECT_EQ(play("Jo", 65, 1), 400) << "round 1 again with another score";
   EXPECT_EQ(play("Al", 75, 2), 400) << "a round that is not the next for that name";
   EXPECT_EQ(play("Al", 75, 1), 200);
-  EXPECT_EQ(play("Al", 68, 2), 200);
+  EXPECT_EQ(play("Al", 143, 2), 200);
   EXPECT_EQ(s.store.count("tournament_rounds"), 3);
   EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/tournament1.txt", {}).body,
             "3 70 Jo 2026-12-12\n2 143 Al 2026-12-12\n");
-  for (int r = 3; r <= 4; ++r) EXPECT_EQ(play("Al", 72, r), 200);
+  for (int r = 3; r <= 4; ++r) EXPECT_EQ(play("Al", 143 + 72 * (r - 2), r), 200);
   for (const int r : {0, 5, -1}) EXPECT_EQ(play("Jo", 72, r), 400) << "round " << r;
   EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament.php", {{"name", "Jo"}, {"score", "70"}, {"id", "2"}, {"round", "2"}}).status, 400);
   s.now = kDec12 + 20 * 86400;
   EXPECT_EQ(play("Jo", 70, 2), 400) << "after the closing date";
   EXPECT_EQ(s.store.count("tournament_rounds"), 5);
+}
+
+// The game sends a tournament round's score as the player's running total so far: the standings
+// show the latest total (never the sum of the totals), with the par of the rounds played, whether
+// the rounds were stored by this server or by an earlier one that kept them the same way.
+TEST(ScoreServer, TournamentStandingsShowTheRunningTotal) {
+  auto playOn = [](scoreserver::ScoreStore& store, const std::string& name, int score, int round) {
+    return answer(store, "/Tarnwick2/tournament.php",
+                  {{"name", name}, {"score", std::to_string(score)}, {"id", "1"}, {"round", std::to_string(round)}});
+  };
+  auto standings = [](scoreserver::ScoreStore& store) {
+    return answer(store, "/Tarnwick2/tournament/tournament1.txt", {}).body;
+  };
+  {
+    Store s("server-running-total");
+    ASSERT_EQ(s.store.addTournament({0, 9, 54, 1, "2026-12-31T18:00:00Z"}), std::optional<int>(1));
+    EXPECT_EQ(playOn(s.store, "Jo", 56, 1).status, 200);
+    EXPECT_EQ(playOn(s.store, "Jo", 110, 2).status, 200);
+    EXPECT_EQ(playOn(s.store, "Jo", 110, 2).status, 200) << "round 2 sent again is a retry";
+    const auto lower = playOn(s.store, "Jo", 100, 3);
+    EXPECT_EQ(lower.status, 400);
+    EXPECT_EQ(lower.body, "refused: score 100 is below the running total 110 of round 2\n");
+    EXPECT_EQ(playOn(s.store, "Al", 60, 1).status, 200);
+    EXPECT_EQ(standings(s.store), "2 110 Jo 2026-12-12\n3 60 Al 2026-12-12\n");
+    // As the game reads it: 2 rounds of par 54 played in 110 strokes is 2 over.
+    const online::StandingsParse parsed = online::parseStandings(standings(s.store));
+    ASSERT_EQ(parsed.places.size(), 2u);
+    const online::StandingCells cells = online::standingCells(1, parsed.places[0], 54);
+    EXPECT_EQ(cells.rounds, "2");
+    EXPECT_EQ(cells.score, "110      + 2");
+    EXPECT_EQ(playOn(s.store, "Jo", 110, 3).status, 200) << "an equal total is not below";
+  }
+  // A database as the earlier server wrote it: the same tables, rows of running totals per round.
+  const auto dir = testsupport::freshDir("server-running-total-kept");
+  const std::string file = (dir / "scores.sqlite").string();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "CREATE TABLE tournaments (id INTEGER PRIMARY KEY, course INTEGER NOT NULL, par INTEGER NOT NULL,"
+        " diff INTEGER NOT NULL, closes TEXT NOT NULL);"
+        "CREATE TABLE tournament_rounds (tournament INTEGER NOT NULL, name TEXT NOT NULL, round INTEGER NOT NULL,"
+        " score INTEGER NOT NULL, played INTEGER NOT NULL, PRIMARY KEY (tournament, name, round));"
+        "INSERT INTO tournaments VALUES (1, 9, 54, 1, '2026-12-31T18:00:00Z');"
+        "INSERT INTO tournament_rounds VALUES (1, 'Player_1', 1, 56, 1797000000), (1, 'Player_1', 2, 110, 1797076800),"
+        " (1, 'Kim', 1, 52, 1797000000);";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  std::atomic<std::time_t> now{kDec12};
+  scoreserver::ScoreStore kept(file, [&now] { return now.load(); });
+  ASSERT_TRUE(kept.ok()) << kept.error();
+  EXPECT_EQ(standings(kept), "3 52 Kim 2026-12-11\n2 110 Player_1 2026-12-12\n") << "not 166";
+  EXPECT_EQ(playOn(kept, "Player_1", 110, 2).status, 200) << "a retry of a round stored before";
+  EXPECT_EQ(playOn(kept, "Player_1", 109, 3).status, 400);
+  EXPECT_EQ(playOn(kept, "Player_1", 165, 3).status, 200);
+  EXPECT_EQ(playOn(kept, "Kim", 104, 2).status, 200);
+  EXPECT_EQ(standings(kept), "2 104 Kim 2026-12-12\n1 165 Player_1 2026-12-12\n");
 }
 
 // A code serves the round it was fetched for, once; what it stored cannot be rewritten.

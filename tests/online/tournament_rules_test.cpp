@@ -36,6 +36,15 @@ TEST(TournamentRules, EachRuleRefusesWithItsMessageInTheOrderGiven) {
        TournamentVerdict::UseResume},
       {"saved round of another kind", [](auto& p) { p.gameSaved = true; }, true, TournamentVerdict::Play},
       {"round left unfinished", [](auto& p) { p.inGame = true; }, std::nullopt, TournamentVerdict::ProgressLost},
+      {"another round's save was lost", [](auto& p) { p.inGame = true, p.lostRound = 2; }, true,
+       TournamentVerdict::ProgressLost},
+      {"lost round", [](auto& p) { p.inGame = true, p.lostRound = 1; }, std::nullopt,
+       TournamentVerdict::ReplayLostRound},
+      {"lost round, started just now", [](auto& p) { p.inGame = true, p.lostRound = 1, p.lastStarted = 0; }, true,
+       TournamentVerdict::Play},
+      {"lost fourth round", [](auto& p) { p.inGame = true, p.roundsStarted = p.lostRound = 4; }, true,
+       TournamentVerdict::Play},
+      {"lost round, offline", [](auto& p) { p.inGame = true, p.lostRound = 1; }, false, TournamentVerdict::NotOnline},
       {"fifth round", [](auto& p) { p.roundsStarted = 4; }, std::nullopt, TournamentVerdict::AllRoundsStarted},
       {"fourth round", [](auto& p) { p.roundsStarted = 3; }, true, TournamentVerdict::Play},
       {"course 82", [](auto& p) { p.course = 82; }, true, TournamentVerdict::CourseNotDownloaded},
@@ -50,6 +59,7 @@ TEST(TournamentRules, EachRuleRefusesWithItsMessageInTheOrderGiven) {
       {"closing date unparsable", [](auto& p) { p.closing = "Dec 31"; }, true, TournamentVerdict::Expired},
       {"closing date empty", [](auto& p) { p.closing.clear(); }, true, TournamentVerdict::Expired},
   };
+  // ("started just now": the lost round's own start stamp does not hold its replay back 16 hours.)
   for (const Case& c : cases) {
     auto progress = ready();
     c.change(progress);
@@ -83,6 +93,48 @@ TEST(TournamentRules, MessagesAndWhereTheyShow) {
   EXPECT_TRUE(online::isStatusLine(TournamentVerdict::TooSoon));
   EXPECT_FALSE(online::isStatusLine(TournamentVerdict::NotOnline));
   EXPECT_STREQ(online::tournamentMessage(TournamentVerdict::Play), "");
+  EXPECT_STREQ(online::tournamentMessage(TournamentVerdict::UseResume), "Use the Resume Saved Game button");
+  auto p = ready();
+  p.inGame = true;
+  p.roundsStarted = 2;
+  EXPECT_EQ(online::progressLostMessage(p),
+            "Error: Tournament Progress Lost: round 2 was started and left unfinished without a saved game, so this "
+            "tournament is closed to you.");
+  p.lostRound = 2;
+  EXPECT_EQ(online::progressLostMessage(p),
+            "Round 2 was lost: its saved game could not be read and was set aside. Play Round plays round 2 again.");
+}
+
+// The standings tell, before a round starts, whether the server holds the rounds this game
+// played under the name it will send.
+TEST(TournamentRules, NameCheckAgainstTheStandings) {
+  const online::StandingsParse standings =
+      online::parseStandings("3 56 Jo 2026-12-12\n2 110 Al 2026-12-12\n4 0 Jo_2 2026-12-12\n");
+  using Outcome = online::NameCheck::Outcome;
+  const struct {
+    const char* name;
+    int played, sending;
+    Outcome outcome;
+    int rounds, total;
+  } cases[] = {
+      {"Jo", 1, 0, Outcome::Play, 1, 56},      // round 2 next, as the server expects
+      {"Jo", 0, 0, Outcome::Taken, 1, 56},     // a new player on a name in use
+      {"Kim", 0, 0, Outcome::Play, 0, 0},      // a name the server does not hold
+      {"Kim", 1, 0, Outcome::Behind, 0, 0},    // round 1 was refused, or sent under another name
+      {"Al", 1, 1, Outcome::Taken, 3, 110},
+      {"Al", 3, 1, Outcome::Play, 3, 110},     // round 3 still on its way counts as held
+      {"Jo_2", 0, 0, Outcome::Play, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const online::NameCheck check = online::checkTournamentName(standings, c.name, c.played, c.sending);
+    EXPECT_EQ(check.outcome, c.outcome) << c.name << " " << c.played;
+    EXPECT_EQ(check.serverRounds, c.rounds) << c.name;
+    EXPECT_EQ(check.serverTotal, c.total) << c.name;
+  }
+  EXPECT_EQ(online::freeTournamentName(standings, "Jo", 15), "Jo_3");
+  EXPECT_EQ(online::freeTournamentName(standings, "Al", 15), "Al_2");
+  EXPECT_EQ(online::freeTournamentName(standings, "Bartholomew_Kim", 15), "Bartholomew_K_2");
+  EXPECT_EQ(online::freeTournamentName(standings, "Zo\xc3\xab\xc3\xab\xc3\xab", 5), "Zo\xc3\xab_2");
 }
 
 }  // namespace

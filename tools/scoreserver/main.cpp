@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -43,6 +45,14 @@ void raiseFileLimit() {
   }
 }
 
+std::string isoNow(std::time_t now) {
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,15 +77,58 @@ int main(int argc, char** argv) {
       if (!n) return usage();
       (arg == "--threads" ? limits.threads : arg == "--max-connections" ? limits.maxConnections : limits.maxPerHost) =
           static_cast<unsigned>(*n);
-    } else if (arg == "--new-tournament" && value(3)) {
-      // COURSE DIFFICULTY CLOSING, or COURSE PAR DIFFICULTY CLOSING as before.
-      const bool withPar = !scoreserver::parseIsoDate(argv[i + 3]);
-      if (withPar && !value(4)) return usage();
-      const auto course = scoreserver::wholeNumber(argv[i + 1], 1, 99);
-      const auto given = withPar ? scoreserver::wholeNumber(argv[i + 2], 1, 255) : std::optional<int>(0);
-      const auto diff = scoreserver::wholeNumber(argv[i + (withPar ? 3 : 2)], 1, 3);
+    } else if (arg == "--new-tournament") {
+      // COURSE DIFFICULTY CLOSING, or COURSE PAR DIFFICULTY CLOSING as before: the values are the
+      // words up to the next option.
+      int given = 0;
+      while (given < 4 && value(given + 1) && std::strncmp(argv[i + given + 1], "--", 2) != 0) ++given;
+      if (given < 3) {
+        std::fprintf(stderr, "scoreserver: --new-tournament takes COURSE [PAR] DIFFICULTY CLOSING\n");
+        return usage();
+      }
+      const bool withPar = given == 4;
+      const char* courseText = argv[i + 1];
+      const char* diffText = argv[i + (withPar ? 3 : 2)];
       const char* closing = argv[i + (withPar ? 4 : 3)];
-      if (!course || !given || !diff || !scoreserver::parseIsoDate(closing)) return usage();
+      const auto course = scoreserver::wholeNumber(courseText, 1, 99);
+      if (!course) {
+        std::fprintf(stderr, "scoreserver: the course \"%s\" is not a course number (1-34, 50 or 81)\n", courseText);
+        return 2;
+      }
+      const auto diff = scoreserver::wholeNumber(diffText, 1, 3);
+      if (!diff) {
+        std::fprintf(stderr, "scoreserver: the difficulty \"%s\" is not one of 1 (Normal), 2 (Expert) or 3 (Pro)\n",
+                     diffText);
+        return 2;
+      }
+      const auto closes = scoreserver::parseIsoDate(closing);
+      if (!closes) {
+        std::fprintf(stderr,
+                     "scoreserver: the closing date \"%s\" is not a UTC date in the form 2026-12-31T18:00:00Z or "
+                     "2026-12-31 (00:00 UTC of that day)\n",
+                     closing);
+        return 2;
+      }
+      const std::optional<int> parGiven =
+          withPar ? scoreserver::wholeNumber(argv[i + 2], 1, 255) : std::optional<int>(0);
+      if (!parGiven) {
+        std::fprintf(stderr, "scoreserver: the par \"%s\" is not a number\n", argv[i + 2]);
+        return 2;
+      }
+      // The game starts no tournament round later than six hours before the closing moment.
+      const std::time_t now = std::time(nullptr);
+      if (*closes <= now) {
+        std::fprintf(stderr,
+                     "scoreserver: the closing date %s has passed (it is %s now): no round could be sent to the "
+                     "tournament\n",
+                     closing, isoNow(now).c_str());
+        return 2;
+      }
+      if (*closes - now < 6 * 3600)
+        std::fprintf(stderr,
+                     "scoreserver: warning: the tournament closes less than six hours from now (%s): the game "
+                     "starts no round that late\n",
+                     isoNow(now).c_str());
       // The courses the game plays in a tournament, with their par from its catalogue.
       const int par = catalogue::coursePar(*course);
       if (par <= 0 || (*course > 34 && *course != 50 && *course != 81)) {
@@ -83,9 +136,9 @@ int main(int argc, char** argv) {
                      *course);
         return 2;
       }
-      if (withPar && *given != par) {
+      if (withPar && *parGiven != par) {
         std::fprintf(stderr, "scoreserver: course %d (%s) has par %d, not %d; leave the par out to take %d\n",
-                     *course, catalogue::courseName(*course).c_str(), par, *given, par);
+                     *course, catalogue::courseName(*course).c_str(), par, *parGiven, par);
         return 2;
       }
       tournament = {0, *course, par, *diff, closing};

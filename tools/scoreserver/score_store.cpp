@@ -468,11 +468,18 @@ std::string ScoreStore::recordTournamentRound(const std::string& name, int score
     // The same round sent again (a retry after a lost answer) is answered as stored.
     return same.integer(0) == score ? std::string() : std::string("round already played");
   }
-  Statement played(db_, "SELECT COUNT(*) FROM tournament_rounds WHERE tournament = ? AND name = ?");
+  // A round's score is the player's running total of the tournament so far, so it never falls
+  // below the total of the round before it.
+  Statement played(db_,
+                   "SELECT COUNT(*), (SELECT score FROM tournament_rounds WHERE tournament = ?1 AND name = ?2"
+                   " ORDER BY round DESC LIMIT 1) FROM tournament_rounds WHERE tournament = ?1 AND name = ?2");
   played.bind(1, id).bind(2, name);
   if (played.step() != SQLITE_ROW) return "not stored";
   if (played.integer(0) >= 4) return "all four rounds played";
   if (round != played.integer(0) + 1) return "round " + std::to_string(played.integer(0) + 1) + " comes next";
+  if (round > 1 && score < played.integer(1))
+    return "score " + std::to_string(score) + " is below the running total " + std::to_string(played.integer(1)) +
+           " of round " + std::to_string(round - 1);
   Statement insert(db_,
                    "INSERT INTO tournament_rounds (tournament, name, round, score, played) VALUES (?, ?, ?, ?, ?)");
   insert.bind(1, id).bind(2, name).bind(3, round).bind(4, score).bind(5, now());
@@ -543,9 +550,13 @@ std::string ScoreStore::standingsText(const Tournament& t) {
     int par = 0;
   };
   std::vector<Row> rows;
+  // Each round holds the player's running total so far (as the game sends it, and as every
+  // stored round has always held it): the latest round's is the player's total.
   Statement select(db_,
-                   "SELECT name, COUNT(*), SUM(score), MAX(played) FROM tournament_rounds WHERE tournament = ?"
-                   " GROUP BY name");
+                   "SELECT name, COUNT(*), (SELECT score FROM tournament_rounds AS latest"
+                   " WHERE latest.tournament = rounds.tournament AND latest.name = rounds.name"
+                   " ORDER BY latest.round DESC LIMIT 1), MAX(played)"
+                   " FROM tournament_rounds AS rounds WHERE tournament = ? GROUP BY name");
   select.bind(1, t.id);
   while (select.step() == SQLITE_ROW) {
     Row row;

@@ -49,6 +49,7 @@ void glView::loadEnterScore() {
     m.nameEnabled[i] = i < players;
     if (m.nameEnabled[i]) m.names[i] = nameBoxStart(i);
   }
+  m.nameLocked = tourn;
 
   // Places and result lines.
   const bool match = matchstroke == 1 && players > 1;

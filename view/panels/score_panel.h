@@ -29,6 +29,8 @@ class ScorePanelModel {
   int players = 1;
   std::string names[4];      // the name fields (edited by the panel)
   bool nameEnabled[4] = {};
+  // A tournament round is sent under the name checked with the score server before it started.
+  bool nameLocked = false;
   std::string resultLines[4];
   ScoreCardCell card[kCardRows][kCardColumns];
   std::string cardNames[4];  // the card's player rows: the round's names (empty: no row)

@@ -56,8 +56,9 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
   ImGui::Separator();
 
   // Names and results: one box for each human player, under the heading that says what it is.
-  ImGui::TextUnformatted(m.players > 1 ? "Names for the score boards and tournaments:"
-                                       : "Your name for the score boards and tournaments:");
+  ImGui::TextUnformatted(m.nameLocked ? "Your name in the tournament (checked with the score server before the round):"
+                        : m.players > 1 ? "Names for the score boards and tournaments:"
+                                        : "Your name for the score boards and tournaments:");
   for (int i = 0; i < 4; ++i) {
     if (!m.nameEnabled[i]) continue;
     ImGui::PushID(i);
@@ -65,7 +66,10 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
     std::strncpy(buffer, m.names[i].c_str(), sizeof buffer - 1);
     buffer[sizeof buffer - 1] = '\0';
     ImGui::SetNextItemWidth(180);
-    if (ImGui::InputTextWithHint("##name", "Name (empty: Nobody)", buffer, sizeof buffer)) m.names[i] = buffer;
+    ImGui::BeginDisabled(m.nameLocked);
+    if (ImGui::InputTextWithHint("##name", "Name (empty: Nobody)", buffer, sizeof buffer) && !m.nameLocked)
+      m.names[i] = buffer;
+    ImGui::EndDisabled();
     if (i < m.players) {
       ImGui::SameLine();
       ImGui::TextUnformatted(m.resultLines[i].c_str());

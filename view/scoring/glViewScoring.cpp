@@ -307,6 +307,18 @@ bool glView::loadGame() {
         message += "The saved round could not be copied aside (" + error +
                    "); it stays in the store until the next round is saved.";
       }
+      // A tournament round lost with its saved game may be played again from the tournament panel.
+      if (d.integerForKey("sgTourn") == 1) {
+        const std::string id = std::to_string(d.integerForKey("tournamentId"));
+        const int round = d.integerForKey("tournamentMRound-" + id);
+        if (round >= 1 && round <= 4 && d.integerForKey("tournamentMInGame-" + id) == 1) {
+          d.setInteger("tournamentMLost-" + id, round);
+          message += "\n\nIt was round " + std::to_string(round) +
+                     " of the tournament: Play Round in the tournament panel plays that round again.";
+          platform::logLine("Tournament round %d was lost with its saved game", round);
+          d.setInteger("sgTourn", 0);  // no tournament round is saved any more
+        }
+      }
       services().panels.alert("The saved game cannot be resumed", message);
       d.synchronize();
     } else {
