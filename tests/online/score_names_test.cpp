@@ -126,13 +126,14 @@ TEST(ScoreNames, ComposedAndDecomposedAreOnePlayer) {
   EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores5.txt", {}).body, "70 " + composed + " 2026-12-12\n#1\n");
 
   ASSERT_EQ(s.store.addTournament({0, 5, 63, 1, "2099-12-31"}), std::optional<int>(1));
-  auto play = [&](const std::string& name, int round) {
+  // A tournament round's score is the running total of the tournament so far.
+  auto play = [&](const std::string& name, int round, int total) {
     return answer(s.store, "/Tarnwick2/tournament.php",
-                  {{"name", name}, {"score", "70"}, {"id", "1"}, {"round", std::to_string(round)}});
+                  {{"name", name}, {"score", std::to_string(total)}, {"id", "1"}, {"round", std::to_string(round)}});
   };
-  EXPECT_EQ(play(composed, 1).status, 200);
-  EXPECT_EQ(play(decomposed, 1).status, 200) << "round 1 sent again under the other form";
-  EXPECT_EQ(play(decomposed, 2).status, 200) << "the next round of the same player";
+  EXPECT_EQ(play(composed, 1, 70).status, 200);
+  EXPECT_EQ(play(decomposed, 1, 70).status, 200) << "round 1 sent again under the other form";
+  EXPECT_EQ(play(decomposed, 2, 140).status, 200) << "the next round of the same player";
   EXPECT_EQ(s.store.count("tournament_rounds"), 2);
   const std::string standings = answer(s.store, "/Tarnwick2/tournament/tournament1.txt", {}).body;
   EXPECT_NE(standings.find(" 140 " + composed + " "), std::string::npos) << standings;
