@@ -31,16 +31,17 @@ bool rootProperty(Display* display, const char* name, Atom type, long* out, unsi
 
 }  // namespace
 
-void usableScreenArea(int screenWidth, int screenHeight, int& width, int& height) {
+bool usableScreenArea(int screenWidth, int screenHeight, int& width, int& height) {
   width = screenWidth;
   height = screenHeight;
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return;
+  if (display == nullptr) return false;
   // Without a window manager the window sits undecorated at the top left and may fill the
   // screen; with one, it keeps within the manager's work area (the screen less its panels) and
   // leaves room for the frame.
   long manager = 0;
-  if (rootProperty(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &manager, 1) && manager != 0) {
+  const bool managed = rootProperty(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &manager, 1) && manager != 0;
+  if (managed) {
     long area[4] = {0, 0, 0, 0};
     if (rootProperty(display, "_NET_WORKAREA", XA_CARDINAL, area, 4) && area[2] > 0 && area[3] > 0) {
       width = std::min(width, static_cast<int>(area[2]));
@@ -49,4 +50,5 @@ void usableScreenArea(int screenWidth, int screenHeight, int& width, int& height
     height -= kFrameRoom;
   }
   XCloseDisplay(display);
+  return managed;
 }

@@ -649,16 +649,16 @@ void drawMenu(Menu& m) {
     for (size_t i = 0; i < row.starts.size(); ++i) {
       const int j = static_cast<int>(i);
       const bool chosen = j == o.value, shown = k == m.selectedButton && j == o.shownValue;
-      // A window size larger than the screen is dimmed, whatever its colour.
-      const float dim = item == 29 && !resolutionFits(j, screenArea()) ? 0.5f : 1.0f;
+      // A window size larger than the screen is drawn muted, in its colour still when chosen.
+      const bool muted = item == 29 && !resolutionFits(j, screenArea());
       if (chosen && shown) {
-        glColor4f(0.3f * dim, 0.5f * dim, dim, 1);
+        muted ? glColor4f(0.35f, 0.45f, 0.8f, 1) : glColor4f(0.3f, 0.5f, 1, 1);
       } else if (chosen) {
-        glColor4f(dim, 0.2f * dim, 0.2f * dim, 1);
+        muted ? glColor4f(0.8f, 0.35f, 0.35f, 1) : glColor4f(1, 0.2f, 0.2f, 1);
       } else if (shown) {
-        glColor4f(0.3f * dim, dim, 0.3f * dim, 1);
+        muted ? glColor4f(0.35f, 0.7f, 0.35f, 1) : glColor4f(0.3f, 1, 0.3f, 1);
       } else {
-        glColor4f(grey * dim, grey * dim, grey * dim, 1);
+        glColor4f(grey * (muted ? 0.5f : 1), grey * (muted ? 0.5f : 1), grey * (muted ? 0.5f : 1), 1);
       }
       printText(g.font, row.starts[i], ty, row.scale, ww, wh, "%s", labels[i].c_str());
     }

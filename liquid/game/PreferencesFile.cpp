@@ -223,9 +223,9 @@ std::string smallerWindowNotice(const ScreenArea& area, int resolution) {
   const StartWindow s = startWindowSize(area, resolution);
   if (!s.smaller) return std::string();
   auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
-  const std::string stored = size(resolutionWidth(resolution), resolutionHeight(resolution));
-  return "Resolution " + stored + " does not fit this screen, so the window is " + size(s.w, s.h) +
-         " (the setting stays " + stored + " until you save another; sizes that do not fit are greyed in Options).";
+  return "Resolution " + size(resolutionWidth(resolution), resolutionHeight(resolution)) +
+         " does not fit this screen, so the window is " + size(s.w, s.h) +
+         " (the setting is kept; grey sizes in Options do not fit).";
 }
 
 void applyPreferenceDefaults(Preferences& prefs) {

@@ -308,7 +308,10 @@ void initWindow(int argc, char** argv) {
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL | GLUT_MULTISAMPLE | GLUT_RGBA);
   // The window must fit the screen: the sizes it may take are those the screen has room for.
   ScreenArea& area = screenArea();
-  usableScreenArea(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT), area.w, area.h);
+  const bool managed = usableScreenArea(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT), area.w, area.h);
+  // Without a window manager nothing places the window: it goes to the top left corner, whole
+  // on the screen (left to itself it would stand a pixel off it).
+  if (!managed) glutInitWindowPosition(0, 0);
   std::printf("Screen room for the window\t%d\t%d\n", area.w, area.h);
   const Preferences stored = storedWindowOptions();
   // Multisampling is chosen with the window's pixel format, from the stored anti-aliasing

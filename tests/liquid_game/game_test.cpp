@@ -605,6 +605,16 @@ TEST_F(LiquidGame, MenuNoticesStandClearOfEveryControlAndAreReadWhole) {
   }
   for (int n = 0; n < 6; ++n) bad.replace(bad.rfind("\t0\t"), 3, "\t9\t");
   raised("every option and six levels fall back", bad);
+  // The same on a screen smaller than every size: the window's size is told along with them.
+  const ScreenArea screen = screenArea();
+  screenArea() = {800, 600};
+  raised("every option and six levels fall back, on a small screen", bad);
+  EXPECT_NE(notices.back().second.find("does not fit this screen"), std::string::npos) << notices.back().second;
+  Preferences large;
+  applyPreferenceDefaults(large);
+  large.resolution = 4;
+  raised("a stored size larger than the screen", formatPreferences(large));
+  screenArea() = screen;
   std::filesystem::remove(preferencesPath());
   std::filesystem::create_directories(preferencesPath() / "in-the-way");
   raised("an unreadable file", "");
