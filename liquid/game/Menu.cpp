@@ -788,6 +788,7 @@ void tellSmallerWindow(Menu& m, int resolution) {
   if (text.empty() || m.smallerToldFor == resolution) return;
   m.smallerToldFor = resolution;
   if (m.noticeTimer > 0 && !m.notice.empty()) {
+    if (m.notice.find(text) != std::string::npos) return;
     noticeProblem(m, m.notice + " " + text, std::max(m.noticeTimer, 20.0f), m.noticeEndsOnSave);
   } else {
     noticeProblem(m, text, 20, true);
