@@ -3,6 +3,7 @@
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX EGL)
 find_package(GLUT REQUIRED)
+find_package(X11 REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(OpenAL REQUIRED)

@@ -59,13 +59,6 @@ int levelOf(const Menu& m, int k) { return m.buttonOptions[k].value + 1; }
 // Text of the option rows: the font at 1.2 x the window's height over 768.
 float textScale(const Menu& m) { return m.game != nullptr ? static_cast<float>(m.game->windowSize.y) / 768.0f * 1.2f : 1.2f; }
 
-// Width of one character of the option rows in window units (-1 to 1), about 0.62 em.
-float textCharWidth(const Menu& m) {
-  const float h = m.game != nullptr && m.game->font.h > 0 ? m.game->font.h : 12.0f;
-  const float ww = m.game != nullptr ? static_cast<float>(m.game->windowSize.x) : 1024.0f;
-  return 2.0f * 0.62f * h * 96.0f / 72.0f * textScale(m) / ww;
-}
-
 }  // namespace
 
 NoticeLayout layoutNotice(int background, float ww, float wh, const std::string& text, const TextMetrics& metrics) {
@@ -121,6 +114,52 @@ NoticeLayout layoutNotice(int background, float ww, float wh, const std::string&
     break;
   }
   return out;
+}
+
+OptionRowLayout layoutOptionRow(const Menu& m, int k, float ww, float wh, const TextMetrics* metrics) {
+  OptionRowLayout out;
+  const MenuRect& r = m.buttons[k];
+  const std::vector<std::string>& labels = m.itemTexts[m.buttonItems[k]];
+  const int count = std::max(0, std::min(m.buttonOptions[k].valueCount, static_cast<int>(labels.size()) - 1));
+  const float units = 1024 / ww;
+  const float fontHeight =
+      metrics != nullptr ? metrics->h : (m.game != nullptr && m.game->font.h > 0 ? m.game->font.h : 12.0f);
+  auto width = [&](const std::string& text, float scale) {
+    const float pixels = metrics != nullptr ? textWidth(*metrics, text, scale)
+                                            : static_cast<float>(text.size()) * 0.62f * fontHeight * 96 / 72 * scale;
+    return pixels * units;
+  };
+  const float full = wh / 768 * 1.2f;
+  const float captionEnd = (r.x + 1) / 2 * 1024 + (labels.empty() ? 0 : width(labels.back(), full));
+  const float right = 1024 - 10;
+  out.starts.resize(static_cast<size_t>(count));
+  out.widths.resize(static_cast<size_t>(count));
+  for (int step = 0;; ++step) {
+    const float scale = full * (1 - 0.05f * static_cast<float>(step));
+    // Half the font's height between two labels: about two blanks.
+    const float gap = fontHeight * 96 / 72 * scale * units * 0.5f;
+    out.scale = scale;
+    out.gap = gap;
+    int c = 30;
+    float end = captionEnd;
+    for (int j = 0; j < count; ++j) {
+      const size_t i = static_cast<size_t>(j);
+      const float usual = (r.x + 2 * (static_cast<float>(c) * 10 / 1024) + r.w / 2 + 1) / 2 * 1024;
+      out.widths[i] = width(labels[i], scale);
+      out.starts[i] = std::max(usual, end + gap);
+      end = out.starts[i] + out.widths[i];
+      c += static_cast<int>(labels[i].size()) + 3;
+    }
+    if (count == 0 || end <= right) return out;
+    // Back from the right edge, each label as far right as the next one leaves it.
+    float limit = right;
+    for (int j = count - 1; j >= 0; --j) {
+      const size_t i = static_cast<size_t>(j);
+      out.starts[i] = std::min(out.starts[i], limit - out.widths[i]);
+      limit = out.starts[i] - gap;
+    }
+    if (out.starts[0] >= captionEnd + gap || step >= 8) return out;
+  }
 }
 
 bool levelOpen(const Preferences& prefs, int zone, int level) {
@@ -347,6 +386,25 @@ void moveFocus(Menu& m, int direction) {
   m.buttonOptions[k].shownValue = m.buttonOptions[k].value;
 }
 
+// A window size chosen on the Options page that the screen has no room for is told at once
+// (unless a notice about something else is up).
+void tellResolutionChoice(Menu& m, int k) {
+  const int v = m.buttonOptions[k].value;
+  if (m.buttonItems[k] != 29) return;
+  static const std::string kLarger = " is larger than this screen: if saved, the window will be ";
+  if (resolutionFits(v, screenArea())) {
+    // A size that fits answers what was said of the one before.
+    if (m.noticeEndsOnSave && m.notice.find(kLarger) != std::string::npos) noticeProblem(m, "", 0);
+    return;
+  }
+  if (m.noticeTimer > 0 && !m.notice.empty() && !m.noticeEndsOnSave) return;
+  const StartWindow s = startWindowSize(screenArea(), v);
+  noticeProblem(m,
+                std::to_string(resolutionWidth(v)) + "x" + std::to_string(resolutionHeight(v)) + kLarger +
+                    std::to_string(s.w) + "x" + std::to_string(s.h) + ".",
+                10, true);
+}
+
 void changeValue(Menu& m, int delta) {
   const int k = m.selectedButton;
   if (k < 0 || k >= m.buttonCount) return;
@@ -354,6 +412,7 @@ void changeValue(Menu& m, int delta) {
   if (o.isOption) {
     o.value = std::clamp(o.value + delta, 0, std::max(0, o.valueCount - 1));
     if (isLevelRow(m.buttonItems[k])) loadPreview(m, m.buttonItems[k] - 17, o.value + 1);
+    tellResolutionChoice(m, k);
     cue(m, 4);
   }
   o.shownValue = o.value;
@@ -416,19 +475,23 @@ bool hitValue(Menu& m, int x, int y, int& button, int& value) {
   if (m.game == nullptr) return false;
   const float nx = static_cast<float>((x / m.game->windowSize.x - 0.5) * 2);
   const float ny = static_cast<float>((y / m.game->windowSize.y - 0.5) * -2);
+  const float ww = static_cast<float>(m.game->windowSize.x), wh = static_cast<float>(m.game->windowSize.y);
   for (int k = 0; k < m.buttonCount; ++k) {
     const int count = std::max(1, m.buttonOptions[k].valueCount);
     const int item = m.buttonItems[k];
+    OptionRowLayout row;
+    if (m.itemModes[item] == 5) row = layoutOptionRow(m, k, ww, wh, fontMetrics(m.game->font));
     for (int j = 0; j < count; ++j) {
       float cx, cy;
       valueCentre(m, k, j, cx, cy);
       float w = m.buttons[k].w;
       if (m.itemModes[item] == 5) {
-        // A text value starts at its position and runs for its label's width.
-        const std::vector<std::string>& labels = m.itemTexts[item];
-        const float width = j < static_cast<int>(labels.size()) ? labels[j].size() * textCharWidth(m) : 0.02f;
-        cx += width / 2;
-        w = width / 2;
+        // A text value is where its label is drawn, and as wide, with half the room to the
+        // next label on either side.
+        if (j >= static_cast<int>(row.starts.size())) continue;
+        const size_t i = static_cast<size_t>(j);
+        cx = (row.starts[i] + row.widths[i] / 2) / 512 - 1;
+        w = (row.widths[i] + row.gap) / 1024;
       }
       if (std::fabs(nx - cx) < w && std::fabs(ny - cy) < m.buttons[k].h && m.buttonVisible[k]) {
         button = k;
@@ -477,7 +540,10 @@ void menuClickOn(Menu& m, int x, int y) {
     MenuButtonOptions& o = m.buttonOptions[k];
     const int before = o.value;
     o.value = j;
-    if (before != o.value) cue(m, 4);
+    if (before != o.value) {
+      tellResolutionChoice(m, k);
+      cue(m, 4);
+    }
   }
 }
 
@@ -579,20 +645,22 @@ void drawMenu(Menu& m) {
     const float tx = (m.buttons[k].x + 1) / 2 * 1024, ty = (m.buttons[k].y + 1) / 2 * 768 - 6;
     glColor4f(grey, grey, grey, m.buttonVisible[k] ? 1.0f : 0.8f);
     if (!labels.empty()) printText(g.font, tx, ty, scale, ww, wh, "%s", labels.back().c_str());
-    for (int j = 0; j < o.valueCount && j + 1 < static_cast<int>(labels.size()); ++j) {
-      float cx, cy;
-      valueCentre(m, k, j, cx, cy);
+    const OptionRowLayout row = layoutOptionRow(m, k, ww, wh, fontMetrics(g.font));
+    for (size_t i = 0; i < row.starts.size(); ++i) {
+      const int j = static_cast<int>(i);
       const bool chosen = j == o.value, shown = k == m.selectedButton && j == o.shownValue;
+      // A window size larger than the screen is drawn muted, in its colour still when chosen.
+      const bool muted = item == 29 && !resolutionFits(j, screenArea());
       if (chosen && shown) {
-        glColor4f(0.3f, 0.5f, 1, 1);
+        muted ? glColor4f(0.35f, 0.45f, 0.8f, 1) : glColor4f(0.3f, 0.5f, 1, 1);
       } else if (chosen) {
-        glColor4f(1, 0.2f, 0.2f, 1);
+        muted ? glColor4f(0.8f, 0.35f, 0.35f, 1) : glColor4f(1, 0.2f, 0.2f, 1);
       } else if (shown) {
-        glColor4f(0.3f, 1, 0.3f, 1);
+        muted ? glColor4f(0.35f, 0.7f, 0.35f, 1) : glColor4f(0.3f, 1, 0.3f, 1);
       } else {
-        glColor4f(grey, grey, grey, 1);
+        glColor4f(grey * (muted ? 0.5f : 1), grey * (muted ? 0.5f : 1), grey * (muted ? 0.5f : 1), 1);
       }
-      printText(g.font, (cx + 1) / 2 * 1024, ty, scale, ww, wh, "%s", labels[j].c_str());
+      printText(g.font, row.starts[i], ty, row.scale, ww, wh, "%s", labels[i].c_str());
     }
   }
   if (m.background == 15 && m.selectedButton >= 0 && isLevelRow(m.buttonItems[m.selectedButton])) {
@@ -665,9 +733,10 @@ void noticeLevelProblem(Menu& m, int zone, int level, const std::string& why) {
   noticeProblem(m, "Level " + std::to_string(zone) + "-" + std::to_string(level) + " cannot be opened: " + why + ".", 8);
 }
 
-void noticeProblem(Menu& m, const std::string& text, float seconds) {
+void noticeProblem(Menu& m, const std::string& text, float seconds, bool endsOnSave) {
   m.notice = text;
   m.noticeTimer = seconds;
+  m.noticeEndsOnSave = endsOnSave;
 }
 
 int menuStep(Menu& m, float dt) {
@@ -711,6 +780,28 @@ int menuStep(Menu& m, float dt) {
 namespace {
 
 bool writing = false;
+
+// Tells the player, once a run for each stored size, that it is shown smaller; along with a
+// notice about the file's values when one is up, in place of an older one otherwise.
+void tellSmallerWindow(Menu& m, int resolution) {
+  const std::string text = smallerWindowNotice(screenArea(), resolution);
+  if (text.empty() || m.smallerToldFor == resolution) return;
+  m.smallerToldFor = resolution;
+  if (m.noticeTimer > 0 && !m.notice.empty()) {
+    if (m.notice.find(text) != std::string::npos) return;
+    noticeProblem(m, m.notice + " " + text, std::max(m.noticeTimer, 20.0f), m.noticeEndsOnSave);
+  } else {
+    noticeProblem(m, text, 20, true);
+  }
+}
+
+// After the file was written whole: a notice about its values has been answered.
+void fileWrittenWhole(Menu* m) {
+  if (m == nullptr || !m->noticeEndsOnSave) return;
+  m->notice.clear();
+  m->noticeTimer = 0;
+  m->noticeEndsOnSave = false;
+}
 
 void copyOptionsToButtons(Menu& m) {
   const Preferences& p = m.game->preferences;
@@ -758,10 +849,9 @@ void readPreferences(Menu& m) {
                   60);
   } else if (load == PrefsLoad::Loaded && !lastFallbacks().values.empty() && !lastFallbacks().told) {
     lastFallbacks().told = true;
-    noticeProblem(m, fallbackNotice(lastFallbacks().values) + " Save in Options to mend the file.", 30);
+    noticeProblem(m, fallbackNotice(lastFallbacks().values) + " Save in Options to mend the file.", 30, true);
   }
   if (graphics == nullptr || !graphics->fullscreen) p.fullScreen = 0;
-  resizeWindow(resolutionWidth(p.resolution), resolutionHeight(p.resolution));
   if (p.defaultsSet == 0) {
     applyPreferenceDefaults(p);
     std::printf("Setting defaults...\n");
@@ -775,8 +865,13 @@ void readPreferences(Menu& m) {
     copyOptionsToButtons(m);
     applyPreferences(m);
   }
-  p.windowSize[0] = resolutionWidth(p.resolution);
-  p.windowSize[1] = resolutionHeight(p.resolution);
+  // The window takes the stored size when the screen has room for it, else a smaller one; the
+  // stored size stays what it is until the player saves another.
+  const StartWindow window = startWindowSize(screenArea(), p.resolution);
+  resizeWindow(window.w, window.h);
+  p.windowSize[0] = window.w;
+  p.windowSize[1] = window.h;
+  tellSmallerWindow(m, p.resolution);
   setMultisample(p.fsaa);
   setVolumes(volumeFromLevel(p.music), volumeFromLevel(p.soundEffects));
   m.game->structureShadows = m.game->terrainShadows = p.shadows == 0;
@@ -793,7 +888,7 @@ void writePreferences() {
   }
   setMultisample(p.fsaa);
   applyUnlockRule(p.levels);
-  savePreferencesFile(p, preferencesPath());
+  if (savePreferencesFile(p, preferencesPath())) fileWrittenWhole(menu);
   setVolumes(volumeFromLevel(p.music), volumeFromLevel(p.soundEffects));
   writing = false;
 }
@@ -806,7 +901,9 @@ void applyPreferences(Menu& m) {
   int* fields[7] = {&chosen.fullScreen, &chosen.resolution, &chosen.fsaa, &chosen.vbl, &chosen.music,
                     &chosen.soundEffects, &chosen.shadows};
   for (int r = 0; r < 7; ++r) *fields[r] = m.buttonOptions[2 + r].value;
-  const int w = resolutionWidth(chosen.resolution), h = resolutionHeight(chosen.resolution);
+  // A size the screen has no room for is kept as chosen and shown smaller.
+  const StartWindow window = startWindowSize(screenArea(), chosen.resolution);
+  const int w = window.w, h = window.h;
   chosen.windowSize[0] = w;
   chosen.windowSize[1] = h;
   resizeWindow(w, h);
@@ -836,7 +933,10 @@ void applyPreferences(Menu& m) {
   // The choices hold in the game from now on; the file keeps them unless the write failed
   // (which is reported and leaves the file as it was).
   g = chosen;
-  savePreferencesFile(chosen, preferencesPath());
+  if (savePreferencesFile(chosen, preferencesPath())) fileWrittenWhole(&m);
+  // A size saved larger than the screen is told again: the window is not the size just chosen.
+  m.smallerToldFor = -1;
+  tellSmallerWindow(m, chosen.resolution);
   setVolumes(volumeFromLevel(chosen.music), volumeFromLevel(chosen.soundEffects));
   m.game->structureShadows = m.game->terrainShadows = chosen.shadows == 0;
   writing = false;

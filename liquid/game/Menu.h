@@ -53,6 +53,11 @@ struct Menu {
   // that could not be read), shown in the free space of the menu pages for `noticeTimer` seconds.
   std::string notice;
   float noticeTimer = 0;
+  // The notice is about the file's values (or a size that does not fit the screen): a save that
+  // writes the file whole answers it, and it goes.
+  bool noticeEndsOnSave = false;
+  // The stored resolution whose smaller window the player has been told of (-1: none).
+  int smallerToldFor = -1;
 };
 
 struct TextMetrics;
@@ -70,6 +75,20 @@ struct NoticeLayout {
 // option rows, level tiles and the words of its picture), for a window of this pixel size.
 NoticeLayout layoutNotice(int background, float windowWidth, float windowHeight, const std::string& text,
                           const TextMetrics& metrics);
+
+// Where the value labels of an option row stand in a window of this pixel size, in screen units
+// (1024 across): each label's start and width, and the scale they are drawn at. A label keeps
+// its usual place while it stands apart from the one before; else it moves right. A row that
+// would then run off the window moves its labels back toward its caption, and only when even
+// that is not room enough draws them smaller. Without the font's metrics the widths are
+// estimated from its height.
+struct OptionRowLayout {
+  float scale = 1;
+  float gap = 0;  // the least room between two labels
+  std::vector<float> starts, widths;
+};
+OptionRowLayout layoutOptionRow(const Menu& menu, int button, float windowWidth, float windowHeight,
+                                const TextMetrics* metrics);
 
 // Fills the item table; loads the pictures when a window exists.
 void setupMenuImages(Menu& menu);
@@ -91,8 +110,9 @@ bool levelOpen(const Preferences& prefs, int zone, int level);
 bool levelFilesPresent(Gameplay& game, int zone, int level, std::string& why);
 // Tells the player on the menu pages that a level could not be opened.
 void noticeLevelProblem(Menu& menu, int zone, int level, const std::string& why);
-// Shows a problem the player must know about on the menu pages for `seconds`.
-void noticeProblem(Menu& menu, const std::string& text, float seconds);
+// Shows a problem the player must know about on the menu pages for `seconds`; one that
+// `endsOnSave` goes as soon as the preferences file is written whole.
+void noticeProblem(Menu& menu, const std::string& text, float seconds, bool endsOnSave = false);
 
 // Input on an explicit menu (tests) and the toolkit callbacks on the global one.
 void menuKeyOn(Menu& menu, unsigned char key);

@@ -1,5 +1,6 @@
 #include "liquid/game/PreferencesFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,12 @@ bool parsePreferences(Preferences& prefs, std::string_view text, std::string* er
     if (error != nullptr) *error = why;
     return false;
   };
+  // Control characters (other than tabs and line ends) are never written in the file: one that
+  // holds them is not a damaged preferences file but something else, such as random bytes.
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return fail("it is not readable text");
+  }
   const std::vector<std::string> lines = dataLines(text);
   if (lines.size() < 19) return fail("the file is incomplete");
   Preferences defaults;
@@ -183,12 +190,50 @@ std::string formatPreferences(const Preferences& prefs) {
   return out;
 }
 
+ScreenArea& screenArea() {
+  static ScreenArea area;
+  return area;
+}
+
+bool resolutionFits(int index, const ScreenArea& area) {
+  return !area.known() || (resolutionWidth(index) <= area.w && resolutionHeight(index) <= area.h);
+}
+
+int defaultResolution(const ScreenArea& area) {
+  if (!area.known()) return 1;
+  for (int i = 4; i >= 0; --i) {
+    if (resolutionFits(i, area)) return i;
+  }
+  return 0;
+}
+
+StartWindow startWindowSize(const ScreenArea& area, int resolution) {
+  if (resolutionFits(resolution, area)) return {resolutionWidth(resolution), resolutionHeight(resolution), false};
+  for (int i = 4; i >= 0; --i) {
+    if (resolutionFits(i, area)) return {resolutionWidth(i), resolutionHeight(i), true};
+  }
+  // Smaller than every size: as much of the screen as the window's limits allow (it is never
+  // smaller than 800 x 600, wider than twice its height or taller than its width / 1.2).
+  const int w = std::max(800, std::min(area.w, 2 * std::max(area.h, 600)));
+  const int h = std::max({600, (w + 1) / 2, std::min(area.h, static_cast<int>(static_cast<float>(w) / 1.2f))});
+  return {w, h, true};
+}
+
+std::string smallerWindowNotice(const ScreenArea& area, int resolution) {
+  const StartWindow s = startWindowSize(area, resolution);
+  if (!s.smaller) return std::string();
+  auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+  return "Resolution " + size(resolutionWidth(resolution), resolutionHeight(resolution)) +
+         " does not fit this screen, so the window is " + size(s.w, s.h) +
+         " (the setting is kept; grey sizes in Options do not fit).";
+}
+
 void applyPreferenceDefaults(Preferences& prefs) {
   prefs.version = 1;
   prefs.defaultsSet = 1;
-  prefs.resolution = 1;
-  prefs.windowSize[0] = resolutionWidth(1);
-  prefs.windowSize[1] = resolutionHeight(1);
+  prefs.resolution = defaultResolution(screenArea());
+  prefs.windowSize[0] = resolutionWidth(prefs.resolution);
+  prefs.windowSize[1] = resolutionHeight(prefs.resolution);
   prefs.fsaa = 0;
   prefs.vbl = 0;
   prefs.music = 4;

@@ -14,6 +14,30 @@ int resolutionHeight(int index);
 
 std::filesystem::path preferencesPath();
 
+// The part of the screen a window of the game may take, in pixels (0 x 0 while unknown: every
+// size is taken to fit). Set once the window system is reached.
+struct ScreenArea {
+  int w = 0, h = 0;
+  bool known() const { return w > 0 && h > 0; }
+};
+ScreenArea& screenArea();
+// Whether the window of this resolution index fits the area (always, while it is unknown).
+bool resolutionFits(int index, const ScreenArea& area);
+// The resolution a fresh profile starts with: the largest that fits the area, the smallest when
+// none does, and 1280 x 800 while the area is unknown.
+int defaultResolution(const ScreenArea& area);
+// The window that opens for a stored resolution: that size when it fits the area; else the
+// largest size of the table that fits (`smaller` set); else, on a screen smaller than every
+// size, the screen's own size within the window's limits (at least 800 x 600, aspect 1.2 to 2).
+struct StartWindow {
+  int w = 0, h = 0;
+  bool smaller = false;
+  bool operator==(const StartWindow&) const = default;
+};
+StartWindow startWindowSize(const ScreenArea& area, int resolution);
+// What the menus tell the player when a stored resolution is shown smaller (empty when it fits).
+std::string smallerWindowNotice(const ScreenArea& area, int resolution);
+
 // A value of the file that was not understood and what is used in its place, as the player
 // knows them: an option by its caption on the Options page ("Resolution") and its value there
 // ("1280x800"); a level as "level 3-2" with "open" or "locked".
@@ -37,7 +61,8 @@ std::string fallbackNotice(const std::vector<PrefsFallback>& fallbacks);
 // The file's text for these options and level rows.
 std::string formatPreferences(const Preferences& prefs);
 
-// First-run options: 1280 x 800 window, volumes 4, shadows on, zone 0 open, the rest locked.
+// First-run options: the window of defaultResolution(screenArea()) (1280 x 800 while the
+// screen is unknown), volumes 4, shadows on, zone 0 open, the rest locked.
 void applyPreferenceDefaults(Preferences& prefs);
 
 // Opens every locked level of zone z + 1 once three levels of zone z are completed, until

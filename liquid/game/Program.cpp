@@ -291,11 +291,14 @@ void display() {
 
 namespace {
 
-// The anti-aliasing option of the preferences file, read before the window exists.
-int storedAntialiasing() {
+// The options of the preferences file the window is made with, read before it exists: the
+// anti-aliasing and the resolution (the defaults' when the file holds none).
+Preferences storedWindowOptions() {
   Preferences prefs;
-  if (loadPreferencesFile(prefs, preferencesPath()) != PrefsLoad::Loaded) return 0;
-  return prefs.fsaa;
+  if (loadPreferencesFile(prefs, preferencesPath()) != PrefsLoad::Loaded || prefs.defaultsSet == 0) {
+    applyPreferenceDefaults(prefs);
+  }
+  return prefs;
 }
 
 }  // namespace
@@ -303,17 +306,26 @@ int storedAntialiasing() {
 void initWindow(int argc, char** argv) {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL | GLUT_MULTISAMPLE | GLUT_RGBA);
+  // The window must fit the screen: the sizes it may take are those the screen has room for.
+  ScreenArea& area = screenArea();
+  const bool managed = usableScreenArea(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT), area.w, area.h);
+  // Without a window manager nothing places the window: it goes to the top left corner, whole
+  // on the screen (left to itself it would stand a pixel off it).
+  if (!managed) glutInitWindowPosition(0, 0);
+  std::printf("Screen room for the window\t%d\t%d\n", area.w, area.h);
+  const Preferences stored = storedWindowOptions();
   // Multisampling is chosen with the window's pixel format, from the stored anti-aliasing
   // option (it takes effect at the next start). Mesa's software renderer loses draws when
   // GL_MULTISAMPLE is switched off on a multisampled window, so "None" asks for no samples.
-  const int fsaa = storedAntialiasing();
+  const int fsaa = stored.fsaa;
   if (fsaa > 0) {
     const int samples[4] = {0, 2, 4, 8};
     glutInitDisplayString(("rgba double depth>=16 stencil=2 samples=" + std::to_string(samples[fsaa])).c_str());
   } else {
     glutInitDisplayString("rgba double depth>=16 stencil=2");
   }
-  glutInitWindowSize(1280, 800);
+  const StartWindow start = startWindowSize(area, stored.resolution);
+  glutInitWindowSize(start.w, start.h);
   glutCreateWindow("Varnolt");
   windowReady = true;
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);

@@ -22,6 +22,9 @@ struct WindowSize {
 };
 WindowSize reshapeSize(int width, int height);
 
+// The room a window has on the screen of this size: all of it without a window manager; with
+// one, its work area less room for the window's frame. True when a window manager runs.
+bool usableScreenArea(int screenWidth, int screenHeight, int& width, int& height);
 void initWindow(int argc, char** argv);
 void initOpenGL();
 void display();

@@ -550,15 +550,10 @@ std::vector<std::pair<std::string, ScreenBox>> pageContents(const Menu& m, float
     const std::string name = "button " + std::to_string(k) + " (item " + std::to_string(item) + ")";
     if (m.itemModes[item] == 5) {
       const float scale = wh / 768 * 1.2f;
-      const std::vector<std::string>& labels = m.itemTexts[item];
       const float baseline = (r.y + 1) / 2 * 768 - 6;
       float right = (r.x + 1) / 2 * 1024 + font.pen['W'] * 12 * scale * 1024 / ww;  // the caption, generously
-      int c = 30;
-      for (int j = 0; j + 1 < static_cast<int>(labels.size()); ++j) {
-        const float start = (r.x + 2 * (c * 10.0f / 1024) + r.w / 2 + 1) / 2 * 1024;
-        right = std::max(right, start + textWidth(font, labels[static_cast<size_t>(j)], scale) * 1024 / ww);
-        c += static_cast<int>(labels[static_cast<size_t>(j)].size()) + 3;
-      }
+      const OptionRowLayout row = layoutOptionRow(m, k, ww, wh, &font);
+      for (size_t j = 0; j < row.starts.size(); ++j) right = std::max(right, row.starts[j] + row.widths[j]);
       out.push_back({name, {(r.x + 1) / 2 * 1024, std::min((r.y - r.h + 1) * 384, baseline - font.descent * scale * 768 / wh),
                             right, std::max((r.y + r.h + 1) * 384, baseline + font.ascent * scale * 768 / wh)}});
       continue;
@@ -610,6 +605,16 @@ TEST_F(LiquidGame, MenuNoticesStandClearOfEveryControlAndAreReadWhole) {
   }
   for (int n = 0; n < 6; ++n) bad.replace(bad.rfind("\t0\t"), 3, "\t9\t");
   raised("every option and six levels fall back", bad);
+  // The same on a screen smaller than every size: the window's size is told along with them.
+  const ScreenArea screen = screenArea();
+  screenArea() = {800, 600};
+  raised("every option and six levels fall back, on a small screen", bad);
+  EXPECT_NE(notices.back().second.find("does not fit this screen"), std::string::npos) << notices.back().second;
+  Preferences large;
+  applyPreferenceDefaults(large);
+  large.resolution = 4;
+  raised("a stored size larger than the screen", formatPreferences(large));
+  screenArea() = screen;
   std::filesystem::remove(preferencesPath());
   std::filesystem::create_directories(preferencesPath() / "in-the-way");
   raised("an unreadable file", "");
@@ -664,6 +669,202 @@ TEST_F(LiquidGame, MenuNoticesStandClearOfEveryControlAndAreReadWhole) {
       }
     }
   }
+}
+
+// The values of each option row as drawn with the game's font: apart from each other and from
+// the caption, inside the window, of a size to read, and chosen where they are drawn; at the
+// sizes where they stood apart already they stay where they were.
+TEST_F(LiquidGame, OptionValuesStandApartAtEveryWindowSize) {
+  TextMetrics font;
+  ASSERT_TRUE(loadTextMetrics(platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf").c_str(), 12, font));
+  Menu m;
+  m.game = game.get();
+  setupMenuImages(m);
+  buildOptionsPage(m);
+  const struct {
+    int w, h;
+    bool usualPlaces;
+  } sizes[] = {{1024, 768, false}, {1280, 800, true},  {1440, 900, true},  {1600, 1200, false}, {1920, 1200, true},
+               {800, 600, false},  {800, 666, false},  {1200, 600, false}, {1000, 700, false}};
+  for (const auto& size : sizes) {
+    const float ww = static_cast<float>(size.w), wh = static_cast<float>(size.h);
+    const float full = wh / 768 * 1.2f, units = 1024 / ww;
+    for (int k = 2; k < m.buttonCount; ++k) {
+      const int item = m.buttonItems[k];
+      const std::vector<std::string>& labels = m.itemTexts[item];
+      SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + ", row " + labels.back());
+      const OptionRowLayout row = layoutOptionRow(m, k, ww, wh, &font);
+      ASSERT_EQ(row.starts.size(), labels.size() - 1);
+      EXPECT_GE(row.scale, full * 0.7f) << "of a size to read";
+      // A third of the font's height at the least between two words: a blank and more.
+      const float least = font.h * 96 / 72 * row.scale * units / 3;
+      const float captionEnd = (m.buttons[k].x + 1) / 2 * 1024 + textWidth(font, labels.back(), full) * units;
+      EXPECT_GE(row.starts[0], captionEnd + least) << "clear of the caption";
+      int c = 30;
+      for (size_t j = 0; j < row.starts.size(); ++j) {
+        EXPECT_NEAR(row.widths[j], textWidth(font, labels[j], row.scale) * units, 0.01f) << labels[j];
+        if (j + 1 < row.starts.size()) {
+          EXPECT_GE(row.starts[j + 1] - (row.starts[j] + row.widths[j]), least) << labels[j] << " runs into " << labels[j + 1];
+        }
+        if (size.usualPlaces) {
+          EXPECT_NEAR(row.starts[j], (m.buttons[k].x + 2 * (c * 10.0f / 1024) + m.buttons[k].w / 2 + 1) / 2 * 1024, 0.01f)
+              << labels[j];
+        }
+        c += static_cast<int>(labels[j].size()) + 3;
+      }
+      EXPECT_LE(row.starts.back() + row.widths.back(), 1024.0f) << "inside the window";
+    }
+    // A click on the middle of a drawn value chooses it (the font is not built here, so the
+    // game lays the row out from the font's height, as the click must find it).
+    game->windowSize = cpv(size.w, size.h);
+    for (int k = 2; k < m.buttonCount; ++k) {
+      const OptionRowLayout row = layoutOptionRow(m, k, ww, wh, nullptr);
+      for (size_t j = 0; j < row.starts.size(); ++j) {
+        const float x = (row.starts[j] + row.widths[j] / 2) / 1024 * ww, y = (1 - m.buttons[k].y) / 2 * wh;
+        menuClickOn(m, static_cast<int>(x), static_cast<int>(y));
+        EXPECT_EQ(m.selectedButton, k) << size.w << "x" << size.h << " " << m.itemTexts[m.buttonItems[k]][j];
+        EXPECT_EQ(m.buttonOptions[k].value, static_cast<int>(j)) << size.w << "x" << size.h << " " << m.itemTexts[m.buttonItems[k]][j];
+      }
+    }
+  }
+  game->windowSize = cpv(1280, 800);
+}
+
+// Writes a preferences file of the defaults with these lines of it replaced.
+void writeEditedPreferences(std::vector<std::pair<std::string, std::string>> edits, const Preferences* base = nullptr) {
+  Preferences p;
+  applyPreferenceDefaults(p);
+  if (base != nullptr) p = *base;
+  std::string text = formatPreferences(p);
+  for (const auto& [from, to] : edits) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  }
+  testsupport::writeFile(preferencesPath(), text);
+  lastSetAside() = {};
+  lastFallbacks() = {};
+}
+
+void openOptions(Menu& m) {
+  m.buttonItems[m.selectedButton] = 5;
+  activateButton(m);
+  ASSERT_EQ(m.background, 27);
+}
+
+void pressSave(Menu& m) {
+  m.selectedButton = 1;
+  ASSERT_EQ(m.buttonItems[1], 25);
+  activateButton(m);
+  ASSERT_EQ(m.background, 0) << "back on the main page";
+}
+
+TEST_F(LiquidGame, ANoticeAboutTheFilesValuesGoesOnceSaveWritesItWhole) {
+  Preferences progress;
+  applyPreferenceDefaults(progress);
+  progress.levels[0][0] = 2;
+  writeEditedPreferences({{"//music\n4", "//music\n999"}}, &progress);
+  Menu m;
+  initMenu(m, game.get());
+  ASSERT_NE(m.notice.find("Save in Options to mend the file."), std::string::npos) << m.notice;
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[6].value, 4) << "the music row shows the value in use";
+  // A save that cannot write the file leaves the notice: the file is still as it was.
+  const std::string good = formatPreferences(game->preferences);
+  std::filesystem::rename(preferencesPath(), preferencesPath().string() + ".held");
+  std::filesystem::create_directories(preferencesPath() / "in-the-way");
+  pressSave(m);
+  EXPECT_NE(m.notice.find("Save in Options to mend the file."), std::string::npos) << m.notice;
+  std::filesystem::remove_all(preferencesPath());
+  std::filesystem::rename(preferencesPath().string() + ".held", preferencesPath());
+  // Written whole: the notice goes from every page, and reading the file again tells nothing.
+  openOptions(m);
+  pressSave(m);
+  EXPECT_TRUE(m.notice.empty()) << m.notice;
+  EXPECT_LE(m.noticeTimer, 0);
+  std::string text;
+  ASSERT_TRUE(platform::readWholeFile(preferencesPath(), text));
+  Preferences stored;
+  std::string error, corrected;
+  ASSERT_TRUE(parsePreferences(stored, text, &error, &corrected)) << error;
+  EXPECT_EQ(corrected, "");
+  EXPECT_EQ(stored.music, 4);
+  EXPECT_EQ(stored.levels[0][0], 2) << "the progress is kept";
+  for (int item : {3, 7, 2, 7, 5}) {
+    m.buttonItems[m.selectedButton] = item;
+    activateButton(m);
+    menuStep(m, 0.01f);
+    EXPECT_TRUE(m.notice.empty()) << "page " << m.background << ": " << m.notice;
+  }
+
+  // A file that could not be read at all is not mended by a save (the notice says where it
+  // was kept); it is called unreadable, not short.
+  std::string bytes(2048, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
+  testsupport::writeFile(preferencesPath(), bytes);
+  lastSetAside() = {};
+  Menu other;
+  initMenu(other, game.get());
+  EXPECT_NE(other.notice.find("could not be read from Varnolt.txt (it is not readable text)"), std::string::npos)
+      << other.notice;
+  EXPECT_EQ(other.notice.find("incomplete"), std::string::npos) << other.notice;
+  openOptions(other);
+  pressSave(other);
+  EXPECT_NE(other.notice.find(lastSetAside().aside.filename().string()), std::string::npos) << other.notice;
+  std::filesystem::remove(lastSetAside().aside);
+  lastSetAside() = {};
+  applyPreferenceDefaults(game->preferences);
+}
+
+TEST_F(LiquidGame, AStoredSizeTheScreenHasNoRoomForIsShownSmallerAndKept) {
+  writeEditedPreferences({{"1 1280 800", "4 1920 1200"}, {"//shadows\n0", "//shadows\n7"}});
+  const ScreenArea before = screenArea();
+  screenArea() = {1920, 1080};
+  Menu m;
+  initMenu(m, game.get());
+  EXPECT_EQ(game->preferences.resolution, 4) << "the stored size is kept";
+  EXPECT_EQ(game->preferences.windowSize[0], 1440);
+  EXPECT_EQ(game->preferences.windowSize[1], 900);
+  // Told along with the file's other value, once.
+  EXPECT_EQ(m.notice.rfind("Shadows in Varnolt.txt was not understood", 0), 0u) << m.notice;
+  EXPECT_NE(m.notice.find("Resolution 1920x1200 does not fit this screen, so the window is 1440x900"), std::string::npos)
+      << m.notice;
+  std::string text;
+  ASSERT_TRUE(platform::readWholeFile(preferencesPath(), text));
+  EXPECT_NE(text.find("//resolution\n4 1920 1200\n"), std::string::npos) << "the file is left as it is";
+  m.noticeTimer = 0;
+  openOptions(m);
+  EXPECT_EQ(m.noticeTimer, 0) << "opening Options does not tell it again";
+  EXPECT_EQ(m.buttonOptions[3].value, 4) << "the row shows the stored size";
+  // Moving to a size that does not fit says so; saving one that fits ends the notice.
+  m.selectedButton = 3;
+  menuKeyOn(m, 'a');
+  EXPECT_EQ(m.notice, "1600x1200 is larger than this screen: if saved, the window will be 1440x900.");
+  menuKeyOn(m, 'a');
+  EXPECT_EQ(m.buttonOptions[3].value, 2);
+  EXPECT_TRUE(m.notice.empty()) << "a size that fits answers it: " << m.notice;
+  pressSave(m);
+  EXPECT_TRUE(m.notice.empty()) << m.notice;
+  ASSERT_TRUE(platform::readWholeFile(preferencesPath(), text));
+  EXPECT_NE(text.find("//resolution\n2 1440 900\n"), std::string::npos);
+  // Saving one that does not fit keeps it, and tells again.
+  openOptions(m);
+  m.selectedButton = 3;
+  menuKeyOn(m, 'd');
+  menuKeyOn(m, 'd');
+  pressSave(m);
+  ASSERT_TRUE(platform::readWholeFile(preferencesPath(), text));
+  EXPECT_NE(text.find("//resolution\n4 1920 1200\n"), std::string::npos);
+  EXPECT_EQ(game->preferences.windowSize[0], 1440);
+  EXPECT_EQ(m.notice.rfind("Resolution 1920x1200 does not fit this screen", 0), 0u) << m.notice;
+  // A fresh profile on this screen opens at the largest size that fits.
+  std::filesystem::remove(preferencesPath());
+  Menu fresh;
+  initMenu(fresh, game.get());
+  EXPECT_EQ(game->preferences.resolution, 2);
+  EXPECT_EQ(game->preferences.windowSize[0], 1440);
+  EXPECT_TRUE(fresh.notice.empty()) << fresh.notice;
+  screenArea() = before;
+  applyPreferenceDefaults(game->preferences);
 }
 
 int quitStatus = -1;

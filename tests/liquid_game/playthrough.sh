@@ -21,6 +21,15 @@ fail() {
 }
 shot() { import -window root "$out/$1.png" 2>/dev/null || true; }
 
+# The window pixels below are those of a 1280 x 800 window: the options ask for that size (a
+# fresh profile would take the largest size the screen has room for), zone 0 open as at first run.
+mkdir -p "$out/config/Varnolt"
+{
+  printf '//version\n1\n//defaults\n1\n//fullscreen\n0\n//resolution\n1 1280 800\n//fsaa\n0\n//vbl\n0\n'
+  printf '//music\n4\n//sound effects\n4\n//shadows\n0\n//levels\n'
+  printf '1\t1\t1\t1\t1\t1\t1\t1\t1\t1\n'
+  for z in 1 2 3 4 5 6 7 8 9; do printf '0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n'; done
+} > "$out/config/Varnolt/Varnolt.txt"
 "$game" > "$out/game.txt" 2>&1 &
 pid=$!
 wid=""
@@ -30,6 +39,9 @@ for i in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$wid" ] || fail "no window"
+sleep 1
+size=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { print $2 }')
+[ "$size" = "1280x800" ] || fail "the window is $size, not 1280x800 (the screen needs room for it)"
 click() { xdotool mousemove --window "$wid" "$1" "$2" sleep 0.15 mousedown 1 sleep 0.12 mouseup 1; sleep 0.3; }
 # A button of the in-game panel by id: the centre of its rectangle in a 1280 x 800 window.
 button() {

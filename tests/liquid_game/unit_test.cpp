@@ -41,6 +41,70 @@ TEST(LiquidWindow, ReshapeKeepsWidthAndAspectLimits) {
   }
 }
 
+// The window that opens for a stored resolution on a screen with this much room: the stored size
+// when it fits, else the largest size of the table that does, else the screen within the
+// window's own limits; a fresh profile takes the largest that fits.
+TEST(LiquidWindow, StartSizeIsTheLargestThatFitsTheScreen) {
+  const struct {
+    int screenW, screenH, resolution;
+    StartWindow expect;
+    int fresh;  // the resolution of a fresh profile
+  } cases[] = {
+      {0, 0, 1, {1280, 800, false}, 1},          // screen not known: as stored
+      {0, 0, 4, {1920, 1200, false}, 1},
+      {800, 600, 1, {800, 600, true}, 0},        // smaller than every size: the whole screen
+      {800, 600, 0, {800, 600, true}, 0},
+      {640, 480, 0, {800, 600, true}, 0},        // never below the window's least size
+      {1000, 700, 2, {1000, 700, true}, 0},
+      {1024, 768, 1, {1024, 768, true}, 0},
+      {1024, 768, 0, {1024, 768, false}, 0},
+      {1280, 800, 1, {1280, 800, false}, 1},     // fills the screen exactly (no window manager)
+      {1280, 800, 4, {1280, 800, true}, 1},
+      {1280, 770, 1, {1024, 768, true}, 0},      // a little short of 1280 x 800
+      {1280, 752, 1, {1280, 752, true}, 0},      // 1280 x 800 less a frame's room: no size fits
+      {1920, 1080, 4, {1440, 900, true}, 2},     // 1920x1200 would lose its bottom 120 px
+      {1920, 1080, 3, {1440, 900, true}, 2},
+      {1920, 1080, 2, {1440, 900, false}, 2},
+      {1920, 1080, 0, {1024, 768, false}, 2},
+      {1920, 1080, 7, {1280, 768, false}, 2},    // an index past the table keeps its 1280 x 768
+      {1920, 1200, 4, {1920, 1200, false}, 4},
+      {2560, 1440, 3, {1600, 1200, false}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + " screen, resolution " +
+                 std::to_string(c.resolution));
+    const ScreenArea area{c.screenW, c.screenH};
+    const StartWindow s = startWindowSize(area, c.resolution);
+    EXPECT_EQ(s.w, c.expect.w);
+    EXPECT_EQ(s.h, c.expect.h);
+    EXPECT_EQ(s.smaller, c.expect.smaller);
+    const WindowSize kept = reshapeSize(s.w, s.h);
+    EXPECT_TRUE(kept.w == s.w && kept.h == s.h) << "the window's limits keep it as it opens";
+    EXPECT_EQ(defaultResolution(area), c.fresh);
+    EXPECT_FALSE(startWindowSize(area, defaultResolution(area)).smaller && resolutionFits(0, area))
+        << "a fresh profile fits whenever a size does";
+    // What the player is told names the stored size and the window's.
+    const std::string told = smallerWindowNotice(area, c.resolution);
+    EXPECT_EQ(told.empty(), !s.smaller) << told;
+    if (s.smaller) {
+      const std::string stored = std::to_string(resolutionWidth(c.resolution)) + "x" + std::to_string(resolutionHeight(c.resolution));
+      EXPECT_EQ(told.rfind("Resolution " + stored + " does not fit this screen, so the window is " +
+                               std::to_string(s.w) + "x" + std::to_string(s.h),
+                           0),
+                0u)
+          << told;
+    }
+  }
+  // A fresh profile's defaults follow the screen.
+  const ScreenArea before = screenArea();
+  screenArea() = {1920, 1080};
+  Preferences p;
+  applyPreferenceDefaults(p);
+  EXPECT_EQ(p.resolution, 2);
+  EXPECT_EQ(p.windowSize[0], 1440);
+  screenArea() = before;
+}
+
 std::string fmt(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -134,6 +198,9 @@ TEST(LiquidPreferences, DamagedFilesAreRefused) {
       {"level row of words", good.substr(0, good.rfind("0\t0")) + "zero\n"},
       {"words", "//version\nhello\n"},
   };
+  std::string randomBytes(4096, '\0');
+  std::mt19937 bytes(46);
+  for (char& c : randomBytes) c = static_cast<char>(bytes() & 0xff);
   for (const auto& c : cases) {
     Preferences p;
     p.music = 3;
@@ -142,6 +209,14 @@ TEST(LiquidPreferences, DamagedFilesAreRefused) {
     EXPECT_EQ(p.music, 3) << c.what << ": a refused file changes nothing";
     EXPECT_FALSE(error.empty()) << c.what;
   }
+  // Bytes that are not text are not called a short file: they could not be read.
+  std::string error;
+  Preferences p;
+  EXPECT_FALSE(parsePreferences(p, randomBytes, &error));
+  EXPECT_EQ(error, "it is not readable text");
+  EXPECT_FALSE(parsePreferences(p, good.substr(0, 40) + '\0' + good.substr(40), &error));
+  EXPECT_EQ(error, "it is not readable text");
+  EXPECT_TRUE(parsePreferences(p, "# \xc3\xa9t\xc3\xa9\r\n" + good, &error)) << "letters and line ends of other systems are text: " << error;
 }
 
 TEST(LiquidPreferences, OneBadValueFallsBackAloneAndProgressStays) {
