@@ -33,6 +33,15 @@ int heldSlot(int c) {
   }
 }
 
+// The ground's normal under a ball put back by hand (a mulligan, a replay of the last shot): the
+// golfer model stands on the slope there, as a ball at rest there leaves it, and not on the slope
+// where the ball lay before (a ball on a tee peg touches no ground to tell it).
+VECTOR groundNormalUnder(level* course, const VECTOR& ball) {
+  const int t = course ? course->textureOn(-ball.x, -ball.z) : -1;
+  if (t < 0 || t >= course->triangleCount()) return ZvVector(0, -1, 0);
+  return course->triangles[static_cast<size_t>(t)].normal;
+}
+
 int lowerLetter(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 bool isArrow(int c) {
@@ -305,6 +314,7 @@ void glView::shotReplay() {
   ball[p] = lastMulligan[p];
   yrot[p] = lastMulliganLook[p];
   club[p] = ball[p];
+  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p]);
   lieAndDistance();
   positionBehindBall();
   makeDrawFlag();
@@ -355,6 +365,7 @@ void glView::takeMulligan() {
   d.setInteger("fgGreenAttempts", lastMulliganFHGIR[2]);
   d.setInteger("fgGreenHits", lastMulliganFHGIR[3]);
   club[p] = ball[p];
+  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p]);
   lieAndDistance();
   positionBehindBall();
   makeDrawFlag();
