@@ -173,15 +173,15 @@ std::pair<float, float> golferSpan(const ZvModelOBJ& m) {
 
 }  // namespace
 
-// A tee shot ends in a bunker, on the slope of its face; the mulligan puts the ball back on the
-// tee, and the golfer stands there as upright as before the shot, feet on the ground (the slope
-// of the bunker's face no longer tilts the model).
+// A tee shot on the island hole ends in a bunker, on the slope of its face; the mulligan puts the
+// ball back on the tee, and the golfer stands there as upright as before the shot, feet on the
+// ground (neither the bunker's face nor the tee's own slope tilts the model).
 TEST(RoundContent, AMulliganFromABunkerStandsTheGolferOnTheTee) {
   srand(7);
   view::GameOptions o;
   o.type = 3;
   for (int& box : o.clubs) box = 1;
-  o.course = 1;
+  o.course = 15;
   o.hole = 1;
   o.mulligan = 5;
   Game g(o, "content-mulligan-bunker");

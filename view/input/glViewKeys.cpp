@@ -35,10 +35,13 @@ int heldSlot(int c) {
 
 // The ground's normal under a ball put back by hand (a mulligan, a replay of the last shot): the
 // golfer model stands on the slope there, as a ball at rest there leaves it, and not on the slope
-// where the ball lay before (a ball on a tee peg touches no ground to tell it).
-VECTOR groundNormalUnder(level* course, const VECTOR& ball) {
+// where the ball lay before. A ball on its tee peg touches no ground: there the golfer stands
+// upright, as on a new hole.
+VECTOR groundNormalUnder(level* course, const VECTOR& ball, const VECTOR& tee) {
+  const VECTOR upright = ZvVector(0, -1, 0);
+  if (std::fabs(ball.x - tee.x) < 0.01f && std::fabs(ball.z - tee.z) < 0.01f) return upright;
   const int t = course ? course->textureOn(-ball.x, -ball.z) : -1;
-  if (t < 0 || t >= course->triangleCount()) return ZvVector(0, -1, 0);
+  if (t < 0 || t >= course->triangleCount()) return upright;
   return course->triangles[static_cast<size_t>(t)].normal;
 }
 
@@ -314,7 +317,7 @@ void glView::shotReplay() {
   ball[p] = lastMulligan[p];
   yrot[p] = lastMulliganLook[p];
   club[p] = ball[p];
-  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p]);
+  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p], tee);
   lieAndDistance();
   positionBehindBall();
   makeDrawFlag();
@@ -365,7 +368,7 @@ void glView::takeMulligan() {
   d.setInteger("fgGreenAttempts", lastMulliganFHGIR[2]);
   d.setInteger("fgGreenHits", lastMulliganFHGIR[3]);
   club[p] = ball[p];
-  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p]);
+  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p], tee);
   lieAndDistance();
   positionBehindBall();
   makeDrawFlag();
