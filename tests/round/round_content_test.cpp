@@ -91,6 +91,10 @@ TEST(RoundContent, ATeeShotAndTheNextGolfersTurn) {
     EXPECT_EQ(g.v->swings[0], 1);
     EXPECT_EQ(g.v->playerOn, 1);  // the second golfer tees off next
     EXPECT_FLOAT_EQ(g.v->ball[1].x, g.v->tee.x);
+    // And stands upright on the tee, not on the slope where the first golfer's ball came to rest.
+    EXPECT_FLOAT_EQ(g.v->ballUnderNormal.x, 0);
+    EXPECT_FLOAT_EQ(g.v->ballUnderNormal.y, -1);
+    EXPECT_FLOAT_EQ(g.v->ballUnderNormal.z, 0);
     return std::make_pair(g.v->ball[0], g.v->levelCurrentYards[0]);
   };
   const auto a = play(21), b = play(21);

@@ -12,6 +12,7 @@
 #include "view/input/play_panels.h"
 #include "view/round/club_steps.h"
 #include "view/round/round_constants.h"
+#include "view/round/stance.h"
 
 namespace view {
 
@@ -31,18 +32,6 @@ int heldSlot(int c) {
     case '.': return 32;
     default: return -1;
   }
-}
-
-// The ground's normal under a ball put back by hand (a mulligan, a replay of the last shot): the
-// golfer model stands on the slope there, as a ball at rest there leaves it, and not on the slope
-// where the ball lay before. A ball on its tee peg touches no ground: there the golfer stands
-// upright, as on a new hole.
-VECTOR groundNormalUnder(level* course, const VECTOR& ball, const VECTOR& tee) {
-  const VECTOR upright = ZvVector(0, -1, 0);
-  if (std::fabs(ball.x - tee.x) < 0.01f && std::fabs(ball.z - tee.z) < 0.01f) return upright;
-  const int t = course ? course->textureOn(-ball.x, -ball.z) : -1;
-  if (t < 0 || t >= course->triangleCount()) return upright;
-  return course->triangles[static_cast<size_t>(t)].normal;
 }
 
 int lowerLetter(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
