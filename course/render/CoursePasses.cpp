@@ -839,12 +839,24 @@ void sendVisibleQuads(const std::vector<RenderVertex>& quads, VertexSink& out, i
   }
 }
 
-// The state every multi-texture terrain list starts from.
-void terrainPreamble(bool gridVariant) {
-  glColor3f(0.32f, 0.32f, 0.32f);
+// The ground's lighting material: the colour tracks the diffuse only, and the ambient is white,
+// whatever was drawn before. Colour material is switched to the diffuse before it is enabled:
+// enabling it applies the current colour at once to whatever it tracked last, and the models'
+// drawing leaves it tracking ambient and diffuse, so the grey below would otherwise darken the
+// ambient of everything the lists light (the land drawn after the water's passes came out at
+// half its brightness in the morning light).
+void groundMaterial(float grey) {
+  static const float white[4] = {1, 1, 1, 1};
+  glColorMaterial(GL_FRONT, GL_DIFFUSE);
+  glMaterialfv(GL_FRONT, GL_AMBIENT, white);
+  glColor3f(grey, grey, grey);
   glEnable(GL_LIGHTING);
   glEnable(GL_COLOR_MATERIAL);
-  glColorMaterial(GL_FRONT, GL_DIFFUSE);
+}
+
+// The state every multi-texture terrain list starts from.
+void terrainPreamble(bool gridVariant) {
+  groundMaterial(0.32f);
   glEnable(GL_CULL_FACE);
   if (!gridVariant) glCullFace(GL_FRONT);
 }
@@ -1594,10 +1606,7 @@ void renderLevel2reflectNonwater1(level& course, CourseRenderView& sender, doubl
   if (!course.listMade00) {
     course.list00 = glGenLists(1);
     glNewList(course.list00, GL_COMPILE);
-    glColor3f(0.32f, 0.32f, 0.32f);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT, GL_DIFFUSE);
+    groundMaterial(0.32f);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     ImmediateSink sink(ImmediateSink::kNormal | ImmediateSink::kTex | ImmediateSink::kColor);

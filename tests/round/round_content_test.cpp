@@ -91,6 +91,10 @@ TEST(RoundContent, ATeeShotAndTheNextGolfersTurn) {
     EXPECT_EQ(g.v->swings[0], 1);
     EXPECT_EQ(g.v->playerOn, 1);  // the second golfer tees off next
     EXPECT_FLOAT_EQ(g.v->ball[1].x, g.v->tee.x);
+    // And stands upright on the tee, not on the slope where the first golfer's ball came to rest.
+    EXPECT_FLOAT_EQ(g.v->ballUnderNormal.x, 0);
+    EXPECT_FLOAT_EQ(g.v->ballUnderNormal.y, -1);
+    EXPECT_FLOAT_EQ(g.v->ballUnderNormal.z, 0);
     return std::make_pair(g.v->ball[0], g.v->levelCurrentYards[0]);
   };
   const auto a = play(21), b = play(21);
@@ -148,4 +152,86 @@ TEST(RoundContent, PracticeHoleKeys) {
   EXPECT_EQ(v.levelNumber, 17);
   EXPECT_FLOAT_EQ(v.ball[0].x, v.tee.x);
   EXPECT_TRUE(g.h.alerts.shown.empty());
+}
+
+namespace {
+
+// The golfer model's lowest and highest points above its placement, as the scene places and turns
+// it (the axis turn last, after the plain angles, which the scene leaves at 0).
+std::pair<float, float> golferSpan(const ZvModelOBJ& m) {
+  float lo = 1e30f, hi = -1e30f;
+  const float len = std::sqrt(m.axisRotation.x * m.axisRotation.x + m.axisRotation.y * m.axisRotation.y +
+                              m.axisRotation.z * m.axisRotation.z);
+  const float kx = len > 0 ? m.axisRotation.x / len : 0, ky = len > 0 ? m.axisRotation.y / len : 1,
+              kz = len > 0 ? m.axisRotation.z / len : 0;
+  const float a = m.axisAngle * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+  for (int i = 0; i < m.vertexCount; ++i) {
+    const VERTEX& v = m.vertices[i];
+    const float dot = kx * v.x + ky * v.y + kz * v.z;
+    const float y = v.y * c + (kz * v.x - kx * v.z) * s + ky * dot * (1 - c);
+    lo = std::min(lo, y);
+    hi = std::max(hi, y);
+  }
+  return {lo, hi};
+}
+
+}  // namespace
+
+// A tee shot on the island hole ends in a bunker, on the slope of its face; the mulligan puts the
+// ball back on the tee, and the golfer stands there as upright as before the shot, feet on the
+// ground (neither the bunker's face nor the tee's own slope tilts the model).
+TEST(RoundContent, AMulliganFromABunkerStandsTheGolferOnTheTee) {
+  srand(7);
+  view::GameOptions o;
+  o.type = 3;
+  for (int& box : o.clubs) box = 1;
+  o.course = 15;
+  o.hole = 1;
+  o.mulligan = 5;
+  Game g(o, "content-mulligan-bunker");
+  ASSERT_TRUE(g.v);
+  view::glView& v = *g.v;
+  ASSERT_TRUE(v.golferOBJ && v.golferOBJ->isLoaded());
+  ASSERT_TRUE(v.currentLevel);
+  for (int k = 0; k < 30; ++k) g.tick();
+  v.flyByOn = false;
+  for (int k = 0; k < 10; ++k) g.tick();
+  ASSERT_EQ(v.swings[0], 0);
+  const VECTOR tee = v.ball[0];
+  const int teeClub = v.currentClub;
+  const auto onTee = golferSpan(*v.golferOBJ);
+  const VECTOR teePlace = v.golferOBJ->translation;
+  ASSERT_TRUE(g.swing());
+  ASSERT_EQ(v.swings[0], 1);
+  ASSERT_GT(v.mulligan[0], 0);
+
+  // The ball at rest on the steepest sand of the hole, as a landing there leaves it.
+  const level& L = *v.currentLevel;
+  const tagTRIANGLE* face = nullptr;
+  for (const tagTRIANGLE& t : L.triangles)
+    if (t.t == level::kSand && (!face || std::fabs(t.normal.y) < std::fabs(face->normal.y))) face = &t;
+  ASSERT_TRUE(face);
+  ASSERT_LT(std::fabs(face->normal.y), 0.99f) << "a bunker with a sloping face";
+  VECTOR at{};
+  for (const auto& corner : face->vertex) at = at + ZvVector(corner.x, corner.y, corner.z) * (1.0f / 3);
+  v.ball[0] = v.club[0] = ZvVector(-at.x, -at.y, -at.z);
+  v.ballUnderNormal = face->normal;
+  for (int k = 0; k < 3; ++k) g.tick();
+  const auto inBunker = golferSpan(*v.golferOBJ);
+  EXPECT_GT(std::fabs(inBunker.first - onTee.first) + std::fabs(inBunker.second - onTee.second), 0.05f)
+      << "the golfer leans with the bunker's face";
+
+  v.keyDown('u');
+  v.keyUp('u');
+  for (int k = 0; k < 5; ++k) g.tick();
+  EXPECT_EQ(v.swings[0], 0);
+  EXPECT_FLOAT_EQ(v.ball[0].y, tee.y);
+  EXPECT_EQ(v.currentClub, teeClub);
+  // Placed where it stood before the shot, and standing as it stood.
+  EXPECT_NEAR(v.golferOBJ->translation.x, teePlace.x, 1e-3f);
+  EXPECT_NEAR(v.golferOBJ->translation.y, teePlace.y, 1e-3f);
+  EXPECT_NEAR(v.golferOBJ->translation.z, teePlace.z, 1e-3f);
+  const auto back = golferSpan(*v.golferOBJ);
+  EXPECT_NEAR(back.first, onTee.first, 0.02f) << "the golfer's feet";
+  EXPECT_NEAR(back.second, onTee.second, 0.02f) << "the golfer's head";
 }

@@ -12,6 +12,7 @@
 #include "view/input/play_panels.h"
 #include "view/round/club_steps.h"
 #include "view/round/round_constants.h"
+#include "view/round/stance.h"
 
 namespace view {
 
@@ -305,6 +306,7 @@ void glView::shotReplay() {
   ball[p] = lastMulligan[p];
   yrot[p] = lastMulliganLook[p];
   club[p] = ball[p];
+  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p], tee);
   lieAndDistance();
   positionBehindBall();
   makeDrawFlag();
@@ -355,6 +357,7 @@ void glView::takeMulligan() {
   d.setInteger("fgGreenAttempts", lastMulliganFHGIR[2]);
   d.setInteger("fgGreenHits", lastMulliganFHGIR[3]);
   club[p] = ball[p];
+  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p], tee);
   lieAndDistance();
   positionBehindBall();
   makeDrawFlag();

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "view/glView.h"
 #include "view/round/round_constants.h"
+#include "view/round/stance.h"
 
 namespace view {
 
@@ -61,6 +62,7 @@ void glView::turnChange() {
   makeAutolook();
   for (VECTOR& v : ballVect) v = ZvVector(0.001f, 0.001f, 0.001f);
   club[playerOn] = ball[playerOn];
+  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[playerOn], tee);
   positionBehindBall();
   time1 = services().clock.seconds();
   shotStateReset();
@@ -307,6 +309,7 @@ void glView::nextShotAtRest() {
   playerOn = whoShouldSwing();
   p = playerOn;
   club[p] = ball[p];
+  ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p], tee);
   if (!ballGoingInW) ballVect[p] = ZvVector(0.001f, 0.001f, 0.001f);
   int groundClass = 1;
   if (currentLevel) {
