@@ -308,26 +308,29 @@ void logTable(const char* id, const std::string& log, float width, float height)
   const int perLine = logFieldsPerLine(fields, cellPadding, room);
   const std::vector<float> columns = logColumnWidths(fields, perLine);
   const int lines = (static_cast<int>(fields.size()) + perLine - 1) / perLine;
+  // A record is one row of the table, its fields stacked in the cells of their columns; every
+  // row is as tall as the record with the most lines, so the clipper can count them.
+  const float rowHeight =
+      static_cast<float>(lines) * ImGui::GetTextLineHeightWithSpacing() - st.ItemSpacing.y + 2 * st.CellPadding.y;
   if (ImGui::BeginTable(id, static_cast<int>(columns.size()),
-                        ImGuiTableFlags_ScrollY | ImGuiTableFlags_BordersOuter | ImGuiTableFlags_BordersInnerV,
+                        ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuter |
+                            ImGuiTableFlags_BordersInnerV,
                         ImVec2(width, height))) {
     for (size_t k = 0; k < columns.size(); ++k)
       ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, columns[k]);
-    const ImU32 shade[2] = {ImGui::GetColorU32(ImGuiCol_TableRowBg), ImGui::GetColorU32(ImGuiCol_TableRowBgAlt)};
-    // The clipper goes by table rows: a record's lines are rows `lines` apart.
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(rows.size()) * lines);
+    clipper.Begin(static_cast<int>(rows.size()), rowHeight);
     while (clipper.Step())
-      for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-        const int r = i / lines, line = i % lines;
+      for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
         const auto& row = rows[static_cast<size_t>(r)];
-        ImGui::TableNextRow();
-        ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, shade[r % 2]);
+        ImGui::TableNextRow(ImGuiTableRowFlags_None, rowHeight);
         for (int k = 0; k < perLine; ++k) {
-          const size_t field = static_cast<size_t>(line * perLine + k);
-          if (field >= row.size() || field >= fields.size()) break;
           ImGui::TableSetColumnIndex(k);
-          ImGui::TextUnformatted(row[field].c_str());
+          for (int line = 0; line < lines; ++line) {
+            const size_t field = static_cast<size_t>(line * perLine + k);
+            if (field >= row.size() || field >= fields.size()) break;
+            ImGui::TextUnformatted(row[field].c_str());
+          }
         }
       }
     ImGui::EndTable();
