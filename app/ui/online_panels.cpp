@@ -1,6 +1,8 @@
 #include "app/ui/online_panels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,22 @@ std::vector<std::vector<std::string>> logColumns(const std::string& log) {
     rows.push_back(std::move(cells));
   }
   return rows;
+}
+
+std::vector<float> logColumnWidths(const std::vector<float>& fieldWidths, int perLine) {
+  const size_t k = static_cast<size_t>(std::max(perLine, 1));
+  std::vector<float> columns(std::min(k, std::max<size_t>(fieldWidths.size(), 1)), 0.0f);
+  for (size_t i = 0; i < fieldWidths.size(); ++i) columns[i % k] = std::max(columns[i % k], fieldWidths[i]);
+  return columns;
+}
+
+int logFieldsPerLine(const std::vector<float>& fieldWidths, float cellPadding, float available) {
+  for (int k = static_cast<int>(fieldWidths.size()); k > 1; --k) {
+    const std::vector<float> columns = logColumnWidths(fieldWidths, k);
+    const float total = std::accumulate(columns.begin(), columns.end(), 0.0f) + cellPadding * columns.size();
+    if (total <= available) return k;
+  }
+  return 1;
 }
 
 }  // namespace app::ui

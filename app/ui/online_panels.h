@@ -32,6 +32,10 @@ struct HighScoreWindow {
   TextField courseLabel, difficultyLabel;
   TextField submissionNote;  // what became of the last round sent (also shown on the tournament panel)
   ScorePane local, allTime, recent;  // hsprogress3/hstext3, hsprogress/hstext, hsprogress2/hstext2
+  // A game window too narrow for the three panes side by side shows one at a time under tabs:
+  // the one shown (0 local, 1 all-time, 2 recent), and one to bring to the front (-1: none).
+  int shownPane = 0;
+  int askPane = -1;
 };
 
 // The tournament panel: the two status lines, the spinner and the 100 places in two matrices of
@@ -92,6 +96,14 @@ float spinnerAngle(double seconds);
 // that the window can give every field a column as wide as its longest text. Blanks that end a
 // line make no cell.
 std::vector<std::vector<std::string>> logColumns(const std::string& log);
+
+// How many fields of a log record go on one line of the statistics window, so that the fields
+// stand in columns and every column is whole within `available` pixels: the most (up to all of
+// them) for which the columns fit. Field i goes on line i / k, in column i % k, and a column is
+// as wide as its widest field plus `cellPadding`. At least one.
+int logFieldsPerLine(const std::vector<float>& fieldWidths, float cellPadding, float available);
+// The widths of the columns when the fields stand `perLine` to a line.
+std::vector<float> logColumnWidths(const std::vector<float>& fieldWidths, int perLine);
 
 // Drawing (online_panels_imgui.cpp, inside an ImGui frame): the Records and Help menus, added to
 // the main menu bar, and every open panel of this file; true when the high-score window was drawn.

@@ -78,21 +78,58 @@ PaneColumns paneColumns(const HighScoreWindow& w) {
   return c;
 }
 
-void pane(const char* id, const char* heading, ScorePane& p, const PaneColumns& columns, float rowsHeight) {
-  ImGui::BeginGroup();
-  ImGui::PushID(id);
+// A pane's heading line is as tall as a control, so that the panes' rows stand level whether a
+// heading carries the Period box or not.
+void paneHeading(const char* heading) {
+  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(heading);
+}
+
+// The Period box of the recent board, on its pane's heading line, within the pane's width.
+void periodBox(controller& c, float room) {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  ImGui::SameLine();
+  const float label = ImGui::CalcTextSize("Period").x + st.ItemInnerSpacing.x;
+  ImGui::SetNextItemWidth(std::max(60.0f, std::min(180.0f, room - label)));
+  const Item* sel = c.hsseason.selectedItem();
+  if (ImGui::BeginCombo("Period", sel ? sel->title.c_str() : "")) {
+    for (size_t i = 0; i < c.hsseason.items.size(); ++i)
+      if (ImGui::Selectable(c.hsseason.items[i].title.c_str(), static_cast<int>(i) == c.hsseason.selected)) {
+        c.hsseason.selected = static_cast<int>(i);
+        c.onlineUi.highScores.recent.busy = true;
+        c.onlineUi.highScores.recent.status = "Loading...";
+        c.highScore3();
+      }
+    ImGui::EndCombo();
+  }
+}
+
+// A pane: its heading (the recent board's with the Period box), its status and its rows. The
+// rows are `rows` whole rows high; when that is fewer than 20 they scroll, and the pane is wider
+// by the scroll bar so that no column gives up width to it.
+void pane(controller& c, int which, const char* heading, ScorePane& p, const PaneColumns& columns, int rows) {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const bool scrolls = rows < 20;
+  const float width = columns.table + (scrolls ? st.ScrollbarSize : 0.0f);
+  ImGui::BeginGroup();
+  ImGui::PushID(which);
+  paneHeading(heading);
+  if (which == 2) periodBox(c, width - ImGui::CalcTextSize(heading).x - st.ItemSpacing.x);
   // The status keeps one line whether the spinner turns or not, so the rows never move.
-  ImGui::BeginChild("status", ImVec2(columns.table, ImGui::GetFrameHeight()), false, ImGuiWindowFlags_NoScrollbar);
+  ImGui::BeginChild("status", ImVec2(width, ImGui::GetFrameHeight()), false, ImGuiWindowFlags_NoScrollbar);
   spinner(p.busy);
   ImGui::TextUnformatted(p.status.c_str());
   ImGui::EndChild();
-  if (ImGui::BeginTable("rows", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_ScrollY,
-                        ImVec2(columns.table, rowsHeight))) {
+  const float rowHeight = ImGui::GetTextLineHeight() + 2 * st.CellPadding.y;
+  if (ImGui::BeginTable("rows", 3,
+                        ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
+                            (scrolls ? ImGuiTableFlags_ScrollY : ImGuiTableFlags_None),
+                        ImVec2(width, rowHeight * static_cast<float>(rows)))) {
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthFixed, columns.name);
     ImGui::TableSetupColumn("Date", ImGuiTableColumnFlags_WidthFixed, columns.date);
     ImGui::TableSetupColumn("Score", ImGuiTableColumnFlags_WidthFixed, columns.score);
     for (const ScoreRow& row : p.rows) {
+      ImGui::TableNextRow(ImGuiTableRowFlags_None, rowHeight);
       ImGui::TableNextColumn();
       if (row.bold)
         ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.3f, 1.0f), "%s", row.name.c_str());
@@ -109,56 +146,81 @@ void pane(const char* id, const char* heading, ScorePane& p, const PaneColumns& 
   ImGui::EndGroup();
 }
 
-// A window that always fits what it holds, centred, and never larger than the game's window:
-// what does not fit then scrolls.
-void fittedCentred() {
+// The high-score window always fits the game's window, centred, at whatever size the game's
+// window has now: the three panes stand side by side when they fit, otherwise one at a time
+// under tabs; the rows are as many whole rows as the height leaves room for (all 20 when they
+// fit). Every column holds its longest text, so nothing scrolls sideways.
+void highScoreWindow(controller& c) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
+  const ImGuiStyle& st = ImGui::GetStyle();
+  HighScoreWindow& w = c.onlineUi.highScores;
+  const PaneColumns columns = paneColumns(w);
+  const float maxWidth = vp->WorkSize.x - 8, maxHeight = vp->WorkSize.y - 8;
+  const float inside = maxWidth - 2 * st.WindowPadding.x;
+  const float lineStep = ImGui::GetTextLineHeightWithSpacing();
+  const float frameStep = ImGui::GetFrameHeightWithSpacing();
+  const float rowHeight = ImGui::GetTextLineHeight() + 2 * st.CellPadding.y;
+
+  // Side by side when the three panes fit (with room for their scroll bars should the rows
+  // scroll), else one at a time.
+  const bool together = 3 * (columns.table + st.ScrollbarSize) + 2 * st.ItemSpacing.x <= inside;
+  const float paneWidth = columns.table + st.ScrollbarSize;
+  const float contentWidth = together ? 3 * columns.table + 2 * st.ItemSpacing.x : paneWidth;
+  const float difficultyAt = together ? columns.table + st.ItemSpacing.x
+                                      : ImGui::CalcTextSize(w.courseLabel.text.c_str()).x + 2 * st.ItemSpacing.x;
+  const bool difficultyBeside =
+      difficultyAt + ImGui::CalcTextSize(w.difficultyLabel.text.c_str()).x <= std::max(contentWidth, 1.0f);
+  const float noteWidth = std::max(contentWidth, 200.0f);
+
+  // What stands above and below the rows, in the order it is drawn.
+  float fixed = ImGui::GetFrameHeight() + 2 * st.WindowPadding.y;  // title bar and padding
+  fixed += lineStep * (difficultyBeside ? 1 : 2);
+  if (!w.submissionNote.text.empty())
+    fixed += ImGui::CalcTextSize(w.submissionNote.text.c_str(), nullptr, false, noteWidth).y + st.ItemSpacing.y;
+  fixed += st.ItemSpacing.y;               // the separator
+  if (!together) fixed += frameStep + st.ItemSpacing.y;  // the tabs and their line
+  fixed += 2 * frameStep;                  // a pane's heading and status lines
+  fixed += st.ItemSpacing.y;               // after the rows
+  fixed += ImGui::GetFrameHeight();        // the buttons
+  const int rows = std::clamp(static_cast<int>(std::floor((maxHeight - fixed - 2) / rowHeight)), 3, 20);
+
   ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(vp->WorkSize.x - 8, vp->WorkSize.y - 8));
-}
-constexpr ImGuiWindowFlags kFitted =
-    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoMove;
-
-void highScoreWindow(controller& c) {
-  fittedCentred();
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(maxWidth, maxHeight));
   frontOnce(c.highScoresPanel);
-  if (ImGui::Begin("High Scores##online", nullptr, kPanel | kFitted)) {
-    HighScoreWindow& w = c.onlineUi.highScores;
-    const PaneColumns columns = paneColumns(w);
-    const ImGuiStyle& st = ImGui::GetStyle();
+  // A name longer than the boards take could still be wider than the game's window: only then
+  // does the window scroll sideways.
+  if (ImGui::Begin("High Scores##online", nullptr,
+                   kPanel | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar |
+                       ImGuiWindowFlags_NoMove)) {
     ImGui::TextUnformatted(w.courseLabel.text.c_str());
-    ImGui::SameLine(columns.table + st.ItemSpacing.x + st.WindowPadding.x);
+    if (difficultyBeside) ImGui::SameLine(difficultyAt + st.WindowPadding.x);
     ImGui::TextUnformatted(w.difficultyLabel.text.c_str());
-    ImGui::SameLine(2 * (columns.table + st.ItemSpacing.x) + st.WindowPadding.x);
-    ImGui::SetNextItemWidth(180);
-    const Item* sel = c.hsseason.selectedItem();
-    if (ImGui::BeginCombo("Period", sel ? sel->title.c_str() : "")) {
-      for (size_t i = 0; i < c.hsseason.items.size(); ++i)
-        if (ImGui::Selectable(c.hsseason.items[i].title.c_str(), static_cast<int>(i) == c.hsseason.selected)) {
-          c.hsseason.selected = static_cast<int>(i);
-          c.onlineUi.highScores.recent.busy = true;
-          c.onlineUi.highScores.recent.status = "Loading...";
-          c.highScore3();
-        }
-      ImGui::EndCombo();
-    }
     if (!w.submissionNote.text.empty()) {
-      ImGui::PushTextWrapPos(3 * columns.table + 2 * st.ItemSpacing.x + st.WindowPadding.x);
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + noteWidth);
       ImGui::TextUnformatted(w.submissionNote.text.c_str());
       ImGui::PopTextWrapPos();
     }
     ImGui::Separator();
-    // The 20 rows in full, or as many as the game's window leaves room for (they scroll then).
-    const float full = 20 * (ImGui::GetTextLineHeight() + 2 * st.CellPadding.y) + 4;
-    const float room = ImGui::GetMainViewport()->WorkSize.y - 8 - 2 * st.WindowPadding.y -
-                       6 * ImGui::GetFrameHeightWithSpacing() - 3 * ImGui::GetTextLineHeightWithSpacing();
-    const float rowsHeight = std::max(4 * ImGui::GetTextLineHeightWithSpacing(), std::min(full, room));
-    pane("local", "Your Best Rounds", w.local, columns, rowsHeight);
-    ImGui::SameLine();
-    pane("all", "All-Time Online", w.allTime, columns, rowsHeight);
-    ImGui::SameLine();
-    pane("recent", "Recent Online", w.recent, columns, rowsHeight);
+    static const char* const kHeadings[3] = {"Your Best Rounds", "All-Time Online", "Recent Online"};
+    ScorePane* panes[3] = {&w.local, &w.allTime, &w.recent};
+    if (together) {
+      for (int k = 0; k < 3; ++k) {
+        if (k) ImGui::SameLine();
+        pane(c, k, kHeadings[k], *panes[k], columns, rows);
+      }
+    } else if (ImGui::BeginTabBar("panes")) {
+      for (int k = 0; k < 3; ++k) {
+        const ImGuiTabItemFlags flags = w.askPane == k ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
+        if (ImGui::BeginTabItem(kHeadings[k], nullptr, flags)) {
+          w.shownPane = k;
+          pane(c, k, kHeadings[k], *panes[k], columns, rows);
+          ImGui::EndTabItem();
+        }
+      }
+      ImGui::EndTabBar();
+    }
+    w.askPane = -1;
     if (ImGui::Button("Main Menu", ImVec2(120, 0))) c.releaseHighScores();
     ImGui::SameLine();
     if (ImGui::Button("Reload", ImVec2(120, 0))) c.openHighScores();
@@ -235,57 +297,93 @@ void tournamentPanel(controller& c) {
   ImGui::End();
 }
 
-// A statistics log as a table: a column a field, each as wide as its longest text; the rows
-// scroll inside `height`, the columns sideways when the window is narrower than they are.
-void logTable(const char* id, const std::string& log, float height) {
-  // Split again only when the text changed (a damaged store can log many thousand records).
+// A statistics log as a table whose columns are whole within `width`: each record's fields
+// stand in columns, as many to a line as fit (every field on one line when the window is wide
+// enough), a record taking as many lines as it needs; records are told apart by their shading.
+// The records scroll inside `height`; nothing scrolls sideways.
+void logTable(const char* id, const std::string& log, float width, float height) {
+  // Split and measured again only when the text changed (a damaged store can log many thousand
+  // records).
   struct Split {
     std::string text;
     std::vector<std::vector<std::string>> rows;
+    std::vector<float> fieldWidths;
   };
   static std::map<std::string, Split> splits;
   Split& split = splits[id];
   if (split.rows.empty() || split.text != log) {
     split.text = log;
     split.rows = logColumns(log);
+    split.fieldWidths.clear();
+    for (const auto& row : split.rows) {
+      if (row.size() > split.fieldWidths.size()) split.fieldWidths.resize(std::min<size_t>(row.size(), 64), 0.0f);
+      for (size_t k = 0; k < row.size() && k < split.fieldWidths.size(); ++k)
+        split.fieldWidths[k] = std::max(split.fieldWidths[k], ImGui::CalcTextSize(row[k].c_str()).x);
+    }
   }
   const std::vector<std::vector<std::string>>& rows = split.rows;
-  size_t columns = 1;
-  for (const auto& row : rows) columns = std::max(columns, row.size());
-  columns = std::min<size_t>(columns, 64);
-  if (ImGui::BeginTable(id, static_cast<int>(columns),
-                        ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
-                            ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuter | ImGuiTableFlags_BordersInnerV,
-                        ImVec2(0, height))) {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float cellPadding = 2 * st.CellPadding.x + 1;  // both sides of a cell and its border
+  const float room = width - st.ScrollbarSize - 2;     // the table's outer borders and scroll bar
+  const std::vector<float> fields = split.fieldWidths.empty() ? std::vector<float>{0.0f} : split.fieldWidths;
+  const int perLine = logFieldsPerLine(fields, cellPadding, room);
+  const std::vector<float> columns = logColumnWidths(fields, perLine);
+  const int lines = (static_cast<int>(fields.size()) + perLine - 1) / perLine;
+  // A record is one row of the table, its fields stacked in the cells of their columns; every
+  // row is as tall as the record with the most lines, so the clipper can count them.
+  const float rowHeight =
+      static_cast<float>(lines) * ImGui::GetTextLineHeightWithSpacing() - st.ItemSpacing.y + 2 * st.CellPadding.y;
+  if (ImGui::BeginTable(id, static_cast<int>(columns.size()),
+                        ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuter |
+                            ImGuiTableFlags_BordersInnerV,
+                        ImVec2(width, height))) {
+    for (size_t k = 0; k < columns.size(); ++k)
+      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, columns[k]);
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(rows.size()));
+    clipper.Begin(static_cast<int>(rows.size()), rowHeight);
     while (clipper.Step())
       for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
-        ImGui::TableNextRow();
         const auto& row = rows[static_cast<size_t>(r)];
-        for (size_t k = 0; k < row.size() && k < columns; ++k) {
-          ImGui::TableSetColumnIndex(static_cast<int>(k));
-          ImGui::TextUnformatted(row[k].c_str());
+        ImGui::TableNextRow(ImGuiTableRowFlags_None, rowHeight);
+        for (int k = 0; k < perLine; ++k) {
+          ImGui::TableSetColumnIndex(k);
+          for (int line = 0; line < lines; ++line) {
+            const size_t field = static_cast<size_t>(line * perLine + k);
+            if (field >= row.size() || field >= fields.size()) break;
+            ImGui::TextUnformatted(row[field].c_str());
+          }
         }
       }
     ImGui::EndTable();
   }
 }
 
+// The statistics window takes the game window's width (up to what its logs need) and height,
+// every frame, so that it follows the window when it is made larger or smaller.
 void statsWindow(controller& c) {
-  centreNext(std::min(1264.0f, ImGui::GetMainViewport()->WorkSize.x - 16));
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float width = vp->WorkSize.x - 16, height = vp->WorkSize.y - 16;
+  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Always);
   StatsWindow& s = c.onlineUi.stats;
   frontOnce(s.window);
   bool open = true;
-  if (ImGui::Begin("Statistics", &open, kPanel)) {
+  if (ImGui::Begin("Statistics", &open, kPanel | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize)) {
     ImGui::TextUnformatted(s.quickStats.text.c_str());
     ImGui::SameLine(ImGui::CalcTextSize(s.quickStats.text.c_str()).x + 60);
     ImGui::TextUnformatted(s.quickStats2.text.c_str());
     ImGui::Separator();
+    // The two logs share what is left above the buttons, the rounds two parts in three.
+    const float inner = ImGui::GetContentRegionAvail().x;
+    const float left = ImGui::GetContentRegionAvail().y - 2 * ImGui::GetTextLineHeightWithSpacing() -
+                       ImGui::GetFrameHeightWithSpacing() - 2 * st.ItemSpacing.y;
+    const float logs = std::max(left, 4 * ImGui::GetTextLineHeightWithSpacing());
     ImGui::TextUnformatted("Rounds");
-    logTable("rounds", s.statsText1, 170);
+    logTable("rounds", s.statsText1, inner, std::floor(logs * 0.62f));
     ImGui::TextUnformatted("Holes in One");
-    logTable("holes", s.statsText2, 120);
+    logTable("holes", s.statsText2, inner, std::floor(logs * 0.38f));
     if (ImGui::Button("Erase History")) c.clearStats1();
     ImGui::SameLine();
     if (ImGui::Button("Erase Holes in One")) c.clearStats2();

@@ -57,7 +57,9 @@ void menuBar(controller& c, PanelActions& actions) {
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("Game")) {
-    if (ImGui::MenuItem(c.mainMenu.title.c_str(), nullptr, false, c.mainMenu.enabled)) c.gotoMainMenu();
+    // Leaving a round by the menu keeps it, as the pause alert's Main Menu does: it is saved
+    // first (the item is on only between shots, where a round can be saved).
+    if (ImGui::MenuItem(c.mainMenu.title.c_str(), nullptr, false, c.mainMenu.enabled)) c.gotoMainMenuPre();
     if (ImGui::MenuItem(c.sMenu.title.c_str(), nullptr, false, c.sMenu.enabled)) c.saveGame();
     if (ImGui::MenuItem(c.fMenu.title.c_str(), nullptr, false, c.fMenu.enabled)) c.goFullScreen();
     if (ImGui::MenuItem(c.pMenu.title.c_str(), nullptr, false, c.pMenu.enabled)) c.viewScoreCard();
@@ -364,7 +366,8 @@ void applyGameStyle() {
   col[ImGuiCol_TextDisabled] = ImVec4(0.72f, 0.76f, 0.68f, 1.0f);
   col[ImGuiCol_WindowBg] = ImVec4(0.04f, 0.14f, 0.08f, 0.90f);
   col[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
-  col[ImGuiCol_PopupBg] = ImVec4(0.05f, 0.15f, 0.09f, 0.97f);
+  // Drop-down lists, menus and alerts are opaque: nothing of the window beneath shows through.
+  col[ImGuiCol_PopupBg] = ImVec4(0.05f, 0.15f, 0.09f, 1.0f);
   col[ImGuiCol_Border] = ImVec4(sand.x, sand.y, sand.z, 0.45f);
   col[ImGuiCol_FrameBg] = ImVec4(0.08f, 0.25f, 0.13f, 1.0f);
   col[ImGuiCol_FrameBgHovered] = turfLight;

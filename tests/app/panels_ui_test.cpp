@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,6 +141,44 @@ TEST(PanelsUi, OptionsMenusWorkDuringARoundAsOnTheMainWindow) {
   EXPECT_EQ(c.r[2].state, 1);
 }
 
+// Game ▸ Main Menu in a round keeps the round, as the pause alert's Main Menu does: it is saved
+// before the main window comes back, and Resume Saved Game plays it on.
+TEST(PanelsUi, TheGameMenusMainMenuSavesTheRoundBeforeLeaving) {
+  AppHarness h("ui-menu-main-menu");
+  app::controller& c = h.start();
+  ASSERT_TRUE(c.newGame());
+  ASSERT_TRUE(c.gameView);
+  for (int i = 0; i < 5 && !c.mainMenu.enabled; ++i) c.updateGLView();
+  ASSERT_TRUE(c.mainMenu.enabled) << "between shots the item is on";
+  c.gameView->swings[0] = 2;  // the round has moved on since it was last saved
+  h.store.setInteger("sgGameSaved", 0);
+  Ui ui(1280, 800);
+  ui.hover(c, ImVec2(640, 400));
+  // The bar's second menu, "Game" (after "Tarnwick"), and its first item.
+  const ImGuiStyle& s = ImGui::GetStyle();
+  const ImVec2 game(s.FramePadding.x + ImGui::CalcTextSize("Tarnwick").x + 2 * s.ItemSpacing.x +
+                        ImGui::CalcTextSize("Game").x * 0.5f,
+                    8);
+  ui.hover(c, game, 3);
+  ui.click(c, game);
+  ui.hover(c, game, 3);
+  const std::vector<ImGuiWindow*> menus = Ui::openMenus();
+  ASSERT_EQ(menus.size(), 1u);
+  const ImVec2 item = Ui::menuRow(menus[0], 0);
+  ui.hover(c, ImVec2(item.x, 30));
+  ui.hover(c, item, 3);
+  ui.click(c, item);
+  c.releasePendingView();
+  EXPECT_FALSE(c.gameView);
+  EXPECT_TRUE(c.mainWindow.visible);
+  EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 1);
+  EXPECT_TRUE(c.loadButton.enabled);
+  // Resumed, it stands where it was left.
+  c.loadGame();
+  ASSERT_TRUE(c.gameView);
+  EXPECT_EQ(c.gameView->swings[0], 2);
+}
+
 TEST(PanelsUi, ADoubleClickOnNewGameDoesNotPressThePanelsButtons) {
   AppHarness h("ui-double-click");
   app::controller& c = h.start();
@@ -230,59 +269,212 @@ TEST(PanelsUi, CourseHeadersNameTheCourseAsItsMenuDoes) {
 
 }  // namespace
 
-// The high-score window's three panes show every row whole: the score column holds a score with
-// its difference to par ("100      + 30"; it used to be cut after the sign), the date column a
-// date and time, and the window fits the game's window.
+namespace {
+
+// Every size the Window Size menu offers, and the small ones a player may drag the window to.
+std::vector<ImVec2> windowSizes(app::controller& c) {
+  std::vector<ImVec2> sizes;
+  for (size_t i = 0; i < c.r.size(); ++i) {
+    if (c.r[i].title.empty()) continue;
+    c.changeResolution(static_cast<int>(i));
+    sizes.emplace_back(static_cast<float>(c.resX), static_cast<float>(c.resY));
+  }
+  for (ImVec2 small : {ImVec2(800, 500), ImVec2(900, 560), ImVec2(1024, 640)}) sizes.push_back(small);
+  return sizes;
+}
+std::string sizeName(ImVec2 s) {
+  return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y));
+}
+
+// The boards take names of up to 32 characters (the score server refuses longer ones).
+const std::string kLongestName = "Bartholomew Featherstonehaugh-Wy";
+
+// The tables of a window drawn in this frame.
+std::vector<const ImGuiTable*> tablesOf(const ImGuiWindow* w) {
+  std::vector<const ImGuiTable*> tables;
+  for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+    const ImGuiTable* t = GImGui->Tables.TryGetMapData(i);
+    if (t && t->OuterWindow && t->OuterWindow->RootWindow == w && t->LastFrameActive == GImGui->FrameCount)
+      tables.push_back(t);
+  }
+  return tables;
+}
+
+// The window is inside the game's window, does not scroll sideways, and all it holds, down to
+// the buttons at its foot, is inside it.
+void expectFits(const ImGuiWindow* w, ImVec2 size) {
+  EXPECT_GE(w->Pos.x, 0);
+  EXPECT_GE(w->Pos.y, 0);
+  EXPECT_LE(w->Pos.x + w->Size.x, size.x);
+  EXPECT_LE(w->Pos.y + w->Size.y, size.y);
+  EXPECT_FALSE(w->ScrollbarX);
+  EXPECT_EQ(w->ScrollMax.x, 0);
+  EXPECT_EQ(w->ScrollMax.y, 0);
+  EXPECT_LE(w->ContentSize.y + 2 * w->WindowPadding.y + w->TitleBarHeight(), w->Size.y + 1);
+}
+
+// A table stands whole inside its window, and when its rows scroll, they show as whole rows.
+void expectWholeTable(const ImGuiTable* t, const ImGuiWindow* w, float rowHeight) {
+  EXPECT_GE(t->OuterRect.Min.x, w->InnerClipRect.Min.x - 1);
+  EXPECT_LE(t->OuterRect.Max.x, w->InnerClipRect.Max.x + 1);
+  EXPECT_LE(t->OuterRect.Max.y, w->InnerClipRect.Max.y + 1);
+  for (int k = 0; k < t->ColumnsCount; ++k) EXPECT_LE(t->Columns[k].MaxX, t->InnerClipRect.Max.x + 1) << "column " << k;
+  if (rowHeight > 0 && t->InnerWindow != t->OuterWindow) {
+    const float shown = t->InnerWindow->InnerRect.GetHeight() / rowHeight;
+    EXPECT_NEAR(shown, std::round(shown), 0.02f) << "a row is cut";
+  }
+}
+
+}  // namespace
+
+// The high-score window's three panes show every row whole: the longest name the boards take,
+// a local date with its time and zone, the score with its difference to par ("100      + 30"),
+// at every size of the game's window: the panes side by side where they fit, else one at a
+// time; as many whole rows as the height leaves room for; nothing scrolls sideways.
 TEST(PanelsUi, HighScoreColumnsHoldTheirTexts) {
-  // A local place carries its date with the time and the zone, as a round writes it; the window
-  // is looked at from its first frame on, in the default window and in a smaller one.
-  const struct {
-    float width, height;
-  } sizes[] = {{1280, 800}, {1024, 640}, {900, 560}};
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)));
+  AppHarness sizesOf("ui-high-scores-sizes");
+  for (const ImVec2 size : windowSizes(sizesOf.start())) {
+    SCOPED_TRACE(sizeName(size));
     AppHarness h("ui-high-scores");
     app::controller& c = h.start();
-    const std::string place = std::to_string(c.newGameCourse.selectedTag()) + "-0-";
+    const std::string course = std::to_string(c.newGameCourse.selectedTag());
     ASSERT_EQ(c.newGameDiff.selectedTag(), 1);
-    h.store.setString(place + "2", "Abcdefghijklmnopqrst");
-    h.store.setString(place + "3", "2026-01-15 18:30:22 +0000");
+    for (int p = 0; p < 20; ++p) {
+      h.store.setString(course + "-" + std::to_string(p) + "-2", kLongestName);
+      h.store.setString(course + "-" + std::to_string(p) + "-3", "2026-01-15 18:30:22 +0000");
+    }
     c.highScores();
-    Ui ui(size.width, size.height);
-    for (int frame = 1; frame <= 3; ++frame) {
-      ui.hover(c, ImVec2(2, size.height - 10), 1);
-      ASSERT_EQ(c.onlineUi.highScores.local.rows[0].date, "2026-01-15 18:30:22 +0000");
-      if (frame == 1) continue;  // a window's first frame only measures it
+    Ui ui(size.x, size.y);
+    ui.hover(c, ImVec2(2, size.y - 10), 1);
+    auto& board = c.onlineUi.highScores;
+    ASSERT_EQ(board.local.rows[19].date, "2026-01-15 18:30:22 +0000");
+    for (app::ui::ScorePane* pane : {&board.allTime, &board.recent})
+      for (auto& row : pane->rows) row = {"Featherstonehaugh_Wyndham_Bartho", "2026-12-14", "100      + 30", false};
+    const float name = ImGui::CalcTextSize(kLongestName.c_str()).x;
+    const float date = ImGui::CalcTextSize("2026-01-15 18:30:22 +0000").x;
+    const float score = ImGui::CalcTextSize("100      + 30").x;
+    const float rowHeight = ImGui::GetTextLineHeight() + 2 * ImGui::GetStyle().CellPadding.y;
+    std::vector<ImGuiID> seen;
+    for (int shown = 0; shown < 3; ++shown) {
+      board.askPane = shown;
+      ui.hover(c, ImVec2(2, size.y - 10), 3);
       ImGuiWindow* w = Ui::window("High Scores");
       ASSERT_NE(w, nullptr);
-      EXPECT_GE(w->Pos.x, 0);
-      EXPECT_GE(w->Pos.y, 0);
-      EXPECT_LE(w->Pos.x + w->Size.x, size.width);
-      EXPECT_LE(w->Pos.y + w->Size.y, size.height);
-      // Everything it holds, down to the buttons at its foot, is inside it.
-      EXPECT_LE(w->ContentSize.y + 2 * w->WindowPadding.y + w->TitleBarHeight(), w->Size.y + 1) << "frame " << frame;
-      float score = ImGui::CalcTextSize("288      - 12").x;
-      for (const auto& row : c.onlineUi.highScores.local.rows)
-        score = std::max(score, ImGui::CalcTextSize(row.score.c_str()).x);
-      const float date = ImGui::CalcTextSize("2026-01-15 18:30:22 +0000").x;
-      const float name = ImGui::CalcTextSize("Abcdefghijklmnopqrst").x;
-      int panes = 0;
-      for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
-        const ImGuiTable* t = GImGui->Tables.TryGetMapData(i);
-        if (!t || t->OuterWindow == nullptr || t->OuterWindow->RootWindow != w || t->ColumnsCount != 3) continue;
-        ++panes;
-        EXPECT_GE(t->Columns[0].WidthGiven, name) << "pane " << panes;
-        EXPECT_GE(t->Columns[1].WidthGiven, date) << "pane " << panes;
-        EXPECT_GE(t->Columns[2].WidthGiven, score) << "pane " << panes;
+      expectFits(w, size);
+      const std::vector<const ImGuiTable*> panes = tablesOf(w);
+      ASSERT_TRUE(panes.size() == 3 || panes.size() == 1) << panes.size();
+      for (const ImGuiTable* t : panes) {
+        ASSERT_EQ(t->ColumnsCount, 3);
+        EXPECT_GE(t->Columns[0].WidthGiven, name);
+        EXPECT_GE(t->Columns[1].WidthGiven, date);
+        EXPECT_GE(t->Columns[2].WidthGiven, score);
+        expectWholeTable(t, w, rowHeight);
+        if (std::find(seen.begin(), seen.end(), t->ID) == seen.end()) seen.push_back(t->ID);
       }
-      // A window too narrow for the three panes scrolls them sideways (one may be out of sight).
-      if (size.width >= 1280) {
-        EXPECT_EQ(panes, 3);
-      } else {
-        EXPECT_GE(panes, 2);
-      }
+      if (panes.size() == 3) break;  // side by side: all of them at once
+      EXPECT_EQ(board.shownPane, shown);
     }
+    EXPECT_EQ(seen.size(), 3u) << "every pane can be seen";
+    const std::vector<const ImGuiTable*> last = tablesOf(Ui::window("High Scores"));
+    ASSERT_FALSE(last.empty());
+    if (size.x >= 1920) EXPECT_EQ(last.size(), 3u) << "wide enough for all three";
+    if (size.y >= 800) EXPECT_EQ(last[0]->InnerWindow, last[0]->OuterWindow) << "all 20 rows, none scrolling";
   }
+}
+
+// The statistics window fits the game's window at every size, its logs' columns whole (the
+// longest name, the round's whole date with its time and zone, the season) without sideways
+// scrolling; opened small and then made larger, it follows the new size.
+TEST(PanelsUi, StatisticsFitEveryWindowSize) {
+  AppHarness h("ui-statistics");
+  app::controller& c = h.start();
+  platform::UserDefaults& d = h.store;
+  int longest = 1;
+  for (const catalogue::CourseEntry& e : catalogue::courses())
+    if (c.getCourse(e.number).size() > c.getCourse(longest).size()) longest = e.number;
+  int season = 0;
+  for (int k = 0; k < 4; ++k)
+    if (c.getSeason(k).size() > c.getSeason(season).size()) season = k;
+  d.setInteger("lgGames", 5);
+  for (int r = 1; r <= 5; ++r) {
+    const std::string n = std::to_string(r);
+    d.setString("lgName-" + n, kLongestName);
+    d.setInteger("lgCourse-" + n, longest);
+    d.setInteger("lgScore-" + n, 101 + r);
+    d.setInteger("lgPar-" + n, 72);
+    d.setInteger("lgDifficulty-" + n, 2);
+    d.setInteger("lgSeason-" + n, season);
+    d.setInteger("lgMulligans-" + n, 12);
+    d.setFloat("lgVersion-" + n, 2.36f);
+    d.setString("lgDateTime-" + n, "2026-12-1" + n + " 00:12:34 +0000");
+  }
+  d.setInteger("hioHoles", 2);
+  for (const char* n : {"1", "2"}) {
+    d.setInteger(std::string("hioCourse-") + n, longest);
+    d.setInteger(std::string("hioHole-") + n, 17);
+    d.setInteger(std::string("hioPar-") + n, 3);
+    d.setInteger(std::string("hioDifficulty-") + n, 2);
+    d.setInteger(std::string("hioSeason-") + n, season);
+    d.setFloat(std::string("hioVersion-") + n, 2.36f);
+    d.setString(std::string("hioDateTime-") + n, "2026-12-13 18:30:22 +0000");
+  }
+  const std::vector<ImVec2> sizes = windowSizes(c);
+  c.showStats();
+  const auto rounds = app::ui::logColumns(c.onlineUi.stats.statsText1);
+  const auto holes = app::ui::logColumns(c.onlineUi.stats.statsText2);
+  ASSERT_EQ(rounds.size(), 5u);
+  ASSERT_EQ(rounds[0].back(), "Date: 2026-12-11 00:12:34 +0000");
+  Ui ui(sizes[0].x, sizes[0].y);
+  for (const ImVec2 size : sizes) {
+    SCOPED_TRACE(sizeName(size));
+    ImGui::GetIO().DisplaySize = size;  // the same window, made larger or smaller
+    ui.hover(c, ImVec2(2, 2), 3);
+    ImGuiWindow* w = Ui::window("Statistics");
+    ASSERT_NE(w, nullptr);
+    expectFits(w, size);
+    EXPECT_GE(w->Size.x, std::min(size.x - 16, 1264.0f)) << "it follows the window's width";
+    const std::vector<const ImGuiTable*> logs = tablesOf(w);
+    ASSERT_EQ(logs.size(), 2u);
+    for (const ImGuiTable* t : logs) {
+      const bool roundsLog = t->ID == w->GetID("rounds");
+      const auto& records = roundsLog ? rounds : holes;
+      expectWholeTable(t, w, 0);
+      for (const auto& record : records)
+        for (size_t field = 0; field < record.size(); ++field)
+          EXPECT_GE(t->Columns[field % static_cast<size_t>(t->ColumnsCount)].WidthGiven,
+                    ImGui::CalcTextSize(record[field].c_str()).x)
+              << record[field];
+    }
+    for (const ImGuiTable* t : logs)
+      if (size.x >= 1920 && t->ID == w->GetID("rounds")) EXPECT_EQ(t->ColumnsCount, 11) << "a round on one line";
+  }
+}
+
+// A drop-down list is opaque: nothing of the panel beneath shows through it.
+TEST(PanelsUi, DropDownListsAreOpaque) {
+  AppHarness h("ui-drop-down");
+  app::controller& c = h.start();
+  c.showNewGamePanel();
+  Ui ui(1280, 800);
+  app::ui::applyGameStyle();
+  ui.hover(c, ImVec2(2, 790), 3);
+  ImGuiWindow* panel = Ui::window("New Game/choices");
+  ASSERT_NE(panel, nullptr);
+  // The Course box is the first control of the panel's left column.
+  const ImGuiStyle& s = ImGui::GetStyle();
+  const ImVec2 box(panel->Pos.x + 60, panel->Pos.y + s.WindowPadding.y + ImGui::GetFrameHeight() * 0.5f);
+  ui.hover(c, box, 30);
+  ui.click(c, box);
+  ui.hover(c, ImVec2(2, 790), 2);
+  const ImGuiWindow* list = nullptr;
+  for (const ImGuiPopupData& p : GImGui->OpenPopupStack)
+    if (p.Window && (p.Window->Flags & ImGuiWindowFlags_Popup) && !(p.Window->Flags & ImGuiWindowFlags_ChildMenu))
+      list = p.Window;
+  ASSERT_NE(list, nullptr) << "the list opened";
+  EXPECT_EQ(ImGui::GetStyleColorVec4(ImGuiCol_PopupBg).w, 1.0f);
+  // Its background is the first shape it draws, at full opacity.
+  ASSERT_FALSE(list->DrawList->VtxBuffer.empty());
+  EXPECT_EQ(list->DrawList->VtxBuffer[0].col >> IM_COL32_A_SHIFT & 0xFF, 255u);
 }
 
 // The tournament standings show a place's name (up to 20 characters after its number) and its

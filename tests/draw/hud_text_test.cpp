@@ -314,7 +314,10 @@ TEST_F(Hud, WindMulliganBannerAndHoleMessage) {
   std::vector<HudLine> lines = standings();
   EXPECT_TRUE(find(lines, "Press any key to continue"));
   EXPECT_TRUE(find(lines, "Birdie!"));
+  // Every wait for a key says so, on every hole.
   v->levelNumber = 5;
+  EXPECT_TRUE(find(standings(), "Press any key to continue"));
+  v->waitingForKey = 0;
   EXPECT_FALSE(find(standings(), "Press any key to continue"));
 }
 

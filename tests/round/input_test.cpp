@@ -208,6 +208,13 @@ TEST(Keys, FlyByViews) {
   o.v->flyTime = 5.5;
   o.v->keyDown(0);
   EXPECT_TRUE(o.v->flyByOn);
+  // Esc only pauses: the fly-by waits on under the alert.
+  o.v->pauseAlerts = &o.h.alerts;
+  o.h.alerts.answers = {0};
+  o.v->keyDown(platform::kCharEscape);
+  EXPECT_EQ(o.h.alerts.shown.size(), 1u);
+  EXPECT_TRUE(o.v->flyByOn);
+  EXPECT_TRUE(o.v->firstFlyBy);
   o.v->keyDown(platform::kCharReturn);
   EXPECT_FALSE(o.v->flyByOn);
   EXPECT_FALSE(o.v->firstFlyBy);
@@ -408,17 +415,19 @@ TEST(Mouse, ClicksDragsAndTheWheel) {
   s.v->scrollWheel(0, 1);
   EXPECT_EQ(s.v->currentClub, 2);
 
-  // In sand the wheel steps on over woods and putters in the direction it turned, wherever the
-  // player's bag puts them (here a fourth wood where a 14-club bag would hold an iron).
+  // In sand the wheel steps on over the woods in the direction it turned, wherever the player's
+  // bag puts them (here a fourth wood where a 14-club bag would hold an iron), and offers the
+  // putters as the arrows do.
   struct SandCase {
     const char* what;
     int start;
     float dy;
     int expected;
   } sand[] = {
-      {"up from the putter over four woods", 7, 1, 4},
-      {"down from the first iron over the woods and putters", 4, -1, 5},
-      {"down from the first club over both putters", 0, -1, 5},
+      {"up from the last putter over four woods", 7, 1, 4},
+      {"down from the first iron over the woods to the last putter", 4, -1, 7},
+      {"down from the first club to the last putter", 0, -1, 7},
+      {"up from the last iron to the first putter", 5, 1, 6},
       {"up between irons", 4, 1, 5},
   };
   for (const SandCase& c : sand) {
@@ -542,7 +551,8 @@ TEST(ScoreCard, TheKeysOpenThePanelsOnce) {
 
 // From sand the game offers no wood, as its help says ("woods stay in the bag when the ball lies in
 // sand"), whatever the difficulty and the round: the club it chooses, and every club the arrows and
-// the wheel step to, over the whole bag of the game's own clubs file in both directions.
+// the wheel step to, over the whole bag of the game's own clubs file in both directions. The
+// arrows and the wheel offer the same clubs, the putters among them.
 TEST(HeldKeys, NoWoodIsOfferedInSandForAnyDifficultyOrRound) {
   struct Case {
     const char* what;
@@ -572,8 +582,7 @@ TEST(HeldKeys, NoWoodIsOfferedInSandForAnyDifficultyOrRound) {
     r.v->chooseClub();
     EXPECT_NE(r.v->clubs[r.v->currentClub].kind, 1) << r.v->clubs[r.v->currentClub].name;
     // The arrows, a press at a time, twice round the bag each way.
-    int putters = 0;
-    for (const tagCLUB& k : r.v->clubs) putters += k.kind == 3;
+    std::set<int> byArrows;
     for (int key : {kUp, kDown}) {
       std::set<int> offered;
       for (int i = 0; i < 2 * n; ++i) {
@@ -586,8 +595,9 @@ TEST(HeldKeys, NoWoodIsOfferedInSandForAnyDifficultyOrRound) {
         offered.insert(r.v->currentClub);
       }
       EXPECT_EQ(static_cast<int>(offered.size()), n - woods) << "every other club is offered";
+      byArrows.insert(offered.begin(), offered.end());
     }
-    // The wheel steps over the putters as well.
+    // The wheel offers the same clubs.
     r.v->mouseControl = true;
     for (float dy : {1.0f, -1.0f}) {
       std::set<int> offered;
@@ -598,7 +608,7 @@ TEST(HeldKeys, NoWoodIsOfferedInSandForAnyDifficultyOrRound) {
         EXPECT_NE(k.kind, 1) << "wheel: " << k.name;
         offered.insert(r.v->currentClub);
       }
-      EXPECT_EQ(static_cast<int>(offered.size()), n - woods - putters);
+      EXPECT_EQ(offered, byArrows) << (dy > 0 ? "wheel up" : "wheel down");
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tests/round/round_fixture.h"
+#include "view/draw/hud_text.h"
 
 using roundtest::Round;
 
@@ -104,6 +105,66 @@ TEST(Swing, HoldingTheKeyCountsOnePressAndTheBackSwingTimesOut) {
   r.v->keyUp(' ');
   r.tick();
   EXPECT_GT(r.v->shootTime, 0);
+}
+
+// A swing called off says so on the heads-up display, and why: the meter ran full before the
+// power press (sooner in sand and the rough, where the meter is shorter), or the third press of
+// a three-touch swing came too late. The note stays while a new swing starts and goes after a
+// few seconds.
+TEST(Swing, ACalledOffSwingSaysWhy) {
+  const struct {
+    const char* what;
+    int ground;
+    bool threeTouch;
+    const char* note;
+  } cases[] = {
+      {"sand", 3, false, "Swing cancelled: the power meter ran full before your second press (it fills sooner in sand)"},
+      {"rough", 0, false,
+       "Swing cancelled: the power meter ran full before your second press (it fills sooner in the rough)"},
+      {"fairway", 1, false, "Swing cancelled: the power meter ran full before your second press"},
+      {"three-touch", 1, true, "Swing cancelled: the third press came too late for the impact mark"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Round r(0, 1, "swing-note");
+    r.flatCourse(c.ground);
+    // The meter of the lie, as the last shot's rest leaves it.
+    r.v->shotPowerTexture = c.ground == 3 ? 45 : c.ground == 0 ? 44 : 18;
+    r.v->ThreeTouch = c.threeTouch;
+    auto shown = [&] {
+      for (const view::draw::HudLine& l : view::draw::standingsLines(*r.v, [](int) { return 4; }))
+        if (l.text == c.note) return true;
+      return false;
+    };
+    // Space tapped once: the back swing runs on by itself.
+    r.tick();
+    r.v->keyDown(' ');
+    r.tick();
+    r.v->keyUp(' ');
+    if (c.threeTouch) {
+      // The power press in time, then no third press.
+      for (int i = 0; i < 20; ++i) r.tick();
+      r.v->keyDown(' ');
+      r.tick();
+      r.v->keyUp(' ');
+    }
+    EXPECT_FALSE(shown());
+    for (int i = 0; i < 5 * 60 && r.v->inSwing; ++i) r.tick();
+    ASSERT_FALSE(r.v->inSwing);
+    EXPECT_EQ(r.v->swings[0], 0);
+    EXPECT_TRUE(shown()) << r.v->swingNote;
+    // Pressed again, the new swing starts with the note still up.
+    for (int i = 0; i < 40; ++i) r.tick();
+    r.v->keyDown(' ');
+    r.tick();
+    r.v->keyUp(' ');
+    EXPECT_TRUE(r.v->inSwing);
+    EXPECT_TRUE(shown());
+    // Left alone, the note goes a few seconds after the last swing was called off.
+    for (int i = 0; i < 5 * 60 && r.v->inSwing; ++i) r.tick();
+    for (int i = 0; i < 4 * 60; ++i) r.tick();
+    EXPECT_FALSE(shown());
+  }
 }
 
 TEST(Swing, AFullSwingByKeysLaunchesAlongTheAim) {

@@ -1,11 +1,14 @@
 // The ball and the cup (speeds, lip-outs, messages), the end of a hole (match points, computer
 // opponents, the next hole, a list round stepped by position, the end of the round) and a
-// replayed holing that changes no total.
+// replayed holing that changes no total; the wait after a holing and Esc during it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "platform/media/alerts.h"
+#include "platform/media/game_window.h"
 #include "tests/round/round_fixture.h"
+#include "view/draw/hud_text.h"
 #include "view/panels/score_panel.h"
 #include "view/round/round_constants.h"
 #include "view/scoring/computer_scores.h"
@@ -120,6 +123,49 @@ TEST(HoleResult, MessagesSoundsAndHintsAgainstPar) {
     EXPECT_EQ(c.v->overallPar[0], 5);
     EXPECT_EQ(c.v->scScore[0][hole], c.v->swings[0]);
   }
+}
+
+// In a two-golfer match the first to hole out leaves the game waiting for a key while the other
+// still has to putt: the wait says so, as it does on every hole, and Esc only opens the pause
+// alert (the result stays on the screen); any other key goes on to the other golfer.
+TEST(HoleResult, AWaitForAKeySaysSoAndEscOnlyPauses) {
+  Cup c(0, "cup-wait");
+  c.v->players = 2;
+  c.v->matchstroke = 1;
+  c.v->levelNumber = 7;
+  c.v->swings[0] = 4;
+  c.v->swings[1] = 3;
+  c.v->ball[1] = ZvVector(c.v->ball[0].x + 3, c.v->ball[0].y, c.v->ball[0].z);
+  ASSERT_TRUE(c.capture(1));
+  ASSERT_EQ(c.v->waitingForKey, 1);
+  ASSERT_FALSE(c.v->finished[1]);
+  auto prompted = [&] {
+    for (const view::draw::HudLine& l : view::draw::standingsLines(*c.v, [](int) { return 4; }))
+      if (l.text == "Press any key to continue") return true;
+    return false;
+  };
+  EXPECT_TRUE(prompted());
+  platform::ScriptedAlerts alerts;
+  alerts.deferAnswers = true;
+  c.v->pauseAlerts = &alerts;
+  c.v->keyDown(platform::kCharEscape);
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].buttons, (std::vector<std::string>{"Resume", "Quit", "Main Menu"}));
+  for (int i = 0; i < 120; ++i) c.tick();
+  EXPECT_EQ(c.v->waitingForKey, 1);
+  EXPECT_EQ(c.v->playerOn, 0);
+  EXPECT_TRUE(prompted());
+  alerts.answers = {0};  // Resume
+  EXPECT_EQ(alerts.answerPending(), 1);
+  c.tick();
+  EXPECT_EQ(c.v->waitingForKey, 1);
+  // A key goes on: the other golfer putts.
+  c.v->keyDown('y');
+  c.v->keyUp('y');
+  c.tick();
+  EXPECT_EQ(c.v->waitingForKey, 0);
+  EXPECT_EQ(c.v->playerOn, 1);
+  EXPECT_FALSE(prompted());
 }
 
 TEST(HoleResult, AHoleInOneIsLoggedOncePerHole) {

@@ -231,8 +231,12 @@ std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf) {
     const char* text = s == par - 2 ? "For Birdie" : s == par - 3 ? "For Eagle" : s == par - 4 ? "For Double Eagle" : "";
     out.push_back(line(-0.5f, 0.33f, c, text, true));
   }
+  // A swing just called off says why, above the meter, until the ball is struck.
+  if (v.swingNoteTimer > 0 && !v.swingNote.empty() && v.swingPhase < 3 && v.waitingForKey == 0)
+    out.push_back(line(-2.1f, -0.39f - dt, colour, printable(v.swingNote)));
   if (v.waitingForKey == 1) {
-    if (v.levelNumber == 2) out.push_back(line(-0.44f, 0.27f, colour, "Press any key to continue"));
+    // Every wait for a key says so, on every hole and whoever holed out.
+    out.push_back(line(-0.44f, 0.27f, colour, "Press any key to continue"));
     out.push_back(line(-0.6f, 0.33f, colour, printable(v.holeMessage), true));
     out.push_back(line(-0.52f, 0.19f, colour, printable(v.holeMessage2)));
   }

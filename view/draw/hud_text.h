@@ -34,8 +34,8 @@ std::string printable(const std::string& text);
 
 // The shot and hole lines (club, distances, spin, draw or fade, loft or punch, the hole).
 std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf);
-// Standings (panel shown), the sound and help lines, the wind, the mulligan prompt, the banner
-// and the hole message. `bannerLive` says whether the banner's conditions hold this frame.
+// Standings (panel shown), the sound and help lines, the wind, the mulligan prompt, the note of
+// a swing called off, the banner and the hole message with its "Press any key to continue". `bannerLive` says whether the banner's conditions hold this frame.
 std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf);
 // The sound line for the music and effects switches; empty for other values.
 std::string soundLine(int songOn, int soundOn);

@@ -53,6 +53,12 @@ unsigned glView::currentModifiers() const {
 void glView::keyDown(int c) {
   if (c == 0) return;  // a key that types no character
   if (ballGoingIn || ballGoingInW) return;
+  // Esc only pauses: it neither goes on after a hole result nor ends a fly-by view, whatever the
+  // answer to the alert is.
+  if (c == platform::kCharEscape) {
+    pauseAlert();
+    return;
+  }
   const int p = playerOn;
   // A press that only continues after a hole result is not kept for the next pass.
   if (const int slot = heldSlot(c); slot >= 0) {
@@ -105,7 +111,6 @@ void glView::keyDown(int c) {
   }
 
   switch (lc) {
-    case platform::kCharEscape: pauseAlert(); return;
     case 'a': case 'd': case 'e': case 'g': case 'h': case 'm': case 'n': case 'p': case 'q': case 's': case 't':
     case 'w': case 'z': case ' ': case ',': case '.': case platform::kCharUpArrow: case platform::kCharDownArrow:
     case platform::kCharRightArrow: case platform::kCharLeftArrow:
@@ -443,7 +448,7 @@ void glView::clubRulesForKeys(int direction) {
     currentLevel->textureOn(-ball[p].x, -ball[p].z);
     lie = currentLevel->textureOn2();
   }
-  if (lie == 3) currentClub = stepOverClubs(clubs, n, currentClub, direction, [](const tagCLUB& c) { return c.kind == 1; });
+  if (lie == 3) currentClub = stepOverClubs(clubs, n, currentClub, direction, woodInSand);
   if (clubs[currentClub].yards > 301 && swings[p] != 0 && type != 10)
     currentClub = stepOverClubs(clubs, n, currentClub, direction, [](const tagCLUB& c) { return c.yards >= 302; });
 }

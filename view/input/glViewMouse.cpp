@@ -69,16 +69,17 @@ void glView::otherMouseDown() {
   }
 }
 
-// The wheel's club rules: in sand the wheel steps on over woods and putters, in the direction it
-// turned; a long club is stepped over after the first shot of a hole (the range too). Every step
-// stays inside the player's bag, whatever clubs it holds and in whichever places.
+// The wheel's club rules: in sand the wheel steps on over the woods, in the direction it turned,
+// and so offers the clubs the arrow keys offer there (the putters among them); a long club is
+// stepped over after the first shot of a hole (the range too). Every step stays inside the
+// player's bag, whatever clubs it holds and in whichever places.
 void glView::wheelSandRule(int direction) {
   const int n = std::min(numberOfClubs, static_cast<int>(clubs.size()));
   if (n <= 0 || !currentLevel) return;
   const int p = playerOn;
   currentLevel->textureOn(-ball[p].x, -ball[p].z);
   if (currentLevel->textureOn2() != 3) return;
-  currentClub = stepOverClubs(clubs, n, currentClub, direction, notFromSand);
+  currentClub = stepOverClubs(clubs, n, currentClub, direction, woodInSand);
 }
 
 void glView::wheelLongClubRule(int direction) {

@@ -21,7 +21,10 @@ int stepOverClubs(const std::vector<tagCLUB>& clubs, int n, int from, int direct
   return from;
 }
 
-// A wood or a putter: neither is played out of sand.
+// A wood or a putter: the game's own choice hands neither over in sand.
 inline bool notFromSand(const tagCLUB& c) { return c.kind == 1 || c.kind == 3; }
+
+// A wood: the arrow keys and the wheel step over these in sand (a player may still putt out).
+inline bool woodInSand(const tagCLUB& c) { return c.kind == 1; }
 
 }  // namespace view

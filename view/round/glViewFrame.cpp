@@ -98,6 +98,8 @@ void glView::passStart() {
   if (screenTextTimer < 0) screenTextTimer = 0;
   ThreeTouchTimer -= dt;
   if (ThreeTouchTimer < 0) ThreeTouchTimer = 0;
+  swingNoteTimer -= dt;
+  if (swingNoteTimer < 0) swingNoteTimer = 0;
   hideMouseTimer -= dt;
   platform::GameWindow* window = services().window;
   if (hideMouseTimer >= 0) {

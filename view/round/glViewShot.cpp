@@ -2,6 +2,7 @@
 // at the moment of impact.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "math/ZvScalar.h"
 #include "platform/log.h"
@@ -20,10 +21,16 @@ double radians(double degrees) { return degrees * kPi / 180.0; }
 
 }  // namespace
 
+// How long the heads-up display says why a swing was called off.
+constexpr float kSwingNoteSeconds = 3.0f;
+
 // The swing is called off: the golfer stands at the ball again and a new swing waits out
-// shootTime.
-static void cancelSwing(glView& v) {
+// shootTime. `why` is told to the player.
+static void cancelSwing(glView& v, const std::string& why) {
   const int p = v.playerOn;
+  v.swingNote = why;
+  v.swingNoteTimer = kSwingNoteSeconds;
+  platform::logLine("%s", why.c_str());
   v.swingPhase = 0;
   v.timeInSwing = 0;
   v.timeInAir = 0;
@@ -63,7 +70,13 @@ void glView::doShotStuff() {
   float maxSwing = TIMEFRAME[g] * steps[g];
   if (shotPowerTexture == 44) maxSwing *= 0.94f;
   if (shotPowerTexture == 45) maxSwing *= 0.83f;
-  if (timeInSwing > maxSwing && swingPhase == 1) cancelSwing(*this);
+  if (timeInSwing > maxSwing && swingPhase == 1) {
+    // The power press never came: the meter ran full (sooner on the rough and sand meters).
+    const char* lie = shotPowerTexture == 45 ? " (it fills sooner in sand)"
+                      : shotPowerTexture == 44 ? " (it fills sooner in the rough)"
+                                               : "";
+    cancelSwing(*this, std::string("Swing cancelled: the power meter ran full before your second press") + lie);
+  }
 
   doShotStuffHitBall();
 
@@ -141,7 +154,7 @@ void glView::doShotStuffHitBall() {
 
   // 1. The three-touch accuracy press never came.
   if (ThreeTouch && timeInSwing > kThreeTouchMax && swingPhase == 2) {
-    cancelSwing(*this);
+    cancelSwing(*this, "Swing cancelled: the third press came too late for the impact mark");
     shotPowerMark = false;
     shotPowerMarkBonus = 0;
     shotPowerMark2 = false;

@@ -227,6 +227,9 @@ struct ModelFields {
 struct ShotFields {
   float rotateTimer = 0, ThreeTouchTimer = 0, screenTextTimer = 0;
   bool screenTextX = false;
+  // Why the last swing was called off, told on the heads-up display for swingNoteTimer seconds.
+  std::string swingNote;
+  float swingNoteTimer = 0;
   float ballx = 0, bally = 0, ballz = 0, clubx = 0, cluby = 0, clubz = 0, ballRotx = 0, ballRotz = 0, ballRott = 0;
   VECTOR club[4] = {};
   VECTOR ballRot[4] = {};
