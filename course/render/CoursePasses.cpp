@@ -166,6 +166,45 @@ void horizonColour(unsigned skyTexture, float rgba[4]) {
   for (int k = 0; k < 3; ++k) rgba[k] = static_cast<float>(sum[k] / n);
 }
 
+// The water where it mirrors nothing (the main pass without the mirror images), drawn unlit: its
+// texture, dimmed as the sun dims it, with the sky along the horizon laid over it as the mirror
+// images would show it, a little darker than the sky and shaded towards blue. Lit by the
+// sun alone it kept its daytime blue in the evening and went near black in the weak morning
+// light. `colour`: unit 0's constant (the sky's part, divided by its share); `share`: the sky's
+// share of the mix, the texture having the rest.
+// `shore`: the mix over the water texture's mean colour, for the cells that blend water into
+// land.
+struct PlainWater {
+  float colour[4] = {0, 0, 0, 1};
+  float share = 0.4f;
+  float shore[4] = {0, 0, 0, 1};
+};
+
+PlainWater plainWater(unsigned skyTexture, unsigned waterTexture, const float sunDiffuse[4]) {
+  float horizon[4];
+  horizonColour(skyTexture, horizon);
+  const float sun = (sunDiffuse[0] + sunDiffuse[1] + sunDiffuse[2]) / 3;
+  PlainWater w;
+  // The texture's weight: about what the sun leaves of it on the ground, not below 0.4.
+  w.share = 1 - std::clamp(0.25f + 0.4f * sun, 0.4f, 0.6f);
+  constexpr float kSky = 0.35f;
+  const float shade[3] = {0.72f, 0.85f, 0.97f};
+  for (int k = 0; k < 3; ++k) w.colour[k] = std::clamp(horizon[k] * shade[k] * kSky / w.share, 0.0f, 1.0f);
+  GLint tw = 0, th = 0;
+  std::vector<uint8_t> texels;
+  double mean[3] = {0.2, 0.4, 0.55};
+  if (readTexture(waterTexture, tw, th, texels)) {
+    double sum[3] = {0, 0, 0};
+    for (size_t i = 0; i + 3 < texels.size(); i += 4)
+      for (size_t k = 0; k < 3; ++k) sum[k] += texels[i + k];
+    const double n = static_cast<double>(texels.size() / 4) * 255.0;
+    for (int k = 0; k < 3; ++k) mean[k] = sum[k] / n;
+  }
+  for (int k = 0; k < 3; ++k)
+    w.shore[k] = static_cast<float>(mean[k] * (1 - w.share) + w.colour[k] * w.share);
+  return w;
+}
+
 unsigned tex(const CourseRenderView& v, int slot) { return v.texture[slot]; }
 
 // Which terrain a multi-texture list holds.
@@ -869,7 +908,65 @@ struct TerrainRecording {
   // The rough overlay of the pure cells of classes 0, 3 and 1 is drawn with the cells themselves
   // (setupRoughUnits) instead of by the overlay pass over them.
   bool foldRough = false;
+  // The main pass's water without the mirror images: drawn unlit in this mix of its texture and
+  // the sky (see plainWater) instead of lit by the sun, so that it follows the hour. Null: lit.
+  const PlainWater* water = nullptr;
   unsigned slot(int c) const { return tex(view, gridVariant && c == level::kGreen ? kSlotGreenGrid : c); }
+  bool unlitWater(int t) const { return water != nullptr && t == level::kWater; }
+  // Unit 0 mixes the water's texture with the sky's colour (the texture environment's constant)
+  // by the primary colour's alpha.
+  void beginWater(int t) const {
+    if (!unlitWater(t)) return;
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, water->share);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, water->colour);
+    setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+               {GL_COMBINE_RGB, GL_INTERPOLATE},
+               {GL_SOURCE0_RGB, GL_CONSTANT},
+               {GL_OPERAND0_RGB, GL_SRC_COLOR},
+               {GL_SOURCE1_RGB, GL_TEXTURE},
+               {GL_OPERAND1_RGB, GL_SRC_COLOR},
+               {GL_SOURCE2_RGB, GL_PRIMARY_COLOR},
+               {GL_OPERAND2_RGB, GL_SRC_ALPHA},
+               {GL_COMBINE_ALPHA, GL_REPLACE},
+               {GL_SOURCE0_ALPHA, GL_TEXTURE},
+               {GL_OPERAND0_ALPHA, GL_SRC_ALPHA}});
+  }
+  // The cells that blend water into land, on the main pass without the mirror images: unit 2
+  // lays the plain water's colour over the lit mix by the water's weight (the vertex alpha where
+  // water is class a of the pair, its complement where it is class b), so that the shore is not
+  // a band of sunlit water round the unlit water.
+  void setupShoreUnit(bool waterIsA) const {
+    glActiveTexture(GL_TEXTURE2);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, slot(level::kWater));
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, water->shore);
+    setTexEnv({{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+               {GL_COMBINE_RGB, GL_INTERPOLATE},
+               {GL_SOURCE0_RGB, GL_CONSTANT},
+               {GL_OPERAND0_RGB, GL_SRC_COLOR},
+               {GL_SOURCE1_RGB, GL_PREVIOUS},
+               {GL_OPERAND1_RGB, GL_SRC_COLOR},
+               {GL_SOURCE2_RGB, GL_PRIMARY_COLOR},
+               {GL_OPERAND2_RGB, waterIsA ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA},
+               {GL_COMBINE_ALPHA, GL_REPLACE},
+               {GL_SOURCE0_ALPHA, GL_PREVIOUS},
+               {GL_OPERAND0_ALPHA, GL_SRC_ALPHA}});
+  }
+  static void endShoreUnit() {
+    glActiveTexture(GL_TEXTURE2);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE1);
+  }
+  void endWater(int t) const {
+    if (!unlitWater(t)) return;
+    static const float none[4] = {0, 0, 0, 0};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, none);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+  }
   TerrainForm form() const { return kind == ListKind::Main ? TerrainForm::Main : TerrainForm::Twin; }
   // The twin's plain list and the water bed give the corner pieces a batch of their own.
   bool cornersApart() const { return kind == ListKind::WaterBed || (kind == ListKind::Twin && !gridVariant); }
@@ -890,9 +987,12 @@ struct TerrainRecording {
         emitBlendedCells(course, a, bb, quads, range);
         if (quads.vertices.empty()) continue;
         setupBlendUnits(slot(a), slot(bb));
+        const bool shore = water != nullptr && (a == level::kWater || bb == level::kWater);
+        if (shore) setupShoreUnit(a == level::kWater);
         glBegin(GL_QUADS);
         for (const RenderVertex& v : quads.vertices) b.vertex(v);
         glEnd();
+        if (shore) endShoreUnit();
       }
     // Unit 0 textured as a pair's set-up leaves it, for the pure cells, with or without pairs.
     glActiveTexture(GL_TEXTURE0);
@@ -908,6 +1008,19 @@ struct TerrainRecording {
     Tee p(plain, out);
     glEnable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, slot(t));
+    if (unlitWater(t)) {
+      beginWater(t);
+      glBegin(GL_QUADS);
+      emitPureCells(course, t, p, range, coarse);
+      glEnd();
+      if (coarse != nullptr) {
+        glBegin(GL_TRIANGLES);
+        emitMergedBlocks(course, t, *coarse, p);
+        glEnd();
+      }
+      endWater(t);
+      return;
+    }
     const int shadeSlot = t == 0 ? kSlotGrassShade : t == 3 ? kSlotGrassShade2 : t == 1 ? kSlotGrassShade3 : -1;
     if (!foldRough || shadeSlot < 0) {
       glBegin(GL_QUADS);
@@ -996,6 +1109,7 @@ struct TerrainRecording {
   void skirts(int t) const {
     ImmediateSink plain(ImmediateSink::kNormal | ImmediateSink::kTex | ImmediateSink::kFog);
     glDisable(GL_CULL_FACE);
+    beginWater(t);
     BeyondCourseFog fog;
     glBegin(GL_QUADS);
     emitSkirtEdges(course, t, form(), plain);
@@ -1006,6 +1120,7 @@ struct TerrainRecording {
     }
     emitSkirtCorners(course, t, form(), plain);
     glEnd();
+    endWater(t);
   }
   // The whole list in one piece: preamble, mixed cells, then each class's pure cells and skirts,
   // the order the state changes between them assume.
@@ -1063,8 +1178,17 @@ void recordMultiTextureLists(level& course, const CourseRenderView& v, ListKind 
   // The reflecting twin is drawn on the path that lays the rough overlay over it.
   const bool foldRough = kind == ListKind::Twin && v.roughShade;
   cacheOf(course).roughFolded = foldRough;
+  // The water's mix is worked out before any list is open (reading the sky's texture binds it),
+  // from the sun this hole is lit by (set before the course is drawn).
+  PlainWater water;
+  if (kind == ListKind::Main) {
+    float sun[4] = {1, 1, 1, 1};
+    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, sun);
+    water = plainWater(tex(v, kSlotSky), tex(v, level::kWater), sun);
+  }
   for (bool gridVariant : {false, true}) {
-    const TerrainRecording r{course, v, kind, gridVariant, foldRough};
+    TerrainRecording r{course, v, kind, gridVariant, foldRough};
+    if (kind == ListKind::Main) r.water = &water;
     float tracked[4];
     r.lastTrackedColour(tracked);
     const unsigned name = recordInPieces(
