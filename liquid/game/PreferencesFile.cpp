@@ -221,7 +221,9 @@ StartWindow startWindowSize(const ScreenArea& area, int resolution) {
 
 std::string smallerWindowNotice(const ScreenArea& area, int resolution) {
   const StartWindow s = startWindowSize(area, resolution);
-  if (!s.smaller) return std::string();
+  // On a screen smaller than every size, the size a first run picks for it is no choice of the
+  // player's to speak of: every other size is smaller still on that screen.
+  if (!s.smaller || resolution == defaultResolution(area)) return std::string();
   auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
   return "Resolution " + size(resolutionWidth(resolution), resolutionHeight(resolution)) +
          " does not fit this screen, so the window is " + size(s.w, s.h) +

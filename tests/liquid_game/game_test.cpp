@@ -605,10 +605,14 @@ TEST_F(LiquidGame, MenuNoticesStandClearOfEveryControlAndAreReadWhole) {
   }
   for (int n = 0; n < 6; ++n) bad.replace(bad.rfind("\t0\t"), 3, "\t9\t");
   raised("every option and six levels fall back", bad);
-  // The same on a screen smaller than every size: the window's size is told along with them.
+  // The same but for a stored 1920x1200, on a screen smaller than every size: the window's size
+  // is told along with them.
+  std::string badLarge = bad;
+  const size_t resolutionAt = badLarge.find("//resolution\n") + std::strlen("//resolution\n");
+  badLarge.replace(resolutionAt, badLarge.find('\n', resolutionAt) - resolutionAt, "4 1920 1200");
   const ScreenArea screen = screenArea();
   screenArea() = {800, 600};
-  raised("every option and six levels fall back, on a small screen", bad);
+  raised("every option but the size and six levels fall back, on a small screen", badLarge);
   EXPECT_NE(notices.back().second.find("does not fit this screen"), std::string::npos) << notices.back().second;
   Preferences large;
   applyPreferenceDefaults(large);
@@ -863,6 +867,15 @@ TEST_F(LiquidGame, AStoredSizeTheScreenHasNoRoomForIsShownSmallerAndKept) {
   EXPECT_EQ(game->preferences.resolution, 2);
   EXPECT_EQ(game->preferences.windowSize[0], 1440);
   EXPECT_TRUE(fresh.notice.empty()) << fresh.notice;
+  // On a screen smaller than every size a fresh profile takes the screen, and has no stored size
+  // to be told about.
+  screenArea() = {800, 600};
+  std::filesystem::remove(preferencesPath());
+  Menu small;
+  initMenu(small, game.get());
+  EXPECT_EQ(game->preferences.windowSize[0], 800);
+  EXPECT_EQ(game->preferences.windowSize[1], 600);
+  EXPECT_TRUE(small.notice.empty()) << small.notice;
   screenArea() = before;
   applyPreferenceDefaults(game->preferences);
 }

@@ -85,8 +85,10 @@ TEST(LiquidWindow, StartSizeIsTheLargestThatFitsTheScreen) {
         << "a fresh profile fits whenever a size does";
     // What the player is told names the stored size and the window's.
     const std::string told = smallerWindowNotice(area, c.resolution);
-    EXPECT_EQ(told.empty(), !s.smaller) << told;
-    if (s.smaller) {
+    // Nothing is told of the size a fresh profile takes on a screen smaller than every size.
+    const bool tellable = s.smaller && c.resolution != c.fresh;
+    EXPECT_EQ(told.empty(), !tellable) << told;
+    if (tellable) {
       const std::string stored = std::to_string(resolutionWidth(c.resolution)) + "x" + std::to_string(resolutionHeight(c.resolution));
       EXPECT_EQ(told.rfind("Resolution " + stored + " does not fit this screen, so the window is " +
                                std::to_string(s.w) + "x" + std::to_string(s.h),
