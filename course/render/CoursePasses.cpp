@@ -1008,8 +1008,7 @@ struct TerrainRecording {
     Tee p(plain, out);
     glEnable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, slot(t));
-    if (unlitWater(t)) {
-      beginWater(t);
+    auto emitCells = [&] {
       glBegin(GL_QUADS);
       emitPureCells(course, t, p, range, coarse);
       glEnd();
@@ -1018,19 +1017,16 @@ struct TerrainRecording {
         emitMergedBlocks(course, t, *coarse, p);
         glEnd();
       }
+    };
+    if (unlitWater(t)) {
+      beginWater(t);
+      emitCells();
       endWater(t);
       return;
     }
     const int shadeSlot = t == 0 ? kSlotGrassShade : t == 3 ? kSlotGrassShade2 : t == 1 ? kSlotGrassShade3 : -1;
     if (!foldRough || shadeSlot < 0) {
-      glBegin(GL_QUADS);
-      emitPureCells(course, t, p, range, coarse);
-      glEnd();
-      if (coarse != nullptr) {
-        glBegin(GL_TRIANGLES);
-        emitMergedBlocks(course, t, *coarse, p);
-        glEnd();
-      }
+      emitCells();
       return;
     }
     // The cells the overlay pass would lay a visible quad on, and that quad's corners.
