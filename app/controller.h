@@ -231,12 +231,16 @@ class controller final : public view::ControllerServices {
   void highScore2();
   void highScore3();
   void openTournament();
-  void tournament();
+  // The standings into the panel; `then` runs once they came (or could not be had).
+  void tournament(std::function<void()> then = {});
   void playTournament();
   void releaseTournament();
   void viewOldTournaments();
   // The standings of an answer into the panel's two tables.
   void showStandings(const online::StandingsResult& result, int par);
+  // The current tournament of an answer into the panel and the store; false (the panel says why)
+  // when the answer holds none.
+  bool showCurrentTournament(const online::CurrentTournamentResult& result);
   // The round of playTournament, once every check passed: `replay` plays a lost round again.
   void startTournamentRound(int difficulty, bool replay);
   // The player's name in the tournament as the score server keeps it (from the panel's field).
@@ -272,6 +276,10 @@ class controller final : public view::ControllerServices {
   double uiClickGuardUntil = -1.0;
   bool highScoresFilled = false;  // the open high-score window's loads were started
   int tournamentShownPar = 0;
+  int tournamentShownId_ = 0;      // the tournament the open panel shows (0: none yet)
+  int roundsDeliveredSeen_ = 0;    // the service's rounds delivered when the standings were asked for
+  bool standingsStale_ = false;    // a round was delivered since: the open panel asks again
+  std::string tournamentStatusName_;  // the name in the panel's status line
   std::unique_ptr<online::OnlineService> online_;
   std::unique_ptr<online::RoundSubmitter> submitter_;
   int tournamentRefusalsTold_ = 0;  // tournament rounds not counted that the player was told of

@@ -42,6 +42,7 @@ std::string localKey(int course, int place, int difficulty, int field) {
 namespace {
 std::string firstPlayerName(const platform::UserDefaults& d);
 std::string tournamentStatusLine(const platform::UserDefaults& d, const std::string& name);
+std::string statusName(const ui::TournamentPanel& panel, const platform::UserDefaults& d);
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -90,8 +91,24 @@ void controller::onlineTick() {
       syncStore();
       platform::logLine("Tournament %d: round %d was not counted; the progress is back to round %d", r.id, r.round,
                         r.round - 1);
-      if (onlineUi.tournament.window.visible && d.integerForKey("tournamentId") == r.id)
-        onlineUi.tournament.tournamentStatus.text = tournamentStatusLine(d, firstPlayerName(d));
+      if (onlineUi.tournament.window.visible && d.integerForKey("tournamentId") == r.id) {
+        tournamentStatusName_ = statusName(onlineUi.tournament, d);
+        onlineUi.tournament.tournamentStatus.text = tournamentStatusLine(d, tournamentStatusName_);
+      }
+    }
+  }
+  ui::TournamentPanel& panel = onlineUi.tournament;
+  if (panel.window.visible && tournamentShownId_ > 0) {
+    // A round the server answered for may have moved the standings: the open panel shows them
+    // again (once no Play Round is asking the server, which shows them itself).
+    if (service.roundsDelivered() != roundsDeliveredSeen_) standingsStale_ = true;
+    if (standingsStale_ && !panel.busy) tournament();
+    // The status line names the player by the name in the box, as the rounds are sent.
+    const std::string name = statusName(panel, env_.defaults);
+    if (name != tournamentStatusName_) {
+      if (panel.tournamentStatus.text == tournamentStatusLine(env_.defaults, tournamentStatusName_))
+        panel.tournamentStatus.text = tournamentStatusLine(env_.defaults, name);
+      tournamentStatusName_ = name;
     }
   }
   // The high-score window (and the tournament panel) say what became of the last round sent.
@@ -276,6 +293,11 @@ std::string tournamentStatusLine(const platform::UserDefaults& d, const std::str
                 d.integerForKey("tournamentMScore-" + std::to_string(p.id)));
 }
 
+// The name the status line shows: the one in the panel's box, else the first player's.
+std::string statusName(const ui::TournamentPanel& panel, const platform::UserDefaults& d) {
+  return blankText(panel.playerName) ? firstPlayerName(d) : panel.playerName;
+}
+
 }  // namespace
 
 std::string controller::tournamentBoardName() const {
@@ -291,43 +313,50 @@ void controller::openTournament() {
   t.busy = true;
   t.tournamentInternetStatus.text = "Loading..";
   t.tournamentInfo.text.clear();
+  tournamentShownId_ = 0;
   t.playerName = firstPlayerName(env_.defaults);
   tournamentBehindTold_.clear();
   onlineService().loadCurrentTournament([this](const online::CurrentTournamentResult& result) {
-    ui::TournamentPanel& panel = onlineUi.tournament;
-    panel.busy = false;
-    if (result.status == online::FetchStatus::Disabled) {
-      panel.tournamentInternetStatus.text = "Internet Highscores/Phone Home Off";
-      return;
-    }
-    if (result.status == online::FetchStatus::Offline) {
-      panel.tournamentInternetStatus.text =
-          "Not Online: the score server at " + serverAddress(onlineService().baseUrl()) + " could not be reached";
-      return;
-    }
-    if (!result.tournament) {
-      panel.tournamentInternetStatus.text = "No tournament is announced at the moment";
-      return;
-    }
-    platform::UserDefaults& d = env_.defaults;
-    const online::CurrentTournament& now = *result.tournament;
-    d.setInteger("tournamentId", now.id);
-    d.setInteger("tournamentCourse", now.course);
-    d.setInteger("tournamentPar", now.par);
-    d.setInteger("tournamentDiff", now.difficulty);
-    d.setString("tournamentMaxdate", now.closing);
-    // "2099-12-31T18:00:00Z" reads "2099-12-31 18:00 UTC"; a date in another form as it came.
-    std::string closes = now.closing;
-    if (closes.size() >= 16 && closes[10] == 'T' && closes.back() == 'Z')
-      closes = closes.substr(0, 10) + " " + closes.substr(11, 5) + " UTC";
-    panel.tournamentInfo.text = getCourse(now.course) + ", Par " + std::to_string(now.par) + ", " +
-                                getDifficulty(now.difficulty) + " - closes " + closes;
-    panel.tournamentStatus.text = tournamentStatusLine(d, firstPlayerName(d));
-    syncStore();
-    panel.tournamentInternetStatus.text =
-        result.status == online::FetchStatus::Fresh ? std::string() : std::string(kTournamentKept);
-    tournament();
+    onlineUi.tournament.busy = false;
+    if (showCurrentTournament(result)) tournament();
   });
+}
+
+bool controller::showCurrentTournament(const online::CurrentTournamentResult& result) {
+  ui::TournamentPanel& panel = onlineUi.tournament;
+  if (result.status == online::FetchStatus::Disabled) {
+    panel.tournamentInternetStatus.text = "Internet Highscores/Phone Home Off";
+    return false;
+  }
+  if (result.status == online::FetchStatus::Offline) {
+    panel.tournamentInternetStatus.text =
+        "Not Online: the score server at " + serverAddress(onlineService().baseUrl()) + " could not be reached";
+    return false;
+  }
+  if (!result.tournament) {
+    panel.tournamentInternetStatus.text = "No tournament is announced at the moment";
+    return false;
+  }
+  platform::UserDefaults& d = env_.defaults;
+  const online::CurrentTournament& now = *result.tournament;
+  d.setInteger("tournamentId", now.id);
+  d.setInteger("tournamentCourse", now.course);
+  d.setInteger("tournamentPar", now.par);
+  d.setInteger("tournamentDiff", now.difficulty);
+  d.setString("tournamentMaxdate", now.closing);
+  // "2099-12-31T18:00:00Z" reads "2099-12-31 18:00 UTC"; a date in another form as it came.
+  std::string closes = now.closing;
+  if (closes.size() >= 16 && closes[10] == 'T' && closes.back() == 'Z')
+    closes = closes.substr(0, 10) + " " + closes.substr(11, 5) + " UTC";
+  panel.tournamentInfo.text = getCourse(now.course) + ", Par " + std::to_string(now.par) + ", " +
+                              getDifficulty(now.difficulty) + " - closes " + closes;
+  tournamentStatusName_ = statusName(panel, d);
+  panel.tournamentStatus.text = tournamentStatusLine(d, tournamentStatusName_);
+  syncStore();
+  panel.tournamentInternetStatus.text =
+      result.status == online::FetchStatus::Fresh ? std::string() : std::string(kTournamentKept);
+  tournamentShownId_ = now.id;
+  return true;
 }
 
 void controller::showStandings(const online::StandingsResult& result, int par) {
@@ -344,27 +373,35 @@ void controller::showStandings(const online::StandingsResult& result, int par) {
   }
 }
 
-void controller::tournament() {
+void controller::tournament(std::function<void()> then) {
   // The club picks are saved here, on the main thread, before the standings are asked for.
   setClubs();
   const int id = env_.defaults.integerForKey("tournamentId");
   const int par = env_.defaults.integerForKey("tournamentPar");
-  if (id <= 0) return;
+  // Every round the server answered for so far is in the standings asked for now (a submission
+  // runs ahead of any download posted after it).
+  roundsDeliveredSeen_ = onlineService().roundsDelivered();
+  standingsStale_ = false;
+  if (id <= 0) {
+    if (then) then();
+    return;
+  }
   onlineUi.tournament.busy = true;
-  onlineService().loadStandings(id, [this, par](const online::StandingsResult& result) {
+  onlineService().loadStandings(id, [this, par, then = std::move(then)](const online::StandingsResult& result) {
     ui::TournamentPanel& panel = onlineUi.tournament;
     panel.busy = false;
     std::string& note = panel.tournamentInternetStatus.text;
     if (!result.haveStandings) {
       if (note != kTournamentKept) note.clear();
-      return;
+    } else {
+      showStandings(result, par);
+      // A stale copy says so; a fresh one leaves the tournament's own note standing.
+      if (result.status != online::FetchStatus::Fresh)
+        note = "Standings kept from the last visit";
+      else if (note != kTournamentKept)
+        note.clear();
     }
-    showStandings(result, par);
-    // A stale copy says so; a fresh one leaves the tournament's own note standing.
-    if (result.status != online::FetchStatus::Fresh)
-      note = "Standings kept from the last visit";
-    else if (note != kTournamentKept)
-      note.clear();
+    if (then) then();
   });
 }
 
@@ -389,6 +426,18 @@ void controller::playTournament() {
   ui::TournamentPanel& panel = onlineUi.tournament;
   panel.busy = true;
   panel.tournamentInternetStatus.text = "Loading...";
+  if (tournamentShownId_ <= 0) {
+    // The panel holds no tournament (the server could not be reached when it opened): the current
+    // one is fetched as opening the panel fetches it, its standings shown, and the round goes on.
+    onlineService().loadCurrentTournament([this](const online::CurrentTournamentResult& result) {
+      onlineUi.tournament.busy = false;
+      if (!onlineUi.tournament.window.visible || !showCurrentTournament(result)) return;
+      tournament([this] {
+        if (onlineUi.tournament.window.visible && tournamentShownId_ > 0) playTournament();
+      });
+    });
+    return;
+  }
   // Answers the verdict: false when the round may not start (the panel says why).
   auto refused = [this](online::TournamentVerdict verdict, const online::TournamentProgress& progress) {
     ui::TournamentPanel& p = onlineUi.tournament;
@@ -472,6 +521,9 @@ void controller::playTournament() {
           const std::string other = online::freeTournamentName(result.standings, name, 15);
           panel.playerName = other;
           tournamentBehindTold_.clear();
+          // The status line names the player by the name offered, as the panel's box does.
+          tournamentStatusName_ = other;
+          panel.tournamentStatus.text = tournamentStatusLine(store, other);
           panel.tournamentInternetStatus.text =
               format("The score server already has %d round%s under the name \"%s\" in this tournament, played by "
                      "someone else using that name (you played %d here). Play Round plays under the name \"%s\" "
@@ -506,12 +558,11 @@ void controller::playTournament() {
         store.setInteger("tournamentMInGame-" + n, 0);
         store.setInteger("tournamentMLost-" + n, 0);
       }
-      // The name checked is the one the round's end offers.
+      // The name checked is the one the round is sent under, and the one the round calls the
+      // player by (the heads-up lines and the card).
       const std::string typed = cutToCharacters(panel.playerName, 20);
-      if (typed != store.stringForKey("name-0")) {
-        store.setString("name-0", typed);
-        store.setInteger("nameremember-0", 1);
-      }
+      if (typed != store.stringForKey("name-0")) store.setString("name-0", typed);
+      if (store.integerForKey("nameremember-0") != 1) store.setInteger("nameremember-0", 1);
       startTournamentRound(difficulty, replay);
     });
   });
@@ -536,6 +587,7 @@ void controller::startTournamentRound(int difficulty, bool replay) {
   o.mode = difficulty;
   o.hole = 1;
   o.mulligan = 1;
+  o.customNames = 1;  // the player is called by the tournament name ("name-0"), never "Player1"
   for (int k = 0; k < 21; ++k) o.clubs[k] = usableClubs[k];
   o.environment = season;
   wasRandom = false;

@@ -126,7 +126,7 @@ void OnlineService::postBoard(const std::string& channel, const BoardRequest& re
       result->board = parseBoard(*text);
     }
     return platform::WebWorker::Delivery([this, result, done] {
-      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
+      if (result->status == FetchStatus::Fresh) serverReachable();
       if (done) done(*result);
     });
   });
@@ -155,7 +155,7 @@ void OnlineService::loadCurrentTournament(std::function<void(const CurrentTourna
         [](const std::string& body) { return parseCurrentTournament(body).has_value(); }, text, result->error);
     if (text) result->tournament = parseCurrentTournament(*text);
     return platform::WebWorker::Delivery([this, result, done] {
-      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
+      if (result->status == FetchStatus::Fresh) serverReachable();
       if (done) done(*result);
     });
   });
@@ -187,7 +187,7 @@ void OnlineService::loadStandings(int tournamentId, std::function<void(const Sta
       result->standings = parseStandings(*text);
     }
     return platform::WebWorker::Delivery([this, result, done] {
-      if (result->status == FetchStatus::Fresh) retryNow_ = true;  // the server is reachable again
+      if (result->status == FetchStatus::Fresh) serverReachable();
       if (done) done(*result);
     });
   });
@@ -202,7 +202,7 @@ void OnlineService::checkReachable(std::function<void(bool)> done) {
   worker_.post(kProbeChannel, [this, base, done = std::move(done)](platform::WebClient& client) {
     const bool reachable = client.probe(base);
     return platform::WebWorker::Delivery([this, reachable, done] {
-      if (reachable) retryNow_ = true;
+      if (reachable) serverReachable();
       if (done) done(reachable);
     });
   });
@@ -236,10 +236,12 @@ std::string refusal(const platform::WebResponse& response) {
 std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why) {
   const std::string counted = "Tournament round " + std::to_string(round) + " was not counted by the score server: ";
   const std::string quoted = "\"" + name + "\"";
-  // Tournament rounds are counted by name: the player's way out is a name of their own.
+  // Tournament rounds are counted by name: the player's way out is a name of their own. The name
+  // of a tournament round is the one in the Tournament panel (the Round Over card only shows it).
   const std::string advice =
-      " The score server keeps tournament rounds by the name typed on the Round Over card, and anyone can type "
-      "any name: use a name of your own there, the same one in every round of a tournament.";
+      " The score server keeps tournament rounds by name, and anyone can use any name: type a name of your own in "
+      "the box \"Your name in the tournament\" of the Tournament panel before Play Round, the same one in every "
+      "round of a tournament.";
   if (why == "round already played")
     return counted + "round " + std::to_string(round) + " under the name " + quoted +
            " was already played by someone else using that name." + advice;
@@ -286,6 +288,10 @@ int OnlineService::unsentTournamentRounds(int id, const std::string& name) const
   return count;
 }
 
+void OnlineService::serverReachable() {
+  if (serverAway_) retryNow_ = true;
+}
+
 void OnlineService::tick(double nowSeconds) {
   lastTick_ = nowSeconds;
   if (!internet_) return;
@@ -293,6 +299,7 @@ void OnlineService::tick(double nowSeconds) {
     std::lock_guard lock(unsent_->mutex);
     if (unsent_->rounds.empty() || !unsent_->inFlight.empty()) return;
   }
+  if (nowSeconds < holdUntil_) return;
   if (!retryNow_ && nowSeconds < nextRetry_) return;
   retryNow_ = false;
   nextRetry_ = nowSeconds + retryDelay_;
@@ -306,6 +313,12 @@ void OnlineService::tick(double nowSeconds) {
 
 void OnlineService::delivered(const SubmissionResult& result) {
   const int waiting = unsentRounds();
+  if (result.outcome == SubmissionOutcome::Sent || result.outcome == SubmissionOutcome::Refused) {
+    ++roundsDelivered_;
+    serverAway_ = false;
+    busyTries_ = 0;
+    holdUntil_ = 0;
+  }
   switch (result.outcome) {
     case SubmissionOutcome::Sent:
       retryDelay_ = 30;
@@ -325,12 +338,28 @@ void OnlineService::delivered(const SubmissionResult& result) {
       note_ = std::string(result.kept ? "The score server refused your round kept from earlier (" :
                                         "The score server refused your round (") + result.problem + ").";
       break;
-    case SubmissionOutcome::Kept:
+    case SubmissionOutcome::Kept: {
+      serverAway_ = result.answerStatus == 0;
+      // Never sooner than the server asked.
+      holdUntil_ = result.retryAfter > 0
+                       ? lastTick_ + std::min(static_cast<double>(result.retryAfter), kLongestRetryAfter)
+                       : 0;
+      if (result.retryAfter > 0 && busyTries_ < kBusyRetries) {
+        // Busy for a moment: again when the server asked, without growing the interval.
+        ++busyTries_;
+        nextRetry_ = holdUntil_;
+        retryNow_ = false;
+        note_ = "Your round could not be sent (the score server is busy: " + result.problem +
+                "). It is kept and will be sent again in a moment.";
+        break;
+      }
+      if (result.retryAfter <= 0) busyTries_ = 0;
       retryDelay_ = std::min(retryDelay_ * 2, 600.0);
       nextRetry_ = lastTick_ + retryDelay_;
       note_ = "Your round could not be sent (" + result.problem + "). It is kept and will be sent when the score " +
               "server can be reached.";
       break;
+    }
     case SubmissionOutcome::Disabled: return;
   }
   if (waiting > 0 && result.outcome != SubmissionOutcome::Kept)
@@ -375,6 +404,12 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
       box->save();
       box->inFlight.erase(key);
     };
+    // The answer the round was kept on, when one came.
+    auto keptOn = [&](const platform::WebResponse& response) {
+      if (!response.transferred) return;
+      result->answerStatus = response.status;
+      result->retryAfter = response.retryAfter;
+    };
     // Notes what changed in the round's entry, so that a later attempt picks up from here.
     auto note = [&] {
       std::lock_guard lock(box->mutex);
@@ -403,10 +438,12 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
             if (!code) {
               // Without a code of its own the round cannot be sent: a code kept from another
               // round would be refused, as it is bound to that round.
-              if (refusedOnPurpose(answer))
+              if (refusedOnPurpose(answer)) {
                 end.emplace(SubmissionOutcome::Refused, refusal(answer));
-              else
+              } else {
                 end.emplace(SubmissionOutcome::Kept, answer.ok() ? "no code in the answer" : whyNot(answer));
+                keptOn(answer);
+              }
               break;
             }
             replaceCacheFile(lastScore, answer.body);
@@ -443,6 +480,7 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
               if (paths[i].rfind("/Tarnwick2/tournament.php", 0) == 0) result->tournamentRefusal = refusal(response);
             } else {
               end.emplace(SubmissionOutcome::Kept, whyNot(response));
+              keptOn(response);
             }
           }
           if (!end && !retryWithNewCode)

@@ -79,6 +79,10 @@ struct SubmissionResult {
   bool freshCode = false;    // request 1 answered with a code (kept in the last-score file)
   std::string code;          // the code the submission used (empty when none was ever known)
   std::vector<std::pair<std::string, long>> sent;  // each request's path and HTTP status (0: none)
+  // A round kept although the server answered (a fault, or busy): the status of that answer, and
+  // the seconds its Retry-After asked to wait (0: none). Both 0 when no answer came.
+  long answerStatus = 0;
+  long retryAfter = 0;
   // A tournament round the server would not count, and why (its own words); empty otherwise.
   std::string tournamentRefusal;
   std::string name;         // the name the round was sent under
@@ -119,10 +123,18 @@ class OnlineService {
   void submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done = {});
 
   // Main thread, every tick: sends the rounds on the unsent list again, at the first tick (the
-  // next start), as soon as a download shows the server reachable, and otherwise at growing
-  // intervals (30 s doubling to 10 min) while they keep failing.
+  // next start), as soon as a download shows the server reachable again after it could not be
+  // reached, and otherwise at growing intervals (30 s doubling to 10 min) while they keep failing.
+  // A server that answers busy with a Retry-After (its database held by another program) gets
+  // the round again after the time it asked for (at most 10 min), up to kBusyRetries times in a
+  // row, before the growing intervals start.
   void tick(double nowSeconds);
+  static constexpr int kBusyRetries = 10;
+  static constexpr double kLongestRetryAfter = 600;
   int unsentRounds() const;
+  // Rounds the server has answered for (sent, or refused on purpose) since the start: each one
+  // may have changed the boards and the standings.
+  int roundsDelivered() const { return roundsDelivered_; }
   // What the player is told about the last submission (empty before any): sent, refused (and
   // why), or kept to be sent later.
   const std::string& submissionNote() const { return note_; }
@@ -166,6 +178,7 @@ class OnlineService {
                  std::function<void(const BoardResult&)> done);
   void postSend(const std::string& key, std::function<void(const SubmissionResult&)> done);
   void delivered(const SubmissionResult& result);
+  void serverReachable();  // a download or the reachability test reached the server
 
   std::string baseUrl_;
   std::filesystem::path folder_;
@@ -182,8 +195,14 @@ class OnlineService {
   std::string tournamentRefusalText_;
   TournamentRefusal tournamentRefusal_;
   bool retryNow_ = true;  // the first tick sends what an earlier run left
+  // The last round kept found no server: a download that reaches it sends the rounds again. (A
+  // server that answered with a fault or busy was there all along.)
+  bool serverAway_ = true;
   double nextRetry_ = 0;
   double retryDelay_ = 30;
+  double holdUntil_ = 0;  // nothing is sent again before this (the server's Retry-After)
+  int busyTries_ = 0;     // rounds kept in a row on a Retry-After
+  int roundsDelivered_ = 0;
   double lastTick_ = 0;
   platform::WebWorker worker_;  // last: stops before the rest goes
 };

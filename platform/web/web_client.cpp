@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -108,6 +109,10 @@ class CurlWebClient final : public WebClient {
     const CURLcode code = perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    // libcurl reads the header in both its forms (seconds, or an HTTP date).
+    curl_off_t retryAfter = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+      response.retryAfter = static_cast<long>(std::min<curl_off_t>(retryAfter, 86400));
     curl_easy_cleanup(curl);
     response.status = status;
     if (sink.overflowed) {

@@ -14,6 +14,7 @@ struct WebResponse {
   long status = 0;           // HTTP status, 0 when nothing arrived
   std::string body;
   std::string error;         // why the request failed, empty on success
+  long retryAfter = 0;       // seconds the server asked the client to wait (Retry-After), 0: none
 
   // A complete answer with status 200: the only kind a caller may store.
   bool ok() const { return transferred && status == 200; }

@@ -167,9 +167,62 @@ TEST_F(WindowsAgainstServer, TournamentPanelShowsTheAnnouncementAndStandings) {
   EXPECT_EQ(c().onlineUi.tournament.scores[0][3], online::standingCells(1, {3, 70, "Jo", ""}, 72).score);
   EXPECT_EQ(c().onlineUi.tournament.scores[1][0], "");  // no repeated last line
   EXPECT_EQ(c().onlineUi.tournament.tournamentInternetStatus.text, "");
+  // The status line names the player by the name typed in the panel's box.
+  c().onlineUi.tournament.playerName = "Zed";
+  c().onlineTick();
+  EXPECT_EQ(c().onlineUi.tournament.tournamentStatus.text, "Zed, Round 0/4, Score 0");
+  c().onlineUi.tournament.playerName = "";
+  c().onlineTick();
+  EXPECT_EQ(c().onlineUi.tournament.tournamentStatus.text, "Jo, Round 0/4, Score 0");
   c().releaseTournament();
   EXPECT_FALSE(c().onlineUi.tournament.window.visible);
   EXPECT_TRUE(c().mainWindow.visible);
+}
+
+// The open panel's standings follow the rounds the server takes: a round sent, and a round kept
+// while the server was down and delivered later, each show without opening the panel again.
+TEST_F(WindowsAgainstServer, StandingsFollowEveryRoundTheServerTakes) {
+  ASSERT_TRUE(store->addTournament({0, 5, 72, 2, "2099-12-31T18:00:00Z"}));
+  const int id = store->currentTournament()->id;
+  h->store.setString("name-0", "Jo");
+  c().openTournament();
+  ASSERT_TRUE(pump(c(), [&] {
+    return !c().onlineUi.tournament.busy && !c().onlineService().busy(online::OnlineService::kStandingsChannel);
+  }));
+  const auto& rows = c().onlineUi.tournament.scores;
+  EXPECT_EQ(rows[0][0], "");
+  auto tournamentRound = [&](int round, int strokes, int total) {
+    online::RoundSubmission r;
+    r.name = "Jo";
+    r.course = 5;
+    r.gameMode = 2;
+    r.pars.fill(4);
+    r.strokes.fill(4);
+    r.score = total;
+    r.submittedScore = strokes;
+    r.tournament = true;
+    r.tournamentId = id;
+    r.tournamentRound = round;
+    bool done = false;
+    c().onlineService().submitRound(r, [&](const online::SubmissionResult&) { done = true; });
+    EXPECT_TRUE(pump(c(), [&] { return done; }));
+  };
+  tournamentRound(1, 70, 70);
+  EXPECT_TRUE(pump(c(), [&] { return rows[0][2] == "3"; })) << "the round sent shows";
+  EXPECT_EQ(rows[0][0], "1. Jo");
+  EXPECT_EQ(rows[0][3], online::standingCells(1, {3, 70, "Jo", ""}, 72).score);
+
+  // The server goes away: round 2 is kept, and sent when the retry finds the server back.
+  server.reset();
+  tournamentRound(2, 74, 144);
+  EXPECT_EQ(c().onlineService().unsentRounds(), 1);
+  server = std::make_unique<scoreserver::ScoreServer>(*store);
+  ASSERT_EQ(server->start("127.0.0.1", port), port);
+  h->clock.advance(600);  // past the retry's wait
+  EXPECT_TRUE(pump(c(), [&] { return rows[0][2] == "2"; })) << "the kept round delivered shows";
+  EXPECT_EQ(c().onlineUi.highScores.submissionNote.text, "Your round kept from earlier was sent to the score server.");
+  EXPECT_EQ(rows[0][3], online::standingCells(1, {2, 144, "Jo", ""}, 72).score);
+  EXPECT_TRUE(c().onlineUi.tournament.window.visible);
 }
 
 TEST_F(WindowsAgainstServer, TournamentRoundRefusalsFollowTheClock) {
@@ -188,6 +241,7 @@ TEST_F(WindowsAgainstServer, TournamentRoundRefusalsFollowTheClock) {
   d.setInteger("tournamentCourse", 5);
   d.setInteger("tournamentDiff", 3);
   d.setString("tournamentMaxdate", closingIn(48));
+  c().tournamentShownId_ = 7;  // the panel shows tournament 7, as opening it left it
   auto play = [&] {
     c().playTournament();
     pump(c(), [&] { return !c().onlineUi.tournament.busy; });

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "tests/app/app_harness.h"
+#include "tests/online/closed_port.h"
+#include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -170,6 +172,8 @@ struct Profile {
     v.fogOnOption = true;
     v.slowDown = 1;
     v.loadEnterScore();
+    // The card calls the player by the name the round is sent under (its locked name box).
+    EXPECT_EQ(v.scorePanel->cardNames[0], v.scorePanel->names[0]);
     v.releaseInput();
     for (int i = 0; i < 20 && c->gameView; ++i) {
       h.clock.advance(app::kRenderInterval);
@@ -216,9 +220,13 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
         EXPECT_NE(player.note().find("already has 1 round under the name \"" + name + "\""), std::string::npos)
             << player.note();
         EXPECT_EQ(player.c->onlineUi.tournament.playerName, other);
+        // The status line names the player as the box now does.
+        EXPECT_EQ(player.c->onlineUi.tournament.tournamentStatus.text, other + ", Round 0/4, Score 0");
         EXPECT_EQ(player.h.store.integerForKey("tournamentMRound-1"), 0) << "nothing was started";
       }
       ASSERT_TRUE(player.play()) << player.note() << " / " << player.c->onlineUi.tournament.tournamentStatus.text;
+      // The round calls the player by the name it is sent under, never "Player1".
+      EXPECT_EQ(player.c->gameView->names[0], p == 0 ? app::desktopPlayerName() : other);
       player.finish(strokes[p][round - 1]);
       totals[p] += strokes[p][round - 1];
       player.open();
@@ -241,6 +249,37 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
   EXPECT_EQ(rows[0][2], "0");
   EXPECT_EQ(rows[0][3], std::to_string(totals[0]) + "      + 6");
   EXPECT_EQ(rows[1][0], "2. " + other);
+}
+
+// A fresh profile opens the tournament panel while the score server is down; the server comes
+// up; Play Round in the same open panel fetches the tournament the panel lacks, shows it and
+// starts the round (the update message is only for a course the game lacks).
+TEST(TournamentRound, PlayRoundFetchesTheTournamentWhenTheServerCameBack) {
+  const auto dir = testsupport::freshDir("tournament-server-back");
+  const int port = onlinetest::closedPort();
+  Profile player("tournament-server-back-app", port);
+  app::controller& c = *player.c;
+  const std::string down = "Not Online: the score server at 127.0.0.1:" + std::to_string(port) + " could not be reached";
+  player.open();
+  EXPECT_EQ(player.note(), down);
+  EXPECT_EQ(c.onlineUi.tournament.tournamentInfo.text, "");
+  EXPECT_FALSE(player.play());
+  EXPECT_EQ(player.note(), down) << "still down";
+
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  ASSERT_TRUE(store.recordTournamentRound("Someone", 55, 1, 1).empty());
+  scoreserver::ScoreServer server(store);
+  ASSERT_EQ(server.start("127.0.0.1", port), port);
+  ASSERT_TRUE(player.play()) << player.note() << " / " << c.onlineUi.tournament.tournamentStatus.text;
+  EXPECT_TRUE(c.gameView->tourn);
+  EXPECT_EQ(c.gameView->course, 9);
+  EXPECT_EQ(player.h.store.integerForKey("tournamentId"), 1);
+  EXPECT_EQ(player.h.store.integerForKey("tournamentMRound-1"), 1);
+  // The panel showed what it fetched: the tournament and its standings.
+  EXPECT_NE(c.onlineUi.tournament.tournamentInfo.text.find("Par 54"), std::string::npos);
+  EXPECT_EQ(c.onlineUi.tournament.scores[0][0], "1. Someone");
 }
 
 // A saved tournament round that cannot be read is set aside; the tournament panel then says which

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -189,8 +190,10 @@ TEST_F(AgainstScoreServer, ATournamentRoundRefusedForItsNameIsToldInWords) {
   const std::string& note = service->submissionNote();
   EXPECT_EQ(service->tournamentRefusalText(), note);
   for (const char* words : {"Tournament round 1 was not counted", "\"Nobody\"", "someone else",
-                            "name of your own", "Round Over card"})
+                            "name of your own", "\"Your name in the tournament\" of the Tournament panel"})
     EXPECT_NE(note.find(words), std::string::npos) << words << " in: " << note;
+  // The card's name box is locked in a tournament round: the note never sends the player there.
+  EXPECT_EQ(note.find("Round Over"), std::string::npos) << note;
   EXPECT_FALSE(std::filesystem::exists(folder / online::kUnsentRoundsFile));  // not sent again
 }
 
@@ -371,6 +374,11 @@ class BadServer : public ::testing::Test {
     server.Get("/Tarnwick2/tournament/tournament13.txt", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("", "text/plain");
     });
+    server.Get("/busy", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = 503;
+      if (req.has_param("after")) res.set_header("Retry-After", req.get_param_value("after"));
+      res.set_content("busy\n", "text/plain");
+    });
     server.Get(R"(/Tarnwick2/.*\.php)", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
       queries.push_back(req.target);
@@ -451,6 +459,21 @@ TEST_F(BadServer, TournamentAnswersThatDoNotParseAreNotStored) {
   EXPECT_EQ(standings->status, FetchStatus::Refused);
   EXPECT_EQ(testsupport::readFile(folder / "current.txt"), "11\t5\t72\t2\t2026-12-31\n");
   EXPECT_EQ(testsupport::readFile(folder / "tournament12.txt"), "3 70 Jo d\n");
+}
+
+// The wait a busy server asks for reaches the game as seconds, in either form of the header; none,
+// or one that does not read, is no wait.
+TEST_F(BadServer, RetryAfterIsReadInSecondsOrAsADate) {
+  auto client = quickClient();
+  const struct {
+    const char* query;  // the header's value, escaped
+    long seconds;       // a date far ahead is cut to a day
+  } cases[] = {{"?after=7", 7}, {"", 0}, {"?after=soon", 0}, {"?after=Fri,%2031%20Dec%202100%2023:59:59%20GMT", 86400}};
+  for (const auto& k : cases) {
+    const platform::WebResponse r = client->get(base + "/busy" + k.query);
+    EXPECT_EQ(r.status, 503) << k.query;
+    EXPECT_EQ(r.retryAfter, k.seconds) << k.query;
+  }
 }
 
 // A code kept from another round would be refused (codes are bound to their round): without a
@@ -587,6 +610,78 @@ TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
     EXPECT_NE(note.find("Tournament round 2 was not counted"), std::string::npos) << note;
     EXPECT_NE(note.find("it expects round 1 next"), std::string::npos) << note;
   }
+}
+
+// While another program holds the score database (sqlite3 during a repair; here the test's own
+// connection in BEGIN IMMEDIATE) the server answers the round 503 with "Retry-After: 1". The round
+// is kept and sent again when the server asked, not sooner (not even when a board read shows the
+// server there) and without growing the wait, for kBusyRetries tries; then the growing intervals
+// take over. Once the lock ends the round is taken, once.
+TEST(BusyServer, ARoundAnsweredBusyIsSentAgainAfterTheTimeTheServerAskedFor) {
+  const auto dir = testsupport::freshDir("busy-server");
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(store.ok());
+  scoreserver::ServerLimits limits;
+  limits.writeWait = 100ms;
+  scoreserver::ScoreServer server(store, limits);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  OnlineService service(quickClient(), "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "scores.sqlite").string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  double now = 1000;  // the main loop's clock, moved by the test alone
+  service.tick(now);
+  std::optional<online::SubmissionResult> first;
+  service.submitRound(round("Jo", 70), [&](const auto& s) { first = s; });
+  ASSERT_TRUE(pump(service, [&] { return first.has_value(); }));
+  EXPECT_EQ(first->outcome, online::SubmissionOutcome::Kept);
+  EXPECT_EQ(first->answerStatus, 503);
+  EXPECT_EQ(first->retryAfter, 1);
+  EXPECT_NE(service.submissionNote().find("the score server is busy"), std::string::npos) << service.submissionNote();
+  // Whether a tick at `at` sends the round again (and lets the attempt finish).
+  auto resentAt = [&](double at) {
+    service.tick(at);
+    const bool posted = !service.idle();
+    EXPECT_TRUE(pump(service, [&] { return service.idle(); }));
+    return posted;
+  };
+  for (int attempt = 1; attempt <= OnlineService::kBusyRetries; ++attempt) {
+    SCOPED_TRACE(testing::Message() << "attempt " << attempt);
+    std::optional<online::BoardResult> shown;  // the boards are answered while the lock holds
+    service.loadBoard({Board::AllTime, 5, 2, 0}, [&](const auto& b) { shown = b; });
+    ASSERT_TRUE(pump(service, [&] { return shown.has_value(); }));
+    EXPECT_EQ(shown->status, FetchStatus::Fresh);
+    EXPECT_FALSE(resentAt(now + 0.5));
+    now += 1;
+    ASSERT_TRUE(resentAt(now));
+    EXPECT_EQ(service.unsentRounds(), 1);
+  }
+  // The tries are spent: the round waits the longer interval, however briefly the server asks.
+  EXPECT_FALSE(resentAt(now + 1));
+  EXPECT_FALSE(resentAt(now + 59));
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  now += 60;
+  EXPECT_TRUE(resentAt(now));
+  EXPECT_EQ(service.unsentRounds(), 0);
+  EXPECT_EQ(service.submissionNote(), "Your round kept from earlier was sent to the score server.");
+  EXPECT_EQ(service.roundsDelivered(), 1);
+  EXPECT_EQ(store.count("rounds"), 1);
+
+  // A lock that ends within the tries: the round goes at the first try after it.
+  ASSERT_EQ(sqlite3_open((dir / "scores.sqlite").string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::optional<online::SubmissionResult> second;
+  service.submitRound(round("Al", 68), [&](const auto& s) { second = s; });
+  ASSERT_TRUE(pump(service, [&] { return second.has_value(); }));
+  EXPECT_EQ(second->outcome, online::SubmissionOutcome::Kept);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(resentAt(now + 1));
+  EXPECT_EQ(service.unsentRounds(), 0);
+  EXPECT_EQ(store.count("rounds"), 2);
 }
 
 TEST(UnsentRounds, FileRoundTripsAndSkipsDamagedLines) {
