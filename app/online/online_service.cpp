@@ -272,6 +272,7 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
     unsent_->rounds.push_back(unsent);
     unsent_->save();
   }
+  busyTryCounted_ = false;  // a new attempt
   postSend(unsent.key, std::move(done));
 }
 
@@ -303,6 +304,7 @@ void OnlineService::tick(double nowSeconds) {
   if (!retryNow_ && nowSeconds < nextRetry_) return;
   retryNow_ = false;
   nextRetry_ = nowSeconds + retryDelay_;
+  busyTryCounted_ = false;
   std::vector<std::string> keys;
   {
     std::lock_guard lock(unsent_->mutex);
@@ -345,8 +347,10 @@ void OnlineService::delivered(const SubmissionResult& result) {
                        ? lastTick_ + std::min(static_cast<double>(result.retryAfter), kLongestRetryAfter)
                        : 0;
       if (result.retryAfter > 0 && busyTries_ < kBusyRetries) {
-        // Busy for a moment: again when the server asked, without growing the interval.
-        ++busyTries_;
+        // Busy for a moment: again when the server asked, without growing the interval. The
+        // rounds of one attempt count as one try.
+        if (!busyTryCounted_) ++busyTries_;
+        busyTryCounted_ = true;
         nextRetry_ = holdUntil_;
         retryNow_ = false;
         note_ = "Your round could not be sent (the score server is busy: " + result.problem +

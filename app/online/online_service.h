@@ -201,7 +201,8 @@ class OnlineService {
   double nextRetry_ = 0;
   double retryDelay_ = 30;
   double holdUntil_ = 0;  // nothing is sent again before this (the server's Retry-After)
-  int busyTries_ = 0;     // rounds kept in a row on a Retry-After
+  int busyTries_ = 0;     // attempts in a row that ended on a Retry-After
+  bool busyTryCounted_ = false;  // the attempt under way has been counted
   int roundsDelivered_ = 0;
   double lastTick_ = 0;
   platform::WebWorker worker_;  // last: stops before the rest goes
