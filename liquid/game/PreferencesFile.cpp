@@ -17,6 +17,40 @@ namespace {
 const int kWidths[5] = {1024, 1280, 1440, 1600, 1920};
 const int kHeights[5] = {768, 800, 900, 1200, 1200};
 
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool validUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int more = 0;
+    unsigned lo = 0x80, hi = 0xbf;  // the range of the byte after the lead byte
+    if (c >= 0xc2 && c <= 0xdf) {
+      more = 1;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      more = 2;
+      if (c == 0xe0) lo = 0xa0;
+      if (c == 0xed) hi = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      more = 3;
+      if (c == 0xf0) lo = 0x90;
+      if (c == 0xf4) hi = 0x8f;
+    } else {
+      return false;
+    }
+    if (text.size() - i <= static_cast<size_t>(more)) return false;
+    for (int k = 1; k <= more; ++k) {
+      const unsigned char n = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if (n < (k == 1 ? lo : 0x80) || n > (k == 1 ? hi : 0xbf)) return false;
+    }
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // Reads `count` whole numbers separated by blanks or tabs; false when one is missing, is not a
@@ -72,6 +106,9 @@ bool parsePreferences(Preferences& prefs, std::string_view text, std::string* er
     const unsigned char c = static_cast<unsigned char>(ch);
     if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return fail("it is not readable text");
   }
+  // The game writes plain ASCII; a comment added by hand may be UTF-8. Bytes that are not UTF-8
+  // at all are something else too.
+  if (!validUtf8(text)) return fail("it is not readable text");
   const std::vector<std::string> lines = dataLines(text);
   if (lines.size() < 19) return fail("the file is incomplete");
   Preferences defaults;

@@ -18,6 +18,7 @@
 #include "liquid/core/LiquidCore.h"
 #include "liquid/game/Font.h"
 #include "liquid/game/GameMenu.h"
+#include "liquid/game/Graphics.h"
 #include "liquid/game/Menu.h"
 #include "liquid/game/PreferencesFile.h"
 #include "liquid/game/Program.h"
@@ -577,6 +578,62 @@ std::vector<std::pair<std::string, ScreenBox>> pageContents(const Menu& m, float
   return out;
 }
 
+TEST_F(LiquidGame, LevelMessagesStayInsideTheirBoxAtEveryWindowSize) {
+  TextMetrics font;
+  ASSERT_TRUE(loadTextMetrics(platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf").c_str(), 12, font));
+  // The verdicts, and every lesson of the game's levels.
+  std::vector<std::string> texts = {
+      "You won because you had more than zero lives and less than the maximum particles left! Press the Next Level "
+      "or Menu button to choose another level",
+      "You won! Press the Next Level or Menu button to choose another level",
+      "You ran out of lives and have too many particles left! Press one of the restart buttons to try again"};
+  for (int z = 0; z < 10; ++z)
+    for (int l = 0; l < 10; ++l)
+      for (int k = 0; k < game->level->entries[z][l].eventCount && k < kMaxEvents; ++k) {
+        const std::string& text = game->level->entries[z][l].events[k].message;
+        if (!text.empty()) texts.push_back(text);
+      }
+  auto words = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      if (c == ' ' || c == '\n') {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+      } else {
+        out += c;
+      }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  };
+  // Windows of every shape the game takes: the table's sizes, a screen's room under a frame,
+  // the narrowest and widest windows, full screens.
+  const std::pair<float, float> sizes[] = {{800, 600},   {1024, 768},  {1022, 743},  {1280, 800},  {1440, 900},
+                                           {1600, 1200}, {1920, 1200}, {1920, 1080}, {2560, 1600}, {1280, 1024},
+                                           {960, 800},   {1600, 800},  {3840, 2160}};
+  for (const auto& [ww, wh] : sizes) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(ww)) + "x" + std::to_string(static_cast<int>(wh)) + ": " + text);
+      const MessageLayout m = layoutMessage(text, ww, wh, font);
+      EXPECT_TRUE(m.whole);
+      EXPECT_GT(m.textLeft, m.left);
+      EXPECT_LT(m.textRight, m.right);
+      EXPECT_GT(m.textBottom, m.bottom);
+      std::string joined;
+      for (size_t i = 0; i < m.lines.size(); ++i) {
+        const float right = m.x + textWidth(font, m.lines[i], m.scale) * 1024 / ww;
+        EXPECT_LE(right, m.textRight) << "line " << i << " \"" << m.lines[i] << "\"";
+        joined += (i == 0 ? "" : " ") + m.lines[i];
+      }
+      const float top = m.y + font.ascent * m.scale * 768 / wh;
+      const float bottom = m.y - m.pitch * static_cast<float>(m.lines.size() - 1) - font.descent * m.scale * 768 / wh;
+      EXPECT_LE(top, m.top);
+      EXPECT_GE(bottom, m.textBottom);
+      EXPECT_EQ(joined, words(text)) << "every word is shown";
+      EXPECT_GE(m.scale, wh * 0.93f / 768 * 0.7f);
+    }
+  }
+}
+
 TEST_F(LiquidGame, MenuNoticesStandClearOfEveryControlAndAreReadWhole) {
   TextMetrics font;
   ASSERT_TRUE(loadTextMetrics(platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf").c_str(), 12, font));
@@ -801,21 +858,26 @@ TEST_F(LiquidGame, ANoticeAboutTheFilesValuesGoesOnceSaveWritesItWhole) {
   }
 
   // A file that could not be read at all is not mended by a save (the notice says where it
-  // was kept); it is called unreadable, not short.
+  // was kept); it is called unreadable, not short: random bytes, and bytes all 0x80 or above
+  // (no control characters, not UTF-8).
   std::string bytes(2048, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
-  testsupport::writeFile(preferencesPath(), bytes);
-  lastSetAside() = {};
-  Menu other;
-  initMenu(other, game.get());
-  EXPECT_NE(other.notice.find("could not be read from Varnolt.txt (it is not readable text)"), std::string::npos)
-      << other.notice;
-  EXPECT_EQ(other.notice.find("incomplete"), std::string::npos) << other.notice;
-  openOptions(other);
-  pressSave(other);
-  EXPECT_NE(other.notice.find(lastSetAside().aside.filename().string()), std::string::npos) << other.notice;
-  std::filesystem::remove(lastSetAside().aside);
-  lastSetAside() = {};
+  std::string high(2048, '\0');
+  for (size_t i = 0; i < high.size(); ++i) high[i] = static_cast<char>(0x80 + (i * 7919 + 13) % 128);
+  for (const std::string& file : {bytes, high}) {
+    testsupport::writeFile(preferencesPath(), file);
+    lastSetAside() = {};
+    Menu other;
+    initMenu(other, game.get());
+    EXPECT_NE(other.notice.find("could not be read from Varnolt.txt (it is not readable text)"), std::string::npos)
+        << other.notice;
+    EXPECT_EQ(other.notice.find("incomplete"), std::string::npos) << other.notice;
+    openOptions(other);
+    pressSave(other);
+    EXPECT_NE(other.notice.find(lastSetAside().aside.filename().string()), std::string::npos) << other.notice;
+    std::filesystem::remove(lastSetAside().aside);
+    lastSetAside() = {};
+  }
   applyPreferenceDefaults(game->preferences);
 }
 

@@ -219,6 +219,25 @@ TEST(LiquidPreferences, DamagedFilesAreRefused) {
   EXPECT_FALSE(parsePreferences(p, good.substr(0, 40) + '\0' + good.substr(40), &error));
   EXPECT_EQ(error, "it is not readable text");
   EXPECT_TRUE(parsePreferences(p, "# \xc3\xa9t\xc3\xa9\r\n" + good, &error)) << "letters and line ends of other systems are text: " << error;
+  // Bytes all 0x80 or above, with no control character among them, are no more text than other
+  // random bytes; nor is a file whose comment holds bytes that are not UTF-8.
+  std::string highBytes(4096, '\0');
+  for (char& c : highBytes) c = static_cast<char>(0x80 | (bytes() & 0x7f));
+  const struct {
+    const char* what;
+    std::string text;
+  } notText[] = {{"high bytes", highBytes},
+                 {"0xff alone", std::string(300, '\xff')},
+                 {"a lead byte at the end", good + "# \xc3"},
+                 {"an over-long form", "# \xc0\xaf\n" + good},
+                 {"a surrogate", "# \xed\xa0\x80\n" + good},
+                 {"past U+10FFFF", "# \xf4\x90\x80\x80\n" + good}};
+  for (const auto& c : notText) {
+    error.clear();
+    EXPECT_FALSE(parsePreferences(p, c.text, &error)) << c.what;
+    EXPECT_EQ(error, "it is not readable text") << c.what;
+  }
+  EXPECT_TRUE(parsePreferences(p, "# \xe2\x82\xac \xf0\x9f\x92\xa7\n" + good, &error)) << error;
 }
 
 TEST(LiquidPreferences, OneBadValueFallsBackAloneAndProgressStays) {
