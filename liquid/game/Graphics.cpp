@@ -494,19 +494,22 @@ void setFullscreen(Graphics& gr, bool on) {
   if (on) {
     // Full screen on the same window and context (no new context, nothing to rebuild); without
     // a screen size to fill, the window stays as it is.
-    if (glutGet(GLUT_SCREEN_WIDTH) <= 0 || glutGet(GLUT_SCREEN_HEIGHT) <= 0) {
+    if (windowReady && (glutGet(GLUT_SCREEN_WIDTH) <= 0 || glutGet(GLUT_SCREEN_HEIGHT) <= 0)) {
       std::printf("The select mode is not available\n");
       return;
     }
     std::printf("Entering fullscreen mode\n");
-    glutFullScreen();
+    if (windowReady) glutFullScreen();
     gr.fullscreen = true;
   } else {
     std::printf("Exiting fullscreen mode!!!\n");
-    if (gr.fullscreen) glutLeaveFullScreen();
+    if (gr.fullscreen && windowReady) glutLeaveFullScreen();
     gr.fullscreen = false;
-    if (g != nullptr) glutReshapeWindow(g->preferences.windowSize[0], g->preferences.windowSize[1]);
+    if (g != nullptr && windowReady) glutReshapeWindow(g->preferences.windowSize[0], g->preferences.windowSize[1]);
   }
+  // The options follow the window, however it was switched: the Options page shows what the
+  // window is.
+  if (g != nullptr) g->preferences.fullScreen = gr.fullscreen ? 1 : 0;
   if (g != nullptr && g->gameMenu != nullptr) {
     g->buildMenu.mode = 0;
     g->buildMenu.selection = 0;

@@ -256,15 +256,39 @@ StartWindow startWindowSize(const ScreenArea& area, int resolution) {
   return {w, h, true};
 }
 
-std::string smallerWindowNotice(const ScreenArea& area, int resolution) {
+ScreenArea desktopRoom(int workWidth, int workHeight, const FrameExtents& frame) {
+  ScreenArea room;
+  room.w = std::max(0, workWidth - std::max(0, frame.left) - std::max(0, frame.right));
+  room.h = std::max(0, workHeight - std::max(0, frame.top) - std::max(0, frame.bottom));
+  room.desktop = true;
+  return room;
+}
+
+std::string roomName(const ScreenArea& area) {
+  return area.desktop ? "the room the desktop leaves for a window" : "this screen";
+}
+
+namespace {
+
+std::string sizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+}  // namespace
+
+std::string smallerWindowNotice(const ScreenArea& area, int resolution, bool fullScreen) {
   const StartWindow s = startWindowSize(area, resolution);
   // On a screen smaller than every size, the size a first run picks for it is no choice of the
   // player's to speak of: every other size is smaller still on that screen.
   if (!s.smaller || resolution == defaultResolution(area)) return std::string();
-  auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
-  return "Resolution " + size(resolutionWidth(resolution), resolutionHeight(resolution)) +
-         " does not fit this screen, so the window is " + size(s.w, s.h) +
-         " (the setting is kept; grey sizes in Options do not fit).";
+  return "Resolution " + sizeText(resolutionWidth(resolution), resolutionHeight(resolution)) + " does not fit " +
+         roomName(area) + (fullScreen ? ", so out of full screen the window is " : ", so the window is ") +
+         sizeText(s.w, s.h) + " (the setting is kept; grey sizes in Options do not fit).";
+}
+
+std::string largerChoiceNotice(const ScreenArea& area, int resolution, bool fullScreen) {
+  if (resolutionFits(resolution, area)) return std::string();
+  const StartWindow s = startWindowSize(area, resolution);
+  return sizeText(resolutionWidth(resolution), resolutionHeight(resolution)) + " is larger than " + roomName(area) +
+         ": if saved, the window will be " + sizeText(s.w, s.h) + (fullScreen ? " when it leaves full screen." : ".");
 }
 
 void applyPreferenceDefaults(Preferences& prefs) {
