@@ -410,6 +410,8 @@ void switchFullScreen(Menu& m) {
   if (m.background == 27 && m.buttonItems[2] == 28) {
     m.buttonOptions[2].value = graphics->fullscreen ? 1 : 0;
     m.buttonOptions[2].shownValue = m.buttonOptions[2].value;
+    // What was said of the chosen size follows: in full screen it is the window's size after it.
+    if (m.noticeEndsOnSave && m.notice.find(" is larger than ") != std::string::npos) tellResolutionChoice(m, 3);
   }
 }
 

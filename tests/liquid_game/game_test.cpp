@@ -942,6 +942,84 @@ TEST_F(LiquidGame, AStoredSizeTheScreenHasNoRoomForIsShownSmallerAndKept) {
   applyPreferenceDefaults(game->preferences);
 }
 
+// Alt+F and the Options page: the Fullscreen row shows what the window is, however it was
+// switched, and Save switches the window to what the row shows.
+TEST_F(LiquidGame, FullScreenAndTheOptionsPageStayInStep) {
+  Graphics screen;
+  screen.game = game.get();
+  graphics = &screen;
+  auto stored = [] {
+    std::string text;
+    EXPECT_TRUE(platform::readWholeFile(preferencesPath(), text));
+    Preferences p;
+    EXPECT_TRUE(parsePreferences(p, text, nullptr));
+    return p;
+  };
+  Menu m;
+  initMenu(m, game.get());
+  // Alt+F in a level: full screen, and the Options page says so.
+  handleKey(*game, 'f', true, true);
+  handleKey(*game, 'f', false, false);
+  ASSERT_TRUE(screen.fullscreen);
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[2].value, 1) << "Fullscreen: Yes";
+  // Another size saved in full screen keeps full screen, and the file says what the window is.
+  m.selectedButton = 3;
+  menuKeyOn(m, 'd');
+  pressSave(m);
+  EXPECT_TRUE(screen.fullscreen);
+  EXPECT_EQ(stored().fullScreen, 1);
+  EXPECT_EQ(stored().resolution, 2);
+  // No and 1024x768, saved: the window leaves full screen at that size.
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[2].value, 1);
+  m.selectedButton = 2;
+  menuKeyOn(m, 'a');
+  m.selectedButton = 3;
+  menuKeyOn(m, 'a');
+  menuKeyOn(m, 'a');
+  pressSave(m);
+  EXPECT_FALSE(screen.fullscreen);
+  EXPECT_EQ(stored().fullScreen, 0);
+  EXPECT_EQ(stored().resolution, 0);
+  EXPECT_EQ(game->preferences.windowSize[0], 1024);
+  // Yes, saved from a window: full screen.
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[2].value, 0);
+  m.selectedButton = 2;
+  menuKeyOn(m, 'd');
+  pressSave(m);
+  EXPECT_TRUE(screen.fullscreen);
+  EXPECT_EQ(stored().fullScreen, 1);
+  // Alt+F works on every page, in a page's transition too; on the Options page the row follows
+  // at once, and the file is only written by Save.
+  for (int item : {7, 3, 2, 5}) {
+    m.buttonItems[m.selectedButton] = item;
+    activateButton(m);
+    const bool before = screen.fullscreen;
+    m.transitionActive = item == 2;
+    menuKeyOn(m, 'F', true);
+    m.transitionActive = false;
+    EXPECT_NE(screen.fullscreen, before) << "page " << m.background;
+    if (m.background == 27) {
+      EXPECT_EQ(m.buttonOptions[2].value, screen.fullscreen ? 1 : 0);
+      EXPECT_EQ(m.buttonOptions[2].shownValue, m.buttonOptions[2].value);
+    }
+  }
+  EXPECT_EQ(stored().fullScreen, 1);
+  ASSERT_TRUE(screen.fullscreen);
+  menuKeyOn(m, 'f');
+  EXPECT_TRUE(screen.fullscreen) << "f without Alt is no switch";
+  // Left by Alt+F in a level: the page opened again shows the window, not what the file says.
+  handleKey(*game, 'f', true, true);
+  ASSERT_FALSE(screen.fullscreen);
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[2].value, 0);
+  EXPECT_EQ(stored().fullScreen, 1);
+  graphics = nullptr;
+  applyPreferenceDefaults(game->preferences);
+}
+
 int quitStatus = -1;
 
 TEST_F(LiquidGame, MenusNavigateAndGateLevels) {
