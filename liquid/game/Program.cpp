@@ -236,7 +236,8 @@ void checkWindowFrame(Gameplay& g) {
   static int frames = 0;
   ++frames;
   if (frames != 5 && frames != 60 && frames != 300) return;
-  if (!desktopShown.managed) return;
+  // In full screen the window has no frame: nothing to learn of the frame a window gets.
+  if (!desktopShown.managed || (graphics != nullptr && graphics->fullscreen)) return;
   FrameExtents frame;
   if (!currentWindowFrame(frame) || frame == desktopShown.frame) return;
   desktopShown.frame = frame;
@@ -244,7 +245,6 @@ void checkWindowFrame(Gameplay& g) {
   const ScreenArea room = desktopRoom(desktopShown.workWidth, desktopShown.workHeight, frame);
   screenArea() = room;
   std::printf("Screen room for the window\t%d\t%d\n", room.w, room.h);
-  if (graphics != nullptr && graphics->fullscreen) return;
   const StartWindow s = startWindowSize(room, g.preferences.resolution);
   if (s.w == g.preferences.windowSize[0] && s.h == g.preferences.windowSize[1]) return;
   g.preferences.windowSize[0] = s.w;
