@@ -13,7 +13,7 @@
 namespace {
 
 const char* kWinLong =
-    "You won becuase you had more than zero lives and less than the maximum particles left! Press the Next Level or "
+    "You won because you had more than zero lives and less than the maximum particles left! Press the Next Level or "
     "Menu button to choose another level";
 const char* kWinShort = "You won! Press the Next Level or Menu button to choose another level";
 

@@ -494,19 +494,22 @@ void setFullscreen(Graphics& gr, bool on) {
   if (on) {
     // Full screen on the same window and context (no new context, nothing to rebuild); without
     // a screen size to fill, the window stays as it is.
-    if (glutGet(GLUT_SCREEN_WIDTH) <= 0 || glutGet(GLUT_SCREEN_HEIGHT) <= 0) {
+    if (windowReady && (glutGet(GLUT_SCREEN_WIDTH) <= 0 || glutGet(GLUT_SCREEN_HEIGHT) <= 0)) {
       std::printf("The select mode is not available\n");
       return;
     }
     std::printf("Entering fullscreen mode\n");
-    glutFullScreen();
+    if (windowReady) glutFullScreen();
     gr.fullscreen = true;
   } else {
     std::printf("Exiting fullscreen mode!!!\n");
-    if (gr.fullscreen) glutLeaveFullScreen();
+    if (gr.fullscreen && windowReady) glutLeaveFullScreen();
     gr.fullscreen = false;
-    if (g != nullptr) glutReshapeWindow(g->preferences.windowSize[0], g->preferences.windowSize[1]);
+    if (g != nullptr && windowReady) glutReshapeWindow(g->preferences.windowSize[0], g->preferences.windowSize[1]);
   }
+  // The options follow the window, however it was switched: the Options page shows what the
+  // window is.
+  if (g != nullptr) g->preferences.fullScreen = gr.fullscreen ? 1 : 0;
   if (g != nullptr && g->gameMenu != nullptr) {
     g->buildMenu.mode = 0;
     g->buildMenu.selection = 0;
@@ -1364,6 +1367,51 @@ void drawRings(Graphics& gr) {
   glDepthMask(GL_TRUE);
 }
 
+}  // namespace
+
+MessageLayout layoutMessage(const std::string& text, float ww, float wh, const TextMetrics& metrics) {
+  MessageLayout out;
+  // The box stands at +-0.45 of the window across and +-0.33 up; its frame is drawn inside it.
+  // The text keeps the same margin on the right as on the left, and above the box's lower edge.
+  out.left = 0.55f * 512;
+  out.right = 1.45f * 512;
+  out.bottom = 0.67f * 384;
+  out.top = 1.33f * 384;
+  const float margin = 302 - out.left;
+  out.textLeft = out.left + margin;
+  out.textRight = out.right - margin;
+  out.textBottom = out.bottom + margin;
+  out.x = out.textLeft;
+  out.y = 468;
+  const float toUnitsY = 768 / wh;
+  const float width = (out.textRight - out.textLeft) * ww / 1024;  // pixels
+  const float full = wh * 0.93f / 768;
+  for (int step = 0; step <= 6; ++step) {
+    const float scale = full * (1 - 0.05f * static_cast<float>(step));
+    std::vector<std::string> lines = fitLines(metrics, text, scale, width);
+    const float pitch = metrics.lineHeight() * scale * toUnitsY;
+    const float descent = metrics.descent * scale * toUnitsY;
+    const size_t room = static_cast<size_t>(std::max(1.0f, (out.y - descent - out.textBottom) / pitch + 1));
+    const bool fits = lines.size() <= room;
+    if (!fits && step < 6) continue;
+    out.scale = scale;
+    out.pitch = pitch;
+    out.whole = fits;
+    if (!fits) {
+      // Only what the box holds, the last line marked as cut.
+      lines.resize(room);
+      std::string& last = lines.back();
+      while (!last.empty() && textWidth(metrics, last + "...", scale) > width) last.pop_back();
+      last += "...";
+    }
+    out.lines = std::move(lines);
+    break;
+  }
+  return out;
+}
+
+namespace {
+
 void drawMessage(Graphics& gr) {
   Gameplay& g = *gr.game;
   if (!g.messageShown) return;
@@ -1394,10 +1442,13 @@ void drawMessage(Graphics& gr) {
   // run of glyph quads, each with its own texture, on top of the whole world, and the frames
   // showing the message cost three times a normal one.
   glFlush();
-  const float scale = static_cast<float>(g.windowSize.y) * 0.93f / 768.0f;
-  const int width = static_cast<int>(0.9f / 2 * g.windowSize.x * 0.92f / (g.font.h * 0.9f * scale));
-  printWrapped(g.font, 302, 468, scale, static_cast<float>(g.windowSize.x), static_cast<float>(g.windowSize.y),
-               std::max(10, width), "%s", g.message.c_str());
+  const float ww = static_cast<float>(g.windowSize.x), wh = static_cast<float>(g.windowSize.y);
+  if (const TextMetrics* metrics = fontMetrics(g.font)) {
+    const MessageLayout m = layoutMessage(g.message, ww, wh, *metrics);
+    for (size_t i = 0; i < m.lines.size(); ++i) {
+      printText(g.font, m.x, m.y - m.pitch * static_cast<float>(i), m.scale, ww, wh, "%s", m.lines[i].c_str());
+    }
+  }
   glPopMatrix();
   setPerspectiveView();
   glEnable(GL_DEPTH_TEST);

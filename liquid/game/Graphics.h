@@ -131,6 +131,23 @@ ShadowMesh* structureModel(const std::string& fileName, float scale);
 void reloadStructureModels();
 void drawStructure(Graphics& graphics, Structure& s, float alpha, float grow = 1.0f);
 
+struct TextMetrics;
+
+// The message box of a level (its lessons and its verdict) and the text in it, in screen units
+// (1024 x 768 from the bottom left) of a window of the given pixel size. The text is broken into
+// lines by the width of the words as drawn, so that every line ends inside the box's frame; a
+// text too long for the box is drawn smaller, down to 0.7 of its size.
+struct MessageLayout {
+  float left = 0, bottom = 0, right = 0, top = 0;   // the box
+  float textLeft = 0, textRight = 0, textBottom = 0;  // where the text may stand
+  float scale = 1;
+  float x = 0, y = 0, pitch = 0;  // the first line's start and the spacing of the lines
+  std::vector<std::string> lines;
+  bool whole = true;  // false when even the smallest text could not hold it all
+};
+MessageLayout layoutMessage(const std::string& text, float windowWidth, float windowHeight,
+                            const TextMetrics& metrics);
+
 // Full screen through the toolkit's game mode; a refused mode keeps the window.
 void toggleFullscreen(Graphics& graphics);
 void setFullscreen(Graphics& graphics, bool on);

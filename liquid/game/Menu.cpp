@@ -391,18 +391,28 @@ void moveFocus(Menu& m, int direction) {
 void tellResolutionChoice(Menu& m, int k) {
   const int v = m.buttonOptions[k].value;
   if (m.buttonItems[k] != 29) return;
-  static const std::string kLarger = " is larger than this screen: if saved, the window will be ";
-  if (resolutionFits(v, screenArea())) {
+  const bool fullScreen = m.background == 27 && m.buttonItems[2] == 28 && m.buttonOptions[2].value == 1;
+  const std::string text = largerChoiceNotice(screenArea(), v, fullScreen);
+  if (text.empty()) {
     // A size that fits answers what was said of the one before.
-    if (m.noticeEndsOnSave && m.notice.find(kLarger) != std::string::npos) noticeProblem(m, "", 0);
+    if (m.noticeEndsOnSave && m.notice.find(" is larger than ") != std::string::npos) noticeProblem(m, "", 0);
     return;
   }
   if (m.noticeTimer > 0 && !m.notice.empty() && !m.noticeEndsOnSave) return;
-  const StartWindow s = startWindowSize(screenArea(), v);
-  noticeProblem(m,
-                std::to_string(resolutionWidth(v)) + "x" + std::to_string(resolutionHeight(v)) + kLarger +
-                    std::to_string(s.w) + "x" + std::to_string(s.h) + ".",
-                10, true);
+  noticeProblem(m, text, 10, true);
+}
+
+// Alt+F: the window goes to full screen or back, on any page; the Options page's Fullscreen row
+// shows what it now is.
+void switchFullScreen(Menu& m) {
+  if (graphics == nullptr) return;
+  toggleFullscreen(*graphics);
+  if (m.background == 27 && m.buttonItems[2] == 28) {
+    m.buttonOptions[2].value = graphics->fullscreen ? 1 : 0;
+    m.buttonOptions[2].shownValue = m.buttonOptions[2].value;
+    // What was said of the chosen size follows: in full screen it is the window's size after it.
+    if (m.noticeEndsOnSave && m.notice.find(" is larger than ") != std::string::npos) tellResolutionChoice(m, 3);
+  }
 }
 
 void changeValue(Menu& m, int delta) {
@@ -420,7 +430,11 @@ void changeValue(Menu& m, int delta) {
 
 }  // namespace
 
-void menuKeyOn(Menu& m, unsigned char key) {
+void menuKeyOn(Menu& m, unsigned char key, bool alt) {
+  if (alt && (key == 'f' || key == 'F')) {
+    switchFullScreen(m);
+    return;
+  }
   if (m.transitionActive) return;
   switch (key) {
     case 'w':
@@ -548,7 +562,7 @@ void menuClickOn(Menu& m, int x, int y) {
 }
 
 void menuKey(unsigned char key, int, int) {
-  if (menu != nullptr) menuKeyOn(*menu, key);
+  if (menu != nullptr) menuKeyOn(*menu, key, (glutGetModifiers() & GLUT_ACTIVE_ALT) != 0);
 }
 void menuSpecialKey(int key, int, int) {
   if (menu != nullptr) menuSpecialKeyOn(*menu, key);
@@ -784,7 +798,8 @@ bool writing = false;
 // Tells the player, once a run for each stored size, that it is shown smaller; along with a
 // notice about the file's values when one is up, in place of an older one otherwise.
 void tellSmallerWindow(Menu& m, int resolution) {
-  const std::string text = smallerWindowNotice(screenArea(), resolution);
+  const std::string text =
+      smallerWindowNotice(screenArea(), resolution, m.game != nullptr && m.game->preferences.fullScreen != 0);
   if (text.empty() || m.smallerToldFor == resolution) return;
   m.smallerToldFor = resolution;
   if (m.noticeTimer > 0 && !m.notice.empty()) {
@@ -851,7 +866,8 @@ void readPreferences(Menu& m) {
     lastFallbacks().told = true;
     noticeProblem(m, fallbackNotice(lastFallbacks().values) + " Save in Options to mend the file.", 30, true);
   }
-  if (graphics == nullptr || !graphics->fullscreen) p.fullScreen = 0;
+  // Full screen is what the window is, whatever the file says.
+  p.fullScreen = graphics != nullptr && graphics->fullscreen ? 1 : 0;
   if (p.defaultsSet == 0) {
     applyPreferenceDefaults(p);
     std::printf("Setting defaults...\n");
@@ -907,7 +923,10 @@ void applyPreferences(Menu& m) {
   chosen.windowSize[0] = w;
   chosen.windowSize[1] = h;
   resizeWindow(w, h);
-  if (chosen.fullScreen == g.fullScreen) {
+  // The Fullscreen row is set against what the window is (Alt+F may have switched it since the
+  // file was written).
+  const bool windowFull = graphics != nullptr && graphics->fullscreen;
+  if ((chosen.fullScreen != 0) == windowFull) {
     if (chosen.resolution != g.resolution || chosen.fsaa != g.fsaa) {
       std::printf(chosen.fullScreen ? "Change res/fsaa in fullscreen\n" : "Change res/fsaa out of fullscreen\n");
     }
@@ -915,13 +934,15 @@ void applyPreferences(Menu& m) {
     g.windowSize[0] = w;
     g.windowSize[1] = h;
     std::printf("Go out of Fullscreen\n");
-    if (graphics != nullptr && windowReady) setFullscreen(*graphics, false);
+    if (graphics != nullptr) setFullscreen(*graphics, false);
   } else {
     g.windowSize[0] = w;
     g.windowSize[1] = h;
     std::printf("Go into Fullscreen\n");
-    if (graphics != nullptr && windowReady) setFullscreen(*graphics, true);
+    if (graphics != nullptr) setFullscreen(*graphics, true);
   }
+  // What is stored is what the window became (a refused full screen leaves it a window).
+  if (graphics != nullptr) chosen.fullScreen = graphics->fullscreen ? 1 : 0;
   if (windowReady) {
     std::printf("Sync=%d\n", chosen.vbl != 0 ? 1 : 0);
     setSwapInterval(chosen.vbl);

@@ -115,7 +115,7 @@ void noticeLevelProblem(Menu& menu, int zone, int level, const std::string& why)
 void noticeProblem(Menu& menu, const std::string& text, float seconds, bool endsOnSave = false);
 
 // Input on an explicit menu (tests) and the toolkit callbacks on the global one.
-void menuKeyOn(Menu& menu, unsigned char key);
+void menuKeyOn(Menu& menu, unsigned char key, bool alt = false);
 void menuSpecialKeyOn(Menu& menu, int key);
 void menuMotionOn(Menu& menu, int x, int y);
 void menuClickOn(Menu& menu, int x, int y);

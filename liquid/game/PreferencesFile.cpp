@@ -17,6 +17,40 @@ namespace {
 const int kWidths[5] = {1024, 1280, 1440, 1600, 1920};
 const int kHeights[5] = {768, 800, 900, 1200, 1200};
 
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool validUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int more = 0;
+    unsigned lo = 0x80, hi = 0xbf;  // the range of the byte after the lead byte
+    if (c >= 0xc2 && c <= 0xdf) {
+      more = 1;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      more = 2;
+      if (c == 0xe0) lo = 0xa0;
+      if (c == 0xed) hi = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      more = 3;
+      if (c == 0xf0) lo = 0x90;
+      if (c == 0xf4) hi = 0x8f;
+    } else {
+      return false;
+    }
+    if (text.size() - i <= static_cast<size_t>(more)) return false;
+    for (int k = 1; k <= more; ++k) {
+      const unsigned char n = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if (n < (k == 1 ? lo : 0x80) || n > (k == 1 ? hi : 0xbf)) return false;
+    }
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // Reads `count` whole numbers separated by blanks or tabs; false when one is missing, is not a
@@ -72,6 +106,9 @@ bool parsePreferences(Preferences& prefs, std::string_view text, std::string* er
     const unsigned char c = static_cast<unsigned char>(ch);
     if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return fail("it is not readable text");
   }
+  // The game writes plain ASCII; a comment added by hand may be UTF-8. Bytes that are not UTF-8
+  // at all are something else too.
+  if (!validUtf8(text)) return fail("it is not readable text");
   const std::vector<std::string> lines = dataLines(text);
   if (lines.size() < 19) return fail("the file is incomplete");
   Preferences defaults;
@@ -219,15 +256,39 @@ StartWindow startWindowSize(const ScreenArea& area, int resolution) {
   return {w, h, true};
 }
 
-std::string smallerWindowNotice(const ScreenArea& area, int resolution) {
+ScreenArea desktopRoom(int workWidth, int workHeight, const FrameExtents& frame) {
+  ScreenArea room;
+  room.w = std::max(0, workWidth - std::max(0, frame.left) - std::max(0, frame.right));
+  room.h = std::max(0, workHeight - std::max(0, frame.top) - std::max(0, frame.bottom));
+  room.desktop = true;
+  return room;
+}
+
+std::string roomName(const ScreenArea& area) {
+  return area.desktop ? "the room the desktop leaves for a window" : "this screen";
+}
+
+namespace {
+
+std::string sizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+}  // namespace
+
+std::string smallerWindowNotice(const ScreenArea& area, int resolution, bool fullScreen) {
   const StartWindow s = startWindowSize(area, resolution);
   // On a screen smaller than every size, the size a first run picks for it is no choice of the
   // player's to speak of: every other size is smaller still on that screen.
   if (!s.smaller || resolution == defaultResolution(area)) return std::string();
-  auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
-  return "Resolution " + size(resolutionWidth(resolution), resolutionHeight(resolution)) +
-         " does not fit this screen, so the window is " + size(s.w, s.h) +
-         " (the setting is kept; grey sizes in Options do not fit).";
+  return "Resolution " + sizeText(resolutionWidth(resolution), resolutionHeight(resolution)) + " does not fit " +
+         roomName(area) + (fullScreen ? ", so out of full screen the window is " : ", so the window is ") +
+         sizeText(s.w, s.h) + " (the setting is kept; grey sizes in Options do not fit).";
+}
+
+std::string largerChoiceNotice(const ScreenArea& area, int resolution, bool fullScreen) {
+  if (resolutionFits(resolution, area)) return std::string();
+  const StartWindow s = startWindowSize(area, resolution);
+  return sizeText(resolutionWidth(resolution), resolutionHeight(resolution)) + " is larger than " + roomName(area) +
+         ": if saved, the window will be " + sizeText(s.w, s.h) + (fullScreen ? " when it leaves full screen." : ".");
 }
 
 void applyPreferenceDefaults(Preferences& prefs) {

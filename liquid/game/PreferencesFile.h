@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "liquid/core/Gameplay.h"  // Preferences
+#include "liquid/game/DesktopArea.h"  // FrameExtents
 
 int resolutionWidth(int index);
 int resolutionHeight(int index);
@@ -15,12 +16,18 @@ int resolutionHeight(int index);
 std::filesystem::path preferencesPath();
 
 // The part of the screen a window of the game may take, in pixels (0 x 0 while unknown: every
-// size is taken to fit). Set once the window system is reached.
+// size is taken to fit). Set once the window system is reached. Under a window manager it is the
+// room the desktop leaves (`desktop`): its work area less the window's frame.
 struct ScreenArea {
   int w = 0, h = 0;
+  bool desktop = false;
   bool known() const { return w > 0 && h > 0; }
 };
 ScreenArea& screenArea();
+// The room a window has inside a desktop's work area of this size when its frame is this one.
+ScreenArea desktopRoom(int workWidth, int workHeight, const FrameExtents& frame);
+// How the menus name that room: "this screen", or "the room the desktop leaves for a window".
+std::string roomName(const ScreenArea& area);
 // Whether the window of this resolution index fits the area (always, while it is unknown).
 bool resolutionFits(int index, const ScreenArea& area);
 // The resolution a fresh profile starts with: the largest that fits the area, the smallest when
@@ -35,8 +42,12 @@ struct StartWindow {
   bool operator==(const StartWindow&) const = default;
 };
 StartWindow startWindowSize(const ScreenArea& area, int resolution);
-// What the menus tell the player when a stored resolution is shown smaller (empty when it fits).
-std::string smallerWindowNotice(const ScreenArea& area, int resolution);
+// What the menus tell the player when a stored resolution is shown smaller (empty when it fits);
+// in full screen, what the window will be when it leaves it.
+std::string smallerWindowNotice(const ScreenArea& area, int resolution, bool fullScreen = false);
+// What the Options page tells the player when the Resolution row is moved to a size the area has
+// no room for (empty when it fits); `fullScreen` as the Fullscreen row shows.
+std::string largerChoiceNotice(const ScreenArea& area, int resolution, bool fullScreen);
 
 // A value of the file that was not understood and what is used in its place, as the player
 // knows them: an option by its caption on the Options page ("Resolution") and its value there

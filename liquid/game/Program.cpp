@@ -43,6 +43,8 @@ const float kLightDiffuse[4] = {0.47f, 0.47f, 0.47f, 0.82f};
 const float kLightPosition[4] = {0.0f, 1.0f, 0.1f, 0.0f};
 
 FILE* frameLog = nullptr;
+// The desktop the window was made for (see usableScreenArea).
+DesktopInfo desktopShown;
 // When the next frame is due on screen (seconds of elapsedSeconds()).
 double nextSwap = 0;
 // The window's size as the window system last reported it (0 before any report).
@@ -225,9 +227,37 @@ void followWindowSize(Gameplay& g) {
   glViewport(0, 0, w, h);
 }
 
+namespace {
+
+// The frame the window manager put round the window is looked at a few times after the window
+// is shown (a manager may frame it only then, or differently from what it said): when it is
+// not the one the room was made with, the room is made again and the window fitted to it.
+void checkWindowFrame(Gameplay& g) {
+  static int frames = 0;
+  ++frames;
+  if (frames != 5 && frames != 60 && frames != 300) return;
+  // In full screen the window has no frame: nothing to learn of the frame a window gets.
+  if (!desktopShown.managed || (graphics != nullptr && graphics->fullscreen)) return;
+  FrameExtents frame;
+  if (!currentWindowFrame(frame) || frame == desktopShown.frame) return;
+  desktopShown.frame = frame;
+  std::printf("Window frame\t%d\t%d\t%d\t%d\n", frame.left, frame.right, frame.top, frame.bottom);
+  const ScreenArea room = desktopRoom(desktopShown.workWidth, desktopShown.workHeight, frame);
+  screenArea() = room;
+  std::printf("Screen room for the window\t%d\t%d\n", room.w, room.h);
+  const StartWindow s = startWindowSize(room, g.preferences.resolution);
+  if (s.w == g.preferences.windowSize[0] && s.h == g.preferences.windowSize[1]) return;
+  g.preferences.windowSize[0] = s.w;
+  g.preferences.windowSize[1] = s.h;
+  glutReshapeWindow(s.w, s.h);
+}
+
+}  // namespace
+
 void display() {
   if (!running) return;
   Gameplay& g = *gameplay;
+  checkWindowFrame(g);
   pumpSound();
   followWindowSize(g);
   g.frameStart = elapsedSeconds();
@@ -303,15 +333,30 @@ Preferences storedWindowOptions() {
 
 }  // namespace
 
+ScreenArea usableScreenArea(int screenWidth, int screenHeight) {
+  // Without a window manager the window sits undecorated at the top left and may fill the
+  // screen; with one, it keeps within the manager's work area (the screen less its panels) less
+  // the frame the manager puts round it.
+  desktopShown = askDesktop(screenWidth, screenHeight);
+  if (!desktopShown.managed) return ScreenArea{screenWidth, screenHeight, false};
+  const FrameExtents& f = desktopShown.frame;
+  if (!desktopShown.frameTold) {
+    std::printf("The window manager did not say what frame it puts round a window; %d, %d, %d, %d assumed\n", f.left,
+                f.right, f.top, f.bottom);
+  }
+  std::printf("Window frame\t%d\t%d\t%d\t%d\n", f.left, f.right, f.top, f.bottom);
+  return desktopRoom(desktopShown.workWidth, desktopShown.workHeight, f);
+}
+
 void initWindow(int argc, char** argv) {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL | GLUT_MULTISAMPLE | GLUT_RGBA);
   // The window must fit the screen: the sizes it may take are those the screen has room for.
   ScreenArea& area = screenArea();
-  const bool managed = usableScreenArea(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT), area.w, area.h);
+  area = usableScreenArea(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
   // Without a window manager nothing places the window: it goes to the top left corner, whole
   // on the screen (left to itself it would stand a pixel off it).
-  if (!managed) glutInitWindowPosition(0, 0);
+  if (!area.desktop) glutInitWindowPosition(0, 0);
   std::printf("Screen room for the window\t%d\t%d\n", area.w, area.h);
   const Preferences stored = storedWindowOptions();
   // Multisampling is chosen with the window's pixel format, from the stored anti-aliasing

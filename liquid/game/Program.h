@@ -22,9 +22,11 @@ struct WindowSize {
 };
 WindowSize reshapeSize(int width, int height);
 
+struct ScreenArea;
 // The room a window has on the screen of this size: all of it without a window manager; with
-// one, its work area less room for the window's frame. True when a window manager runs.
-bool usableScreenArea(int screenWidth, int screenHeight, int& width, int& height);
+// one (`desktop` set), its work area less the frame the manager says it puts round a window (or
+// a frame it is assumed to, when it does not say).
+ScreenArea usableScreenArea(int screenWidth, int screenHeight);
 void initWindow(int argc, char** argv);
 void initOpenGL();
 void display();

@@ -570,6 +570,12 @@ TEST_F(World, EveryFinishedLevelShowsItsVerdict) {
     EXPECT_EQ(g->message.rfind(c.says, 0), 0u) << g->message;
     EXPECT_EQ(cueCount(c.verdict == 1 ? 0 : 10), 1);
   }
+  // A win in the first zones says why it was won.
+  load(Image(), levelBook({record(0, 1, 5, 100, 10, "", "2\n\t0\t0\n\t\t0\n*Go\n\t1\t0\n\t\t0\n*Done\n")}), 0);
+  startPlay(*g);
+  for (int i = 0; i < 120 && !g->levelOver; ++i) advanceFrame(*g);
+  ASSERT_EQ(g->lastVerdict, 1);
+  EXPECT_EQ(g->message.rfind("You won because you had more than zero lives", 0), 0u) << g->message;
 }
 
 TEST_F(World, TiltDecaysWhileTheButtonIsUp) {

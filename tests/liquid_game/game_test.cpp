@@ -18,6 +18,7 @@
 #include "liquid/core/LiquidCore.h"
 #include "liquid/game/Font.h"
 #include "liquid/game/GameMenu.h"
+#include "liquid/game/Graphics.h"
 #include "liquid/game/Menu.h"
 #include "liquid/game/PreferencesFile.h"
 #include "liquid/game/Program.h"
@@ -577,6 +578,62 @@ std::vector<std::pair<std::string, ScreenBox>> pageContents(const Menu& m, float
   return out;
 }
 
+TEST_F(LiquidGame, LevelMessagesStayInsideTheirBoxAtEveryWindowSize) {
+  TextMetrics font;
+  ASSERT_TRUE(loadTextMetrics(platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf").c_str(), 12, font));
+  // The verdicts, and every lesson of the game's levels.
+  std::vector<std::string> texts = {
+      "You won because you had more than zero lives and less than the maximum particles left! Press the Next Level "
+      "or Menu button to choose another level",
+      "You won! Press the Next Level or Menu button to choose another level",
+      "You ran out of lives and have too many particles left! Press one of the restart buttons to try again"};
+  for (int z = 0; z < 10; ++z)
+    for (int l = 0; l < 10; ++l)
+      for (int k = 0; k < game->level->entries[z][l].eventCount && k < kMaxEvents; ++k) {
+        const std::string& text = game->level->entries[z][l].events[k].message;
+        if (!text.empty()) texts.push_back(text);
+      }
+  auto words = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+      if (c == ' ' || c == '\n') {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+      } else {
+        out += c;
+      }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  };
+  // Windows of every shape the game takes: the table's sizes, a screen's room under a frame,
+  // the narrowest and widest windows, full screens.
+  const std::pair<float, float> sizes[] = {{800, 600},   {1024, 768},  {1022, 743},  {1280, 800},  {1440, 900},
+                                           {1600, 1200}, {1920, 1200}, {1920, 1080}, {2560, 1600}, {1280, 1024},
+                                           {960, 800},   {1600, 800},  {3840, 2160}};
+  for (const auto& [ww, wh] : sizes) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(ww)) + "x" + std::to_string(static_cast<int>(wh)) + ": " + text);
+      const MessageLayout m = layoutMessage(text, ww, wh, font);
+      EXPECT_TRUE(m.whole);
+      EXPECT_GT(m.textLeft, m.left);
+      EXPECT_LT(m.textRight, m.right);
+      EXPECT_GT(m.textBottom, m.bottom);
+      std::string joined;
+      for (size_t i = 0; i < m.lines.size(); ++i) {
+        const float right = m.x + textWidth(font, m.lines[i], m.scale) * 1024 / ww;
+        EXPECT_LE(right, m.textRight) << "line " << i << " \"" << m.lines[i] << "\"";
+        joined += (i == 0 ? "" : " ") + m.lines[i];
+      }
+      const float top = m.y + font.ascent * m.scale * 768 / wh;
+      const float bottom = m.y - m.pitch * static_cast<float>(m.lines.size() - 1) - font.descent * m.scale * 768 / wh;
+      EXPECT_LE(top, m.top);
+      EXPECT_GE(bottom, m.textBottom);
+      EXPECT_EQ(joined, words(text)) << "every word is shown";
+      EXPECT_GE(m.scale, wh * 0.93f / 768 * 0.7f);
+    }
+  }
+}
+
 TEST_F(LiquidGame, MenuNoticesStandClearOfEveryControlAndAreReadWhole) {
   TextMetrics font;
   ASSERT_TRUE(loadTextMetrics(platform::resourcePath(platform::Game::Varnolt, "DejaVuSans-Bold", "ttf").c_str(), 12, font));
@@ -801,21 +858,26 @@ TEST_F(LiquidGame, ANoticeAboutTheFilesValuesGoesOnceSaveWritesItWhole) {
   }
 
   // A file that could not be read at all is not mended by a save (the notice says where it
-  // was kept); it is called unreadable, not short.
+  // was kept); it is called unreadable, not short: random bytes, and bytes all 0x80 or above
+  // (no control characters, not UTF-8).
   std::string bytes(2048, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919 + 13) % 251);
-  testsupport::writeFile(preferencesPath(), bytes);
-  lastSetAside() = {};
-  Menu other;
-  initMenu(other, game.get());
-  EXPECT_NE(other.notice.find("could not be read from Varnolt.txt (it is not readable text)"), std::string::npos)
-      << other.notice;
-  EXPECT_EQ(other.notice.find("incomplete"), std::string::npos) << other.notice;
-  openOptions(other);
-  pressSave(other);
-  EXPECT_NE(other.notice.find(lastSetAside().aside.filename().string()), std::string::npos) << other.notice;
-  std::filesystem::remove(lastSetAside().aside);
-  lastSetAside() = {};
+  std::string high(2048, '\0');
+  for (size_t i = 0; i < high.size(); ++i) high[i] = static_cast<char>(0x80 + (i * 7919 + 13) % 128);
+  for (const std::string& file : {bytes, high}) {
+    testsupport::writeFile(preferencesPath(), file);
+    lastSetAside() = {};
+    Menu other;
+    initMenu(other, game.get());
+    EXPECT_NE(other.notice.find("could not be read from Varnolt.txt (it is not readable text)"), std::string::npos)
+        << other.notice;
+    EXPECT_EQ(other.notice.find("incomplete"), std::string::npos) << other.notice;
+    openOptions(other);
+    pressSave(other);
+    EXPECT_NE(other.notice.find(lastSetAside().aside.filename().string()), std::string::npos) << other.notice;
+    std::filesystem::remove(lastSetAside().aside);
+    lastSetAside() = {};
+  }
   applyPreferenceDefaults(game->preferences);
 }
 
@@ -877,6 +939,84 @@ TEST_F(LiquidGame, AStoredSizeTheScreenHasNoRoomForIsShownSmallerAndKept) {
   EXPECT_EQ(game->preferences.windowSize[1], 600);
   EXPECT_TRUE(small.notice.empty()) << small.notice;
   screenArea() = before;
+  applyPreferenceDefaults(game->preferences);
+}
+
+// Alt+F and the Options page: the Fullscreen row shows what the window is, however it was
+// switched, and Save switches the window to what the row shows.
+TEST_F(LiquidGame, FullScreenAndTheOptionsPageStayInStep) {
+  Graphics screen;
+  screen.game = game.get();
+  graphics = &screen;
+  auto stored = [] {
+    std::string text;
+    EXPECT_TRUE(platform::readWholeFile(preferencesPath(), text));
+    Preferences p;
+    EXPECT_TRUE(parsePreferences(p, text, nullptr));
+    return p;
+  };
+  Menu m;
+  initMenu(m, game.get());
+  // Alt+F in a level: full screen, and the Options page says so.
+  handleKey(*game, 'f', true, true);
+  handleKey(*game, 'f', false, false);
+  ASSERT_TRUE(screen.fullscreen);
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[2].value, 1) << "Fullscreen: Yes";
+  // Another size saved in full screen keeps full screen, and the file says what the window is.
+  m.selectedButton = 3;
+  menuKeyOn(m, 'd');
+  pressSave(m);
+  EXPECT_TRUE(screen.fullscreen);
+  EXPECT_EQ(stored().fullScreen, 1);
+  EXPECT_EQ(stored().resolution, 2);
+  // No and 1024x768, saved: the window leaves full screen at that size.
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[2].value, 1);
+  m.selectedButton = 2;
+  menuKeyOn(m, 'a');
+  m.selectedButton = 3;
+  menuKeyOn(m, 'a');
+  menuKeyOn(m, 'a');
+  pressSave(m);
+  EXPECT_FALSE(screen.fullscreen);
+  EXPECT_EQ(stored().fullScreen, 0);
+  EXPECT_EQ(stored().resolution, 0);
+  EXPECT_EQ(game->preferences.windowSize[0], 1024);
+  // Yes, saved from a window: full screen.
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[2].value, 0);
+  m.selectedButton = 2;
+  menuKeyOn(m, 'd');
+  pressSave(m);
+  EXPECT_TRUE(screen.fullscreen);
+  EXPECT_EQ(stored().fullScreen, 1);
+  // Alt+F works on every page, in a page's transition too; on the Options page the row follows
+  // at once, and the file is only written by Save.
+  for (int item : {7, 3, 2, 5}) {
+    m.buttonItems[m.selectedButton] = item;
+    activateButton(m);
+    const bool before = screen.fullscreen;
+    m.transitionActive = item == 2;
+    menuKeyOn(m, 'F', true);
+    m.transitionActive = false;
+    EXPECT_NE(screen.fullscreen, before) << "page " << m.background;
+    if (m.background == 27) {
+      EXPECT_EQ(m.buttonOptions[2].value, screen.fullscreen ? 1 : 0);
+      EXPECT_EQ(m.buttonOptions[2].shownValue, m.buttonOptions[2].value);
+    }
+  }
+  EXPECT_EQ(stored().fullScreen, 1);
+  ASSERT_TRUE(screen.fullscreen);
+  menuKeyOn(m, 'f');
+  EXPECT_TRUE(screen.fullscreen) << "f without Alt is no switch";
+  // Left by Alt+F in a level: the page opened again shows the window, not what the file says.
+  handleKey(*game, 'f', true, true);
+  ASSERT_FALSE(screen.fullscreen);
+  openOptions(m);
+  EXPECT_EQ(m.buttonOptions[2].value, 0);
+  EXPECT_EQ(stored().fullScreen, 1);
+  graphics = nullptr;
   applyPreferenceDefaults(game->preferences);
 }
 

@@ -107,6 +107,58 @@ TEST(LiquidWindow, StartSizeIsTheLargestThatFitsTheScreen) {
   screenArea() = before;
 }
 
+// Under a window manager the room is the work area less the frame the manager puts round the
+// window: the window opened in it is on the screen whole, frame and all, and the notices call it
+// the room the desktop leaves.
+TEST(LiquidWindow, TheRoomAWindowManagersFrameLeaves) {
+  const struct {
+    int workW, workH;
+    FrameExtents frame;
+    int roomW, roomH;
+  } cases[] = {
+      {1024, 768, {1, 1, 20, 5}, 1022, 743},     // openbox's frame on a 1024 x 768 screen
+      {1920, 1080, {1, 1, 20, 5}, 1918, 1055},
+      {1024, 768, {0, 0, 0, 0}, 1024, 768},      // a manager that draws no frame
+      {1280, 800, {4, 4, 40, 8}, 1272, 752},
+      {1920, 1050, {8, 8, 30, 8}, 1904, 1012},   // a panel takes 30 px of the screen
+      {1024, 768, {-3, 2, 20, 5}, 1022, 743},    // a nonsense negative border counts as none
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.workW) + "x" + std::to_string(c.workH) + " frame " + std::to_string(c.frame.left) +
+                 "," + std::to_string(c.frame.right) + "," + std::to_string(c.frame.top) + "," +
+                 std::to_string(c.frame.bottom));
+    const ScreenArea room = desktopRoom(c.workW, c.workH, c.frame);
+    EXPECT_EQ(room.w, c.roomW);
+    EXPECT_EQ(room.h, c.roomH);
+    EXPECT_TRUE(room.desktop);
+    for (int r = 0; r <= 4; ++r) {
+      const StartWindow s = startWindowSize(room, r);
+      // The whole frame, its rightmost column and its lowest row included, is within the area.
+      EXPECT_LE(s.w + std::max(0, c.frame.left) + std::max(0, c.frame.right), c.workW) << "resolution " << r;
+      EXPECT_LE(s.h + std::max(0, c.frame.top) + std::max(0, c.frame.bottom), c.workH) << "resolution " << r;
+    }
+  }
+  const ScreenArea openbox = desktopRoom(1024, 768, {1, 1, 20, 5});
+  EXPECT_EQ(largerChoiceNotice(openbox, 0, false),
+            "1024x768 is larger than the room the desktop leaves for a window: if saved, the window will be 1022x743.");
+  EXPECT_EQ(largerChoiceNotice(openbox, 4, true),
+            "1920x1200 is larger than the room the desktop leaves for a window: if saved, the window will be 1022x743 "
+            "when it leaves full screen.");
+  const ScreenArea wide = desktopRoom(1920, 1080, {1, 1, 20, 5});
+  EXPECT_EQ(largerChoiceNotice(wide, 2, false), "") << "1440x900 fits";
+  EXPECT_EQ(smallerWindowNotice(wide, 4),
+            "Resolution 1920x1200 does not fit the room the desktop leaves for a window, so the window is 1440x900 (the "
+            "setting is kept; grey sizes in Options do not fit).");
+  EXPECT_EQ(smallerWindowNotice(wide, 3, true).rfind("Resolution 1600x1200 does not fit the room the desktop leaves for a "
+                                                     "window, so out of full screen the window is 1440x900",
+                                                     0),
+            0u);
+  // Without a window manager the room is the screen, and is called so.
+  const ScreenArea bare{1024, 768, false};
+  EXPECT_EQ(largerChoiceNotice(bare, 1, false),
+            "1280x800 is larger than this screen: if saved, the window will be 1024x768.");
+}
+
 std::string fmt(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -219,6 +271,25 @@ TEST(LiquidPreferences, DamagedFilesAreRefused) {
   EXPECT_FALSE(parsePreferences(p, good.substr(0, 40) + '\0' + good.substr(40), &error));
   EXPECT_EQ(error, "it is not readable text");
   EXPECT_TRUE(parsePreferences(p, "# \xc3\xa9t\xc3\xa9\r\n" + good, &error)) << "letters and line ends of other systems are text: " << error;
+  // Bytes all 0x80 or above, with no control character among them, are no more text than other
+  // random bytes; nor is a file whose comment holds bytes that are not UTF-8.
+  std::string highBytes(4096, '\0');
+  for (char& c : highBytes) c = static_cast<char>(0x80 | (bytes() & 0x7f));
+  const struct {
+    const char* what;
+    std::string text;
+  } notText[] = {{"high bytes", highBytes},
+                 {"0xff alone", std::string(300, '\xff')},
+                 {"a lead byte at the end", good + "# \xc3"},
+                 {"an over-long form", "# \xc0\xaf\n" + good},
+                 {"a surrogate", "# \xed\xa0\x80\n" + good},
+                 {"past U+10FFFF", "# \xf4\x90\x80\x80\n" + good}};
+  for (const auto& c : notText) {
+    error.clear();
+    EXPECT_FALSE(parsePreferences(p, c.text, &error)) << c.what;
+    EXPECT_EQ(error, "it is not readable text") << c.what;
+  }
+  EXPECT_TRUE(parsePreferences(p, "# \xe2\x82\xac \xf0\x9f\x92\xa7\n" + good, &error)) << error;
 }
 
 TEST(LiquidPreferences, OneBadValueFallsBackAloneAndProgressStays) {
