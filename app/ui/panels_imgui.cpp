@@ -7,10 +7,14 @@
 #include "app/controller.h"
 #include "app/ui/panels.h"
 #include "app/ui/online_panels.h"
+#include "platform/media/game_window.h"
 
 namespace app::ui {
 
 namespace {
+
+// Notes the player should not miss (a window smaller than its setting).
+const ImVec4 kNoticeColour(1.0f, 0.86f, 0.45f, 1.0f);
 
 bool popup(const char* label, Popup& p) {
   if (p.hidden) return false;
@@ -65,6 +69,9 @@ void menuBar(controller& c, PanelActions& actions) {
     if (ImGui::MenuItem(c.pMenu.title.c_str(), nullptr, false, c.pMenu.enabled)) c.viewScoreCard();
     ImGui::EndMenu();
   }
+  // A menu longer than the window is high scrolls within it.
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(vp->WorkSize.x, std::max(vp->WorkSize.y - 4.0f, 100.0f)));
   if (ImGui::BeginMenu("Options")) {
     struct Toggle {
       Item* item;
@@ -108,8 +115,23 @@ void menuBar(controller& c, PanelActions& actions) {
       ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Window Size")) {
-      for (size_t i = 0; i < c.r.size(); ++i)
-        if (i != 7 && ImGui::MenuItem(c.r[i].title.c_str(), nullptr, c.r[i].state != 0)) c.changeResolution(static_cast<int>(i));
+      // The sizes the screen has no room for are greyed; chosen, they are kept and the window is
+      // shown at the largest size that fits, as the line at the top says.
+      const std::string notice = c.windowSizeNotice();
+      if (!notice.empty()) {
+        ImGui::PushTextWrapPos(ImGui::CalcTextSize("0").x * 40.0f);
+        ImGui::TextColored(kNoticeColour, "%s", notice.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::Separator();
+      }
+      for (size_t i = 0; i < c.r.size(); ++i) {
+        if (i == 7) continue;
+        const WindowSize size = windowSizeOfTag(static_cast<int>(i));
+        const bool fits = c.screenRoom.fits(size.w, size.h);
+        if (!fits) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        if (ImGui::MenuItem(c.r[i].title.c_str(), nullptr, c.r[i].state != 0)) c.changeResolution(static_cast<int>(i));
+        if (!fits) ImGui::PopStyleColor();
+      }
       ImGui::EndMenu();
     }
     float color[3] = {c.textColor[0], c.textColor[1], c.textColor[2]};
@@ -188,10 +210,16 @@ void mainWindow(controller& c) {
     if (button("High Scores")) c.highScores();
     if (button("Tournament")) c.openTournament();
     if (!c.tournamentNotification.hidden && !c.tournamentNotification.text.empty())
-      ImGui::TextColored(ImVec4(1.0f, 0.86f, 0.45f, 1.0f), "%s", c.tournamentNotification.text.c_str());
+      ImGui::TextColored(kNoticeColour, "%s", c.tournamentNotification.text.c_str());
     if (button("Statistics")) c.showStats();
     ImGui::Separator();
     ImGui::TextDisabled("%s", c.versionLabel.text.c_str());
+    const std::string notice = c.windowSizeNotice();
+    if (!notice.empty()) {
+      ImGui::PushTextWrapPos(0.0f);
+      ImGui::TextColored(kNoticeColour, "%s", notice.c_str());
+      ImGui::PopTextWrapPos();
+    }
   }
   ImGui::End();
   ImGui::PopStyleVar(3);
@@ -238,6 +266,7 @@ void newGamePanel(controller& c) {
   if (ImGui::Begin("New Game", &open,
                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoResize |
                        ImGuiWindowFlags_NoMove)) {
+    platform::escapeCloses([&c] { c.newGamePanel.close(); });
     // The buttons stay at the foot of the panel; what is above them scrolls if the window is small.
     const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() * 2.0f + 4.0f;
     ImGui::BeginChild("choices", ImVec2(0, -footer), false);
@@ -307,7 +336,9 @@ void newGamePanel(controller& c) {
 
 void namesPanel(controller& c) {
   ImGui::SetNextWindowSize(ImVec2(320, 0), ImGuiCond_Appearing);
+  platform::fitNextPanel("Player Names");
   if (ImGui::Begin("Player Names", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    platform::escapeCloses([&c] { c.closeplayerNames(); });
     for (int i = 0; i < 4; ++i) {
       char buffer[128] = {};
       std::string& name = c.nameBox[static_cast<size_t>(i)];
@@ -325,7 +356,9 @@ void namesPanel(controller& c) {
 
 void highScoresPanel(controller& c) {
   ImGui::SetNextWindowSize(ImVec2(460, 0), ImGuiCond_Appearing);
+  platform::fitNextPanel("High Scores");
   if (ImGui::Begin("High Scores", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    platform::escapeCloses([&c] { c.releaseHighScores(); });
     const int course = c.newGameCourse.selectedTag();
     const int mode = c.newGameDiff.selectedTag();
     ImGui::Text("%s - %s", c.getCourse(course).c_str(), c.getDifficulty(mode).c_str());
@@ -364,7 +397,8 @@ void applyGameStyle() {
   const ImVec4 sand(0.86f, 0.74f, 0.45f, 1.0f);
   col[ImGuiCol_Text] = cream;
   col[ImGuiCol_TextDisabled] = ImVec4(0.72f, 0.76f, 0.68f, 1.0f);
-  col[ImGuiCol_WindowBg] = ImVec4(0.04f, 0.14f, 0.08f, 0.90f);
+  // Panels are opaque too: the text of what stands behind never shows through theirs.
+  col[ImGuiCol_WindowBg] = ImVec4(0.04f, 0.14f, 0.08f, 1.0f);
   col[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
   // Drop-down lists, menus and alerts are opaque: nothing of the window beneath shows through.
   col[ImGuiCol_PopupBg] = ImVec4(0.05f, 0.15f, 0.09f, 1.0f);
