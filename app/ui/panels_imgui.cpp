@@ -37,13 +37,26 @@ bool popup(const char* label, Popup& p) {
   return changed;
 }
 
+// The width of a check box or radio button with its label.
+float checkWidth(const char* label) {
+  return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+}
+
+// The next check box or radio button goes on the line of the last one when it fits there whole,
+// else on a line of its own.
+void sameLineIfRoom(const char* label) {
+  const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + checkWidth(label);
+  // In a table the region ends at the column's edge.
+  if (right <= ImGui::GetWindowPos().x + ImGui::GetContentRegionMax().x) ImGui::SameLine();
+}
+
 bool radioMatrix(const char* id, Matrix& m) {
   if (m.hidden) return false;
   bool changed = false;
   ImGui::PushID(id);
   ImGui::BeginDisabled(!m.enabled);
   for (size_t i = 0; i < m.cells.size(); ++i) {
-    if (i) ImGui::SameLine();
+    if (i) sameLineIfRoom(m.cells[i].title.c_str());
     if (ImGui::RadioButton(m.cells[i].title.c_str(), m.selected == static_cast<int>(i))) {
       m.selected = static_cast<int>(i);
       changed = true;
@@ -114,6 +127,7 @@ void menuBar(controller& c, PanelActions& actions) {
           c.changeAnisotropic(values[i]);
       ImGui::EndMenu();
     }
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(vp->WorkSize.x, std::max(vp->WorkSize.y - 4.0f, 100.0f)));
     if (ImGui::BeginMenu("Window Size")) {
       // The sizes the screen has no room for are greyed; chosen, they are kept and the window is
       // shown at the largest size that fits, as the line at the top says.
@@ -270,10 +284,24 @@ void newGamePanel(controller& c) {
     // The buttons stay at the foot of the panel; what is above them scrolls if the window is small.
     const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() * 2.0f + 4.0f;
     ImGui::BeginChild("choices", ImVec2(0, -footer), false);
-    if (ImGui::BeginTable("columns", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_BordersInnerV)) {
-      ImGui::TableSetupColumn("round", ImGuiTableColumnFlags_WidthStretch, 0.55f);
-      ImGui::TableSetupColumn("clubs", ImGuiTableColumnFlags_WidthStretch, 0.45f);
-      ImGui::TableNextColumn();
+    // The clubs' column holds every club's name whole, two to a line where there is room; the
+    // round's choices take the rest. A panel too narrow for both side by side puts the clubs
+    // under the round's choices.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    float clubCell = 0;
+    for (const Item& cell : c.newGameClubs.cells) clubCell = std::max(clubCell, checkWidth(cell.title.c_str()));
+    clubCell += 2 * st.CellPadding.x + 2;
+    const float roundNeed = 330.0f;  // a drop-down list and its label
+    const float room = ImGui::GetContentRegionAvail().x;
+    const float between = 2 * st.CellPadding.x + 1;
+    int clubColumns = 2;
+    bool sideBySide = roundNeed + between + 2 * clubCell <= room;
+    if (!sideBySide && roundNeed + between + clubCell <= room) {
+      sideBySide = true;
+      clubColumns = 1;
+    }
+    if (!sideBySide && 2 * clubCell > room) clubColumns = 1;
+    auto roundChoices = [&c] {
       ImGui::PushItemWidth(-112.0f);
       if (popup("Course", c.newGameCourse)) c.changeDescription();
       fixedText("header", c.description0, 1);
@@ -299,15 +327,16 @@ void newGamePanel(controller& c) {
         c.newGameCustomNames.state = names ? 1 : 0;
         c.changeCustomNames();
       }
-      ImGui::SameLine();
+      sameLineIfRoom(c.newGameLaugh.title.c_str());
       bool laugh = c.newGameLaugh.state != 0;
       if (ImGui::Checkbox(c.newGameLaugh.title.c_str(), &laugh)) c.changeLaugh();
       bool net = c.internet.state != 0;
       if (ImGui::Checkbox(c.internet.title.c_str(), &net)) c.changeInternet();
-
-      ImGui::TableNextColumn();
+    };
+    auto clubs = [&c, clubColumns, clubCell] {
       ImGui::TextUnformatted("Clubs");
-      if (ImGui::BeginTable("clubs", 2)) {
+      if (ImGui::BeginTable("clubs", clubColumns, ImGuiTableFlags_SizingFixedFit)) {
+        for (int k = 0; k < clubColumns; ++k) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, clubCell);
         for (Item& cell : c.newGameClubs.cells) {
           ImGui::TableNextColumn();
           bool on = cell.state != 0;
@@ -317,6 +346,19 @@ void newGamePanel(controller& c) {
         }
         ImGui::EndTable();
       }
+    };
+    if (!sideBySide) {
+      roundChoices();
+      ImGui::Separator();
+      clubs();
+    } else if (ImGui::BeginTable("columns", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_BordersInnerV)) {
+      ImGui::TableSetupColumn("round", ImGuiTableColumnFlags_WidthStretch);
+      ImGui::TableSetupColumn("clubs", ImGuiTableColumnFlags_WidthFixed,
+                              static_cast<float>(clubColumns) * (clubCell + 2 * st.CellPadding.x));
+      ImGui::TableNextColumn();
+      roundChoices();
+      ImGui::TableNextColumn();
+      clubs();
       ImGui::EndTable();
     }
     ImGui::EndChild();
