@@ -270,7 +270,7 @@ bool steadyMatrix(const char* id, Matrix& m) {
 
 void newGamePanel(controller& c) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  const float width = std::min(840.0f, vp->WorkSize.x - 16.0f);
+  const float width = std::min(920.0f, vp->WorkSize.x - 16.0f);
   const float height = std::min(640.0f, vp->WorkSize.y - 16.0f);
   // Centred and sized on the window every frame: it follows the window and always fits in it.
   ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
