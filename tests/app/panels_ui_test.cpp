@@ -378,8 +378,12 @@ TEST(PanelsUi, HighScoreColumnsHoldTheirTexts) {
     EXPECT_EQ(seen.size(), 3u) << "every pane can be seen";
     const std::vector<const ImGuiTable*> last = tablesOf(Ui::window("High Scores"));
     ASSERT_FALSE(last.empty());
-    if (size.x >= 1920) EXPECT_EQ(last.size(), 3u) << "wide enough for all three";
-    if (size.y >= 800) EXPECT_EQ(last[0]->InnerWindow, last[0]->OuterWindow) << "all 20 rows, none scrolling";
+    if (size.x >= 1920) {
+      EXPECT_EQ(last.size(), 3u) << "wide enough for all three";
+    }
+    if (size.y >= 800) {
+      EXPECT_EQ(last[0]->InnerWindow, last[0]->OuterWindow) << "all 20 rows, none scrolling";
+    }
   }
 }
 
@@ -447,7 +451,9 @@ TEST(PanelsUi, StatisticsFitEveryWindowSize) {
               << record[field];
     }
     for (const ImGuiTable* t : logs)
-      if (size.x >= 1920 && t->ID == w->GetID("rounds")) EXPECT_EQ(t->ColumnsCount, 11) << "a round on one line";
+      if (size.x >= 1920 && t->ID == w->GetID("rounds")) {
+        EXPECT_EQ(t->ColumnsCount, 11) << "a round on one line";
+      }
   }
 }
 
@@ -515,8 +521,12 @@ void expectFitsOrScrolls(const ImGuiWindow* w, ImVec2 size) {
   EXPECT_LE(w->Pos.x + w->Size.x, size.x);
   EXPECT_LE(w->Pos.y + w->Size.y, size.y);
   const float chromeY = 2 * w->WindowPadding.y + w->TitleBarHeight() + (w->ScrollbarX ? w->ScrollbarSizes.y : 0.0f);
-  if (w->ContentSize.y + chromeY > w->Size.y + 1) EXPECT_TRUE(w->ScrollbarY) << "what is below can be reached";
-  if (w->ContentSize.x + 2 * w->WindowPadding.x > w->Size.x + 1) EXPECT_TRUE(w->ScrollbarX) << "what is right can be reached";
+  if (w->ContentSize.y + chromeY > w->Size.y + 1) {
+    EXPECT_TRUE(w->ScrollbarY) << "what is below can be reached";
+  }
+  if (w->ContentSize.x + 2 * w->WindowPadding.x > w->Size.x + 1) {
+    EXPECT_TRUE(w->ScrollbarX) << "what is right can be reached";
+  }
 }
 
 }  // namespace
@@ -563,7 +573,9 @@ TEST(PanelsUi, EveryPanelFitsOrScrollsInASmallWindow) {
     ImGuiWindow* options = openOptions(ui, c);
     ASSERT_NE(options, nullptr);
     expectFitsOrScrolls(options, size);
-    if (size.y <= 500) EXPECT_TRUE(options->ScrollbarY) << "the long menu scrolls in a window this low";
+    if (size.y <= 500) {
+      EXPECT_TRUE(options->ScrollbarY) << "the long menu scrolls in a window this low";
+    }
   }
 }
 
@@ -667,7 +679,9 @@ TEST(PanelsUi, NewGameShowsEveryClubNameWhole) {
       if (fixed) clubs = t;
     }
     ASSERT_NE(clubs, nullptr);
-    if (size.x >= 1024) EXPECT_EQ(clubs->ColumnsCount, 2) << "two to a line in a wide window";
+    if (size.x >= 1024) {
+      EXPECT_EQ(clubs->ColumnsCount, 2) << "two to a line in a wide window";
+    }
     for (int k = 0; k < clubs->ColumnsCount; ++k) EXPECT_GE(clubs->Columns[k].WidthGiven, longest) << "column " << k;
     EXPECT_LE(clubs->OuterRect.Max.x, choices->InnerClipRect.Max.x + 1);
   }
