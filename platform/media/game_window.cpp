@@ -197,10 +197,12 @@ void escapeCloses(std::function<void()> close) {
   const ImGuiID window = ImGui::GetCurrentWindowRead()->RootWindow->ID;
   const int frame = context->FrameCount;
   auto& all = escapeClosings();
-  // Only what was drawn in this frame or the last one is kept.
+  // Only what was drawn in this frame or the last one is kept (a later frame than this one is
+  // of an earlier interface made at the same address).
   all.erase(std::remove_if(all.begin(), all.end(),
                            [&](const EscapeClosing& e) {
-                             return e.context == context && (e.window == window || e.frame < frame - 1);
+                             return e.context == context &&
+                                    (e.window == window || e.frame < frame - 1 || e.frame > frame);
                            }),
             all.end());
   all.push_back(EscapeClosing{context, window, frame, std::move(close)});
