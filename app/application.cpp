@@ -80,19 +80,23 @@ std::unique_ptr<Application> Application::open(platform::UserDefaults& defaults,
   std::unique_ptr<Application> app(new Application());
   app->sounds_ = platform::openSoundBank();
   app->music_ = platform::openMusicPlayer();
-  // The window is opened at the stored size with the stored anti-aliasing (checked here too).
+  // The window is opened at the stored size with the stored anti-aliasing (checked here too),
+  // whole on the screen: a fresh profile takes the largest size the screen has room for, and a
+  // stored size without room is shown at that size (the setting is kept).
+  const platform::ScreenRoom room = platform::GameWindow::screenRoom();
   view::GameOptions o;
-  int w = defaults.integerForKey("resX"), h = defaults.integerForKey("resY");
-  if (w < 320 || w > 16384 || h < 200 || h > 16384) {
-    w = 1280;
-    h = 800;
-  }
-  o.frameWidth = w;
-  o.frameHeight = h;
+  const WindowSize stored{defaults.integerForKey("resX"), defaults.integerForKey("resY")};
+  const WindowSize shown = usableWindowSize(stored.w, stored.h) ? shownWindowSize(room, stored).size
+                                                                  : largestFittingWindowSize(room);
+  o.frameWidth = shown.w;
+  o.frameHeight = shown.h;
   const int fsaa = defaults.integerForKey("FSAA");
   o.FSAA = (fsaa == 2 || fsaa == 4 || fsaa == 8) ? fsaa : 1;
   platform::PixelFormatRequest request = view::glView::createPixelFormat(o);
   request.title = "Tarnwick";
+  if (room.known()) placeInRoom(room, shown.w, shown.h, request.x, request.y);
+  platform::logLine("Screen room for the window: %d x %d%s; the window is %d x %d", room.w, room.h,
+                    room.managed ? " (work area)" : "", shown.w, shown.h);
   platform::PixelFormatObtained got;
   app->window_ = platform::GameWindow::open(request, &got, error);
   if (!app->window_) return nullptr;
@@ -106,6 +110,7 @@ std::unique_ptr<Application> Application::open(platform::UserDefaults& defaults,
                             UINT64_MAX, 0, nullptr};
   env.terminate = [self] { self->quitAsked_ = true; };
   app->controller_ = std::make_unique<controller>(env);
+  app->controller_->screenRoom = room;
   app->front_ = std::make_unique<FrontScreen>(platform::dataDir(platform::Game::Tarnwick) / "Front Screen.png");
   app->controller_->awakeFromNib();
   app->controller_->mainWindow.show();

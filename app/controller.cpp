@@ -201,7 +201,7 @@ void controller::buildInterface() {
   newGameHole.hidden = true;
   newGameHole.enabled = false;
 
-  const char* res[14] = {"640 x 480", "800 x 600", "1024 x 768", "1152 x 864", "1600 x 1200", "1440 x 900",
+  const char* res[14] = {"640 x 480", "800 x 600", "1024 x 768", "1152 x 870", "1600 x 1200", "1440 x 900",
                          "1280 x 800", "", "1680 x 1050", "1920 x 1200", "2560 x 1600", "1920 x 1080",
                          "2560 x 1440", "1366 x 768"};
   for (int i = 0; i < 14; ++i) r[static_cast<size_t>(i)] = Item{res[i], i};
@@ -306,11 +306,14 @@ void controller::setDisplayMenus() {
   platform::UserDefaults& d = env_.defaults;
   resX = d.integerForKey("resX");
   resY = d.integerForKey("resY");
-  // A stored size outside what a display can show (zero, negative, huge) falls back to 1280 x 800.
-  if (resX == 0 || resX < 320 || resX > 16384 || resY < 200 || resY > 16384) {
-    if (resX != 0) platform::logLine("Stored screen size %d x %d is not usable; 1280 x 800 is used", resX, resY);
-    resX = 1280;
-    resY = 800;
+  // A fresh profile starts at the largest size the screen has room for; so does a stored size
+  // outside what a display can show (zero, negative, huge).
+  if (!usableWindowSize(resX, resY)) {
+    const WindowSize start = largestFittingWindowSize(screenRoom);
+    if (resX != 0)
+      platform::logLine("Stored screen size %d x %d is not usable; %d x %d is used", resX, resY, start.w, start.h);
+    resX = start.w;
+    resY = start.h;
   }
   std::vector<Item*> group;
   for (size_t i = 0; i < r.size(); ++i)

@@ -20,6 +20,7 @@
 #include "app/online/online_service.h"
 #include "app/online/round_submitter.h"
 #include "app/ui/online_panels.h"
+#include "app/window_size.h"
 #include "platform/media/alerts.h"
 #include "platform/media/clock.h"
 #include "platform/media/game_window.h"
@@ -361,6 +362,12 @@ class controller final : public view::ControllerServices {
   bool VBL = false, CLAP = false, divots = false, pitchMarks = false;
   int refl2 = 0;
   int resX = 1280, resY = 800;
+  // The room the game's window has on the screen (unknown: every size fits); set by the program
+  // before awakeFromNib.
+  platform::ScreenRoom screenRoom;
+  // What the main window and the Window Size menu tell while the window is smaller than the
+  // stored size (empty when it is not).
+  std::string windowSizeNotice() const { return smallerWindowNotice(screenRoom, {resX, resY}); }
   int grassLevel = 3;
   int FSAA = 1;
   int anisotropic = 1;

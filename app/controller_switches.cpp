@@ -194,20 +194,19 @@ void controller::changeTextColor2(float red, float green, float blue) {
 }
 
 void controller::changeResolution(int tag) {
-  static const int kSizes[14][2] = {{640, 480},  {800, 600},   {1024, 768},  {1152, 870},  {1600, 1200},
-                                    {1440, 900}, {1280, 800},  {0, 0},       {1680, 1050}, {1920, 1200},
-                                    {2560, 1600}, {1920, 1080}, {2560, 1440}, {1366, 768}};
   for (Item& i : r) i.state = 0;
   rc.state = 0;
-  if (tag >= 0 && tag < 14 && tag != 7) {
+  if (tag >= 0 && tag < kWindowSizeTags && tag != 7) {
     r[static_cast<size_t>(tag)].state = 1;
-    resX = kSizes[tag][0];
-    resY = kSizes[tag][1];
+    resX = windowSizeOfTag(tag).w;
+    resY = windowSizeOfTag(tag).h;
   }
   env_.defaults.setInteger("resX", resX);
   env_.defaults.setInteger("resY", resY);
-  // The window takes the new size at once, also during a round, and is centred on the screen.
-  if (env_.window) env_.window->setSize(resX, resY);
+  // The window takes the new size at once, also during a round, and stands whole on the screen:
+  // a size the screen has no room for is kept, and the window is shown at the largest that fits.
+  const ShownWindow shown = shownWindowSize(screenRoom, {resX, resY});
+  if (env_.window) env_.window->setSize(shown.size.w, shown.size.h);
   afterSwitch();
 }
 

@@ -12,6 +12,7 @@
 #include "app/controller.h"
 #include "app/ui/online_panels.h"
 #include "assets/ImageDecode.h"
+#include "platform/media/game_window.h"
 
 namespace app::ui {
 
@@ -193,6 +194,7 @@ void highScoreWindow(controller& c) {
   if (ImGui::Begin("High Scores##online", nullptr,
                    kPanel | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar |
                        ImGuiWindowFlags_NoMove)) {
+    platform::escapeCloses([&c] { c.releaseHighScores(); });
     ImGui::TextUnformatted(w.courseLabel.text.c_str());
     if (difficultyBeside) ImGui::SameLine(difficultyAt + st.WindowPadding.x);
     ImGui::TextUnformatted(w.difficultyLabel.text.c_str());
@@ -230,10 +232,14 @@ void highScoreWindow(controller& c) {
 
 void tournamentPanel(controller& c) {
   centreNext(980);
+  platform::fitNextPanel("Tournament");
   TournamentPanel& t = c.onlineUi.tournament;
   frontOnce(t.window);
-  // The panel fits what it holds: the notes that arrive after it opened never push its buttons out.
-  if (ImGui::Begin("Tournament", nullptr, kPanel | ImGuiWindowFlags_AlwaysAutoResize)) {
+  // The panel fits what it holds: the notes that arrive after it opened never push its buttons
+  // out. In a window too small for it, it scrolls.
+  if (ImGui::Begin("Tournament", nullptr,
+                   kPanel | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar)) {
+    platform::escapeCloses([&c] { c.releaseTournament(); });
     if (!t.tournamentInfo.text.empty()) ImGui::TextUnformatted(t.tournamentInfo.text.c_str());
     ImGui::TextUnformatted(t.tournamentStatus.text.c_str());
     // The name the rounds are sent under: checked against the standings before a round starts.
@@ -371,6 +377,7 @@ void statsWindow(controller& c) {
   frontOnce(s.window);
   bool open = true;
   if (ImGui::Begin("Statistics", &open, kPanel | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize)) {
+    platform::escapeCloses([&c] { c.closeStats(); });
     ImGui::TextUnformatted(s.quickStats.text.c_str());
     ImGui::SameLine(ImGui::CalcTextSize(s.quickStats.text.c_str()).x + 60);
     ImGui::TextUnformatted(s.quickStats2.text.c_str());
@@ -416,27 +423,51 @@ unsigned holeTexture(const std::string& name) {
   return id;
 }
 
+// The hole pictures of the score-card preview: nine to a row, as large as the window leaves room
+// for (90 points at most, 40 at least; below that the panel scrolls sideways).
+float previewPictureSize() {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float room = ImGui::GetMainViewport()->WorkSize.x - 16 - 2 * st.WindowPadding.x - st.ScrollbarSize;
+  return std::floor(std::clamp((room - 8 * st.ItemSpacing.x) / 9.0f, 40.0f, 90.0f));
+}
+
 void previewWindow(controller& c) {
-  centreNext(900);
+  platform::fitNextPanel("Score Card");
   ScorePreview& s = c.onlineUi.preview;
   frontOnce(s.window);
   bool open = true;
-  if (ImGui::Begin("Score Card", &open, kPanel)) {
+  if (ImGui::Begin("Score Card", &open, kPanel | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar)) {
+    platform::escapeCloses([&s] { s.window.close(); });
+    const float picture = previewPictureSize();
     for (int row = 0; row < 2; ++row) {
       for (int col = 0; col < 9; ++col) {
         if (col) ImGui::SameLine();
         const std::string& name = s.pictures[static_cast<size_t>(row)][static_cast<size_t>(col)];
         const unsigned tex = name.empty() ? 0 : holeTexture(name);
         if (tex)
-          ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), ImVec2(90, 90));
+          ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), ImVec2(picture, picture));
         else
-          ImGui::Button(name.empty() ? "##none" : name.c_str(), ImVec2(90, 90));
+          ImGui::Button(name.empty() ? "##none" : name.c_str(), ImVec2(picture, picture));
       }
     }
     static const char* kHeads[21] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "Out", "10", "11",
                                      "12", "13", "14", "15", "16", "17", "18", "In", "Total"};
-    if (ImGui::BeginTable("card", 22, ImGuiTableFlags_Borders)) {
-      const char* labels[3] = {"Hole", "Yards", "Par"};
+    const char* labels[3] = {"Hole", "Yards", "Par"};
+    // Every column as wide as its longest text: the card keeps its figures whole and scrolls
+    // sideways in a window too narrow for it.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    float widths[22] = {};
+    for (int row = 0; row < 3; ++row) {
+      widths[0] = std::max(widths[0], ImGui::CalcTextSize(labels[row]).x);
+      for (int col = 0; col < 21; ++col) {
+        const char* text = row == 0 ? kHeads[col] : s.card[static_cast<size_t>(row)][static_cast<size_t>(col)].c_str();
+        widths[col + 1] = std::max(widths[col + 1], ImGui::CalcTextSize(text).x);
+      }
+    }
+    float tableWidth = 1;
+    for (float w : widths) tableWidth += w + 2 * st.CellPadding.x + 1;
+    if (ImGui::BeginTable("card", 22, ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit, ImVec2(tableWidth, 0))) {
+      for (int col = 0; col < 22; ++col) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, widths[col]);
       for (int row = 0; row < 3; ++row) {
         ImGui::TableNextColumn();
         ImGui::TextUnformatted(labels[row]);
@@ -455,12 +486,23 @@ void previewWindow(controller& c) {
   if (!open) s.window.close();
 }
 
+// The height left for a scrolling text above one row of buttons in a panel that fits the game's
+// window: at most `wanted`, and never so much that the buttons fall below the window.
+float textHeight(float wanted) {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float room = ImGui::GetMainViewport()->WorkSize.y - 16 - ImGui::GetFrameHeight() - 2 * st.WindowPadding.y -
+                     ImGui::GetFrameHeightWithSpacing() - st.ItemSpacing.y;
+  return std::max(3 * ImGui::GetTextLineHeightWithSpacing(), std::min(wanted, room));
+}
+
 void textPanel(TextPanel& p, void (controller::*release)(), controller& c) {
   centreNext(840);  // the texts are laid out in lines of up to 100 characters
+  platform::fitNextPanel(p.title.c_str());
   frontOnce(p.window);
   bool open = true;
   if (ImGui::Begin(p.title.c_str(), &open, kPanel)) {
-    ImGui::BeginChild("text", ImVec2(0, 380), true);
+    platform::escapeCloses([&c, release] { (c.*release)(); });
+    ImGui::BeginChild("text", ImVec2(0, textHeight(380)), true);
     ImGui::TextWrapped("%s", p.text.c_str());
     ImGui::EndChild();
     if (ImGui::Button("Close")) open = false;
@@ -471,13 +513,15 @@ void textPanel(TextPanel& p, void (controller::*release)(), controller& c) {
 
 void updatePanel(controller& c) {
   centreNext(560);
+  platform::fitNextPanel("Update");
   UpdatePanel& u = c.onlineUi.update;
   frontOnce(u.window);
   bool open = true;
   if (ImGui::Begin("Update", &open, kPanel)) {
+    platform::escapeCloses([&c] { c.downloadNothing(); });
     const float* k = u.titleColor;
     ImGui::TextColored(ImVec4(k[0], k[1], k[2], k[3]), "%s", u.title.c_str());
-    ImGui::BeginChild("text", ImVec2(0, 300), true);
+    ImGui::BeginChild("text", ImVec2(0, textHeight(300) - ImGui::GetTextLineHeightWithSpacing()), true);
     ImGui::TextWrapped("%s", u.text.c_str());
     ImGui::EndChild();
     ImGui::BeginDisabled(!u.downloadEnabled);

@@ -7,10 +7,14 @@
 #include "app/controller.h"
 #include "app/ui/panels.h"
 #include "app/ui/online_panels.h"
+#include "platform/media/game_window.h"
 
 namespace app::ui {
 
 namespace {
+
+// Notes the player should not miss (a window smaller than its setting).
+const ImVec4 kNoticeColour(1.0f, 0.86f, 0.45f, 1.0f);
 
 bool popup(const char* label, Popup& p) {
   if (p.hidden) return false;
@@ -33,13 +37,26 @@ bool popup(const char* label, Popup& p) {
   return changed;
 }
 
+// The width of a check box or radio button with its label.
+float checkWidth(const char* label) {
+  return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+}
+
+// The next check box or radio button goes on the line of the last one when it fits there whole,
+// else on a line of its own.
+void sameLineIfRoom(const char* label) {
+  const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + checkWidth(label);
+  // In a table the region ends at the column's edge.
+  if (right <= ImGui::GetWindowPos().x + ImGui::GetContentRegionMax().x) ImGui::SameLine();
+}
+
 bool radioMatrix(const char* id, Matrix& m) {
   if (m.hidden) return false;
   bool changed = false;
   ImGui::PushID(id);
   ImGui::BeginDisabled(!m.enabled);
   for (size_t i = 0; i < m.cells.size(); ++i) {
-    if (i) ImGui::SameLine();
+    if (i) sameLineIfRoom(m.cells[i].title.c_str());
     if (ImGui::RadioButton(m.cells[i].title.c_str(), m.selected == static_cast<int>(i))) {
       m.selected = static_cast<int>(i);
       changed = true;
@@ -65,6 +82,9 @@ void menuBar(controller& c, PanelActions& actions) {
     if (ImGui::MenuItem(c.pMenu.title.c_str(), nullptr, false, c.pMenu.enabled)) c.viewScoreCard();
     ImGui::EndMenu();
   }
+  // A menu longer than the window is high scrolls within it.
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(vp->WorkSize.x, std::max(vp->WorkSize.y - 4.0f, 100.0f)));
   if (ImGui::BeginMenu("Options")) {
     struct Toggle {
       Item* item;
@@ -107,9 +127,25 @@ void menuBar(controller& c, PanelActions& actions) {
           c.changeAnisotropic(values[i]);
       ImGui::EndMenu();
     }
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(vp->WorkSize.x, std::max(vp->WorkSize.y - 4.0f, 100.0f)));
     if (ImGui::BeginMenu("Window Size")) {
-      for (size_t i = 0; i < c.r.size(); ++i)
-        if (i != 7 && ImGui::MenuItem(c.r[i].title.c_str(), nullptr, c.r[i].state != 0)) c.changeResolution(static_cast<int>(i));
+      // The sizes the screen has no room for are greyed; chosen, they are kept and the window is
+      // shown at the largest size that fits, as the line at the top says.
+      const std::string notice = c.windowSizeNotice();
+      if (!notice.empty()) {
+        ImGui::PushTextWrapPos(ImGui::CalcTextSize("0").x * 40.0f);
+        ImGui::TextColored(kNoticeColour, "%s", notice.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::Separator();
+      }
+      for (size_t i = 0; i < c.r.size(); ++i) {
+        if (i == 7) continue;
+        const WindowSize size = windowSizeOfTag(static_cast<int>(i));
+        const bool fits = c.screenRoom.fits(size.w, size.h);
+        if (!fits) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        if (ImGui::MenuItem(c.r[i].title.c_str(), nullptr, c.r[i].state != 0)) c.changeResolution(static_cast<int>(i));
+        if (!fits) ImGui::PopStyleColor();
+      }
       ImGui::EndMenu();
     }
     float color[3] = {c.textColor[0], c.textColor[1], c.textColor[2]};
@@ -188,10 +224,16 @@ void mainWindow(controller& c) {
     if (button("High Scores")) c.highScores();
     if (button("Tournament")) c.openTournament();
     if (!c.tournamentNotification.hidden && !c.tournamentNotification.text.empty())
-      ImGui::TextColored(ImVec4(1.0f, 0.86f, 0.45f, 1.0f), "%s", c.tournamentNotification.text.c_str());
+      ImGui::TextColored(kNoticeColour, "%s", c.tournamentNotification.text.c_str());
     if (button("Statistics")) c.showStats();
     ImGui::Separator();
     ImGui::TextDisabled("%s", c.versionLabel.text.c_str());
+    const std::string notice = c.windowSizeNotice();
+    if (!notice.empty()) {
+      ImGui::PushTextWrapPos(0.0f);
+      ImGui::TextColored(kNoticeColour, "%s", notice.c_str());
+      ImGui::PopTextWrapPos();
+    }
   }
   ImGui::End();
   ImGui::PopStyleVar(3);
@@ -228,7 +270,7 @@ bool steadyMatrix(const char* id, Matrix& m) {
 
 void newGamePanel(controller& c) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  const float width = std::min(840.0f, vp->WorkSize.x - 16.0f);
+  const float width = std::min(920.0f, vp->WorkSize.x - 16.0f);
   const float height = std::min(640.0f, vp->WorkSize.y - 16.0f);
   // Centred and sized on the window every frame: it follows the window and always fits in it.
   ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
@@ -238,13 +280,28 @@ void newGamePanel(controller& c) {
   if (ImGui::Begin("New Game", &open,
                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoResize |
                        ImGuiWindowFlags_NoMove)) {
+    platform::escapeCloses([&c] { c.newGamePanel.close(); });
     // The buttons stay at the foot of the panel; what is above them scrolls if the window is small.
     const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() * 2.0f + 4.0f;
     ImGui::BeginChild("choices", ImVec2(0, -footer), false);
-    if (ImGui::BeginTable("columns", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_BordersInnerV)) {
-      ImGui::TableSetupColumn("round", ImGuiTableColumnFlags_WidthStretch, 0.55f);
-      ImGui::TableSetupColumn("clubs", ImGuiTableColumnFlags_WidthStretch, 0.45f);
-      ImGui::TableNextColumn();
+    // The clubs' column holds every club's name whole, two to a line where there is room; the
+    // round's choices take the rest. A panel too narrow for both side by side puts the clubs
+    // under the round's choices.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    float clubCell = 0;
+    for (const Item& cell : c.newGameClubs.cells) clubCell = std::max(clubCell, checkWidth(cell.title.c_str()));
+    clubCell += 2 * st.CellPadding.x + 2;
+    const float roundNeed = 330.0f;  // a drop-down list and its label
+    const float room = ImGui::GetContentRegionAvail().x;
+    const float between = 2 * st.CellPadding.x + 1;
+    int clubColumns = 2;
+    bool sideBySide = roundNeed + between + 2 * clubCell <= room;
+    if (!sideBySide && roundNeed + between + clubCell <= room) {
+      sideBySide = true;
+      clubColumns = 1;
+    }
+    if (!sideBySide && 2 * clubCell > room) clubColumns = 1;
+    auto roundChoices = [&c] {
       ImGui::PushItemWidth(-112.0f);
       if (popup("Course", c.newGameCourse)) c.changeDescription();
       fixedText("header", c.description0, 1);
@@ -270,15 +327,16 @@ void newGamePanel(controller& c) {
         c.newGameCustomNames.state = names ? 1 : 0;
         c.changeCustomNames();
       }
-      ImGui::SameLine();
+      sameLineIfRoom(c.newGameLaugh.title.c_str());
       bool laugh = c.newGameLaugh.state != 0;
       if (ImGui::Checkbox(c.newGameLaugh.title.c_str(), &laugh)) c.changeLaugh();
       bool net = c.internet.state != 0;
       if (ImGui::Checkbox(c.internet.title.c_str(), &net)) c.changeInternet();
-
-      ImGui::TableNextColumn();
+    };
+    auto clubs = [&c, clubColumns, clubCell] {
       ImGui::TextUnformatted("Clubs");
-      if (ImGui::BeginTable("clubs", 2)) {
+      if (ImGui::BeginTable("clubs", clubColumns, ImGuiTableFlags_SizingFixedFit)) {
+        for (int k = 0; k < clubColumns; ++k) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, clubCell);
         for (Item& cell : c.newGameClubs.cells) {
           ImGui::TableNextColumn();
           bool on = cell.state != 0;
@@ -288,6 +346,19 @@ void newGamePanel(controller& c) {
         }
         ImGui::EndTable();
       }
+    };
+    if (!sideBySide) {
+      roundChoices();
+      ImGui::Separator();
+      clubs();
+    } else if (ImGui::BeginTable("columns", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_BordersInnerV)) {
+      ImGui::TableSetupColumn("round", ImGuiTableColumnFlags_WidthStretch);
+      ImGui::TableSetupColumn("clubs", ImGuiTableColumnFlags_WidthFixed,
+                              static_cast<float>(clubColumns) * (clubCell + 2 * st.CellPadding.x));
+      ImGui::TableNextColumn();
+      roundChoices();
+      ImGui::TableNextColumn();
+      clubs();
       ImGui::EndTable();
     }
     ImGui::EndChild();
@@ -307,7 +378,9 @@ void newGamePanel(controller& c) {
 
 void namesPanel(controller& c) {
   ImGui::SetNextWindowSize(ImVec2(320, 0), ImGuiCond_Appearing);
+  platform::fitNextPanel("Player Names");
   if (ImGui::Begin("Player Names", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    platform::escapeCloses([&c] { c.closeplayerNames(); });
     for (int i = 0; i < 4; ++i) {
       char buffer[128] = {};
       std::string& name = c.nameBox[static_cast<size_t>(i)];
@@ -325,7 +398,9 @@ void namesPanel(controller& c) {
 
 void highScoresPanel(controller& c) {
   ImGui::SetNextWindowSize(ImVec2(460, 0), ImGuiCond_Appearing);
+  platform::fitNextPanel("High Scores");
   if (ImGui::Begin("High Scores", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+    platform::escapeCloses([&c] { c.releaseHighScores(); });
     const int course = c.newGameCourse.selectedTag();
     const int mode = c.newGameDiff.selectedTag();
     ImGui::Text("%s - %s", c.getCourse(course).c_str(), c.getDifficulty(mode).c_str());
@@ -364,7 +439,8 @@ void applyGameStyle() {
   const ImVec4 sand(0.86f, 0.74f, 0.45f, 1.0f);
   col[ImGuiCol_Text] = cream;
   col[ImGuiCol_TextDisabled] = ImVec4(0.72f, 0.76f, 0.68f, 1.0f);
-  col[ImGuiCol_WindowBg] = ImVec4(0.04f, 0.14f, 0.08f, 0.90f);
+  // Panels are opaque too: the text of what stands behind never shows through theirs.
+  col[ImGuiCol_WindowBg] = ImVec4(0.04f, 0.14f, 0.08f, 1.0f);
   col[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
   // Drop-down lists, menus and alerts are opaque: nothing of the window beneath shows through.
   col[ImGuiCol_PopupBg] = ImVec4(0.05f, 0.15f, 0.09f, 1.0f);

@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -172,6 +173,81 @@ bool startVideo(std::string* error) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Esc and the panels
+
+namespace {
+
+struct EscapeClosing {
+  ImGuiContext* context = nullptr;
+  ImGuiID window = 0;  // the panel's root window
+  int frame = 0;       // the frame it was drawn in
+  std::function<void()> close;
+};
+
+std::vector<EscapeClosing>& escapeClosings() {
+  static std::vector<EscapeClosing> closings;
+  return closings;
+}
+
+}  // namespace
+
+void escapeCloses(std::function<void()> close) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr || ImGui::GetCurrentWindowRead() == nullptr) return;
+  const ImGuiID window = ImGui::GetCurrentWindowRead()->RootWindow->ID;
+  const int frame = context->FrameCount;
+  auto& all = escapeClosings();
+  // Only what was drawn in this frame or the last one is kept (a later frame than this one is
+  // of an earlier interface made at the same address).
+  all.erase(std::remove_if(all.begin(), all.end(),
+                           [&](const EscapeClosing& e) {
+                             return e.context == context &&
+                                    (e.window == window || e.frame < frame - 1 || e.frame > frame);
+                           }),
+            all.end());
+  all.push_back(EscapeClosing{context, window, frame, std::move(close)});
+}
+
+bool closeFrontWithEscape() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return false;
+  ImGuiContext& g = *context;
+  // A list or a menu (with its submenus) closes first; an alert's modal is answered elsewhere.
+  for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
+    const ImGuiWindow* popup = g.OpenPopupStack[level].Window;
+    if (popup != nullptr && (popup->Flags & ImGuiWindowFlags_Modal)) continue;
+    ImGui::ClosePopupToLevel(level, true);
+    return true;
+  }
+  // Then the front-most panel drawn in the last frame that told what closes it.
+  std::vector<EscapeClosing>& all = escapeClosings();
+  for (int i = g.Windows.Size - 1; i >= 0; --i) {
+    const ImGuiWindow* w = g.Windows[i];
+    if (!w->Active || w->Hidden || w->RootWindow != w) continue;
+    for (const EscapeClosing& e : all) {
+      if (e.context != context || e.window != w->ID || e.frame != g.FrameCount || !e.close) continue;
+      const std::function<void()> close = e.close;  // the closing may tell a new one
+      close();
+      return true;
+    }
+  }
+  return false;
+}
+
+void fitNextPanel(const char* name, float margin) {
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  const ImVec2 room(std::max(vp->WorkSize.x - 2 * margin, 1.0f), std::max(vp->WorkSize.y - 2 * margin, 1.0f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), room);
+  const ImGuiWindow* w = ImGui::FindWindowByName(name);
+  const bool whole = w != nullptr && w->WasActive && w->Pos.x >= vp->WorkPos.x && w->Pos.y >= vp->WorkPos.y &&
+                     w->Pos.x + w->Size.x <= vp->WorkPos.x + vp->WorkSize.x &&
+                     w->Pos.y + w->Size.y <= vp->WorkPos.y + vp->WorkSize.y;
+  if (!whole)
+    ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The window
 
 struct GameWindow::Impl {
@@ -260,8 +336,9 @@ bool tryFormat(const PixelFormatRequest& f, GameWindow::Impl& impl, PixelFormatO
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (f.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int w = std::max(f.width, 1), h = std::max(f.height, 1);
-  SDL_Window* window =
-      SDL_CreateWindow(f.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  const int x = f.x == PixelFormatRequest::kCentred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : f.x;
+  const int y = f.y == PixelFormatRequest::kCentred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : f.y;
+  SDL_Window* window = SDL_CreateWindow(f.title.c_str(), x, y, w, h, flags);
   if (!window) {
     *error = SDL_GetError();
     return false;
@@ -475,7 +552,21 @@ void GameWindow::setSize(int width, int height) {
   impl_->windowedHeight = height;
   if (impl_->fullScreen) return;
   SDL_SetWindowSize(impl_->window, width, height);
-  SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  const ScreenRoom room = screenRoom();
+  if (!room.known()) {
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  int x = 0, y = 0;
+  placeInRoom(room, width, height, x, y);
+  SDL_SetWindowPosition(impl_->window, x, y);
+}
+
+ScreenRoom GameWindow::screenRoom() {
+  if (!startVideo(nullptr)) return ScreenRoom{};
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(0, &screen) != 0) return ScreenRoom{};
+  return platform::screenRoom(screen.x, screen.y, screen.w, screen.h);
 }
 
 bool GameWindow::isMinimized() const {
@@ -559,6 +650,8 @@ bool GameWindow::pumpEvents(InputSink& sink) {
           break;
         }
         if (uiKeyboard) break;
+        // Esc closes what is in front first; only with nothing open does it reach the game.
+        if (sym == SDLK_ESCAPE && !ev.key.repeat && closeFrontWithEscape()) break;
         if (ev.key.repeat && !im.keyRepeat) break;
         if (c == 0) break;  // Shift, Ctrl and other keys that type nothing
         im.heldKeys[ev.key.keysym.scancode] = c;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/media/alerts.h"
+#include "platform/media/desktop_room.h"
 
 namespace platform {
 
@@ -20,6 +21,9 @@ struct PixelFormatRequest {
   bool fullScreen = false;
   int width = 1280;
   int height = 800;
+  // Where the window's inside stands on the screen; kCentred: in the middle of the screen.
+  static constexpr int kCentred = -0x7fff;
+  int x = kCentred, y = kCentred;
   std::string title;
 };
 struct PixelFormatObtained {
@@ -102,8 +106,23 @@ class InputSink {  // what the window's event pump delivers to the game; only wh
   }
 };
 
+// Esc and the panels: a panel tells, while it draws (between its Begin and End), what closes
+// it. An Esc that no text field takes then closes what is in front: an open list or menu first,
+// else the front-most panel that told its closing in the last frame. True when something closed
+// (the key goes no further).
+void escapeCloses(std::function<void()> close);
+bool closeFrontWithEscape();
+
+// Before the Begin of the panel `name`: keeps it within the game's window, at most the window's
+// size less `margin` on each side (what it holds scrolls beyond that), and centres it when it
+// first shows and whenever the window no longer holds it whole (the window was made smaller).
+void fitNextPanel(const char* name, float margin = 8.0f);
+
 class GameWindow {
  public:
+  // The room a window has on the main screen (the whole screen, or the window manager's work
+  // area less the frame); unknown when there is no display.
+  static ScreenRoom screenRoom();
   // Opens the window walking the pixel-format ladder of `wanted`; reports the format obtained in
   // *got (when given) and the reason of a failure in *error. A failed open leaves nothing behind:
   // no window, no captured display, the cursor shown.
@@ -129,17 +148,19 @@ class GameWindow {
   void swap();
   void showCursor(bool show);
   void setTitle(const std::string& title);
-  // The window's size in points, centred on the screen afterwards. In full screen it becomes the
-  // size the window gets back when it leaves full screen.
+  // The window's size in points; afterwards the window stands centred in the screen's room, whole
+  // when it fits. In full screen it becomes the size the window gets back when it leaves full
+  // screen.
   void setSize(int width, int height);
   // Hands every waiting event to ImGui, and to `sink` what ImGui does not want: characters with
   // their case (the text typed with the key, else the key's own character), one key-down per
   // press, the key-up with the character of its key-down, and focusLost() when the window loses
-  // focus or a panel or alert takes the keyboard. Keys with Ctrl go to sink.shortcut() first,
-  // also while a panel or an alert holds the keyboard. While an alert is up, Return and Esc
-  // answer it (ImGuiAlerts::keyPressed); only presses made after it came up count, so the press
-  // that opened an alert never answers it, and a held key's repeats never do. False when the
-  // close button was pressed.
+  // focus or a panel or alert takes the keyboard. An Esc first closes the list, menu or panel in
+  // front (closeFrontWithEscape) and reaches the game only when none is open. Keys with Ctrl go
+  // to sink.shortcut() first, also while a panel or an alert holds the keyboard. While an alert
+  // is up, Return and Esc answer it (ImGuiAlerts::keyPressed); only presses made after it came
+  // up count, so the press that opened an alert never answers it, and a held key's repeats never
+  // do. False when the close button was pressed.
   bool pumpEvents(InputSink& sink);  // false when the window's close button was pressed
   void beginUi();
   // Draws the panels (in the order added), then the alert in front, renders it all over the scene

@@ -13,6 +13,7 @@
 
 #include "app/ui/panels.h"
 #include "course/catalogue/catalogue.h"
+#include "platform/media/game_window.h"
 #include "tests/app/app_harness.h"
 
 namespace {
@@ -377,8 +378,12 @@ TEST(PanelsUi, HighScoreColumnsHoldTheirTexts) {
     EXPECT_EQ(seen.size(), 3u) << "every pane can be seen";
     const std::vector<const ImGuiTable*> last = tablesOf(Ui::window("High Scores"));
     ASSERT_FALSE(last.empty());
-    if (size.x >= 1920) EXPECT_EQ(last.size(), 3u) << "wide enough for all three";
-    if (size.y >= 800) EXPECT_EQ(last[0]->InnerWindow, last[0]->OuterWindow) << "all 20 rows, none scrolling";
+    if (size.x >= 1920) {
+      EXPECT_EQ(last.size(), 3u) << "wide enough for all three";
+    }
+    if (size.y >= 800) {
+      EXPECT_EQ(last[0]->InnerWindow, last[0]->OuterWindow) << "all 20 rows, none scrolling";
+    }
   }
 }
 
@@ -446,7 +451,9 @@ TEST(PanelsUi, StatisticsFitEveryWindowSize) {
               << record[field];
     }
     for (const ImGuiTable* t : logs)
-      if (size.x >= 1920 && t->ID == w->GetID("rounds")) EXPECT_EQ(t->ColumnsCount, 11) << "a round on one line";
+      if (size.x >= 1920 && t->ID == w->GetID("rounds")) {
+        EXPECT_EQ(t->ColumnsCount, 11) << "a round on one line";
+      }
   }
 }
 
@@ -502,4 +509,180 @@ TEST(PanelsUi, TournamentStandingsHoldTheirTexts) {
     ++halves;
   }
   EXPECT_EQ(halves, 2);
+}
+
+namespace {
+
+// The window of a panel is within the game's window, and what it holds beyond its size can be
+// scrolled to.
+void expectFitsOrScrolls(const ImGuiWindow* w, ImVec2 size) {
+  EXPECT_GE(w->Pos.x, 0);
+  EXPECT_GE(w->Pos.y, 0);
+  EXPECT_LE(w->Pos.x + w->Size.x, size.x);
+  EXPECT_LE(w->Pos.y + w->Size.y, size.y);
+  const float chromeY = 2 * w->WindowPadding.y + w->TitleBarHeight() + (w->ScrollbarX ? w->ScrollbarSizes.y : 0.0f);
+  if (w->ContentSize.y + chromeY > w->Size.y + 1) {
+    EXPECT_TRUE(w->ScrollbarY) << "what is below can be reached";
+  }
+  if (w->ContentSize.x + 2 * w->WindowPadding.x > w->Size.x + 1) {
+    EXPECT_TRUE(w->ScrollbarX) << "what is right can be reached";
+  }
+}
+
+}  // namespace
+
+// Every panel of the main window, the Options menu and the help, about and update panels keep
+// within a small game window: the whole panel is on it, and what does not fit scrolls.
+TEST(PanelsUi, EveryPanelFitsOrScrollsInASmallWindow) {
+  struct Panel {
+    const char* window;
+    std::function<void(app::controller&)> open;
+  };
+  const Panel panels[] = {
+      {"New Game", [](app::controller& c) { c.showNewGamePanel(); }},
+      {"Player Names",
+       [](app::controller& c) {
+         c.showNewGamePanel();
+         c.newGameCustomNames.state = 1;
+         c.changeCustomNames();
+       }},
+      {"Statistics", [](app::controller& c) { c.showStats(); }},
+      {"High Scores", [](app::controller& c) { c.highScores(); }},
+      {"Tarnwick Help", [](app::controller& c) { c.help(); }},
+      {"About Tarnwick", [](app::controller& c) { c.about(); }},
+      {"Update", [](app::controller& c) { c.showUpdate(); }},
+      {"Score Card", [](app::controller& c) { c.previewScores(); }},
+      {"Tournament", [](app::controller& c) { c.onlineUi.tournament.window.show(); }},
+  };
+  for (const ImVec2 size : {ImVec2(640, 480), ImVec2(800, 500), ImVec2(900, 560)}) {
+    for (const Panel& p : panels) {
+      SCOPED_TRACE(sizeName(size) + " " + p.window);
+      AppHarness h("ui-small-panels");
+      app::controller& c = h.start();
+      p.open(c);
+      Ui ui(size.x, size.y);
+      ui.hover(c, ImVec2(2, size.y - 2), 4);
+      const ImGuiWindow* w = Ui::window(p.window);
+      ASSERT_NE(w, nullptr);
+      expectFitsOrScrolls(w, size);
+    }
+    SCOPED_TRACE(sizeName(size) + " Options");
+    AppHarness h("ui-small-options");
+    app::controller& c = h.start();
+    Ui ui(size.x, size.y);
+    ImGuiWindow* options = openOptions(ui, c);
+    ASSERT_NE(options, nullptr);
+    expectFitsOrScrolls(options, size);
+    if (size.y <= 500) {
+      EXPECT_TRUE(options->ScrollbarY) << "the long menu scrolls in a window this low";
+    }
+  }
+}
+
+// Esc closes what is in front, one thing a press: a drop-down list or a menu first, then the
+// panel on top, then the one below; with nothing open it closes nothing.
+TEST(PanelsUi, EscClosesTheListMenuOrPanelInFrontFirst) {
+  AppHarness h("ui-escape");
+  app::controller& c = h.start();
+  c.mainWindow.show();
+  Ui ui(800, 600);
+  const ImVec2 away(2, 590);
+  // The Options menu over the main window.
+  ASSERT_NE(openOptions(ui, c), nullptr);
+  EXPECT_TRUE(platform::closeFrontWithEscape());
+  ui.hover(c, away, 2);
+  EXPECT_TRUE(Ui::openMenus().empty());
+  EXPECT_TRUE(c.mainWindow.visible);
+  EXPECT_FALSE(platform::closeFrontWithEscape()) << "the main window is no panel to close";
+
+  // A drop-down list of the new-game panel.
+  c.showNewGamePanel();
+  ui.hover(c, away, 3);
+  ImGuiWindow* choices = Ui::window("New Game/choices");
+  ASSERT_NE(choices, nullptr);
+  const ImVec2 box(choices->Pos.x + 60, choices->Pos.y + ImGui::GetStyle().WindowPadding.y + ImGui::GetFrameHeight() * 0.5f);
+  ui.hover(c, box, 30);
+  ui.click(c, box);
+  ui.hover(c, away, 2);
+  ASSERT_EQ(GImGui->OpenPopupStack.Size, 1) << "the Course list is open";
+  EXPECT_TRUE(platform::closeFrontWithEscape());
+  ui.hover(c, away, 2);
+  EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
+  EXPECT_TRUE(c.newGamePanel.visible);
+  // The Player Names panel opens in front of the new-game panel: Esc cancels it, then closes
+  // the new-game panel.
+  c.newGameCustomNames.state = 1;
+  c.changeCustomNames();
+  ui.hover(c, away, 2);
+  ASSERT_TRUE(c.customNamePanel.visible);
+  EXPECT_TRUE(platform::closeFrontWithEscape());
+  ui.hover(c, away, 2);
+  EXPECT_FALSE(c.customNamePanel.visible);
+  EXPECT_TRUE(c.newGamePanel.visible);
+  EXPECT_TRUE(platform::closeFrontWithEscape());
+  ui.hover(c, away, 2);
+  EXPECT_FALSE(c.newGamePanel.visible);
+
+  // The statistics window, which a small screen once left without a reachable Close.
+  c.showStats();
+  ui.hover(c, away, 2);
+  EXPECT_TRUE(platform::closeFrontWithEscape());
+  ui.hover(c, away, 2);
+  EXPECT_FALSE(c.onlineUi.stats.window.visible);
+  EXPECT_FALSE(platform::closeFrontWithEscape());
+}
+
+// No panel lets what stands behind it show through: its background is drawn at full opacity.
+TEST(PanelsUi, PanelsAreOpaque) {
+  AppHarness h("ui-opaque");
+  app::controller& c = h.start();
+  c.showNewGamePanel();
+  c.newGameCustomNames.state = 1;
+  c.changeCustomNames();
+  c.help();
+  Ui ui(1280, 800);
+  app::ui::applyGameStyle();
+  EXPECT_EQ(ImGui::GetStyleColorVec4(ImGuiCol_WindowBg).w, 1.0f);
+  ui.hover(c, ImVec2(2, 790), 3);
+  for (const char* name : {"Player Names", "Tarnwick Help", "New Game"}) {
+    const ImGuiWindow* w = Ui::window(name);
+    ASSERT_NE(w, nullptr) << name;
+    ASSERT_FALSE(w->DrawList->VtxBuffer.empty()) << name;
+    EXPECT_EQ(w->DrawList->VtxBuffer[0].col >> IM_COL32_A_SHIFT & 0xFF, 255u) << name;
+  }
+}
+
+// The new-game panel shows every club's name whole, from the smallest window size up: two to a
+// line where there is room, else one.
+TEST(PanelsUi, NewGameShowsEveryClubNameWhole) {
+  AppHarness h("ui-club-names");
+  app::controller& c = h.start();
+  c.showNewGamePanel();
+  Ui ui(640, 480);
+  for (const ImVec2 size : {ImVec2(640, 480), ImVec2(800, 600), ImVec2(1024, 768), ImVec2(1280, 800)}) {
+    SCOPED_TRACE(sizeName(size));
+    ImGui::GetIO().DisplaySize = size;
+    ui.hover(c, ImVec2(2, size.y - 2), 3);
+    const ImGuiWindow* panel = Ui::window("New Game");
+    const ImGuiWindow* choices = Ui::window("New Game/choices");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(choices, nullptr);
+    float longest = 0;
+    for (const app::Item& club : c.newGameClubs.cells)
+      longest = std::max(longest, ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+                                      ImGui::CalcTextSize(club.title.c_str()).x);
+    // The clubs' table: the one whose columns are all of a fixed width.
+    const ImGuiTable* clubs = nullptr;
+    for (const ImGuiTable* t : tablesOf(panel)) {
+      bool fixed = true;
+      for (int k = 0; k < t->ColumnsCount; ++k) fixed = fixed && (t->Columns[k].Flags & ImGuiTableColumnFlags_WidthFixed);
+      if (fixed) clubs = t;
+    }
+    ASSERT_NE(clubs, nullptr);
+    if (size.x >= 1024) {
+      EXPECT_EQ(clubs->ColumnsCount, 2) << "two to a line in a wide window";
+    }
+    for (int k = 0; k < clubs->ColumnsCount; ++k) EXPECT_GE(clubs->Columns[k].WidthGiven, longest) << "column " << k;
+    EXPECT_LE(clubs->OuterRect.Max.x, choices->InnerClipRect.Max.x + 1);
+  }
 }

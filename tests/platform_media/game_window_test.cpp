@@ -458,6 +458,52 @@ TEST_F(GameWindowTest, EscAnswersWhatCancelsAndCtrlQReachesTheGameUnderAnAlert) 
   EXPECT_EQ(sink.keys, 0);
 }
 
+// Esc closes what is in front, one thing a press: the open list first, then the front-most of
+// two panels, then the other; only with nothing open does it reach the game (which pauses).
+TEST_F(GameWindowTest, EscClosesTheListOrPanelInFrontBeforeTheGameSeesIt) {
+  RecordingSink sink;
+  bool listWanted = true;
+  for (const char* name : {"Back Panel", "Front Panel"}) {
+    window->addPanel(name, [this, name, &listWanted] {
+      ImGui::SetNextWindowSize(ImVec2(200, 120), ImGuiCond_Always);
+      if (ImGui::Begin(name)) {
+        platform::escapeCloses([this, name] { window->removePanel(name); });
+        if (listWanted && std::strcmp(name, "Front Panel") == 0) {
+          ImGui::OpenPopup("list");
+          listWanted = false;
+        }
+        if (ImGui::BeginPopup("list")) {
+          ImGui::TextUnformatted("an item");
+          ImGui::EndPopup();
+        }
+      }
+      ImGui::End();
+    });
+  }
+  frame();
+  frame();
+  auto esc = [&] {
+    key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    window->pumpEvents(sink);
+    frame();
+  };
+  ASSERT_TRUE(ImGui::IsPopupOpen("list", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
+  esc();
+  EXPECT_FALSE(ImGui::IsPopupOpen("list", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
+  EXPECT_TRUE(window->hasPanel("Front Panel"));
+  esc();
+  EXPECT_FALSE(window->hasPanel("Front Panel"));
+  EXPECT_TRUE(window->hasPanel("Back Panel"));
+  esc();
+  EXPECT_FALSE(window->hasPanel("Back Panel"));
+  EXPECT_TRUE(sink.got.empty()) << "no Esc reached the game while something was open";
+  esc();
+  ASSERT_EQ(sink.got.size(), 2u);
+  EXPECT_EQ(sink.got[0], (Recorded{"down", 0x1B, SDLK_ESCAPE, 0}));
+  EXPECT_EQ(sink.got[1], (Recorded{"up", 0x1B, SDLK_ESCAPE, 0}));
+}
+
 TEST_F(GameWindowTest, TheInterfaceSeesThePointerWhereItsEventsPutIt) {
   // A pointer that moved over a menu item hovers it, focus or not: the item's submenu opens on
   // hover only when the interface knows where the pointer is.

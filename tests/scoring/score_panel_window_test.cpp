@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "platform/media/game_window.h"
 #include "tests/view/view_harness.h"
+#include "view/input/play_panels.h"
 #include "view/panels/score_panel.h"
 
 namespace {
@@ -70,6 +73,67 @@ TEST(ScorePanelWindow, DrawnOverTheSceneUntilTheNamesAreTaken) {
   window->beginUi();
   window->endUi();
   window->swap();
+}
+
+// The panels of a round in the smallest window: the result panel at the round's end, the score
+// card (P) and the help (H) stand whole in the window; what does not fit scrolls.
+TEST(ScorePanelWindow, ThePanelsOfARoundFitASmallWindow) {
+  platform::PixelFormatRequest wanted;
+  wanted.width = 640;
+  wanted.height = 480;
+  wanted.title = "Tarnwick small panels test";
+  std::string error;
+  platform::PixelFormatObtained got;
+  auto window = platform::GameWindow::open(wanted, &got, &error);
+  ASSERT_NE(window, nullptr) << error;
+  ViewHarness h("score-panel-small");
+  view::GameOptions o;
+  view::glView v(h.services(window.get()), o);
+  v.players = 4;
+  for (int p = 0; p < 4; ++p)
+    for (int hole = 1; hole <= 18; ++hole) {
+      v.scScore[p][hole] = 3 + (hole + p) % 4;
+      v.overallScore[p] += v.scScore[p][hole];
+      v.overallPar[p] += h.controller.pars(hole, v.course);
+    }
+  int w = 0, hgt = 0;
+  window->drawableSize(w, hgt);
+  auto frames = [&] {
+    for (int i = 0; i < 3; ++i) {
+      window->beginUi();
+      window->endUi();
+      window->swap();
+    }
+  };
+  auto expectWhole = [&](const char* name) {
+    SCOPED_TRACE(name);
+    const ImGuiWindow* panel = ImGui::FindWindowByName(name);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->Active);
+    EXPECT_GE(panel->Pos.x, 0);
+    EXPECT_GE(panel->Pos.y, 0);
+    EXPECT_LE(panel->Pos.x + panel->Size.x, static_cast<float>(w));
+    EXPECT_LE(panel->Pos.y + panel->Size.y, static_cast<float>(hgt));
+    if (panel->ContentSize.x + 2 * panel->WindowPadding.x > panel->Size.x + 1) {
+      EXPECT_TRUE(panel->ScrollbarX);
+    }
+    if (panel->ContentSize.y + 2 * panel->WindowPadding.y + panel->TitleBarHeight() > panel->Size.y + 1) {
+      EXPECT_TRUE(panel->ScrollbarY);
+    }
+  };
+  v.loadEnterScore();
+  v.inputUp = 1;
+  frames();
+  expectWhole("Round Over");
+  v.releaseInput();
+  frames();
+  view::openScoreCardPanel(v);
+  frames();
+  expectWhole("Score Card");
+  view::openScoreCardPanel(v);  // P again closes it
+  view::openHelpPanel(v);
+  frames();
+  expectWhole("Help");
 }
 
 }  // namespace

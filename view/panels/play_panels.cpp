@@ -151,9 +151,9 @@ void openHelpPanel(glView& v) {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowSize(ImVec2(std::min(640.0f, vp->WorkSize.x - 40), std::min(520.0f, vp->WorkSize.y - 40)),
                              ImGuiCond_Appearing);
-    ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    platform::fitNextPanel("Help");
     if (ImGui::Begin("Help", open.get(), ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+      platform::escapeCloses([window] { window->removePanel(kHelpPanel); });
       ImGui::TextDisabled("H closes this help.");
       ImGui::TextWrapped("%s", text.c_str());
     }
@@ -172,11 +172,11 @@ void openScoreCardPanel(glView& v) {
       window->removePanel(kCardPanel);  // closed with its close box
       return;
     }
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    platform::fitNextPanel("Score Card");
     if (ImGui::Begin("Score Card", open.get(),
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar |
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+      platform::escapeCloses([window] { window->removePanel(kCardPanel); });
       ImGui::TextDisabled("P closes the card.");
       const std::string rowNames[PlayScoreCard::kRows] = {"Hole", "Yards", "Par", card->names[0], card->names[1],
                                                           card->names[2], card->names[3]};

@@ -2,9 +2,11 @@
 // the card with its coloured cells, the hole pictures, and the buttons that close it.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/media/game_window.h"
 #include "view/glView.h"
 #include "view/panels/score_panel.h"
 
@@ -12,9 +14,22 @@ namespace view {
 
 void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][ScorePanelModel::kCardColumns],
                         const std::string (&rowNames)[ScorePanelModel::kCardRows]) {
+  // Every column as wide as its longest text, the table as wide as its columns: in a panel too
+  // narrow for it the card keeps its figures whole and the panel scrolls sideways.
+  float widths[ScorePanelModel::kCardColumns + 1] = {};
+  for (int r = 0; r < ScorePanelModel::kCardRows; ++r) {
+    if (r >= 3 && rowNames[r].empty()) continue;
+    widths[0] = std::max(widths[0], ImGui::CalcTextSize(rowNames[r].c_str()).x);
+    for (int c = 0; c < ScorePanelModel::kCardColumns; ++c)
+      widths[c + 1] = std::max(widths[c + 1], ImGui::CalcTextSize(card[r][c].text.c_str()).x);
+  }
+  const float padding = 2 * ImGui::GetStyle().CellPadding.x + 1;
+  float tableWidth = 1;
+  for (const float w : widths) tableWidth += w + padding;
   if (!ImGui::BeginTable("card", ScorePanelModel::kCardColumns + 1,
-                         ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit))
+                         ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit, ImVec2(tableWidth, 0)))
     return;
+  for (const float w : widths) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, w);
   for (int r = 0; r < ScorePanelModel::kCardRows; ++r) {
     if (r >= 3 && rowNames[r].empty()) continue;
     ImGui::TableNextRow();
@@ -39,15 +54,14 @@ void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][
 
 void drawScorePanel(glView& view, ScorePanelModel& m) {
   if (!m.open) return;
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
-                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  platform::fitNextPanel("Round Over");
   if (m.focusNext) {  // the panel takes the keyboard when it opens, not over a later alert
     ImGui::SetNextWindowFocus();
     m.focusNext = false;
   }
   if (!ImGui::Begin("Round Over", nullptr,
-                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar |
+                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     ImGui::End();
     return;
   }
