@@ -502,7 +502,9 @@ TEST(RoundStart, ANewRoundOverASavedOneAsksFirst) {
         EXPECT_EQ(c.gameView->levelNumber, 2);
       } else {
         EXPECT_EQ(c.gameView->type, kind == NewGame ? 0 : kind == Range ? 10 : 20);
-        if (kind == NewGame) EXPECT_EQ(c.gameView->course, 3);
+        if (kind == NewGame) {
+          EXPECT_EQ(c.gameView->course, 3);
+        }
       }
     }
   }
