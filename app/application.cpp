@@ -220,7 +220,7 @@ bool Application::step() {
   // pointer finds the menu bar there.
   const float mouseY = ImGui::GetCurrentContext() ? ImGui::GetIO().MousePos.y : -1.0f;
   ui::PanelActions actions;
-  ui::drawPanels(c, actions, mouseY >= 0.0f && mouseY < 24.0f);
+  ui::drawPanels(c, actions, mouseY >= 0.0f && mouseY < static_cast<float>(view::kMenuBarStrip));
   window_->endUi();
   // The pause alert's "Quit" (answered in this frame) takes the same way as Ctrl+Q: the round is
   // saved first.

@@ -192,7 +192,15 @@ class controller final : public view::ControllerServices {
   // True when a round was started (or, while a tournament alert waits, will be decided by it).
   bool newGame();
   void newGameRandom();
+  // The random 18-hole round itself, once nothing is left to ask.
+  void startRandomRound();
   void playDrivingRange();
+  // Before a new round starts over a saved one: asks whether to resume the saved round, start the
+  // new one (the saved one is then lost) or neither. Without a saved round `startNew` runs at
+  // once. `beforeResume` runs before the saved round is resumed (a panel to close, say).
+  void askBeforeReplacingSavedRound(std::function<void()> startNew, std::function<void()> beforeResume = nullptr);
+  // The saved round in a few words: "Course, hole 2, 7 strokes".
+  std::string savedRoundWords() const;
   void loadGame();
   // Hands the saved round to the view just started for it; when there is none to resume (refused
   // or missing) the view goes and the main window comes back. True when the round was resumed.

@@ -550,20 +550,30 @@ void controller::playTournament() {
                           result.error.c_str());
       }
       tournamentBehindTold_.clear();
-      // The round goes on from the rounds the server holds; a lost round is started afresh.
-      const std::string n = std::to_string(id);
-      if (replay || roundsBefore != played) {
-        store.setInteger("tournamentMRound-" + n, roundsBefore);
-        store.setInteger("tournamentMScore-" + n, totalBefore);
-        store.setInteger("tournamentMInGame-" + n, 0);
-        store.setInteger("tournamentMLost-" + n, 0);
-      }
-      // The name checked is the one the round is sent under, and the one the round calls the
-      // player by (the heads-up lines and the card).
-      const std::string typed = cutToCharacters(panel.playerName, 20);
-      if (typed != store.stringForKey("name-0")) store.setString("name-0", typed);
-      if (store.integerForKey("nameremember-0") != 1) store.setInteger("nameremember-0", 1);
-      startTournamentRound(difficulty, replay);
+      // A saved round is not replaced without a word; nothing of the tournament is written
+      // before the answer.
+      askBeforeReplacingSavedRound(
+          [this, difficulty, replay, played, id, roundsBefore, totalBefore] {
+            platform::UserDefaults& st = env_.defaults;
+            // The round goes on from the rounds the server holds; a lost round is started afresh.
+            const std::string n = std::to_string(id);
+            if (replay || roundsBefore != played) {
+              st.setInteger("tournamentMRound-" + n, roundsBefore);
+              st.setInteger("tournamentMScore-" + n, totalBefore);
+              st.setInteger("tournamentMInGame-" + n, 0);
+              st.setInteger("tournamentMLost-" + n, 0);
+            }
+            // The name checked is the one the round is sent under, and the one the round calls
+            // the player by (the heads-up lines and the card).
+            const std::string typed = cutToCharacters(onlineUi.tournament.playerName, 20);
+            if (typed != st.stringForKey("name-0")) st.setString("name-0", typed);
+            if (st.integerForKey("nameremember-0") != 1) st.setInteger("nameremember-0", 1);
+            startTournamentRound(difficulty, replay);
+          },
+          [this] {
+            onlineUi.tournament.window.close();
+            onlineUi.tournament.window.loaded = false;
+          });
     });
   });
 }

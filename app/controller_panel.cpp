@@ -150,7 +150,7 @@ void controller::updateStartHole() {
 }
 
 void controller::setCantSubmitText() {
-  if (slow == 1)
+  if (slow == 0)  // the slow power bar ticked
     description3.text = "Best rounds will not be submitted or saved due to slow power bar";
   else if (newGameMulligan.selectedTag() >= 2)
     description3.text = "Best rounds will not be submitted or saved due to mulligans";

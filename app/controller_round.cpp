@@ -202,7 +202,10 @@ view::GameOptions controller::gameOptions() const {
   o.autoaim = aim;
   o.autoaim2 = aim2;
   o.environment = newGameTev.selectedTag();
-  o.slowDown = slow;
+  // The box "Slow Power Bar" ticked (`slow` 0, as stored) is the half-speed meter: the view's
+  // option takes 1 for it and so runs its back swing at half speed; unticked, the meter runs at
+  // its normal speed.
+  o.slowDown = slow == 0 ? 1 : 0;
   for (int k = 0; k < 3; ++k) o.textColor[k] = textColor[k];
   o.vbl = VBL ? 1 : 0;
   o.clap = CLAP ? 1 : 0;
@@ -242,9 +245,48 @@ int timeItemOf(int sgTod) {
 }
 }  // namespace
 
+std::string controller::savedRoundWords() const {
+  const platform::UserDefaults& d = env_.defaults;
+  const int type = d.integerForKey("sgType");
+  if (type == 10) return "the driving range";
+  std::string words = type == 20 ? std::string("random 18 holes") : getCourse(d.integerForKey("sgCourse"));
+  if (type != 20) words += ", hole " + std::to_string(d.integerForKey("sgHoleOn"));
+  const int strokes = d.integerForKey("sgOverallScore-0") + d.integerForKey("sgScoreCurrent-0");
+  words += ", " + std::to_string(strokes) + (strokes == 1 ? " stroke" : " strokes");
+  const int players = d.integerForKey("sgPlayers");
+  if (players > 1) words += ", " + std::to_string(players) + " players";
+  return words;
+}
+
+void controller::askBeforeReplacingSavedRound(std::function<void()> startNew, std::function<void()> beforeResume) {
+  if (!view::savedGamePresent(env_.defaults)) {
+    startNew();
+    return;
+  }
+  std::string message = "You have a saved round (" + savedRoundWords() + ").";
+  if (env_.defaults.integerForKey("sgTourn") == 1)
+    message += " It is a tournament round: a new round locks you out of the rest of the tournament.";
+  message += " A new round replaces it, and the saved round is lost.";
+  env_.alerts.show("Saved Round", message, {"Resume Saved Round", "Start New Round", "Cancel"},
+                   [this, startNew = std::move(startNew), beforeResume = std::move(beforeResume)](int button) {
+                     if (renderTimer || gameView) return;  // a round was started meanwhile
+                     if (button == 0) {
+                       if (beforeResume) beforeResume();
+                       loadGame();
+                     } else if (button == 1) {
+                       startNew();
+                     }
+                   });
+}
+
 bool controller::newGame() {
   // A start while a round runs would drop the running round's tick: refused.
   if (renderTimer || gameView) return false;
+  // A saved round is not replaced without a word (the tournament's question is part of this one).
+  if (setToLoad != 20 && view::savedGamePresent(env_.defaults)) {
+    askBeforeReplacingSavedRound([this] { newGameContinue(false); });
+    return true;
+  }
   if (setToLoad != 20 && env_.defaults.integerForKey("sgTourn") == 1) {
     checkIfInTournament([this](bool resume) {
       if (resume) {
@@ -296,7 +338,7 @@ void controller::newGameContinue(bool resume) {
     newGameCourse.selectItemWithTag(n);
   }
   if (newGameCourse.selectedTag() == 99) {
-    newGameRandom();
+    startRandomRound();
     return;
   }
   firstShowing(glWindow);
@@ -306,6 +348,11 @@ void controller::newGameContinue(bool resume) {
 }
 
 void controller::newGameRandom() {
+  if (renderTimer || gameView) return;
+  askBeforeReplacingSavedRound([this] { startRandomRound(); });
+}
+
+void controller::startRandomRound() {
   if (renderTimer || gameView) return;
   dontChangeTev = 1;
   const int difficulty = newGameDiff.selectedTag();
@@ -346,6 +393,10 @@ void controller::playDrivingRange() {
     o.type = 10;
     if (startRound(o) && resume) resumeSavedRound();
   };
+  if (setToLoad != 20 && view::savedGamePresent(env_.defaults)) {
+    askBeforeReplacingSavedRound([go] { go(false); });
+    return;
+  }
   if (setToLoad != 20 && env_.defaults.integerForKey("sgTourn") == 1) {
     checkIfInTournament([this, go](bool resume) {
       if (resume) {

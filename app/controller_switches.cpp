@@ -56,7 +56,8 @@ void controller::changeSlowDown() {
   const bool wasOn = flipSwitch(slowDown, "slowDown");
   slow = wasOn ? 1 : 0;
   setCantSubmitText();
-  if (renderTimer && gameView) gameView->slowDown = gameView->slowDown == 0 ? 1 : 0;
+  // The running round takes the box as it now stands: ticked, the half-speed meter (0).
+  if (renderTimer && gameView) gameView->slowDown = slow == 0 ? 0 : 1;
   afterSwitch();
 }
 

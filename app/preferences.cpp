@@ -229,6 +229,10 @@ void controller::readPreferences(std::uint64_t frequency) {
     multiTextureRough_.state = d.integerForKey("multiTextureRough") == 0 ? 1 : 0;
   }
 
+  // "slowDown" is 0 while the box "Slow Power Bar" is ticked (the half-speed meter, rounds kept
+  // off the boards), 1 while it is not. A profile that never had the key (the box was never
+  // changed) starts unticked, with the normal meter.
+  if (!d.hasKey("slowDown")) d.setInteger("slowDown", 1);
   // The on/off keys of one pattern: 0 (or missing) on.
   struct OnOff {
     const char* key;

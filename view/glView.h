@@ -215,7 +215,7 @@ class glView final : public glViewState {
   void flightStep();
   void restStep();
   void nextShotAtRest();
-  void nextShotAfterTrouble(bool outOfBounds, int groundClass);
+  void nextShotAfterTrouble(bool outOfBounds, int groundClass, int struck);
   void addCourseMark(const VECTOR& at);
   void holeCaptureStep(float speed, int groundClass);
   void closeRound();
@@ -280,6 +280,8 @@ class glView final : public glViewState {
   void pressTappedKeys();
   void releaseTappedKeys();
   bool keyPressedBeforePass[33] = {}, keyTapped[33] = {};
+  // The left button is down from a click that only continued after a hole: its release is its own.
+  bool continuingClick = false;
   void checkKeys();
   void releaseHeldKeys();
   void moveForward();
@@ -295,10 +297,19 @@ class glView final : public glViewState {
   void scrollWheel(float deltaX, float deltaY);
   // The Esc alert's provider; null: the game window's alerts (none headless).
   platform::AlertProvider* pauseAlerts = nullptr;
+  // The round can be saved and left now: no swing, no moving or dropping ball, no result waiting.
+  bool roundCanBeLeft() const;
+  // Saves the round and goes back to the main menu.
+  void leaveForMainMenu();
+  // A Main Menu chosen while the round could not be left: the hole's result is gone on from,
+  // and once the round can be left it is. True when the round was left in this call.
+  bool leaveWhenSettled();
 
   // CourseView
   void sPlaySound(CourseSound sound) override;
   void makeAutolook() override;
+  // The player whose turn begins faces the hole, as at a new hole; no automatic turn is left.
+  void aimAtHole();
   // CourseRenderView
   void drawTheFlag(bool widen) override;
   void drawBallList() override;

@@ -203,7 +203,7 @@ TEST(NewGamePanel, SubmissionNoteNamesTheFirstReason) {
   c.newGameMulligan.selectItemWithTag(2);
   c.setCantSubmitText();
   EXPECT_EQ(c.description3.text, "Best rounds will not be submitted or saved due to mulligans");
-  c.slow = 1;
+  c.slow = 0;  // the slow power bar ticked
   c.setCantSubmitText();
   EXPECT_EQ(c.description3.text, "Best rounds will not be submitted or saved due to slow power bar");
 }

@@ -42,9 +42,11 @@ TEST(Preferences, AnEmptyStoreYieldsEveryFirstStartValue) {
   EXPECT_EQ(d.stringForKey("12-4-3"), "1/1/1900");
   EXPECT_EQ(d.stringForKey("name-0"), app::desktopPlayerName());
   for (int i = 1; i < 4; ++i) EXPECT_EQ(d.stringForKey("name-" + std::to_string(i)), "Player " + std::to_string(i + 1));
-  // Every inverted option is on.
+  // Every inverted option is on but the slow power bar, which a new player does not get.
+  EXPECT_EQ(c.slowDown.state, 0);
+  EXPECT_EQ(d.integerForKey("slowDown"), 1);
   for (const app::Item* box : {&c.ballShadow, &c.clubShadow, &c.showMinimap, &c.showMarkers, &c.showAiming,
-                               &c.showAimingArc, &c.showCard, &c.autoAim, &c.autoAim2, &c.slowDown, &c.vbl,
+                               &c.showAimingArc, &c.showCard, &c.autoAim, &c.autoAim2, &c.vbl,
                                &c.clap, &c.showDivots, &c.showPitchMarks, &c.mouseControl, &c.reflection_,
                                &c.computerGolfers_, &c.flyby_, &c.fogon_})
     EXPECT_EQ(box->state, 1) << box->title;

@@ -406,3 +406,112 @@ TEST(RoundEnd, TheEndingTickReleasesTheViewAndOpensTheHighScoresOrTheMainMenu) {
     EXPECT_TRUE(again.newGame());
   }
 }
+
+// Slow Power Bar: ticked is the half-speed meter and keeps the round off the boards (the panel
+// and the round's end say so); unticked is the normal meter with nothing said. The stored key is
+// 0 while the box is ticked and 1 while not; a profile without it starts unticked.
+TEST(RoundStart, SlowPowerBarTickedIsTheHalfSpeedMeterOffTheBoards) {
+  struct Case {
+    const char* name;
+    int stored;  // -1: the key was never written
+    bool ticked;
+  } cases[] = {{"fresh profile", -1, false}, {"stored ticked", 0, true}, {"stored unticked", 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    AppHarness h(std::string("round-slow-") + std::to_string(k.stored + 1));
+    if (k.stored >= 0) h.store.setInteger("slowDown", k.stored);
+    app::controller& c = h.start();
+    EXPECT_EQ(c.slowDown.state, k.ticked ? 1 : 0);
+    const std::string why = "Best rounds will not be submitted or saved due to slow power bar";
+    EXPECT_EQ(c.description3.text, k.ticked ? why : "");
+    c.newGameType.selectCellWithTag(0);  // 18 holes: a round for the boards
+    c.changeMode();
+    ASSERT_TRUE(c.newGame());
+    view::glView& v = *c.gameView;
+    EXPECT_EQ(v.slowDown, k.ticked ? 0 : 1);
+    EXPECT_EQ(v.highScoreBarrier(), k.ticked ? why : "");
+    // Half a second of back swing: the meter's clock runs at half speed when ticked.
+    for (int g = 0; g < 3; ++g) v.TIMEFRAME[g] = v.steps[g] = 2;
+    v.startSwing();
+    v.time3 = 1.0 / 60;
+    for (int n = 0; n < 30; ++n) v.doShotStuff();
+    EXPECT_NEAR(v.timeInSwing, k.ticked ? 0.25 : 0.5, 1e-3);
+    // Switched during the round, the round follows the box.
+    c.changeSlowDown();
+    EXPECT_EQ(v.slowDown, k.ticked ? 1 : 0);
+    EXPECT_EQ(v.highScoreBarrier(), k.ticked ? "" : why);
+  }
+}
+
+namespace {
+
+// A round on course 14 saved from the menu: the main window is back with the saved round.
+void saveARound(AppHarness& h, app::controller& c) {
+  c.newGameCourse.selectItemWithTag(14);
+  ASSERT_TRUE(c.newGame());
+  c.updateGLView();
+  c.saveGame();
+  c.releasePendingView();
+  ASSERT_FALSE(c.gameView);
+  ASSERT_EQ(h.store.integerForKey("sgGameSaved"), 1);
+  h.store.setInteger("sgOverallScore-0", 4);
+  h.store.setInteger("sgScoreCurrent-0", 3);
+  h.store.setInteger("sgHoleOn", 2);
+}
+
+}  // namespace
+
+// Before New Game, the Driving Range or Random 18 Holes starts over a saved round, the player is
+// asked: resume the saved round, start the new one (the saved one is then lost) or cancel.
+TEST(RoundStart, ANewRoundOverASavedOneAsksFirst) {
+  enum Kind { NewGame, Range, Random };
+  enum Answer { Resume, StartNew, Cancel };
+  for (Kind kind : {NewGame, Range, Random}) {
+    for (Answer answer : {Resume, StartNew, Cancel}) {
+      SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(answer));
+      AppHarness h("round-ask-" + std::to_string(kind) + std::to_string(answer));
+      app::controller& c = h.start();
+      saveARound(h, c);
+      const size_t before = h.alerts.shown.size();
+      h.alerts.answers = {answer};
+      c.newGameCourse.selectItemWithTag(3);
+      if (kind == NewGame) {
+        c.newGamePanel.show();
+        c.newGame();
+      } else if (kind == Range) {
+        c.playDrivingRange();
+      } else {
+        c.newGameRandom();
+      }
+      ASSERT_EQ(h.alerts.shown.size(), before + 1);
+      const auto& asked = h.alerts.shown.back();
+      EXPECT_EQ(asked.title, "Saved Round");
+      EXPECT_EQ(asked.buttons, (std::vector<std::string>{"Resume Saved Round", "Start New Round", "Cancel"}));
+      EXPECT_NE(asked.message.find("hole 2, 7 strokes"), std::string::npos) << asked.message;
+      EXPECT_NE(asked.message.find("lost"), std::string::npos) << asked.message;
+      if (answer == Cancel) {
+        EXPECT_FALSE(c.gameView);
+        EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 1);  // kept
+        EXPECT_EQ(c.newGamePanel.visible, kind == NewGame);
+        continue;
+      }
+      ASSERT_TRUE(c.gameView);
+      if (answer == Resume) {
+        EXPECT_EQ(c.gameView->course, 14);
+        EXPECT_EQ(c.gameView->type, 0);
+        EXPECT_EQ(c.gameView->levelNumber, 2);
+      } else {
+        EXPECT_EQ(c.gameView->type, kind == NewGame ? 0 : kind == Range ? 10 : 20);
+        if (kind == NewGame) {
+          EXPECT_EQ(c.gameView->course, 3);
+        }
+      }
+    }
+  }
+  // With nothing saved nothing is asked.
+  AppHarness h("round-ask-nothing");
+  app::controller& c = h.start();
+  c.playDrivingRange();
+  EXPECT_TRUE(c.gameView);
+  EXPECT_TRUE(h.alerts.shown.empty());
+}

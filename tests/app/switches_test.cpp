@@ -21,7 +21,6 @@ TEST(Switches, OnOffSwitchesStoreTheInvertedFlagAndComeBackOnASecondToggle) {
       {&app::controller::changeCard, &app::controller::showCard, "showCard"},
       {&app::controller::changeClap, &app::controller::clap, "clap"},
       {&app::controller::changeVBL, &app::controller::vbl, "vbl"},
-      {&app::controller::changeSlowDown, &app::controller::slowDown, "slowDown"},
       {&app::controller::changeAimingArc, &app::controller::showAimingArc, "showAimingArc"},
       {&app::controller::changeAiming, &app::controller::showAiming, "showAiming"},
       {&app::controller::changeMarkers, &app::controller::showMarkers, "showMarkers"},
@@ -47,9 +46,19 @@ TEST(Switches, OnOffSwitchesStoreTheInvertedFlagAndComeBackOnASecondToggle) {
   c.changeClap();
   EXPECT_TRUE(c.CLAP);
   EXPECT_FALSE(c.VBL);
+  // Slow Power Bar starts unticked; ticked, it is stored 0 and the panel says what it costs.
+  EXPECT_EQ(c.slowDown.state, 0);
+  EXPECT_EQ(c.description3.text, "");
+  c.changeSlowDown();
+  EXPECT_EQ(c.slowDown.state, 1);
+  EXPECT_EQ(c.slow, 0);
+  EXPECT_EQ(h.store.integerForKey("slowDown"), 0);
+  EXPECT_EQ(c.description3.text, "Best rounds will not be submitted or saved due to slow power bar");
   c.changeSlowDown();
   EXPECT_EQ(c.slow, 1);
-  EXPECT_EQ(c.description3.text, "Best rounds will not be submitted or saved due to slow power bar");
+  EXPECT_EQ(h.store.integerForKey("slowDown"), 1);
+  EXPECT_EQ(c.description3.text, "");
+  c.changeSlowDown();
   // The golfer switch is stored as shown.
   c.changeClubGolfer();
   EXPECT_EQ(h.store.integerForKey("clubGolfer"), 1);

@@ -332,3 +332,65 @@ TEST(TournamentRound, ARoundLostWithItsSavedGameIsPlayedAgain) {
 }
 
 }  // namespace
+
+// Play Round over a saved round of another game asks first, as every new round does: Cancel
+// leaves both the saved round and the tournament as they were, Resume plays the saved round, and
+// Start New Round plays the tournament's round.
+TEST(TournamentRound, PlayRoundOverASavedRoundAsksFirst) {
+  const auto dir = testsupport::freshDir("tournament-ask");
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.addTournament({0, 5, 63, 2, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreServer server(store);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  for (int answer : {2, 0, 1}) {  // Cancel, Resume Saved Round, Start New Round
+    SCOPED_TRACE(answer);
+    AppHarness h("tournament-ask-app-" + std::to_string(answer));
+    app::controller& c = h.start();
+    c.newGameCourse.selectItemWithTag(14);
+    ASSERT_TRUE(c.newGame());
+    c.updateGLView();
+    c.saveGame();
+    c.releasePendingView();
+    ASSERT_EQ(h.store.integerForKey("sgGameSaved"), 1);
+    c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+                                                        "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
+    c.internet.state = 1;
+    auto pump = [&](auto done) {
+      for (int i = 0; i < 5000 && !done(); ++i) {
+        c.onlineTick();
+        std::this_thread::sleep_for(1ms);
+      }
+    };
+    c.openTournament();
+    pump([&] { return !c.onlineUi.tournament.busy; });
+    const std::string id = std::to_string(h.store.integerForKey("tournamentId"));
+    for (int k = 0; k < 21; ++k)
+      h.store.setInteger("defaultcubs2-" + std::to_string(k), (k >= 2 && k <= 12) || k == 19 ? 1 : 0);
+    const size_t before = h.alerts.shown.size();
+    h.alerts.answers = {answer};
+    c.playTournament();
+    pump([&] { return c.gameView != nullptr || h.alerts.shown.size() > before; });
+    ASSERT_EQ(h.alerts.shown.size(), before + 1);
+    EXPECT_EQ(h.alerts.shown.back().title, "Saved Round");
+    if (answer == 2) {
+      EXPECT_FALSE(c.gameView);
+      EXPECT_EQ(h.store.integerForKey("sgGameSaved"), 1);
+      EXPECT_EQ(h.store.integerForKey("tournamentMRound-" + id), 0);
+      EXPECT_EQ(h.store.integerForKey("tournamentMInGame-" + id), 0);
+      continue;
+    }
+    ASSERT_TRUE(c.gameView);
+    EXPECT_FALSE(c.onlineUi.tournament.window.visible);
+    if (answer == 0) {
+      EXPECT_FALSE(c.gameView->tourn);
+      EXPECT_EQ(c.gameView->course, 14);
+      EXPECT_EQ(h.store.integerForKey("tournamentMRound-" + id), 0);
+    } else {
+      EXPECT_TRUE(c.gameView->tourn);
+      EXPECT_EQ(c.gameView->course, 5);
+      EXPECT_EQ(h.store.integerForKey("tournamentMRound-" + id), 1);
+    }
+  }
+}

@@ -368,6 +368,59 @@ TEST(HeldKeys, ClubSteppingSkipsWoodsInSandAndLongClubsAfterTheTee) {
   EXPECT_LT(r.v->currentClub, 2);
 }
 
+// The alert's Main Menu while the ball flies or a hole's result waits is never lost: the round
+// is saved and left as soon as it can be (the shot counted, the heads-up display saying so
+// meanwhile); a later Resume takes the wish back.
+TEST(Keys, PauseAlertMainMenuInFlightLeavesOnceTheBallIsAtRest) {
+  enum Moment { Flight, ResultWaits, FlightThenResume };
+  for (Moment m : {Flight, ResultWaits, FlightThenResume}) {
+    SCOPED_TRACE(m);
+    Round r(0, 1, "keys-esc-pending-" + std::to_string(m));
+    r.flatCourse(1);
+    r.v->players = 2;
+    r.v->pauseAlerts = &r.h.alerts;
+    r.tick();
+    if (m == ResultWaits) {
+      r.v->finished[0] = true;
+      r.v->swings[0] = 3;
+      r.v->waitingForKey = 1;
+    } else {
+      r.perfectSwing(r.clubNamed("7-Iron"));
+      r.tick();
+      ASSERT_EQ(r.v->swingPhase, 3);
+    }
+    r.h.alerts.answers.push_back(2);
+    r.v->keyDown(platform::kCharEscape);
+    EXPECT_EQ(r.h.controller.mainMenuCalls, 0);
+    EXPECT_TRUE(r.v->mainMenuPending);
+    if (m == ResultWaits) {
+      // The result was shown: the round goes on to the next turn and is left there.
+      r.tick();
+      r.tick();
+      EXPECT_EQ(r.v->waitingForKey, 0);
+      EXPECT_EQ(r.h.controller.mainMenuCalls, 1);
+      EXPECT_FALSE(r.v->mainMenuPending);
+      EXPECT_EQ(r.h.defaults.integerForKey("sgGameSaved"), 1);
+      continue;
+    }
+    for (int n = 0; n < 30; ++n) r.tick();
+    EXPECT_EQ(r.v->swingPhase, 3);
+    EXPECT_EQ(r.h.controller.mainMenuCalls, 0);  // still in the air
+    if (m == FlightThenResume) {
+      r.h.alerts.answers.push_back(0);
+      r.v->keyDown(platform::kCharEscape);
+      EXPECT_FALSE(r.v->mainMenuPending);
+    }
+    for (int n = 0; n < 6000 && r.h.controller.mainMenuCalls == 0 && r.v->swingPhase != 0; ++n) r.tick();
+    r.tick();
+    EXPECT_EQ(r.h.controller.mainMenuCalls, m == FlightThenResume ? 0 : 1);
+    if (m == Flight) {
+      EXPECT_EQ(r.h.defaults.integerForKey("sgGameSaved"), 1);
+      EXPECT_EQ(r.h.defaults.integerForKey("sgScoreCurrent-0"), 1);  // the shot counted
+    }
+  }
+}
+
 TEST(Mouse, ClicksDragsAndTheWheel) {
   // A click during a fly-by only ends it.
   Round f(0, 1, "mouse-flyby");
@@ -469,14 +522,26 @@ TEST(WindowInput, EventsReachTheViewsHandlers) {
   EXPECT_FALSE(r.v->keysDown[0]);
   input.keyDown('+', 0, 0);  // the keypad's + arrives as '+': nothing outside a practice hole
   EXPECT_EQ(r.v->levelNumber, 0);
-  input.mouseDown(1, 10, 10);
+  input.mouseDown(1, 10, 100);
   EXPECT_TRUE(r.v->rightMouseIsDown);
   r.v->yrot[0] = 0;
-  input.mouseMoved(20, 10, 10, 0);
+  input.mouseMoved(20, 100, 10, 0);
   EXPECT_FLOAT_EQ(r.v->yrot[0], -2);
-  input.mouseUp(1, 20, 10);
+  input.mouseUp(1, 20, 100);
   EXPECT_FALSE(r.v->rightMouseIsDown);
-  input.mouseDown(0, 5, 5);
+  // A click in the menu bar's strip at the top is the bar's, even before the bar is drawn:
+  // no swing, and its release is not the round's either.
+  for (int button : {0, 1, 2}) input.mouseDown(button, 40, view::kMenuBarStrip - 1);
+  EXPECT_FALSE(r.v->inSwing);
+  EXPECT_FALSE(r.v->rightMouseIsDown);
+  EXPECT_FALSE(r.v->keysDown[26]);
+  r.v->keyDown(' ');
+  r.v->spaceWasReleased = false;
+  input.mouseUp(0, 40, 5);
+  EXPECT_TRUE(r.v->keysDown[26]) << "the bar's release let go of the held space bar";
+  EXPECT_FALSE(r.v->spaceWasReleased);
+  r.v->keyUp(' ');
+  input.mouseDown(0, 5, view::kMenuBarStrip + 1);
   EXPECT_TRUE(r.v->inSwing);
   input.keyDown('w', 0, 0);
   input.focusLost();

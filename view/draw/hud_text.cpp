@@ -15,6 +15,10 @@ namespace view::draw {
 
 namespace {
 
+// Where the notes above the meter start: right of the wind arrow (centred at x -1.78, 0.11 wide
+// each way), so that the arrow never covers their first words.
+constexpr float kNoteX = -1.62f;
+
 std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* f, ...) {
   char buf[256];
@@ -231,9 +235,12 @@ std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf) {
     const char* text = s == par - 2 ? "For Birdie" : s == par - 3 ? "For Eagle" : s == par - 4 ? "For Double Eagle" : "";
     out.push_back(line(-0.5f, 0.33f, c, text, true));
   }
-  // A swing just called off says why, above the meter, until the ball is struck.
-  if (v.swingNoteTimer > 0 && !v.swingNote.empty() && v.swingPhase < 3 && v.waitingForKey == 0)
-    out.push_back(line(-2.1f, -0.39f - dt, colour, printable(v.swingNote)));
+  // A swing just called off says why, above the meter and right of the wind arrow, until the ball
+  // is struck; a Main Menu waiting for the ball to stop says so in the same place.
+  if (v.mainMenuPending)
+    out.push_back(line(kNoteX, -0.39f - dt, colour, "Main Menu: the round is saved and left once the ball is at rest"));
+  else if (v.swingNoteTimer > 0 && !v.swingNote.empty() && v.swingPhase < 3 && v.waitingForKey == 0)
+    out.push_back(line(kNoteX, -0.39f - dt, colour, printable(v.swingNote)));
   if (v.waitingForKey == 1) {
     // Every wait for a key says so, on every hole and whoever holed out.
     out.push_back(line(-0.44f, 0.27f, colour, "Press any key to continue"));

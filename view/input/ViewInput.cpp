@@ -15,10 +15,14 @@ void ViewInput::keyUp(int character, int, unsigned modifiers) {
 void ViewInput::mouseDown(int button, double x, double y) {
   v_.mouseX = x;
   v_.mouseY = y;
+  // The menu bar's strip: the bar may not be drawn yet when the pointer comes up and clicks at
+  // once, but the click is the bar's all the same.
+  if (y < kMenuBarStrip) return;
   if (button == 0) {
     leftDown_ = true;
     v_.mouseDown();
   } else if (button == 1) {
+    rightDown_ = true;
     v_.rightMouseDown();
   } else {
     v_.otherMouseDown();
@@ -28,10 +32,12 @@ void ViewInput::mouseDown(int button, double x, double y) {
 void ViewInput::mouseUp(int button, double x, double y) {
   v_.mouseX = x;
   v_.mouseY = y;
-  if (button == 0) {
+  // Only the release of a press the round had.
+  if (button == 0 && leftDown_) {
     leftDown_ = false;
     v_.mouseUp();
-  } else if (button == 1) {
+  } else if (button == 1 && rightDown_) {
+    rightDown_ = false;
     v_.rightMouseUp();
   }
 }
@@ -48,7 +54,7 @@ void ViewInput::mouseMoved(double x, double y, double dx, double) {
 void ViewInput::scrollWheel(double dx, double dy) { v_.scrollWheel(static_cast<float>(dx), static_cast<float>(dy)); }
 
 void ViewInput::focusLost() {
-  leftDown_ = false;
+  leftDown_ = rightDown_ = false;
   v_.releaseHeldKeys();
 }
 

@@ -9,6 +9,10 @@
 
 namespace view {
 
+// The strip at the top of the game window where the menu bar shows (window points): a button
+// pressed there is the menu bar's, never the round's.
+constexpr double kMenuBarStrip = 24;
+
 class ViewInput final : public platform::InputSink {
  public:
   explicit ViewInput(glView& view) : v_(view) {}
@@ -24,7 +28,7 @@ class ViewInput final : public platform::InputSink {
 
  private:
   glView& v_;
-  bool leftDown_ = false;
+  bool leftDown_ = false, rightDown_ = false;
 };
 
 }  // namespace view

@@ -60,13 +60,19 @@ void glView::keyDown(int c) {
     return;
   }
   const int p = playerOn;
-  // A press that only continues after a hole result is not kept for the next pass.
+  if ((c == 'r' || c == 'R') && waitingForKey == 1) holeEndUndo();
+  // While the next turn is awaited (the hole result shown, or the key given and the turn not set
+  // up yet) a press only continues: it is not held for the passes of the next turn, so however
+  // long it stays down and however late it comes up it neither swings, nor changes the club, nor
+  // aims. The next player's swing starts from a press made once the turn has begun.
+  if (waitingForKey != 0) {
+    if (waitingForKey == 1) waitingForKey = 2;
+    return;
+  }
   if (const int slot = heldSlot(c); slot >= 0) {
-    keyPressedBeforePass[slot] = waitingForKey != 1;
+    keyPressedBeforePass[slot] = true;
     keyTapped[slot] = false;
   }
-  if ((c == 'r' || c == 'R') && waitingForKey == 1) holeEndUndo();
-  if (waitingForKey == 1) waitingForKey = 2;
 
   // Fly-by views: a second press of a running view's key makes it stay, a third switches it off.
   const int lc = lowerLetter(c);
@@ -227,14 +233,39 @@ void glView::pauseAlert() {
     if (button == 1) {
       quitRequested = true;
     } else if (button == 2) {
-      if (swingPhase == 0 && waitingForKey == 0 && !ballGoingInW && !ballWentInW && !ballGoingIn) {
-        saveGame();
-        services().controller.setSaveMenu(false);
-        services().controller.setmainMenu(false);
-        services().controller.gotoMainMenu();
-      }
+      // While the ball moves or a hole's result waits the round is left once the ball is at rest.
+      if (roundCanBeLeft())
+        leaveForMainMenu();
+      else
+        mainMenuPending = true;
+    } else {
+      mainMenuPending = false;  // Resume: play on, in this round
     }
   });
+}
+
+bool glView::roundCanBeLeft() const {
+  return swingPhase == 0 && waitingForKey == 0 && !ballGoingInW && !ballWentInW && !ballGoingIn;
+}
+
+void glView::leaveForMainMenu() {
+  mainMenuPending = false;
+  saveGame();
+  services().controller.setSaveMenu(false);
+  services().controller.setmainMenu(false);
+  services().controller.gotoMainMenu();
+}
+
+bool glView::leaveWhenSettled() {
+  if (!mainMenuPending) return false;
+  if (inputUp != 0) {  // the round is over: its score panel leads back to the main menu
+    mainMenuPending = false;
+    return false;
+  }
+  if (waitingForKey == 1) waitingForKey = 2;  // the result was shown: on to the next turn, then away
+  if (!roundCanBeLeft()) return false;
+  leaveForMainMenu();
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

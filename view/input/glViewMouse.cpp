@@ -25,14 +25,24 @@ void glView::mouseDown() {
     if (!loading) flyByOn = false;
     return;
   }
+  // A click while the next turn is awaited only continues, as a key does: neither it nor its
+  // release touches the swing.
+  if (waitingForKey != 0) {
+    if (waitingForKey == 1) waitingForKey = 2;
+    continuingClick = true;
+    return;
+  }
   if (mouseControl) {
     keysDown[kSwingSpaceKey] = true;
     startSwing();
   }
-  if (waitingForKey == 1) waitingForKey = 2;
 }
 
 void glView::mouseUp() {
+  if (continuingClick) {
+    continuingClick = false;
+    return;
+  }
   keysDown[kSwingSpaceKey] = false;
   spaceWasReleased = true;
 }

@@ -63,6 +63,9 @@ void glView::turnChange() {
   for (VECTOR& v : ballVect) v = ZvVector(0.001f, 0.001f, 0.001f);
   club[playerOn] = ball[playerOn];
   ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[playerOn], tee);
+  // The golfer kept the heading of his last shot, from wherever that was: his turn starts
+  // facing the hole.
+  if (type != 10) aimAtHole();
   positionBehindBall();
   time1 = services().clock.seconds();
   shotStateReset();
@@ -154,8 +157,8 @@ void glView::passStart() {
 // ---------------------------------------------------------------------------------------------
 // The ball's contacts with the course, out of bounds and water
 
-// The next shot after out of bounds (outOfBounds) or a water drop.
-void glView::nextShotAfterTrouble(bool outOfBounds, int groundClass) {
+// The next shot after out of bounds (outOfBounds) or a water drop; `struck`: who played it.
+void glView::nextShotAfterTrouble(bool outOfBounds, int groundClass, int struck) {
   int p = playerOn;
   levelCurrentYards[p] = flatDistance(ball[p], holex, holez);
   chooseClub();
@@ -173,6 +176,7 @@ void glView::nextShotAfterTrouble(bool outOfBounds, int groundClass) {
   shotPowerMark2 = false;
   hitToFast = false;
   makeAutolook();
+  if (p != struck && type != 10) aimAtHole();
   if (keysDown[kReplayKey]) {
     keysDown[kReplayKey] = false;
     windm = replayWindM2[p];
@@ -208,6 +212,7 @@ void glView::flightStep() {
   if (!currentLevel) return;
   level& L = *currentLevel;
   int p = playerOn;
+  const int struck = playerOn;
 
   // The ground under the ball; out of bounds sends the ball back to where it was struck.
   const int triangle = L.textureOn(-ball[p].x, -ball[p].z);
@@ -221,7 +226,7 @@ void glView::flightStep() {
     ball[p] = launchPoint;
     club[p] = ball[p];
     positionBehindBall();
-    nextShotAfterTrouble(true, groundClass);
+    nextShotAfterTrouble(true, groundClass, struck);
     p = playerOn;
   }
 
@@ -295,7 +300,7 @@ void glView::flightStep() {
     oldBallsC = (oldBallsC + kRangeBalls - 1) % kRangeBalls;
     oldBallsCT = countBefore;
   }
-  nextShotAfterTrouble(false, groundClass);
+  nextShotAfterTrouble(false, groundClass, struck);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,8 +313,10 @@ void glView::nextShotAtRest() {
   if (swings[p] == par - 3) screenTextTimer = 12.56f;
   if (swings[p] == par - 4) screenTextTimer = 12.56f;
   shotStateReset();
+  const int struck = playerOn;
   playerOn = whoShouldSwing();
   p = playerOn;
+  const bool handedOver = p != struck;
   club[p] = ball[p];
   ballUnderNormal = groundNormalUnder(currentLevel.get(), ball[p], tee);
   if (!ballGoingInW) ballVect[p] = ZvVector(0.001f, 0.001f, 0.001f);
@@ -331,6 +338,8 @@ void glView::nextShotAtRest() {
   shotPowerMarkBonus = 0;
   shotPowerMark2 = false;
   makeAutolook();
+  // Another golfer's turn starts facing the hole, whatever his last heading was.
+  if (handedOver && type != 10) aimAtHole();
   if (keysDown[kReplayKey]) {
     if (!ballGoingInW) keysDown[kReplayKey] = false;
     windm = replayWindM2[p];
@@ -430,7 +439,8 @@ bool glView::drawRect() {
       s.defaults.setInteger("resX", frameWidth);
       s.defaults.setInteger("resY", frameHeight);
     }
-    const bool canLeave = swingPhase == 0 && waitingForKey == 0 && !ballGoingInW && !ballWentInW && !ballGoingIn;
+    if (leaveWhenSettled()) return false;
+    const bool canLeave = roundCanBeLeft();
     s.controller.setSaveMenu(canLeave);
     s.controller.setmainMenu(canLeave);
     if (inputUp == 1 || waitingForKey == 1) {

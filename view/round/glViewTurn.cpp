@@ -273,6 +273,13 @@ void glView::makeAutolook() {
   }
 }
 
+void glView::aimAtHole() {
+  const int p = playerOn;
+  yrot[p] = static_cast<float>(std::atan2(ball[p].x - holex, ball[p].z - holez) * -180.0 / 3.1415);
+  autolook = false;
+  positionBehindBall();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Wind and flag
 

@@ -230,6 +230,9 @@ struct ShotFields {
   // Why the last swing was called off, told on the heads-up display for swingNoteTimer seconds.
   std::string swingNote;
   float swingNoteTimer = 0;
+  // The pause alert's Main Menu was chosen while the ball was moving or a hole's result waited:
+  // the round is saved and left as soon as the ball is at rest (the heads-up display says so).
+  bool mainMenuPending = false;
   float ballx = 0, bally = 0, ballz = 0, clubx = 0, cluby = 0, clubz = 0, ballRotx = 0, ballRotz = 0, ballRott = 0;
   VECTOR club[4] = {};
   VECTOR ballRot[4] = {};
