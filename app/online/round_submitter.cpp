@@ -35,7 +35,9 @@ void RoundSubmitter::submit(const view::ScoreSubmissionRequest& request) {
   platform::logLine("WRITING SCORES1");
   platform::logLine("A %d", service_.internetEnabled() ? 1 : 0);
   if (!service_.internetEnabled()) return;
-  service_.submitRound(roundOf(request));
+  // One key per golfer of the round: the round's identity and the golfer's slot.
+  const std::string key = request.roundId.empty() ? std::string() : request.roundId + "p" + std::to_string(request.number);
+  service_.submitRound(roundOf(request), {}, key);
 }
 
 }  // namespace online
