@@ -30,10 +30,11 @@ int main(int, char**) {
   switch (platform::ProfileLock::acquire(profile, kLockFile, lock, &lockError)) {
     case platform::ProfileLock::Outcome::Taken: break;
     case platform::ProfileLock::Outcome::HeldByOther: {
+      // Short lines: the desktop's message box may not wrap them.
       const std::string message =
-          "Tarnwick is already running for this player (settings in " + profile.string() +
-          ").\n\nOnly one copy of the game can play a profile at a time, so that neither copy overwrites what "
-          "the other records. Switch to the window of the copy that is running, or quit it and start the game "
+          "Tarnwick is already running for this player\n(settings in " + profile.string() +
+          ").\n\nOnly one copy of the game can play a profile at a time,\nso that neither copy overwrites what "
+          "the other records.\nSwitch to the window of the copy that is running,\nor quit it and start the game "
           "again.";
       std::fprintf(stderr, "Tarnwick is already running: %s\n", message.c_str());
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tarnwick is already running", message.c_str(), nullptr);

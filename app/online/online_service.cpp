@@ -45,7 +45,7 @@ struct OnlineService::UnsentBox {
   }
   void remove(const std::string& key) {
     std::erase_if(rounds, [&](const UnsentRound& u) { return u.key == key; });
-    if (std::find(sent.begin(), sent.end(), key) == sent.end()) sent.push_back(key);
+    if (isRoundKey(key) && std::find(sent.begin(), sent.end(), key) == sent.end()) sent.push_back(key);
   }
   bool wasSent(const std::string& key) const { return std::find(sent.begin(), sent.end(), key) != sent.end(); }
 };

@@ -214,6 +214,16 @@ std::string formatSentKeys(const std::vector<std::string>& keys) {
 
 bool validUnsentKey(std::string_view key) { return !key.empty() && plainWord(key, 32); }
 
+std::string roundKey(const std::string& roundId, int player) { return roundId + "p" + std::to_string(player); }
+
+bool isRoundKey(std::string_view key) {
+  const size_t p = key.rfind('p');
+  if (!validUnsentKey(key) || p == std::string_view::npos || p == 0 || p + 1 == key.size()) return false;
+  for (size_t i = p + 1; i < key.size(); ++i)
+    if (key[i] < '0' || key[i] > '9') return false;
+  return true;
+}
+
 std::string newUnsentKey() {
   static std::mutex lock;
   static std::mt19937_64 generator{std::random_device{}()};

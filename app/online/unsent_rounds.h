@@ -46,6 +46,12 @@ std::string formatSentKeys(const std::vector<std::string>& keys);
 // Whether `key` can name a round in the file (1-32 letters and digits).
 bool validUnsentKey(std::string_view key);
 
+// The key of golfer `player` (0-3) of the game's round `roundId`: "<roundId>p<player>". Only
+// rounds under such keys are remembered once sent (a round sent without the game's identity
+// leaves nothing behind).
+std::string roundKey(const std::string& roundId, int player);
+bool isRoundKey(std::string_view key);
+
 // A fresh key for a round (random, 16 hex digits).
 std::string newUnsentKey();
 
