@@ -280,6 +280,7 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
     // dropped): the server has it, or it waits on the list; it is not sent a second time.
     if (unsent_->wasSent(unsent.key)) {
       platform::logLine("Round %s was already sent to the score server: not sent again", unsent.key.c_str());
+      note_ = "Your round was sent to the score server before; it is not sent again.";
       if (done) {
         SubmissionResult result;
         result.outcome = SubmissionOutcome::Sent;

@@ -553,6 +553,14 @@ void glView::nameThePlaces() {
 }
 
 void glView::restoreRoundAtCard(const SavedGame& g) {
+  // The scene behind the card is the last hole played, as it was when the card came up (a hole
+  // that cannot be loaded has said so and gone back to the main menu, as any resume does).
+  levelNumber = g.levelNumber;
+  course = g.course;
+  if (type == kHoleList) holeListPosition = 17;
+  for (int p = 0; p < 4; ++p)
+    for (int h = 0; h < 19; ++h) scScore[p][h] = g.player[p].scScore[h];
+  if (!newLevel()) return;
   for (int p = 0; p < 4; ++p) {
     const SavedPlayer& s = g.player[p];
     overallScore[p] = s.overallScore;
