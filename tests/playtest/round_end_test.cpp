@@ -71,14 +71,15 @@ struct Process {
     c->onlineTick();
   }
 
-  // An 18-hole round on course 1 saved on its first tee, moved to the 18th and resumed there;
-  // the golfer rolls the ball in from beside the cup (a hole in one): the Round Over card is up.
-  void playToTheCard() {
+  // An 18-hole round on course 1 (or a Random 18 Holes round) saved on its first tee, moved to
+  // its last hole and resumed there; the golfer rolls the ball in from beside the cup (a hole in
+  // one): the Round Over card is up.
+  void playToTheCard(bool randomHoles = false) {
     app::controller& g = *c;
     g.showNewGamePanel();
     g.newGamePlayers.selectCellWithTag(1);
     g.changePlayers();
-    g.newGameCourse.selectItemWithTag(1);
+    g.newGameCourse.selectItemWithTag(randomHoles ? 99 : 1);
     g.changeDescription();
     g.newGameDiff.selectItemWithTag(1);
     g.changeDescription2();
@@ -90,11 +91,19 @@ struct Process {
     g.saveGame();
     g.releasePendingView();
     ASSERT_EQ(store.integerForKey("sgGameSaved"), 1);
-    store.setInteger("sgHoleOn", 18);
+    if (randomHoles) {
+      // The list's last hole, on its own course.
+      store.setInteger("sgHoleOn", store.integerForKey("sgRandomLevels-17"));
+      store.setInteger("sgCourse", store.integerForKey("sgRandomCourses-17"));
+    } else {
+      store.setInteger("sgHoleOn", 18);
+    }
+    const int lastHole = store.integerForKey("sgHoleOn");
     ASSERT_TRUE(store.synchronize());
     g.loadGame();
     ASSERT_TRUE(g.gameView);
-    ASSERT_EQ(g.gameView->levelNumber, 18);
+    ASSERT_EQ(g.gameView->levelNumber, lastHole);
+    ASSERT_EQ(g.gameView->type, randomHoles ? 20 : 0);
     g.onlineTick();  // the view sends its rounds through the online service
     view::glView& v = *g.gameView;
     for (int i = 0; i < 5; ++i) tick();
@@ -167,59 +176,64 @@ struct HookGuard {
 // hole's hole in one and green counted once, and the round is logged once when the player
 // finally submits it.
 TEST(RoundEnd, QuittingAtTheCardBringsTheCardBackAndCountsTheRoundOnce) {
-  const fs::path profile = testsupport::freshDir("round-end-quit");
-  Counts atCard;
-  int total = 0;
-  {
-    Process first(profile);
-    first.start();
-    ASSERT_NO_FATAL_FAILURE(first.playToTheCard());
-    atCard = countsOf(first.store);
-    total = first.c->gameView->overallScore[0];
-    EXPECT_EQ(atCard.holesInOne, 1);
-    EXPECT_EQ(atCard.games, 0);
-    // What a crash at the card would find: the round kept at its card already.
-    platform::UserDefaults onDisk(profile / "UserDefaults.json");
-    EXPECT_EQ(onDisk.integerForKey("sgGameSaved"), 1);
-    EXPECT_EQ(onDisk.integerForKey("sgRoundOver"), 1);
-    EXPECT_EQ(countsOf(onDisk), atCard);
-    // Quit (the main loop asks first, then ends).
-    EXPECT_TRUE(first.c->saveForQuit());
-    first.c->applicationWillTerminate();
-  }
-  for (int start = 0; start < 2; ++start) {
-    SCOPED_TRACE(start == 0 ? "the first start after the quit" : "quit again at the card brought back");
-    Process next(profile);
-    app::controller& c = next.start();
-    EXPECT_EQ(countsOf(next.store), atCard);
-    ASSERT_TRUE(c.loadButton.enabled) << "Resume Saved Game is offered";
-    c.loadGame();
-    ASSERT_TRUE(c.gameView);
-    view::glView& v = *c.gameView;
-    EXPECT_EQ(v.inputUp, 1);
-    ASSERT_TRUE(v.scorePanel && v.scorePanel->open) << "back at the card";
-    EXPECT_EQ(v.overallScore[0], total);
-    EXPECT_EQ(v.scScore[0][18], 1);
-    EXPECT_EQ(v.levelNumber, 19);
-    EXPECT_EQ(v.scorePanel->buttonTitle, "Submit Score and View List");
-    for (int i = 0; i < 10; ++i) next.tick();
-    EXPECT_EQ(v.inputUp, 1) << "the card waits for the player";
-    EXPECT_EQ(countsOf(next.store), atCard) << "nothing is counted again by bringing the card back";
-    if (start == 0) {
-      EXPECT_TRUE(c.saveForQuit());
-      c.applicationWillTerminate();
-      continue;
+  for (const bool randomHoles : {false, true}) {
+    SCOPED_TRACE(randomHoles ? "Random 18 Holes" : "18 holes");
+    const fs::path profile = testsupport::freshDir(randomHoles ? "round-end-quit-random" : "round-end-quit");
+    Counts atCard;
+    int total = 0, cardCourse = 0;
+    {
+      Process first(profile);
+      first.start();
+      ASSERT_NO_FATAL_FAILURE(first.playToTheCard(randomHoles));
+      atCard = countsOf(first.store);
+      total = first.c->gameView->overallScore[0];
+      cardCourse = first.c->gameView->course;  // a list round's card is on its list's board
+      EXPECT_EQ(atCard.holesInOne, 1);
+      EXPECT_EQ(atCard.games, 0);
+      // What a crash at the card would find: the round kept at its card already.
+      platform::UserDefaults onDisk(profile / "UserDefaults.json");
+      EXPECT_EQ(onDisk.integerForKey("sgGameSaved"), 1);
+      EXPECT_EQ(onDisk.integerForKey("sgRoundOver"), 1);
+      EXPECT_EQ(countsOf(onDisk), atCard);
+      // Quit (the main loop asks first, then ends).
+      EXPECT_TRUE(first.c->saveForQuit());
+      first.c->applicationWillTerminate();
     }
-    ASSERT_NO_FATAL_FAILURE(next.submit("Card Holder"));
-    c.releaseHighScores();
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start == 0 ? "the first start after the quit" : "quit again at the card brought back");
+      Process next(profile);
+      app::controller& c = next.start();
+      EXPECT_EQ(countsOf(next.store), atCard);
+      ASSERT_TRUE(c.loadButton.enabled) << "Resume Saved Game is offered";
+      c.loadGame();
+      ASSERT_TRUE(c.gameView);
+      view::glView& v = *c.gameView;
+      EXPECT_EQ(v.inputUp, 1);
+      ASSERT_TRUE(v.scorePanel && v.scorePanel->open) << "back at the card";
+      EXPECT_EQ(v.overallScore[0], total);
+      EXPECT_EQ(v.scScore[0][18], 1);
+      EXPECT_EQ(v.course, cardCourse);
+      if (!randomHoles) EXPECT_EQ(v.levelNumber, 19);
+      EXPECT_EQ(v.scorePanel->buttonTitle, "Submit Score and View List");
+      for (int i = 0; i < 10; ++i) next.tick();
+      EXPECT_EQ(v.inputUp, 1) << "the card waits for the player";
+      EXPECT_EQ(countsOf(next.store), atCard) << "nothing is counted again by bringing the card back";
+      if (start == 0) {
+        EXPECT_TRUE(c.saveForQuit());
+        c.applicationWillTerminate();
+        continue;
+      }
+      ASSERT_NO_FATAL_FAILURE(next.submit("Card Holder"));
+      c.releaseHighScores();
+    }
+    platform::UserDefaults after(profile / "UserDefaults.json");
+    Counts expected = atCard;
+    expected.games = 1;
+    EXPECT_EQ(countsOf(after), expected);
+    EXPECT_EQ(after.integerForKey("lgScore-1"), total);
+    EXPECT_EQ(after.stringForKey("lgName-1"), "Card Holder");
+    EXPECT_EQ(after.integerForKey("sgGameSaved"), 0);
   }
-  platform::UserDefaults after(profile / "UserDefaults.json");
-  Counts expected = atCard;
-  expected.games = 1;
-  EXPECT_EQ(countsOf(after), expected);
-  EXPECT_EQ(after.integerForKey("lgScore-1"), total);
-  EXPECT_EQ(after.stringForKey("lgName-1"), "Card Holder");
-  EXPECT_EQ(after.integerForKey("sgGameSaved"), 0);
 }
 
 // The program dies at each step of the round's end (before it, with the round queued to send but
