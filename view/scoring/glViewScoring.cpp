@@ -553,14 +553,18 @@ void glView::nameThePlaces() {
 }
 
 void glView::restoreRoundAtCard(const SavedGame& g) {
-  // The scene behind the card is the last hole played, as it was when the card came up (a hole
-  // that cannot be loaded has said so and gone back to the main menu, as any resume does).
+  // The scene behind the card is the last hole played, as it was when the card came up. A hole
+  // that cannot be loaded has said so and gone back to the main menu, as any resume does; the
+  // finished round stays saved for the next try.
   levelNumber = g.levelNumber;
   course = g.course;
   if (type == kHoleList) holeListPosition = 17;
   for (int p = 0; p < 4; ++p)
     for (int h = 0; h < 19; ++h) scScore[p][h] = g.player[p].scScore[h];
-  if (!newLevel()) return;
+  if (!newLevel()) {
+    services().defaults.setInteger("sgGameSaved", 1);
+    return;
+  }
   for (int p = 0; p < 4; ++p) {
     const SavedPlayer& s = g.player[p];
     overallScore[p] = s.overallScore;
