@@ -207,6 +207,7 @@ bool Application::step() {
   window_->makeCurrent();
   const double now = clock_.seconds();
   c.onlineTick();  // answers of the score server, on the main thread
+  c.keepTryingStore();  // a finished round that could not be written yet
   const bool inRound = c.renderTimer && c.gameView;
   if (now >= nextTick_) {
     nextTick_ += kRenderInterval;

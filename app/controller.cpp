@@ -351,6 +351,7 @@ bool controller::saveForQuit() {
   if (inRound) gameView->applicationWillTerminate();
   if (env_.defaults.synchronize()) {
     quitSaveProblem.clear();
+    roundUnwritten = false;
     return true;
   }
   noteQuitSaveProblem(inRound);
@@ -358,9 +359,15 @@ bool controller::saveForQuit() {
 }
 
 void controller::noteQuitSaveProblem(bool inRound) {
-  // Title and text tell of one thing: the round when one is in play, else the settings.
-  quitSaveTitle = inRound ? "The round could not be saved" : "Your settings could not be saved";
-  quitSaveProblem = (inRound ? "The round in play could not be saved: " : "Your settings could not be saved: ") +
+  // Title and text tell of one thing: the round when one is in play, a finished round not yet
+  // written, else the settings.
+  quitSaveTitle = inRound ? "The round could not be saved"
+                  : roundUnwritten ? "The finished round could not be written"
+                                   : "Your settings could not be saved";
+  quitSaveProblem = (inRound          ? "The round in play could not be saved: "
+                     : roundUnwritten ? "Your finished round's records could not be written (the round will be back "
+                                        "at its card at the next start): "
+                                      : "Your settings could not be saved: ") +
                     env_.defaults.path().string() + " could not be written (" + env_.defaults.lastWriteError() + ").";
   platform::logLine("%s", quitSaveProblem.c_str());
 }

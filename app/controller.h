@@ -98,6 +98,12 @@ class controller final : public view::ControllerServices {
   // Before quitting: saves the round in play and writes the store. False (with quitSaveProblem
   // set) when it could not be written; the round goes on.
   bool saveForQuit();
+  // A finished round whose records (and the end of its saved game) could not be written to the
+  // store at its end: they are kept in memory, the player was told, and the store is written
+  // again every few seconds (keepTryingStore) until it goes through.
+  bool roundUnwritten = false;
+  // Main loop, every pass: writes the store again while a finished round waits to be written.
+  void keepTryingStore();
 
   // --- Preferences (read at start-up) -----------------------------------------------------------
   void readPreferences(std::uint64_t cpuHz);
@@ -429,6 +435,8 @@ class controller final : public view::ControllerServices {
   platform::SoundId startSound_ = -1;
   bool startSoundLoaded_ = false;
   bool pendingRelease_ = false;
+  static constexpr double kStoreRetrySeconds = 5;
+  double nextStoreRetry_ = 0;
   int viewWidth_ = 0, viewHeight_ = 0;  // the drawable size the running view was last shaped for
   std::unique_ptr<view::AlertPanels> panels_;
 };

@@ -103,7 +103,30 @@ void controller::endRound() {
   else
     releaseHighScores();
   if (glWindow.visible) glWindow.close();
-  env_.defaults.synchronize();
+  if (env_.defaults.synchronize()) return;
+  // The round's records and the end of its saved game are in memory only (the disk is full, the
+  // folder not writable): the player hears of it, and the store is written as soon as it can be.
+  // Until then the file still holds the round at its card, so nothing is lost by a crash either.
+  roundUnwritten = true;
+  nextStoreRetry_ = env_.clock.seconds() + kStoreRetrySeconds;
+  const std::string cause = env_.defaults.lastWriteError();
+  platform::logLine("The finished round could not be written to the store (%s)", cause.c_str());
+  env_.alerts.show("The round could not be written",
+                   "Your finished round could not be written to " + env_.defaults.path().string() + " (" + cause +
+                       ").\n\nIt is kept, and written as soon as the file can be written: free some disk space or "
+                       "make the folder writable. Until then, quitting the game loses its records (the round is "
+                       "then back at its card at the next start).",
+                   {"OK"}, nullptr);
+}
+
+void controller::keepTryingStore() {
+  if (!roundUnwritten) return;
+  const double now = env_.clock.seconds();
+  if (now < nextStoreRetry_) return;
+  nextStoreRetry_ = now + kStoreRetrySeconds;
+  if (!env_.defaults.synchronize()) return;
+  roundUnwritten = false;
+  platform::logLine("The finished round was written to the store");
 }
 
 void controller::releasePendingView() {

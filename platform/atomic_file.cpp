@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
@@ -65,7 +66,30 @@ void removeStaleTemporaries(const std::filesystem::path& dir, const std::string&
   }
 }
 
+std::mutex& hookLock() {
+  static std::mutex lock;
+  return lock;
+}
+WriteFaultHook& hookSlot() {
+  static WriteFaultHook hook;
+  return hook;
+}
+
+int injectedFault(const std::filesystem::path& path) {
+  WriteFaultHook hook;
+  {
+    std::lock_guard guard(hookLock());
+    hook = hookSlot();
+  }
+  return hook ? hook(path) : 0;
+}
+
 }  // namespace
+
+void setWriteFaultHook(WriteFaultHook hook) {
+  std::lock_guard guard(hookLock());
+  hookSlot() = std::move(hook);
+}
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error) {
@@ -77,6 +101,10 @@ bool writeFileAtomically(const std::filesystem::path& linkOrPath, std::string_vi
   std::error_code ec;
   // A link is written through: the file it names gets the bytes and the link stays.
   const std::filesystem::path path = followLinks(linkOrPath);
+  if (const int fault = injectedFault(path); fault != 0) {
+    setError(error, "cannot write " + path.string() + ": " + std::strerror(fault));
+    return false;
+  }
   const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   std::filesystem::create_directories(dir, ec);
   removeStaleTemporaries(dir, path.filename().string(), staleAge);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
                          std::string* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::chrono::seconds staleAge, std::string* error = nullptr);
+
+// Tests: called before every atomic write (from whichever thread writes) with the file about to
+// be written. An answer other than 0 makes that write fail with that errno (ENOSPC: the disk is
+// full) and leaves the file as it was; 0 lets it go on. An empty hook removes it.
+using WriteFaultHook = std::function<int(const std::filesystem::path&)>;
+void setWriteFaultHook(WriteFaultHook hook);
 
 // Reads a whole file. Returns false when it does not exist or cannot be read.
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes);

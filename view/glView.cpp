@@ -6,6 +6,7 @@
 
 #include "course/catalogue/catalogue.h"
 #include "platform/log.h"
+#include "view/scoring/saved_game.h"
 #include "view/state/environment.h"
 #include "view/state/hole_plan.h"
 
@@ -46,7 +47,10 @@ bool glView::reportOnce(const std::string& key, const std::string& line) {
   return true;
 }
 
-glView::glView(const ViewServices& services, const GameOptions& options) : s_(services) { storeOptions(options); }
+glView::glView(const ViewServices& services, const GameOptions& options) : s_(services) {
+  roundId = newRoundId();
+  storeOptions(options);
+}
 
 void glView::storeOptions(const GameOptions& opt) {
   GameOptions o = opt;

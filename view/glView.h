@@ -194,6 +194,15 @@ class glView final : public glViewState {
   void saveGame();
   // The running round as a saved record.
   SavedGame captureRound() const;
+  // The finished round waiting at its Round Over card as a saved record (roundOver set, the
+  // last hole played as its hole).
+  SavedGame captureFinishedRound() const;
+  // True while the round waits at its card (shown, or its names just taken and the round not yet
+  // closed): a save keeps the finished round, to be brought back at the card.
+  bool atRoundOverCard() const { return inputUp == 1 || inputUp == 2; }
+  // The round's submission identity (see SavedGame::roundId): fresh for a new round, the saved
+  // one for a resumed round.
+  std::string roundId;
   // Why the round's best scores will not be kept or submitted ("due to mulligans"...), or empty.
   std::string highScoreBarrier() const;
   // The round as it stood before the shot under way (null before the first shot).
@@ -255,6 +264,13 @@ class glView final : public glViewState {
   // be is refused with an alert; the slot is consumed either way, the rest of the store kept.
   bool loadGame();
   void restoreSavedGame(const SavedGame& g);
+  // The finished round of a record saved at its card: the card, the totals and the golfers'
+  // names, and the card shown again.
+  void restoreRoundAtCard(const SavedGame& g);
+  // The names of the four places: the humans' own (or "PlayerN"), then "Computer1"...
+  void nameThePlaces();
+  // The course a list round's end shows on its card and boards (the list's own board number).
+  int listRoundEndCourse() const;
 
   // --- Score panel and name entry ----------------------------------------------------------------
   void loadEnterScore();

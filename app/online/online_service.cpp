@@ -1,5 +1,6 @@
 #include "app/online/online_service.h"
 
+#include <algorithm>
 #include <set>
 
 #include "app/online/cache.h"
@@ -23,15 +24,17 @@ struct OnlineService::UnsentBox {
   std::mutex mutex;
   std::filesystem::path file;
   std::vector<UnsentRound> rounds;
+  std::vector<std::string> sent;   // keys of the rounds the server took (or refused), oldest first
   std::set<std::string> inFlight;  // keys posted and not yet finished
 
-  // mutex held. The file goes when the list is empty.
+  // mutex held. The file goes when nothing is left in it.
   void save() {
     std::string error;
-    if (rounds.empty()) {
+    if (sent.size() > kMaxSentKeys) sent.erase(sent.begin(), sent.end() - static_cast<std::ptrdiff_t>(kMaxSentKeys));
+    if (rounds.empty() && sent.empty()) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
-    } else if (!replaceCacheFile(file, formatUnsentRounds(rounds), &error)) {
+    } else if (!replaceCacheFile(file, formatUnsentRounds(rounds) + formatSentKeys(sent), &error)) {
       platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
     }
   }
@@ -42,7 +45,9 @@ struct OnlineService::UnsentBox {
   }
   void remove(const std::string& key) {
     std::erase_if(rounds, [&](const UnsentRound& u) { return u.key == key; });
+    if (isRoundKey(key) && std::find(sent.begin(), sent.end(), key) == sent.end()) sent.push_back(key);
   }
+  bool wasSent(const std::string& key) const { return std::find(sent.begin(), sent.end(), key) != sent.end(); }
 };
 
 OnlineService::OnlineService(std::unique_ptr<platform::WebClient> client, std::string baseUrl,
@@ -56,7 +61,10 @@ OnlineService::OnlineService(std::unique_ptr<platform::WebClient> client, std::s
     if (auto code = parseSubmissionCode(*bytes)) code_->code = std::move(*code);
   }
   unsent_->file = folder_ / kUnsentRoundsFile;
-  if (const auto bytes = readCacheFile(unsent_->file)) unsent_->rounds = parseUnsentRounds(*bytes);
+  if (const auto bytes = readCacheFile(unsent_->file)) {
+    unsent_->rounds = parseUnsentRounds(*bytes);
+    unsent_->sent = parseSentKeys(*bytes);
+  }
 }
 
 OnlineService::~OnlineService() = default;
@@ -259,18 +267,36 @@ std::string tournamentRefusalNote(const std::string& name, int round, const std:
   return counted + why + ".";
 }
 
-void OnlineService::submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done) {
+void OnlineService::submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done,
+                                const std::string& key) {
   if (!internet_) {
     if (done) done(SubmissionResult{});
     return;
   }
   UnsentRound unsent;
-  unsent.key = newUnsentKey();
+  unsent.key = validUnsentKey(key) ? key : newUnsentKey();
   unsent.round = round;
   {
     std::lock_guard lock(unsent_->mutex);
-    unsent_->rounds.push_back(unsent);
-    unsent_->save();
+    // The same round finished again (its end was cut short by a crash before its saved game was
+    // dropped): the server has it, or it waits on the list; it is not sent a second time.
+    if (unsent_->wasSent(unsent.key)) {
+      platform::logLine("Round %s was already sent to the score server: not sent again", unsent.key.c_str());
+      note_ = "Your round was sent to the score server before; it is not sent again.";
+      if (done) {
+        SubmissionResult result;
+        result.outcome = SubmissionOutcome::Sent;
+        result.kept = true;
+        done(result);
+      }
+      return;
+    }
+    if (unsent_->find(unsent.key)) {
+      platform::logLine("Round %s is already waiting to be sent: sent once from the list", unsent.key.c_str());
+    } else {
+      unsent_->rounds.push_back(unsent);
+      unsent_->save();
+    }
   }
   busyTryCounted_ = false;  // a new attempt
   postSend(unsent.key, std::move(done));

@@ -119,8 +119,11 @@ class OnlineService {
   void loadStandings(int tournamentId, std::function<void(const StandingsResult&)> done);
   void checkReachable(std::function<void(bool)> done);
   // Puts the round on the unsent list (in the game's folder) at once, then sends it on the
-  // worker; it leaves the list when the server has taken it or refused it on purpose.
-  void submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done = {});
+  // worker; it leaves the list when the server has taken it or refused it on purpose. `key`
+  // names the round on the list (made from the game's round identity; empty: a fresh one): a
+  // round whose key is already on the list, or was sent, is not sent again.
+  void submitRound(const RoundSubmission& round, std::function<void(const SubmissionResult&)> done = {},
+                   const std::string& key = {});
 
   // Main thread, every tick: sends the rounds on the unsent list again, at the first tick (the
   // next start), as soon as a download shows the server reachable again after it could not be

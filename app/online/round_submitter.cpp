@@ -1,5 +1,6 @@
 #include "app/online/round_submitter.h"
 
+#include "app/online/unsent_rounds.h"
 #include "platform/log.h"
 
 namespace online {
@@ -35,7 +36,9 @@ void RoundSubmitter::submit(const view::ScoreSubmissionRequest& request) {
   platform::logLine("WRITING SCORES1");
   platform::logLine("A %d", service_.internetEnabled() ? 1 : 0);
   if (!service_.internetEnabled()) return;
-  service_.submitRound(roundOf(request));
+  // One key per golfer of the round: the round's identity and the golfer's slot.
+  const std::string key = request.roundId.empty() ? std::string() : roundKey(request.roundId, request.number);
+  service_.submitRound(roundOf(request), {}, key);
 }
 
 }  // namespace online

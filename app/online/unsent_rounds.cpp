@@ -186,6 +186,44 @@ std::vector<UnsentRound> parseUnsentRounds(std::string_view text) {
   return rounds;
 }
 
+std::vector<std::string> parseSentKeys(std::string_view text) {
+  std::vector<std::string> keys;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    constexpr std::string_view kPrefix = "sent\tkey=";
+    if (line.substr(0, kPrefix.size()) != kPrefix) continue;
+    const std::string_view key = line.substr(kPrefix.size());
+    if (validUnsentKey(key)) keys.emplace_back(key);
+  }
+  if (keys.size() > kMaxSentKeys) keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(kMaxSentKeys));
+  return keys;
+}
+
+std::string formatSentKeys(const std::vector<std::string>& keys) {
+  std::string text;
+  const size_t first = keys.size() > kMaxSentKeys ? keys.size() - kMaxSentKeys : 0;
+  for (size_t i = first; i < keys.size(); ++i)
+    if (validUnsentKey(keys[i])) text += "sent\tkey=" + keys[i] + "\n";
+  return text;
+}
+
+bool validUnsentKey(std::string_view key) { return !key.empty() && plainWord(key, 32); }
+
+std::string roundKey(const std::string& roundId, int player) { return roundId + "p" + std::to_string(player); }
+
+bool isRoundKey(std::string_view key) {
+  const size_t p = key.rfind('p');
+  if (!validUnsentKey(key) || p == std::string_view::npos || p == 0 || p + 1 == key.size()) return false;
+  for (size_t i = p + 1; i < key.size(); ++i)
+    if (key[i] < '0' || key[i] > '9') return false;
+  return true;
+}
+
 std::string newUnsentKey() {
   static std::mutex lock;
   static std::mt19937_64 generator{std::random_device{}()};

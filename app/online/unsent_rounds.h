@@ -7,6 +7,11 @@
 //
 // One line per round: "round" followed by tab-separated key=value fields, text values
 // percent-encoded. Lines that do not read are skipped (and dropped at the next write).
+//
+// A round that carries the identity of the game's round (its key is made from it) is sent once
+// however often its end is reached: after the server has taken it, its key stays in the file on
+// a line "sent<TAB>key=<key>" (the most recent kMaxSentKeys of them), so that the same round
+// finished again after a crash (its saved game not yet dropped) is recognised and not sent anew.
 #pragma once
 
 #include <string>
@@ -19,6 +24,7 @@ namespace online {
 
 inline constexpr const char* kUnsentRoundsFile = "unsent-rounds.txt";
 inline constexpr size_t kMaxUnsentRounds = 500;
+inline constexpr size_t kMaxSentKeys = 200;
 
 struct UnsentRound {
   std::string key;     // names the round in the file: 16 hex digits
@@ -31,6 +37,20 @@ struct UnsentRound {
 std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds);
 // At most kMaxUnsentRounds rounds, in file order; never fails on any input.
 std::vector<UnsentRound> parseUnsentRounds(std::string_view text);
+
+// The keys of rounds already sent, oldest first: at most kMaxSentKeys (the most recent), each a
+// plain word of up to 32 letters and digits; never fails on any input.
+std::vector<std::string> parseSentKeys(std::string_view text);
+std::string formatSentKeys(const std::vector<std::string>& keys);
+
+// Whether `key` can name a round in the file (1-32 letters and digits).
+bool validUnsentKey(std::string_view key);
+
+// The key of golfer `player` (0-3) of the game's round `roundId`: "<roundId>p<player>". Only
+// rounds under such keys are remembered once sent (a round sent without the game's identity
+// leaves nothing behind).
+std::string roundKey(const std::string& roundId, int player);
+bool isRoundKey(std::string_view key);
 
 // A fresh key for a round (random, 16 hex digits).
 std::string newUnsentKey();

@@ -11,7 +11,9 @@
 
 #include "app/application.h"
 #include "tests/app/frame_picture.h"
+#include "tests/support/tap_in.h"
 #include "tests/support/test_support.h"
+#include "view/panels/score_panel.h"
 
 namespace {
 
@@ -175,3 +177,92 @@ TEST(FrontScreen, TheMainMenuShowsACoursePictureKeptForTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the program's window: an 18-hole round moved to the 18th and resumed there, the ball rolled
+// in from beside the cup; the Round Over card is up.
+void playToTheCard(app::Application& a, platform::UserDefaults& store) {
+  app::controller& c = a.golf();
+  c.newGameType.selectCellWithTag(0);
+  c.changeMode();
+  ASSERT_TRUE(c.newGame());
+  steps(a, 3);
+  c.saveGame();
+  steps(a, 3);
+  store.setInteger("sgHoleOn", 18);
+  ASSERT_TRUE(store.synchronize());
+  c.loadGame();
+  ASSERT_TRUE(c.gameView);
+  steps(a, 3);
+  view::glView& v = *c.gameView;
+  v.flyByOn = false;
+  testsupport::tapIn(v, v.playerOn, 1.0f);
+  for (int i = 0; i < 3000 && c.gameView && v.inputUp != 1; ++i) {
+    ASSERT_TRUE(a.step());
+    if (v.waitingForKey == 1) v.keyDown(' '), v.keyUp(' ');
+  }
+  ASSERT_TRUE(c.gameView);
+  ASSERT_EQ(v.inputUp, 1);
+}
+
+}  // namespace
+
+// The window's close button, Ctrl+Q, with the Round Over card up: the program ends and the next
+// start finds the round at its card.
+TEST(RoundWindow, ClosingTheWindowOrCtrlQAtTheRoundOverCardKeepsTheRoundAtItsCard) {
+  for (const bool closeButton : {true, false}) {
+    SCOPED_TRACE(closeButton ? "the close button" : "Ctrl+Q");
+    const auto file = testsupport::freshDir(closeButton ? "round-window-card-close" : "round-window-card-ctrlq") /
+                      "UserDefaults.json";
+    int total = 0;
+    {
+      platform::UserDefaults store(file);
+      std::string error;
+      auto a = app::Application::open(store, &error);
+      ASSERT_TRUE(a) << error;
+      steps(*a, 2);
+      ASSERT_NO_FATAL_FAILURE(playToTheCard(*a, store));
+      total = a->golf().gameView->overallScore[0];
+      steps(*a, 3);
+      if (closeButton) {
+        testsupport::writeFrameAndInk(*a, std::filesystem::path(TW_PICTURE_DIR) / "tarnwick-round-over-card.png");
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      } else {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        key.key.keysym.sym = SDLK_q;
+        key.key.keysym.scancode = SDL_SCANCODE_Q;
+        key.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&key);
+      }
+      bool more = true;
+      for (int i = 0; i < 10 && more; ++i) more = a->step();
+      EXPECT_FALSE(more);
+      EXPECT_TRUE(a->ended());
+    }
+    platform::UserDefaults store(file);
+    EXPECT_EQ(store.integerForKey("sgGameSaved"), 1);
+    EXPECT_EQ(store.integerForKey("sgRoundOver"), 1);
+    EXPECT_EQ(store.integerForKey("hioHoles"), 1);
+    EXPECT_EQ(store.integerForKey("lgGames"), 0);
+    std::string error;
+    auto a = app::Application::open(store, &error);
+    ASSERT_TRUE(a) << error;
+    steps(*a, 2);
+    app::controller& c = a->golf();
+    EXPECT_TRUE(c.loadButton.enabled);
+    c.loadGame();
+    ASSERT_TRUE(c.gameView);
+    steps(*a, 3);
+    EXPECT_EQ(c.gameView->inputUp, 1);
+    ASSERT_TRUE(c.gameView->scorePanel && c.gameView->scorePanel->open);
+    EXPECT_EQ(c.gameView->overallScore[0], total);
+    if (closeButton)
+      testsupport::writeFrameAndInk(*a, std::filesystem::path(TW_PICTURE_DIR) / "tarnwick-round-over-card-resumed.png");
+    a->quit();
+  }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +150,69 @@ TEST(TarnwickProgram, StartsAndEndsOnSIGTERMWithThePreferencesWritten) {
   // The first player is named after the desktop's user, the others as before.
   EXPECT_EQ(reread.stringForKey("name-0"), app::desktopPlayerName());
   EXPECT_EQ(reread.stringForKey("name-1"), "Player 2");
+}
+
+// A second copy started on the profile of a running one (a double click does it) says so and
+// ends at once, before it reads or writes anything of the profile; the first plays on and ends
+// as usual. The second copy runs without a display, so its message box cannot wait for a click:
+// the console line tells it.
+TEST(TarnwickProgram, ASecondCopyOnTheSameProfileSaysSoAndEnds) {
+  const std::filesystem::path config = testsupport::freshDir("app-program-twice");
+  auto environment = [&](bool display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      if (entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0) continue;
+      if (!display && (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
+      env.push_back(entry);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + config.string());
+    env.push_back("XDG_DATA_HOME=" + (config / "data").string());
+    return env;
+  };
+  auto spawn = [](std::vector<std::string> env, const std::filesystem::path& errors) {
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = TW_TARNWICK_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : pid_t(-1);
+  };
+  const std::filesystem::path store = config / "Tarnwick" / "UserDefaults.json";
+  const pid_t first = spawn(environment(true), config / "first.txt");
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 200 && !std::filesystem::exists(store); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(std::filesystem::exists(store)) << "the first copy is up";
+  const auto written = std::filesystem::last_write_time(store);
+
+  const pid_t second = spawn(environment(false), config / "second.txt");
+  ASSERT_GT(second, 0);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 400 && ended == 0; ++i) {
+    ended = waitpid(second, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (ended == 0) kill(second, SIGKILL);
+  ASSERT_EQ(ended, second) << "the second copy ends by itself";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = testsupport::readFile(config / "second.txt");
+  EXPECT_NE(said.find("Tarnwick is already running"), std::string::npos) << said;
+  EXPECT_NE(said.find((config / "Tarnwick").string()), std::string::npos) << said;
+  EXPECT_EQ(std::filesystem::last_write_time(store), written) << "the second copy wrote nothing";
+
+  ASSERT_EQ(kill(first, SIGTERM), 0);
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 namespace {

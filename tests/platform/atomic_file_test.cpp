@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <set>
 
@@ -87,6 +88,27 @@ TEST(AtomicFile, WritesThroughASymbolicLinkToItsTarget) {
     EXPECT_EQ(testsupport::readFile(target), std::string("through ") + c.link);
     EXPECT_EQ(entriesOf(dir / "real"), std::set<std::string>{"Varnolt.txt"});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fault seam tests use for a full disk: the write fails as the disk would make it fail, and
+// the file keeps what it held.
+TEST(AtomicFile, AnInjectedFullDiskFailsTheWriteAndKeepsTheFile) {
+  auto dir = testsupport::freshDir("atomic-full");
+  auto file = dir / "settings.txt";
+  ASSERT_TRUE(platform::writeFileAtomically(file, "kept"));
+  platform::setWriteFaultHook([&](const std::filesystem::path& p) { return p == file ? ENOSPC : 0; });
+  std::string error;
+  EXPECT_FALSE(platform::writeFileAtomically(file, "lost", &error));
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  EXPECT_TRUE(platform::writeFileAtomically(dir / "other.txt", "other")) << "only the file the hook names fails";
+  platform::setWriteFaultHook({});
+  EXPECT_EQ(testsupport::readFile(file), "kept");
+  EXPECT_TRUE(platform::writeFileAtomically(file, "written"));
+  EXPECT_EQ(testsupport::readFile(file), "written");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "tests/support/test_support.h"
 #include "tests/view/view_harness.h"
@@ -440,4 +441,84 @@ TEST(SavedRound, ResumedBetweenHolesTheNextTeeIsTheOnePlayReaches) {
     EXPECT_LT(off, 5);
     for (int p = 0; p < c.players; ++p) EXPECT_EQ(b.scScore[p][1], v.scScore[p][1]);
   }
+}
+
+// A round saved at its Round Over card: every golfer holed out on the round's last hole, which
+// the record holds; anything else cannot be a finished round. The round's identity goes with the
+// record; one that cannot be an identity is dropped (the round gets a fresh one).
+TEST(SavedRound, ARecordAtTheCardHoldsTheLastHoleAndTheRoundsIdentity) {
+  auto atCard = [] {
+    view::SavedGame g;
+    g.players = 2;
+    g.course = 1;
+    g.type = view::kEighteenHoles;
+    g.levelNumber = 18;
+    g.roundOver = true;
+    for (int p = 0; p < 2; ++p) {
+      g.player[p].finished = true;
+      g.player[p].swings = 3 + p;
+    }
+    return g;
+  };
+  ASSERT_TRUE(view::validateSavedGame(atCard(), nullptr));
+  struct Case {
+    const char* what;
+    bool valid;
+    std::function<void(view::SavedGame&)> change;
+  } cases[] = {
+      {"the front nine's last hole", true, [](view::SavedGame& g) { g.type = 1, g.levelNumber = 9; }},
+      {"the back nine's last hole", true, [](view::SavedGame& g) { g.type = 2; }},
+      {"a list round's last hole", true, [](view::SavedGame& g) {
+         g.type = 20;
+         for (int i = 0; i < 18; ++i) g.randomLevels[i] = i + 1, g.randomCourses[i] = 1 + i % 3;
+         g.levelNumber = g.randomLevels[17];
+         g.course = g.randomCourses[17];
+       }},
+      {"not the last hole", false, [](view::SavedGame& g) { g.levelNumber = 17; }},
+      {"the front nine on the 18th", false, [](view::SavedGame& g) { g.type = 1; }},
+      {"a list round on another of its holes", false, [](view::SavedGame& g) {
+         g.type = 20;
+         for (int i = 0; i < 18; ++i) g.randomLevels[i] = i + 1, g.randomCourses[i] = 1 + i % 3;
+         g.levelNumber = g.randomLevels[3];
+         g.course = g.randomCourses[3];
+       }},
+      {"a practice hole (it has no end)", false, [](view::SavedGame& g) { g.type = view::kPracticeHole; }},
+      {"the driving range", false, [](view::SavedGame& g) { g.type = 10, g.course = 99, g.levelNumber = 1; }},
+      {"a golfer still playing", false, [](view::SavedGame& g) { g.player[1].finished = false; }},
+  };
+  for (const Case& c : cases) {
+    view::SavedGame g = atCard();
+    c.change(g);
+    std::string problem;
+    EXPECT_EQ(view::validateSavedGame(g, &problem), c.valid) << c.what << ": " << problem;
+  }
+
+  const auto file = testsupport::freshDir("saved-round-at-card") / "UserDefaults.json";
+  view::SavedGame g = atCard();
+  g.roundId = view::newRoundId();
+  EXPECT_TRUE(view::validRoundId(g.roundId)) << g.roundId;
+  EXPECT_NE(g.roundId, view::newRoundId());
+  {
+    platform::UserDefaults d(file);
+    ASSERT_TRUE(view::writeSavedGame(d, g));
+  }
+  platform::UserDefaults d(file);
+  view::SavedGame back;
+  std::string problem;
+  ASSERT_TRUE(view::readSavedGame(d, back, &problem)) << problem;
+  EXPECT_TRUE(back.roundOver);
+  EXPECT_EQ(back.roundId, g.roundId);
+  for (const char* junk : {"", "not an id", "0123456789abcdef0", "ABCDEF", "12\t34"}) {
+    d.setString("sgRoundId", junk);
+    ASSERT_TRUE(view::readSavedGame(d, back, &problem)) << junk << ": " << problem;
+    EXPECT_EQ(back.roundId, "") << junk;
+  }
+  // A record written before the identity was kept resumes under a fresh one.
+  d.removeObjectForKey("sgRoundId");
+  d.setInteger("sgRoundOver", 0);
+  d.setInteger("sgHoleOn", 5);
+  for (int p = 0; p < 2; ++p) d.setInteger("sgFinished-" + std::to_string(p), 0);
+  ASSERT_TRUE(view::readSavedGame(d, back, &problem)) << problem;
+  EXPECT_FALSE(back.roundOver);
+  EXPECT_EQ(back.roundId, "");
 }

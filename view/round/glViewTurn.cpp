@@ -165,11 +165,13 @@ void glView::resetGolfer() {
 // Quitting keeps the round at any moment: during a back swing nothing is counted yet; during a
 // flight, a drop into the cup or into water the round is kept as it stood before the shot; once
 // a golfer has holed out (the result shown, the key awaited) the result is on the card and kept.
-// A finished round (the name entry up) has nothing left to resume.
+// A finished round waiting at its Round Over card is kept at the card, with everything its last
+// hole counted: the next start brings the card back and nothing is counted twice. Once the round
+// is closed (its records written) nothing is left to keep.
 void glView::applicationWillTerminate() {
   platform::logLine("Ending Here in gameView");
-  if (inputUp != 0) return;
-  platform::logLine("Saving from gameView");
+  if (inputUp != 0 && !atRoundOverCard()) return;
+  platform::logLine(atRoundOverCard() ? "Saving the finished round at its card" : "Saving from gameView");
   saveGame();
 }
 

@@ -69,6 +69,9 @@ void glView::holeCaptureStep(float s, int groundClass) {
     // The golfer's result is on the card: the round is whole again, and kept as it is now.
     shotUnderWay = false;
     steadyRound = std::make_shared<SavedGame>(captureRound());
+    // The last hole is holed out and the card is up: the round is kept as it stands, its last
+    // hole counted, so that neither a quit nor a crash at the card loses it or counts it again.
+    if (atRoundOverCard()) saveGame();
   }
 }
 
@@ -205,17 +208,18 @@ void glView::endOfHole() {
       course = randomCourses[i + 1];
     } else if (i == 17) {
       if (runningFullScreen) services().controller.goFullScreen();
-      if (hardestType != 0 && hardestType2 == 0)
-        course = kHardestHolesCourse;
-      else if (hardestType != 0)
-        course = kFirstHolesCourse;
-      else
-        course = kRangeCourse;
+      course = listRoundEndCourse();
       loadEnterScore();
       inputUp = 1;
       waitingForKey = 0;
     }
   }
+}
+
+int glView::listRoundEndCourse() const {
+  if (hardestType != 0 && hardestType2 == 0) return kHardestHolesCourse;
+  if (hardestType != 0) return kFirstHolesCourse;
+  return kRangeCourse;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -97,6 +97,7 @@ void glView::writeScores(const std::string&, const std::string& name, int score,
   r.tourn = tourn;
   r.tournId = tournId;
   r.tournRound = tournRound;
+  r.roundId = roundId;
   const int p = number >= 0 && number < 4 ? number : 0;
   for (int h = 1; h <= 18; ++h) {
     r.strokes[h - 1] = scScore[p][h];
@@ -252,6 +253,25 @@ SavedGame glView::captureRound() const {
   for (int i = 0; i < 21; ++i) g.usableClubs[i] = usableClubs[i] != 0 ? 1 : 0;
   for (int i = 0; i < 4; ++i) g.lastOrder[i] = lastOrder[i];
   g.mulliganMax = mulliganMax;
+  g.roundId = roundId;
+  return g;
+}
+
+SavedGame glView::captureFinishedRound() const {
+  SavedGame g = captureRound();
+  g.roundOver = true;
+  // The hole number (and a list round's course) moved past the last hole when it was holed out;
+  // the record keeps the last hole played, which a resume moves past again.
+  if (type == kHoleList) {
+    g.levelNumber = randomLevels[17];
+    g.course = randomCourses[17];
+  } else {
+    g.levelNumber = levelEnd - 1;
+  }
+  for (int p = 0; p < players && p < 4; ++p) {
+    g.player[p].finished = true;
+    g.player[p].drawBall = false;
+  }
   return g;
 }
 
@@ -260,7 +280,10 @@ void glView::saveGame() {
   // air): the round is kept as it stood before the shot, never half of each.
   SavedGame now;
   const SavedGame* g = steadyRound.get();
-  if (!shotUnderWay || !g) {
+  if (atRoundOverCard()) {
+    now = captureFinishedRound();
+    g = &now;
+  } else if (!shotUnderWay || !g) {
     now = captureRound();
     g = &now;
     if (!shotUnderWay) steadyRound = std::make_shared<SavedGame>(now);
@@ -277,6 +300,14 @@ void glView::saveGame() {
   // Told once for each cause; every later save point tries again.
   if (cause == saveFailureTold) return;
   saveFailureTold = cause;
+  if (atRoundOverCard()) {
+    services().panels.alert("The round could not be saved",
+                            "Your finished round could not be written to " + d.path().string() + " (" + cause +
+                                "). It is written with its records when you leave its card; free some disk space "
+                                "or make the folder writable first. Until then, quitting loses the holes played "
+                                "since the last save.");
+    return;
+  }
   services().panels.alert("The round could not be saved",
                           "Your round could not be written to " + d.path().string() + " (" + cause +
                               "). The game tries again after every shot; until then, quitting loses the "
@@ -385,10 +416,15 @@ void glView::restoreSavedGame(const SavedGame& g) {
     overallScore[0] = tournScore;
     platform::logLine("tournamentMRound-%d loaded is now %d", tournId, tournRound);
   }
+  if (!g.roundId.empty()) roundId = g.roundId;
   // The bag of the saved round comes first: a tee set up afresh chooses its club from it.
   for (int i = 0; i < 21; ++i) usableClubs[i] = g.usableClubs[i];
   if (!clubPath.empty()) loadClubs(clubPath);
   currentClub = g.currentClub;
+  if (g.roundOver) {
+    restoreRoundAtCard(g);
+    return;
+  }
   // Saved between two holes (every golfer holed out, the hole number already moved on), the
   // round resumes on the next tee set up exactly as play reaches it: the order of play from the
   // card, every ball on the tee aimed at the hole, the club chosen for the tee shot, the hole's
@@ -492,8 +528,13 @@ void glView::restoreSavedGame(const SavedGame& g) {
     const int ground = currentLevel->textureOn2();
     shotPowerTexture = ground == 0 || ground == 4 ? 44 : ground == 3 ? 45 : 18;
   }
-  // The names of the four places, by the same rule as a new round's: the humans' own (or
-  // "PlayerN"), then the computer golfers "Computer1"... in the places after them.
+  nameThePlaces();
+}
+
+// The names of the four places, by the same rule as a new round's: the humans' own (or
+// "PlayerN"), then the computer golfers "Computer1"... in the places after them.
+void glView::nameThePlaces() {
+  platform::UserDefaults& d = services().defaults;
   for (int p = 0; p < 4; ++p) {
     char k[32];
     if (p < players) {
@@ -509,6 +550,54 @@ void glView::restoreSavedGame(const SavedGame& g) {
       names[p] = k;
     }
   }
+}
+
+void glView::restoreRoundAtCard(const SavedGame& g) {
+  // The scene behind the card is the last hole played, as it was when the card came up. A hole
+  // that cannot be loaded has said so and gone back to the main menu, as any resume does; the
+  // finished round stays saved for the next try.
+  levelNumber = g.levelNumber;
+  course = g.course;
+  if (type == kHoleList) holeListPosition = 17;
+  for (int p = 0; p < 4; ++p)
+    for (int h = 0; h < 19; ++h) scScore[p][h] = g.player[p].scScore[h];
+  if (!newLevel()) {
+    services().defaults.setInteger("sgGameSaved", 1);
+    return;
+  }
+  for (int p = 0; p < 4; ++p) {
+    const SavedPlayer& s = g.player[p];
+    overallScore[p] = s.overallScore;
+    overallScoreMatch[p] = s.overallScoreMatch;
+    overallPar[p] = s.overallPar;
+    for (int h = 0; h < 19; ++h) scScore[p][h] = s.scScore[h];
+    mulligan[p] = s.mulligan;
+    swings[p] = s.swings;
+    finished[p] = p < players;
+    drawBall[p] = p >= players;
+  }
+  playerOn = g.playerOn;
+  for (int i = 0; i < 4; ++i) lastOrder[i] = g.lastOrder[i];
+  // Where the end of the last hole left the round: past its last hole, a list round on its
+  // list's board.
+  if (type == kHoleList) {
+    holeListPosition = 17;
+    levelNumber = g.levelNumber + 1;
+    course = listRoundEndCourse();
+  } else {
+    levelNumber = g.levelNumber + 1;
+  }
+  holeSettled = true;
+  shotUnderWay = false;
+  swingPhase = 0;
+  waitingForKey = 0;
+  flyByOn = false;
+  steadyRound.reset();
+  nameThePlaces();
+  services().controller.setTitle(g.course, g.levelNumber);
+  platform::logLine("The finished round is back at its card");
+  loadEnterScore();
+  inputUp = 1;
 }
 
 }  // namespace view

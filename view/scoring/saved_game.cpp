@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -100,6 +102,8 @@ void visitGame(SavedGame& g, Visitor&& v) {
   for (int i = 0; i < 21; ++i) v.i(key("sgClubs-%d", i), g.usableClubs[i]);
   for (int i = 0; i < 4; ++i) v.i(key("sgOrder-%d", i), g.lastOrder[i]);
   v.i("sgMulliganMax", g.mulliganMax);
+  v.b("sgRoundOver", g.roundOver);
+  v.s("sgRoundId", g.roundId);
 }
 
 struct Writer {
@@ -108,6 +112,7 @@ struct Writer {
   void f(const std::string& k, float& x) { d.setFloat(k, x); }
   void b(const std::string& k, bool& x) { d.setInteger(k, x ? 1 : 0); }
   void wind(const std::string& k, int& x) { d.setFloat(k, static_cast<float>(x)); }
+  void s(const std::string& k, std::string& x) { d.setString(k, x); }
 };
 
 struct Reader {
@@ -128,6 +133,7 @@ struct Reader {
     const float w = d.floatForKey(k);
     x = std::isfinite(w) && std::fabs(w) < 1e6f ? static_cast<int>(w) : 0;
   }
+  void s(const std::string& k, std::string& x) { x = d.stringForKey(k); }
 };
 
 bool playableCourse(int course) {
@@ -148,6 +154,15 @@ bool fail(std::string* problem, const std::string& why) {
 }
 
 }  // namespace
+
+std::string newRoundId() {
+  static std::mutex lock;
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::lock_guard guard(lock);
+  char id[17];
+  std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(generator()));
+  return id;
+}
 
 bool savedGamePresent(const platform::UserDefaults& d) { return d.integerForKey("sgGameSaved") == 1; }
 
@@ -214,6 +229,23 @@ bool validateSavedGame(const SavedGame& g, std::string* problem) {
   }
   for (int p = 0; p < g.players; ++p)
     if (g.player[p].finished && g.player[p].swings < 1) return bad("strokes of a golfer who holed out", 0);
+  if (g.roundOver) {
+    // A round at its card: every golfer holed out on the round's last hole.
+    const int lastHole = g.type == 1 ? 9 : 18;
+    if (g.type != 0 && g.type != 1 && g.type != 2 && g.type != 20) return bad("round type of a finished round", g.type);
+    if (g.type != 20 && g.levelNumber != lastHole) return bad("last hole of a finished round", g.levelNumber);
+    if (g.type == 20 && (g.levelNumber != g.randomLevels[17] || g.course != g.randomCourses[17]))
+      return bad("last hole of a finished round", g.levelNumber);
+    for (int p = 0; p < g.players; ++p)
+      if (!g.player[p].finished) return bad("golfer still playing in a finished round", p + 1);
+  }
+  return true;
+}
+
+bool validRoundId(const std::string& id) {
+  if (id.empty() || id.size() > 16) return false;
+  for (const char c : id)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   return true;
 }
 
@@ -221,6 +253,9 @@ bool readSavedGame(const platform::UserDefaults& d, SavedGame& g, std::string* p
   Reader r{d, true, {}};
   visitGame(g, r);
   if (!r.finiteFloats) return fail(problem, "The saved value " + r.badFloat + " is not a number a round can hold.");
+  // An identity that cannot be one is dropped: the round gets a fresh one (it was never sent
+  // under the damaged one, which no submission could carry).
+  if (!g.roundId.empty() && !validRoundId(g.roundId)) g.roundId.clear();
   // A record written before the order of play was kept: the slots' own order.
   if (!d.hasKey("sgOrder-0"))
     for (int i = 0; i < 4; ++i) g.lastOrder[i] = i;

@@ -44,7 +44,20 @@ struct SavedGame {
   // The round's mulligan setting (whether its best scores count); -1 in a record written before
   // it was kept, when the resuming view keeps its own.
   int mulliganMax = -1;
+  // Every golfer has holed out on the last hole and the round waits at its Round Over card: the
+  // record holds the last hole played (levelNumber, and course for a hole list), and a resume
+  // brings the card back instead of a hole.
+  bool roundOver = false;
+  // The round's submission identity, kept from its start through every save and resume, so that
+  // the score server is sent a round once however often its end is reached (empty in a record
+  // written before it was kept).
+  std::string roundId;
 };
+
+// A fresh round identity: 16 lower-case hexadecimal digits, random.
+std::string newRoundId();
+// Whether `id` can be a round identity (1-16 lower-case hexadecimal digits).
+bool validRoundId(const std::string& id);
 
 // True while a saved round is present ("sgGameSaved" is 1).
 bool savedGamePresent(const platform::UserDefaults& d);

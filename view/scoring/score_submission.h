@@ -17,6 +17,9 @@ struct ScoreSubmissionRequest {
   int tournId = 0, tournRound = 0;
   int strokes[18] = {};  // the card, holes 1-18
   int pars[18] = {};
+  // The round's identity, the same through every save and resume of the round (empty: none). A
+  // round's player is sent once under it, however often the round's end is reached.
+  std::string roundId;
 };
 
 class ScoreSubmission {
