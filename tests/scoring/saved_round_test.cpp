@@ -422,7 +422,9 @@ TEST(SavedRound, ResumedBetweenHolesTheNextTeeIsTheOnePlayReaches) {
     EXPECT_EQ(resumed.playerOn, played.playerOn);
     EXPECT_EQ(resumed.club, played.club) << back->v->clubs[resumed.club].name << " against "
                                          << v.clubs[played.club].name;
-    if (c.mode != 3) EXPECT_NE(back->v->clubs[resumed.club].kind, 3) << "no putter on the tee";
+    if (c.mode != 3) {
+      EXPECT_NE(back->v->clubs[resumed.club].kind, 3) << "no putter on the tee";
+    }
     EXPECT_NEAR(resumed.aim, played.aim, 1e-3);
     for (int p = 0; p < 4; ++p) {
       SCOPED_TRACE(p);
