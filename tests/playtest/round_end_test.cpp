@@ -213,7 +213,9 @@ TEST(RoundEnd, QuittingAtTheCardBringsTheCardBackAndCountsTheRoundOnce) {
       EXPECT_EQ(v.overallScore[0], total);
       EXPECT_EQ(v.scScore[0][18], 1);
       EXPECT_EQ(v.course, cardCourse);
-      if (!randomHoles) EXPECT_EQ(v.levelNumber, 19);
+      if (!randomHoles) {
+        EXPECT_EQ(v.levelNumber, 19);
+      }
       EXPECT_EQ(v.scorePanel->buttonTitle, "Submit Score and View List");
       for (int i = 0; i < 10; ++i) next.tick();
       EXPECT_EQ(v.inputUp, 1) << "the card waits for the player";
