@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scoreserver: cannot open %s: %s\n", db.c_str(), store.error().c_str());
     return 1;
   }
+  if (!store.notice().empty()) std::fprintf(stderr, "scoreserver: %s: %s\n", db.c_str(), store.notice().c_str());
   if (newTournament) {
     const auto id = store.addTournament(tournament);
     if (!id) {

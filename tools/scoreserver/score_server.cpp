@@ -65,16 +65,21 @@ struct Query {
   }
 };
 
-Answer ok(std::string body = "OK\n") { return Answer{200, std::move(body)}; }
-Answer refused(const std::string& why) { return Answer{400, "refused: " + why + "\n"}; }
-Answer notFound() { return Answer{404, "not found\n"}; }
+Answer ok(std::string body = "OK\n") { return Answer{200, std::move(body), {}}; }
+Answer refused(const std::string& why) { return Answer{400, "refused: " + why + "\n", {}}; }
+Answer notFound() { return Answer{404, "not found\n", {}}; }
+// The database failed (the store says why, for the log): worth sending again later.
+Answer failed(const std::string& body = "not stored") {
+  const std::string& cause = ScoreStore::lastFailure();
+  return Answer{500, body + "\n", cause.empty() ? body : cause};
+}
 
 // What the store said: stored, refused (400: the request is at fault and sending it again will
 // not help), or not stored (500: the server's fault, worth sending again). `round` names the
 // round in the log when the code was refused.
 Answer outcome(const std::string& why, const std::string& round = {}) {
   if (why.empty()) return ok();
-  if (why == "not stored" || why == "no database") return Answer{500, why + "\n"};
+  if (why == "not stored" || why == "no database") return failed(why);
   if (isCodeRefusal(why)) {
     logLine("code refused (" + why + "): " + round);
     return refused(kCodeRefused);
@@ -120,7 +125,7 @@ Answer codeScript(ScoreStore& store, const Query& q) {
   if (!score) return refused("score");
   if (!course || !validCourse(*course)) return refused("course");
   const auto code = store.issueCode(*name, *score, *course);
-  if (!code) return Answer{500, "not stored\n"};
+  if (!code) return failed();
   return ok(*code + "\n");
 }
 
@@ -230,7 +235,9 @@ Answer boardFile(ScoreStore& store, std::string_view file, int period) {
   if (middle.size() > 2) return notFound();
   const auto course = wholeNumber(middle, 0, 99);
   if (!course || !validCourse(*course) || middle.front() == '+') return notFound();
-  return ok(store.boardText(*course, diff, period));
+  const auto board = store.boardText(*course, diff, period);
+  if (!board) return failed("not read");
+  return ok(*board);
 }
 
 }  // namespace
@@ -259,7 +266,7 @@ Answer answer(ScoreStore& store, const std::string& path, const std::multimap<st
   if (rest == "tournament.php") return tournamentScript(store, q);
   if (rest == "tournament/current.txt") {
     const auto t = store.currentTournament();
-    if (!t) return notFound();
+    if (!t) return ScoreStore::lastFailure().empty() ? notFound() : failed("not read");
     char line[128];
     std::snprintf(line, sizeof line, "%d\t%d\t%d\t%d\t%s\n", t->id, t->course, t->par, t->difficulty, t->closing.c_str());
     return ok(line);
@@ -270,8 +277,10 @@ Answer answer(ScoreStore& store, const std::string& path, const std::multimap<st
     const auto id = wholeNumber(rest.substr(kStandings.size(), rest.size() - kStandings.size() - 4), 1, 1000000000);
     if (!id) return notFound();
     const auto t = store.tournament(*id);
-    if (!t) return notFound();
-    return ok(store.standingsText(*t));
+    if (!t) return ScoreStore::lastFailure().empty() ? notFound() : failed("not read");
+    const auto standings = store.standingsText(*t);
+    if (!standings) return failed("not read");
+    return ok(*standings);
   }
   const size_t slash = rest.find('/');
   if (slash == std::string_view::npos) return boardFile(store, rest, -1);
@@ -448,6 +457,11 @@ void logRarely(std::atomic<long long>& last, const std::string& line) {
 
 std::atomic<long long> lastAcceptLog{-2'000'000'000LL}, lastBusyLog{-2'000'000'000LL};
 
+// Every 500 goes into the log once, with the request's path and what failed.
+void logFailure(const std::string& path, const Answer& a) {
+  if (a.status == 500) logLine("answered 500 to " + path + ": " + a.cause);
+}
+
 // The marker of the listening socket and of the wake-up eventfd in epoll's data.
 char listenMark, wakeMark;
 
@@ -505,8 +519,11 @@ int ScoreServer::start(const std::string& host, int port) {
   // never holds a board up.
   readers_.clear();
   for (unsigned i = 0; i < limits_.threads; ++i) {
-    auto reader = store_.openReader();
+    std::string why;
+    auto reader = store_.openReader(&why);
     if (!reader) {
+      logLine("cannot open a reader of the database (" + why +
+              "): boards are read through the writer's connection, behind the submissions");
       readers_.clear();
       break;
     }
@@ -665,7 +682,7 @@ void ScoreServer::writeLoop() {
       writes_.pop_front();
     }
     Connection* c = job->c;
-    const Answer busy{503, "busy: the score database is in use, send it again shortly\n"};
+    const Answer busy{503, "busy: the score database is in use, send it again shortly\n", {}};
     Answer a;
     const long long left = job->answerBy - nowNs();
     if (left <= 0) {
@@ -675,6 +692,7 @@ void ScoreServer::writeLoop() {
       a = answer(store_, job->path, job->query);
       if (a.status >= 500 && store_.gaveUpWaiting()) a = busy;
     }
+    logFailure(job->path, a);
     if (a.status == 503) logRarely(lastBusyLog, "the database stayed locked: scripts answered 503 (busy)");
     c->out = response(a.status, a.body, job->withBody, c->closeAfter);
     c->sent = 0;
@@ -862,7 +880,11 @@ void ScoreServer::handle(Connection* c, unsigned events) {
 Answer ScoreServer::readAnswer(const std::string& target, const std::string& path,
                                const std::multimap<std::string, std::string>& query) {
   LoopState* state = loopState;
-  if (state == nullptr || state->reader == nullptr) return answer(store_, path, query);
+  if (state == nullptr || state->reader == nullptr) {
+    Answer a = answer(store_, path, query);
+    logFailure(path, a);
+    return a;
+  }
   if (!state->versionChecked) {
     const std::int64_t version = state->reader->dataVersion();
     const long long now = nowNs();
@@ -876,7 +898,8 @@ Answer ScoreServer::readAnswer(const std::string& target, const std::string& pat
   }
   if (const auto kept = state->answers.find(target); kept != state->answers.end()) return kept->second;
   Answer a = answer(*state->reader, path, query);
-  if (state->version >= 0) state->answers.emplace(target, a);
+  logFailure(path, a);
+  if (state->version >= 0 && a.status != 500) state->answers.emplace(target, a);
   return a;
 }
 

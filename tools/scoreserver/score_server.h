@@ -45,6 +45,7 @@ namespace scoreserver {
 struct Answer {
   int status = 404;
   std::string body;
+  std::string cause;  // a 500's cause, for the log (never sent)
 };
 
 // Answers one GET: the path as sent and its query's decoded values. A field given twice, or

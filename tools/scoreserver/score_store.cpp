@@ -22,9 +22,14 @@ namespace {
 
 constexpr std::time_t kCodeLifetime = 24 * 60 * 60;
 
+// Why the last call of this thread into a store failed (empty when it did not): the cause a 500
+// is logged with. Each thread asks its own store (the script thread the writer, each event loop
+// its reader), so the cause is the thread's own.
+thread_local std::string storeFailure;
+
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  Statement(sqlite3* db, const char* sql) : db_(db) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -38,6 +43,25 @@ class Statement {
     return *this;
   }
   int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  // Steps once more for a row, telling "no more rows" (false, ok) from a failure (false, the
+  // cause noted for the log).
+  bool row(const char* what) {
+    const int result = step();
+    if (result == SQLITE_ROW) return true;
+    if (result != SQLITE_DONE) fail(what);
+    return false;
+  }
+  // Runs a statement that returns no rows; false (the cause noted) when it failed.
+  bool run(const char* what) {
+    if (step() == SQLITE_DONE) return true;
+    fail(what);
+    return false;
+  }
+  bool failed() const { return failed_; }
+  // Leaves the row it is on, so that it holds no read of its own past this point.
+  void reset() {
+    if (stmt_) sqlite3_reset(stmt_);
+  }
   std::int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
   std::string text(int column) {
     const auto* bytes = sqlite3_column_text(stmt_, column);
@@ -45,7 +69,13 @@ class Statement {
   }
 
  private:
+  void fail(const char* what) {
+    failed_ = true;
+    storeFailure = std::string(what) + ": " + sqlite3_errmsg(db_);
+  }
+  sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  bool failed_ = false;
 };
 
 std::string dayText(std::time_t when) {
@@ -254,15 +284,29 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
     db_ = nullptr;
     return;
   }
+  // SQLite opens a file it may not write for reading only, and says so only when a write fails:
+  // a server that could store nothing would answer every submission with an error.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    error_ = "the file cannot be written (read-only: check its permissions and those of its folder)";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
   sqlite3_busy_handler(db_, &ScoreStore::busyWait, this);
+  if (!checkIntegrity()) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
   const bool created =
       exec("PRAGMA journal_mode=WAL") &&
-      // In WAL mode this survives the program being killed; only a power cut may lose the last
-      // commits. It keeps a commit off the disk's flush, so a burst of submissions stays fast.
-      exec("PRAGMA synchronous=NORMAL") &&
+      // An answer "OK" means the round is on the disk: every commit is flushed (in WAL mode a
+      // flush of the log alone), so that not even a power cut loses what was answered as stored.
+      exec("PRAGMA synchronous=FULL") &&
       exec("CREATE TABLE IF NOT EXISTS codes (code TEXT PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
            " course INTEGER NOT NULL, issued INTEGER NOT NULL)") &&
       exec("CREATE INDEX IF NOT EXISTS codes_issued ON codes (issued)") &&
+      exec("CREATE INDEX IF NOT EXISTS codes_name ON codes (name, issued)") &&
       exec("CREATE TABLE IF NOT EXISTS rounds (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE,"
            " name TEXT NOT NULL, score INTEGER NOT NULL, course INTEGER NOT NULL, diff INTEGER NOT NULL,"
            " played INTEGER NOT NULL, version TEXT, macos INTEGER, speed INTEGER, video TEXT)") &&
@@ -278,9 +322,59 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
            " round INTEGER NOT NULL, score INTEGER NOT NULL, played INTEGER NOT NULL,"
            " PRIMARY KEY (tournament, name, round))");
   if (!created) {
+    error_ = "cannot prepare the database: " + error_;
     sqlite3_close(db_);
     db_ = nullptr;
   }
+}
+
+// SQLite's quick check of every page (the structure of every table and index, not the contents of
+// the indexes), stopped when it takes longer than kCheckTime: a damaged database is refused with
+// what the check found, rather than served as boards that end early or read as empty. A check cut
+// short is said in notice() and the database served; a page found damaged later fails the request
+// that reads it (500, logged), never reads as "no more rows".
+bool ScoreStore::checkIntegrity() {
+  const auto until = std::chrono::steady_clock::now() + kCheckTime;
+  struct Deadline {
+    std::chrono::steady_clock::time_point until;
+    bool passed = false;
+  } deadline{until};
+  sqlite3_progress_handler(
+      db_, 10000,
+      [](void* data) {
+        auto* d = static_cast<Deadline*>(data);
+        d->passed = d->passed || std::chrono::steady_clock::now() >= d->until;
+        return d->passed ? 1 : 0;
+      },
+      &deadline);
+  std::string found;
+  int result = SQLITE_OK;
+  {
+    Statement check(db_, "PRAGMA quick_check(5)");
+    int rows = 0;
+    while ((result = check.step()) == SQLITE_ROW) {
+      const std::string line = check.text(0);
+      if (line == "ok") continue;
+      if (rows++ > 0) found += "; ";
+      found += line;
+    }
+  }
+  sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  if (deadline.passed) {
+    notice_ = "the database check stopped after " + std::to_string(kCheckTime.count()) +
+              " s (a large database): served unchecked; a damaged page fails the request that reads it";
+    return true;
+  }
+  if (result != SQLITE_DONE) {
+    error_ = std::string("the database is damaged: ") + sqlite3_errmsg(db_) +
+             " (restore a copy, or try `sqlite3 FILE .recover`)";
+    return false;
+  }
+  if (!found.empty()) {
+    error_ = "the database is damaged: " + found + " (restore a copy, or try `sqlite3 FILE .recover`)";
+    return false;
+  }
+  return true;
 }
 
 ScoreStore::ScoreStore(ReaderTag, const std::string& file, Clock clock) : clock_(std::move(clock)) {
@@ -297,12 +391,18 @@ ScoreStore::ScoreStore(ReaderTag, const std::string& file, Clock clock) : clock_
   sqlite3_busy_handler(db_, &ScoreStore::busyWait, this);
 }
 
-std::unique_ptr<ScoreStore> ScoreStore::openReader() const {
+std::unique_ptr<ScoreStore> ScoreStore::openReader(std::string* why) const {
   if (!ok()) return nullptr;
   const char* file = sqlite3_db_filename(db_, "main");
-  if (file == nullptr || *file == '\0') return nullptr;  // in memory or temporary: nothing to share
+  if (file == nullptr || *file == '\0') {  // in memory or temporary: nothing to share
+    if (why) *why = "the database is not a file";
+    return nullptr;
+  }
   std::unique_ptr<ScoreStore> reader(new ScoreStore(ReaderTag{}, file, clock_));
-  if (!reader->ok()) return nullptr;
+  if (!reader->ok()) {
+    if (why) *why = reader->error();
+    return nullptr;
+  }
   return reader;
 }
 
@@ -364,59 +464,118 @@ bool ScoreStore::exec(const char* sql) {
   return true;
 }
 
+// A write: the database's write lock taken at once (BEGIN IMMEDIATE), so that a write waits for
+// another program's lock in the busy handler before it reads anything, never half-way through with
+// a read open (where SQLite gives up at once); rolled back unless commit() succeeded. The caller
+// holds the store's lock.
+class ScoreStore::Write {
+ public:
+  explicit Write(ScoreStore& store) : store_(store) {
+    const int result = sqlite3_exec(store.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    began_ = result == SQLITE_OK;
+    if (!began_) note("taking the write lock", result);
+  }
+  ~Write() {
+    if (began_ && !committed_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Write(const Write&) = delete;
+  Write& operator=(const Write&) = delete;
+  bool began() const { return began_; }
+  // True only once the transaction is in the database: an answer says "stored" after this alone.
+  bool commit() {
+    const int result = sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr);
+    committed_ = result == SQLITE_OK;
+    if (!committed_) note("committing", result);
+    return committed_;
+  }
+
+ private:
+  void note(const char* what, int result) {
+    storeFailure = std::string(what) + ": " + sqlite3_errmsg(store_.db_);
+    if ((result & 0xff) == SQLITE_BUSY) store_.gaveUp_ = true;
+  }
+  ScoreStore& store_;
+  bool began_ = false;
+  bool committed_ = false;
+};
+
+namespace {
+constexpr const char* kNotStored = "not stored";
+}  // namespace
+
+const std::string& ScoreStore::lastFailure() { return storeFailure; }
+
 std::optional<std::string> ScoreStore::issueCode(const std::string& name, int score, int course) {
+  storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
   // Every code is read from the random source afresh, so no number of codes seen tells anything
   // about another one.
   unsigned char bytes[kCodeBytes];
-  if (!random_(bytes, sizeof bytes)) return std::nullopt;
+  if (!random_(bytes, sizeof bytes)) {
+    storeFailure = "the random source failed";
+    return std::nullopt;
+  }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string code;
   for (const unsigned char b : bytes) {
     code += kHex[b >> 4];
     code += kHex[b & 0xf];
   }
-  Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued) VALUES (?, ?, ?, ?, ?)");
-  insert.bind(1, code).bind(2, name).bind(3, score).bind(4, course).bind(5, now());
-  if (insert.step() != SQLITE_DONE) return std::nullopt;
+  Write write(*this);
+  if (!write.began()) return std::nullopt;
+  {
+    Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued) VALUES (?, ?, ?, ?, ?)");
+    insert.bind(1, code).bind(2, name).bind(3, score).bind(4, course).bind(5, now());
+    if (!insert.run("storing a code")) return std::nullopt;
+  }
   // Codes are kept a week (a round sent again within it is recognised by its code in `rounds`
   // anyway); old ones are pruned once a minute, not on every request.
-  if (now() - lastPrune_ >= 60) {
-    lastPrune_ = now();
-    Statement prune(db_, "DELETE FROM codes WHERE issued < ?");
-    prune.bind(1, now() - 7 * kCodeLifetime);
-    prune.step();
+  const bool prune = now() - lastPrune_ >= 60;
+  if (prune) {
+    Statement old(db_, "DELETE FROM codes WHERE issued < ?");
+    old.bind(1, now() - 7 * kCodeLifetime);
+    if (!old.run("pruning old codes")) return std::nullopt;
   }
+  if (!write.commit()) return std::nullopt;
+  if (prune) lastPrune_ = now();
   return code;
 }
 
 std::string ScoreStore::recordRound(const RoundRecord& round) {
+  storeFailure.clear();
   if (!ok()) return "no database";
   std::lock_guard lock(mutex_);
+  Write write(*this);
+  if (!write.began()) return kNotStored;
   // A code is used once: the same round sent again (the second board script, or a retry after a
   // lost answer) is answered as stored and changes nothing; any other round with it is refused.
   // This is looked at first, so a retry is answered the same once the code has expired.
   Statement stored(db_, "SELECT name, score, course, diff, macos IS NULL FROM rounds WHERE code = ?");
   stored.bind(1, round.code);
-  if (stored.step() == SQLITE_ROW) {
+  if (stored.row("looking the code up among the rounds")) {
     if (stored.text(0) != round.name || stored.integer(1) != round.score || stored.integer(2) != round.course ||
         stored.integer(3) != round.diff)
       return std::string(kCodeUsed);
+    const bool machineMissing = stored.integer(4) != 0;
+    stored.reset();
     // The machine fields are written once, by the first board script; never rewritten.
-    if (round.withMachine && stored.integer(4) != 0) {
+    if (round.withMachine && machineMissing) {
       Statement machine(db_, "UPDATE rounds SET macos = ?, speed = ?, video = ? WHERE code = ? AND macos IS NULL");
       machine.bind(1, round.macos).bind(2, static_cast<std::int64_t>(round.speed)).bind(3, round.video);
-      machine.bind(4, round.code).step();
+      machine.bind(4, round.code);
+      if (!machine.run("storing the machine fields")) return kNotStored;
     }
-    return {};
+    return write.commit() ? std::string() : std::string(kNotStored);
   }
+  if (stored.failed()) return kNotStored;
   Statement code(db_, "SELECT name, score, course, issued FROM codes WHERE code = ?");
   code.bind(1, round.code);
-  if (code.step() != SQLITE_ROW) return std::string(kUnknownCode);
+  if (!code.row("looking the code up")) return code.failed() ? kNotStored : std::string(kUnknownCode);
   if (code.text(0) != round.name || code.integer(1) != round.score || code.integer(2) != round.course)
     return std::string(kCodeForAnotherRound);
   if (now() - code.integer(3) > kCodeLifetime) return std::string(kCodeExpired);
+  code.reset();
   Statement insert(db_,
                    "INSERT INTO rounds (code, name, score, course, diff, played, version, macos, speed, video)"
                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -424,100 +583,120 @@ std::string ScoreStore::recordRound(const RoundRecord& round) {
   insert.bind(6, now()).bind(7, round.version);
   if (round.withMachine)
     insert.bind(8, round.macos).bind(9, static_cast<std::int64_t>(round.speed)).bind(10, round.video);
-  if (insert.step() != SQLITE_DONE) return "not stored";
-  return {};
+  if (!insert.run("storing the round")) return kNotStored;
+  return write.commit() ? std::string() : std::string(kNotStored);
 }
 
 std::string ScoreStore::recordHoles(const HoleResults& holes, int source) {
+  storeFailure.clear();
   if (!ok()) return "no database";
   std::lock_guard lock(mutex_);
+  Write write(*this);
+  if (!write.began()) return kNotStored;
   if (!holes.code.empty()) {
     // With a code the results belong to that round and are kept once, however often they are sent.
     Statement code(db_, "SELECT course FROM codes WHERE code = ?");
     code.bind(1, holes.code);
-    if (code.step() != SQLITE_ROW) return std::string(kUnknownCode);
+    if (!code.row("looking the code up")) return code.failed() ? kNotStored : std::string(kUnknownCode);
     if (code.integer(0) != holes.course) return std::string(kCodeForAnotherRound);
   }
-  exec("BEGIN");
-  bool stored = true;
+  Statement insert(db_,
+                   "INSERT OR IGNORE INTO holes (source, course, hole, par, strokes, played, code)"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?)");
   for (int h = 0; h < 18; ++h) {
-    Statement insert(db_,
-                     "INSERT OR IGNORE INTO holes (source, course, hole, par, strokes, played, code)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.reset();
     insert.bind(1, source).bind(2, holes.course).bind(3, h + 1).bind(4, holes.pars[static_cast<size_t>(h)]);
     insert.bind(5, holes.strokes[static_cast<size_t>(h)]).bind(6, now());
     if (!holes.code.empty()) insert.bind(7, holes.code);
-    stored = stored && insert.step() == SQLITE_DONE;
+    if (!insert.run("storing hole results")) return kNotStored;
   }
-  exec(stored ? "COMMIT" : "ROLLBACK");
-  return stored ? std::string() : std::string("not stored");
+  insert.reset();
+  return write.commit() ? std::string() : std::string(kNotStored);
 }
 
 std::string ScoreStore::recordTournamentRound(const std::string& name, int score, int id, int round) {
+  storeFailure.clear();
   if (!ok()) return "no database";
   if (round < 1 || round > 4) return "round";
   std::lock_guard lock(mutex_);
+  Write write(*this);
+  if (!write.began()) return kNotStored;
   Statement find(db_, "SELECT closes FROM tournaments WHERE id = ?");
   find.bind(1, id);
-  if (find.step() != SQLITE_ROW) return "no such tournament";
+  if (!find.row("looking the tournament up")) return find.failed() ? kNotStored : "no such tournament";
   const auto closes = parseIsoDate(find.text(0));
+  find.reset();
   if (!closes || now() >= *closes) return "tournament closed";
   Statement same(db_, "SELECT score FROM tournament_rounds WHERE tournament = ? AND name = ? AND round = ?");
   same.bind(1, id).bind(2, name).bind(3, round);
-  if (same.step() == SQLITE_ROW) {
+  if (same.row("looking the round up")) {
     // The same round sent again (a retry after a lost answer) is answered as stored.
     return same.integer(0) == score ? std::string() : std::string("round already played");
   }
+  if (same.failed()) return kNotStored;
   // A round's score is the player's running total of the tournament so far, so it never falls
   // below the total of the round before it.
   Statement played(db_,
                    "SELECT COUNT(*), (SELECT score FROM tournament_rounds WHERE tournament = ?1 AND name = ?2"
                    " ORDER BY round DESC LIMIT 1) FROM tournament_rounds WHERE tournament = ?1 AND name = ?2");
   played.bind(1, id).bind(2, name);
-  if (played.step() != SQLITE_ROW) return "not stored";
-  if (played.integer(0) >= 4) return "all four rounds played";
-  if (round != played.integer(0) + 1) return "round " + std::to_string(played.integer(0) + 1) + " comes next";
-  if (round > 1 && score < played.integer(1))
-    return "score " + std::to_string(score) + " is below the running total " + std::to_string(played.integer(1)) +
+  if (!played.row("counting the rounds played")) return kNotStored;
+  const auto count = played.integer(0), total = played.integer(1);
+  played.reset();
+  if (count >= 4) return "all four rounds played";
+  if (round != count + 1) return "round " + std::to_string(count + 1) + " comes next";
+  if (round > 1 && score < total)
+    return "score " + std::to_string(score) + " is below the running total " + std::to_string(total) +
            " of round " + std::to_string(round - 1);
   Statement insert(db_,
                    "INSERT INTO tournament_rounds (tournament, name, round, score, played) VALUES (?, ?, ?, ?, ?)");
   insert.bind(1, id).bind(2, name).bind(3, round).bind(4, score).bind(5, now());
-  if (insert.step() != SQLITE_DONE) return "not stored";
-  return {};
+  if (!insert.run("storing the tournament round")) return kNotStored;
+  return write.commit() ? std::string() : std::string(kNotStored);
 }
 
 std::optional<int> ScoreStore::addTournament(const Tournament& t) {
+  storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
+  Write write(*this);
+  if (!write.began()) return std::nullopt;
   Statement insert(db_, "INSERT INTO tournaments (course, par, diff, closes) VALUES (?, ?, ?, ?)");
   insert.bind(1, t.course).bind(2, t.par).bind(3, t.difficulty).bind(4, t.closing);
-  if (insert.step() != SQLITE_DONE) return std::nullopt;
-  return static_cast<int>(sqlite3_last_insert_rowid(db_));
+  if (!insert.run("storing the tournament")) return std::nullopt;
+  const auto id = static_cast<int>(sqlite3_last_insert_rowid(db_));
+  insert.reset();
+  if (!write.commit()) return std::nullopt;
+  return id;
 }
 
 std::optional<Tournament> ScoreStore::currentTournament() {
+  storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
   Statement find(db_, "SELECT id, course, par, diff, closes FROM tournaments ORDER BY id DESC LIMIT 1");
-  if (find.step() != SQLITE_ROW) return std::nullopt;
+  if (!find.row("reading the current tournament")) return std::nullopt;
   return Tournament{static_cast<int>(find.integer(0)), static_cast<int>(find.integer(1)),
                     static_cast<int>(find.integer(2)), static_cast<int>(find.integer(3)), find.text(4)};
 }
 
 std::optional<Tournament> ScoreStore::tournament(int id) {
+  storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
   Statement find(db_, "SELECT id, course, par, diff, closes FROM tournaments WHERE id = ?");
   find.bind(1, id);
-  if (find.step() != SQLITE_ROW) return std::nullopt;
+  if (!find.row("reading the tournament")) return std::nullopt;
   return Tournament{static_cast<int>(find.integer(0)), static_cast<int>(find.integer(1)),
                     static_cast<int>(find.integer(2)), static_cast<int>(find.integer(3)), find.text(4)};
 }
 
-std::string ScoreStore::boardText(int course, int diff, int period) {
-  std::string text;
-  if (!ok()) return text;
+std::optional<std::string> ScoreStore::boardText(int course, int diff, int period) {
+  storeFailure.clear();
+  if (!ok()) {
+    storeFailure = "no database";
+    return std::nullopt;
+  }
   std::lock_guard lock(mutex_);
   std::time_t from = 0, to = static_cast<std::time_t>(1) << 40;
   if (period >= 0) {
@@ -528,19 +707,25 @@ std::string ScoreStore::boardText(int course, int diff, int period) {
                    "SELECT score, name, played FROM rounds WHERE course = ? AND diff = ? AND score BETWEEN 1 AND 99"
                    " AND played >= ? AND played < ? ORDER BY score, id LIMIT 20");
   select.bind(1, course).bind(2, diff).bind(3, from).bind(4, to);
+  std::string text;
   int place = 0;
-  while (select.step() == SQLITE_ROW) {
+  while (select.row("reading a board")) {
     char line[128];
     std::snprintf(line, sizeof line, "%-2d %s %s\n#%d\n", static_cast<int>(select.integer(0)),
                   select.text(1).c_str(), dayText(static_cast<std::time_t>(select.integer(2))).c_str(), ++place);
     text += line;
   }
+  // A board that could not be read whole is not an empty board.
+  if (select.failed()) return std::nullopt;
   return text.empty() ? std::string(kEmptyAnswer) : text;
 }
 
-std::string ScoreStore::standingsText(const Tournament& t) {
-  std::string text;
-  if (!ok()) return text;
+std::optional<std::string> ScoreStore::standingsText(const Tournament& t) {
+  storeFailure.clear();
+  if (!ok()) {
+    storeFailure = "no database";
+    return std::nullopt;
+  }
   std::lock_guard lock(mutex_);
   struct Row {
     std::string name;
@@ -558,7 +743,7 @@ std::string ScoreStore::standingsText(const Tournament& t) {
                    " ORDER BY latest.round DESC LIMIT 1), MAX(played)"
                    " FROM tournament_rounds AS rounds WHERE tournament = ? GROUP BY name");
   select.bind(1, t.id);
-  while (select.step() == SQLITE_ROW) {
+  while (select.row("reading the standings")) {
     Row row;
     row.name = select.text(0);
     row.played = static_cast<int>(select.integer(1));
@@ -567,12 +752,14 @@ std::string ScoreStore::standingsText(const Tournament& t) {
     row.par = t.par;
     rows.push_back(row);
   }
+  if (select.failed()) return std::nullopt;
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (a.underPar() != b.underPar()) return a.underPar() > b.underPar();
     if (a.played != b.played) return a.played > b.played;
     return a.name < b.name;
   });
   if (rows.size() > 100) rows.resize(100);
+  std::string text;
   for (const Row& row : rows) {
     char line[128];
     std::snprintf(line, sizeof line, "%d %d %s %s\n", 4 - row.played, row.strokes, row.name.c_str(),

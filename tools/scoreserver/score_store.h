@@ -74,14 +74,21 @@ struct Tournament {
 
 class ScoreStore {
  public:
-  // Opens (creating when needed) the database file; ok() says whether it worked.
+  // Opens (creating when needed) the database file; ok() says whether it worked, error() why
+  // not: it cannot be opened, cannot be written (a read-only file or folder), or is damaged (its
+  // pages are checked at once, for kCheckTime at most; notice() says when the check was cut short).
   explicit ScoreStore(const std::string& file, Clock clock = {}, RandomSource random = {});
+  static constexpr std::chrono::seconds kCheckTime{10};
   ~ScoreStore();
   ScoreStore(const ScoreStore&) = delete;
   ScoreStore& operator=(const ScoreStore&) = delete;
 
   bool ok() const { return db_ != nullptr; }
   const std::string& error() const { return error_; }
+  const std::string& notice() const { return notice_; }
+  // Why this thread's last call into a store failed (a write not stored, a read not done): the
+  // cause that goes into the log beside a 500. Empty when it did not fail.
+  static const std::string& lastFailure();
 
   // A fresh submission code for a round about to be sent: kCodeBytes bytes of the random source
   // as lowercase hex digits; nullopt when the source or the database failed.
@@ -99,6 +106,9 @@ class ScoreStore {
   // answered as stored).
   std::string recordTournamentRound(const std::string& name, int score, int id, int round);
 
+  // Writes are done in one transaction each and answered as done only once it committed; a
+  // failure is "not stored" (nullopt for the codes and tournaments), with lastFailure() saying why.
+  // Reads give nullopt both for "none" and for a failure: lastFailure() is empty for "none".
   std::optional<int> addTournament(const Tournament& tournament);
   std::optional<Tournament> currentTournament();
   std::optional<Tournament> tournament(int id);
@@ -108,16 +118,18 @@ class ScoreStore {
   static constexpr std::string_view kEmptyAnswer = "/empty\n";
 
   // Board texts: up to 20 entries of two lines each, best (lowest) score first.
-  // period < 0: all time; 0: this calendar month (UTC); N: N months earlier.
-  std::string boardText(int course, int diff, int period);
-  // Up to 100 lines "rounds-to-play strokes name date", best first.
-  std::string standingsText(const Tournament& tournament);
+  // period < 0: all time; 0: this calendar month (UTC); N: N months earlier. nullopt when the
+  // database could not be read (lastFailure() says why): never an empty or shortened board.
+  std::optional<std::string> boardText(int course, int diff, int period);
+  // Up to 100 lines "rounds-to-play strokes name date", best first; nullopt as boardText.
+  std::optional<std::string> standingsText(const Tournament& tournament);
 
   int count(const char* table);  // for tests
 
   // A connection of its own to the same file, for reading only (boards, tournaments, standings),
-  // with the same clock; nullptr when the file cannot be shared (an in-memory database).
-  std::unique_ptr<ScoreStore> openReader() const;
+  // with the same clock; nullptr when the file cannot be shared (an in-memory database) or the
+  // connection cannot be opened (`why` says why, when given).
+  std::unique_ptr<ScoreStore> openReader(std::string* why = nullptr) const;
   // Changes whenever another connection has changed the database (SQLite's data_version): a
   // reader's answers stay good while it is the same. Negative when it cannot be read.
   std::int64_t dataVersion();
@@ -129,6 +141,8 @@ class ScoreStore {
 
  private:
   struct ReaderTag {};
+  class Write;
+  bool checkIntegrity();
   ScoreStore(ReaderTag, const std::string& file, Clock clock);
   static int busyWait(void* self, int attempt);
   bool exec(const char* sql);
@@ -137,6 +151,7 @@ class ScoreStore {
 
   sqlite3* db_ = nullptr;
   std::string error_;
+  std::string notice_;
   Clock clock_;
   RandomSource random_;
   std::time_t lastPrune_ = 0;
