@@ -118,10 +118,11 @@ std::optional<std::array<int, 18>> holeList(const std::string& text, int low, in
 }
 
 Answer codeScript(ScoreStore& store, const Query& q) {
-  const auto name = normalisedName(q.text("name").value_or(""));
+  const auto judged = judgeName(q.text("name").value_or(""));
+  const auto& name = judged.name;
   const auto score = q.number("score", 1, 999);
   const auto course = q.number("course", 0, 99);
-  if (!name) return refused("name");
+  if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!course || !validCourse(*course)) return refused("course");
   const auto code = store.issueCode(*name, *score, *course);
@@ -131,13 +132,14 @@ Answer codeScript(ScoreStore& store, const Query& q) {
 
 Answer boardScript(ScoreStore& store, const Query& q, bool withMachine) {
   RoundRecord round;
-  const auto name = normalisedName(q.text("name").value_or(""));
+  const auto judged = judgeName(q.text("name").value_or(""));
+  const auto& name = judged.name;
   const auto score = q.number("score", 1, 999);
   const auto course = q.number("course", 0, 99);
   const auto code = q.text("code");
   const auto diff = q.number("diff", 0, 2);
   const auto version = q.text("version");
-  if (!name) return refused("name");
+  if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!course || !validCourse(*course)) return refused("course");
   if (!code || !validCode(*code)) return refused("code");
@@ -209,11 +211,12 @@ Answer holesScript2(ScoreStore& store, const Query& q) {
 }
 
 Answer tournamentScript(ScoreStore& store, const Query& q) {
-  const auto name = normalisedName(q.text("name").value_or(""));
+  const auto judged = judgeName(q.text("name").value_or(""));
+  const auto& name = judged.name;
   const auto score = q.number("score", 1, 999);
   const auto id = q.number("id", 1, 1000000000);
   const auto round = q.number("round", 1, 4);
-  if (!name) return refused("name");
+  if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!id) return refused("tournament");
   if (!round) return refused("round");

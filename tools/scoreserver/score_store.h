@@ -39,7 +39,18 @@ bool validUtf8(std::string_view text);
 // combining mark with nothing before it to combine with. A zero-width joiner, variation selector
 // or tag is taken only inside an emoji sequence (a family, a flag, a keycap); an emoji followed by a
 // variation selector it does not need is kept without it.
-std::optional<std::string> normalisedName(std::string_view name);
+// A zero-width joiner or non-joiner is taken where Unicode's identifier rules (UAX #31) take it:
+// after a virama, and a non-joiner between letters that join ("علی‌رضا"). A name that Unicode's
+// security mechanisms (UTS #39) mark as able to look like another is refused outright: a
+// compatibility form (fullwidth "Ｊｏ", mathematical bold), scripts mixed beyond what ICU's
+// spoof checker takes as "moderately restrictive" ("Jаck" with a Cyrillic а, "JΟHN" with a Greek
+// Ο), digits of two systems.
+struct NameJudgement {
+  std::optional<std::string> name;  // as kept, when taken
+  std::string why;                  // when refused, naming the character: "U+200D ZERO WIDTH JOINER between two letters"
+};
+NameJudgement judgeName(std::string_view name);
+std::optional<std::string> normalisedName(std::string_view name);  // judgeName(name).name
 bool validName(std::string_view name);  // normalisedName(name) is not nullopt
 bool validCourse(int course);              // 0-99 except 98 (a course at random has no board)
 std::optional<int> wholeNumber(std::string_view text, int low, int high);
