@@ -318,6 +318,8 @@ struct ScoreServer::Connection {
   // Passes the connection from the loop that armed it in epoll to the loop that takes its next
   // event (epoll hands it over; this says so to the memory model and to thread checkers).
   std::atomic<unsigned> handoff{0};
+  // Steady-clock nanoseconds since when its answers wait for its client to read them.
+  std::atomic<long long> stalledSince{0};
   bool expired = false;  // shut down by the watcher or given up for a newcomer (under the server's lock)
 };
 
@@ -788,8 +790,11 @@ void ScoreServer::acceptAll() {
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.ptr = c;
+    std::unique_lock armed(armLock(fd));
     c->handoff.fetch_add(1, std::memory_order_release);
-    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0) {
+    const int added = epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    armed.unlock();
+    if (added != 0) {
       // Never watched, so never closed by a loop: closed here, its place and host count freed.
       logRarely(lastAcceptLog, "cannot watch a new connection: " + errorText(errno));
       close(c, true);
@@ -820,8 +825,14 @@ bool ScoreServer::rearm(Connection* c, bool writing) {
   event.data.ptr = c;
   const int fd = c->fd;
   c->waiting = writing ? Connection::kOnReader : Connection::kOnRequest;
+  if (writing) c->stalledSince = nowNs();
+  // Once armed, another loop may take the connection's event and close it before epoll_ctl has
+  // returned here: the descriptor is closed only under the same lock, after this call.
+  std::unique_lock armed(armLock(fd));
   c->handoff.fetch_add(1, std::memory_order_release);
-  if (epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) != 0) {
+  const int modified = epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event);
+  armed.unlock();
+  if (modified != 0) {
     c->waiting = Connection::kOnServer;
     logRarely(lastAcceptLog, "cannot watch a connection: " + errorText(errno));
     return false;
@@ -848,7 +859,10 @@ void ScoreServer::close(Connection* c, bool fault) {
     if (c->expired) --expiring_;
     const auto host = perHost_.find(c->host);
     if (host != perHost_.end() && --host->second == 0) perHost_.erase(host);
-    ::close(c->fd);
+    {
+      std::lock_guard armed(armLock(c->fd));  // no epoll_ctl on it still under way (see rearm)
+      ::close(c->fd);
+    }
     if (!listening_ && mayAccept()) armListening();
   }
   delete c;

@@ -25,6 +25,7 @@
 // database, so that a database held busy by another program stalls no event loop.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -131,6 +132,12 @@ class ScoreServer {
   std::map<std::string, unsigned> perHost_;
   std::vector<std::thread> loops_;
   std::thread watcher_;
+
+  // Held around each epoll_ctl on a connection and around its close, by descriptor: a
+  // connection armed by one thread may be closed by the loop that takes its event, never while the
+  // arming call is still under way.
+  std::array<std::mutex, 64> armLocks_;
+  std::mutex& armLock(int fd) { return armLocks_[static_cast<size_t>(fd) % armLocks_.size()]; }
 
   std::mutex turnsLock_;            // guards turns_
   std::deque<Connection*> turns_;  // connections whose turn ended with requests left
