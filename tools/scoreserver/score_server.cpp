@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -15,9 +16,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <list>
 #include <unordered_map>
 
 #include "tools/scoreserver/http_request.h"
@@ -320,8 +323,32 @@ struct ScoreServer::Connection {
   std::atomic<unsigned> handoff{0};
   // Steady-clock nanoseconds since when its answers wait for its client to read them.
   std::atomic<long long> stalledSince{0};
+  // The widest receive window its client has offered: what it offers less is what it has not read.
+  std::atomic<unsigned> widestWindow{0};
+  // Not read nor answered further until its client has read what it holds (see overShare); the
+  // watcher has it meanwhile, armed in no loop (under the server's lock).
+  bool parked = false;
+  std::list<Connection*>::iterator parkedAt;  // its place in parked_ while parked
+  bool pipelined = false;  // requests came before the answers to those before them had left
   bool expired = false;  // shut down by the watcher or given up for a newcomer (under the server's lock)
 };
+
+// The bytes of answers a connection's client has not read yet: those still in our send queue,
+// and those in its receive queue (as far as the window it offers tells them).
+static long unreadAnswers(ScoreServer::Connection* c) {
+  int queued = 0;
+  if (ioctl(c->fd, SIOCOUTQ, &queued) != 0) queued = 0;
+  long unread = queued;
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (getsockopt(c->fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+      length >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd) {
+    const unsigned widest = std::max(c->widestWindow.load(), info.tcpi_snd_wnd);
+    c->widestWindow = widest;
+    unread += static_cast<long>(widest - info.tcpi_snd_wnd);
+  }
+  return unread;
+}
 
 // A script's request, waiting for the script thread.
 struct ScoreServer::WriteJob {
@@ -345,6 +372,13 @@ constexpr int kTurnsPerWake = 16;
 
 // Connections given up for newcomers that may still hold their descriptors, beyond the limit.
 constexpr size_t kClosingRoom = 64;
+
+// What answers one connection may have waiting for its client to read (in the kernel, on both
+// ends), and all connections together: a client that sends requests without reading the answers
+// holds this much of the machine's memory at most. Each connection's share is the total over the
+// connections open, within the per-connection cap.
+constexpr long kConnectionQueue = 64 * 1024;
+constexpr long kTotalQueue = 32L * 1024 * 1024;
 
 long long nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
@@ -599,6 +633,7 @@ void ScoreServer::stop() {
   {
     std::lock_guard lock(mutex_);
     left.swap(open_);
+    parked_.clear();
     perHost_.clear();
     expiring_ = 0;
   }
@@ -710,6 +745,26 @@ void ScoreServer::expire(Connection* c) {
   shutdown(c->fd, SHUT_RDWR);
   c->expired = true;
   ++expiring_;
+  if (c->parked) unpark(c);
+}
+
+// Parks a connection: the watcher has it until its client has read (under the lock).
+void ScoreServer::park(Connection* c) {
+  c->parked = true;
+  c->parkedAt = parked_.insert(parked_.end(), c);
+}
+
+// Hands a parked connection back to the loops (its event comes at once: its send queue has room,
+// or it was shut down). Under the lock.
+void ScoreServer::unpark(Connection* c) {
+  c->parked = false;
+  parked_.erase(c->parkedAt);
+  if (!rearm(c, true)) park(c);  // the watcher tries again
+}
+
+long ScoreServer::share() const {
+  const size_t open = std::max<size_t>(1, openCount_.load());
+  return std::min<long>(kConnectionQueue, kTotalQueue / static_cast<long>(open));
 }
 
 // At the limit a newcomer takes the place of the connection that has waited longest for its
@@ -719,6 +774,10 @@ ScoreServer::Connection* ScoreServer::longestWaiting() const {
   constexpr auto kLeastWait = std::chrono::milliseconds(100);
   // A connection's wait for its request began one request deadline before its deadline.
   const long long latest = afterNs(limits_.requestDeadline - kLeastWait);
+  // First a connection whose client has not read its answers (over its share) for that long.
+  const long long stalledBefore = nowNs() - std::chrono::duration_cast<std::chrono::nanoseconds>(kLeastWait).count();
+  // Parked connections are in the order they stopped: the first has waited longest.
+  if (!parked_.empty() && parked_.front()->stalledSince <= stalledBefore) return parked_.front();
   Connection* oldest = nullptr;
   long long oldestDeadline = latest;
   for (Connection* c : open_) {
@@ -786,6 +845,8 @@ void ScoreServer::acceptAll() {
     ++fromHost;
     if (givesWay != nullptr) expire(givesWay);
     open_.insert(c);
+    openCount_ = open_.size();
+    unreadAnswers(c);  // the window its client offers at first
     lock.unlock();
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
@@ -856,6 +917,7 @@ void ScoreServer::close(Connection* c, bool fault) {
       setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }
     open_.erase(c);
+    openCount_ = open_.size();
     if (c->expired) --expiring_;
     const auto host = perHost_.find(c->host);
     if (host != perHost_.end() && --host->second == 0) perHost_.erase(host);
@@ -949,6 +1011,7 @@ bool ScoreServer::process(Connection* c) {
       }
       // The next request on this connection has a deadline of its own.
       c->deadline = afterNs(limits_.requestDeadline);
+      c->pipelined = !c->in.empty();
       c->idleUntil = c->in.empty() ? afterNs(limits_.idle) : 0;
     }
     // Its turn is over: the connection waits for its next turn behind what the clients send anew
@@ -957,6 +1020,21 @@ bool ScoreServer::process(Connection* c) {
       c->waiting = Connection::kOnServer;
       std::lock_guard lock(turnsLock_);
       turns_.push_back(c);
+      return true;
+    }
+    // A client that sends requests without reading the answers waits, unread and unanswered, until
+    // it has read what it holds over its share (the watcher looks); it is the first to give its
+    // place up at the connection limit.
+    if (!c->in.empty() && !c->closeAfter &&
+        [&] {
+          const long unread = unreadAnswers(c);
+          return unread > kConnectionQueue || (c->pipelined && unread > share());
+        }()) {
+      c->waiting = Connection::kOnReader;
+      c->stalledSince = nowNs();
+      std::lock_guard lock(mutex_);
+      if (c->expired) return false;  // shut down meanwhile: closed now (the caller takes the lock)
+      park(c);
       return true;
     }
     // The answers to the requests that have arrived, up to a turn's worth, leave together.
@@ -1031,7 +1109,21 @@ void ScoreServer::watchDeadlines() {
   while (!stopping_) {
     wake_.wait_for(lock, std::chrono::milliseconds(50));
     const long long now = nowNs();
+    // Parked connections go back to the loops once their client has read down to half its share,
+    // and are closed at their deadline otherwise.
+    const long share = this->share();
+    auto it = parked_.begin();
+    for (size_t n = parked_.size(); n > 0; --n) {  // one parked again (epoll refused) is not seen twice
+      Connection* c = *it++;  // unparking takes it out of the list
+      if (c->expired)
+        unpark(c);
+      else if (now >= c->deadline)
+        expire(c);
+      else if (unreadAnswers(c) <= share / 2)
+        unpark(c);
+    }
     for (Connection* c : open_) {
+      if (c->parked) continue;
       const long long idle = c->idleUntil;
       if (c->expired || (now < c->deadline && (idle == 0 || now < idle))) continue;
       const int waiting = c->waiting;

@@ -32,6 +32,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -106,6 +107,9 @@ class ScoreServer {
   Connection* longestWaiting() const;
   void armListening();
   void expire(Connection* c);
+  void park(Connection* c);
+  void unpark(Connection* c);
+  long share() const;  // the unread answers each connection may hold
   void handle(Connection* c, unsigned events);
   bool process(Connection* c);  // answers what has arrived; false when the connection is done
   Answer readAnswer(const std::string& target, const std::string& path,
@@ -128,6 +132,8 @@ class ScoreServer {
   bool stopping_ = false;
   bool listening_ = false;  // the listening socket is armed (false while at the connection limit)
   std::set<Connection*> open_;
+  std::atomic<size_t> openCount_{0};  // open_.size(), for the loops
+  std::list<Connection*> parked_;     // waiting for their clients to read, the longest first
   size_t expiring_ = 0;  // connections in open_ shut down and not yet closed
   std::map<std::string, unsigned> perHost_;
   std::vector<std::thread> loops_;
