@@ -56,6 +56,7 @@ std::string quoted(std::string_view key) {
 
 struct Query {
   const std::multimap<std::string, std::string>& values;
+  const std::string& address;  // the client's, when known
   std::optional<std::string> text(const std::string& key) const {
     const auto it = values.find(key);
     if (it == values.end() || it->second.size() > kMaxValueLength) return std::nullopt;
@@ -128,7 +129,10 @@ Answer codeScript(ScoreStore& store, const Query& q) {
   if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!course || !validCourse(*course)) return refused("course");
-  const auto code = store.issueCode(*name, *score, *course);
+  std::string limited;
+  const auto code = store.issueCode(*name, *score, *course, q.address, &limited);
+  // Bounded: the game keeps the round and asks again later, as for any answer but a refusal.
+  if (!code && !limited.empty()) return Answer{429, "too many codes: " + limited + "; send it again later\n", {}};
   if (!code) return failed();
   return ok(*code + "\n");
 }
@@ -253,8 +257,9 @@ void setLogSink(std::function<void(const std::string&)> sink) {
   logSink = std::move(sink);
 }
 
-Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& values) {
-  const Query q{values};
+Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& values,
+              const std::string& address) {
+  const Query q{values, address};
   constexpr std::string_view kRoot = "/Tarnwick2/";
   if (path.size() > 128 || std::string_view(path).substr(0, kRoot.size()) != kRoot) return notFound();
   // Every field once, and no NUL byte anywhere: a value is never cut short or chosen among others.
@@ -355,6 +360,7 @@ struct ScoreServer::WriteJob {
   Connection* c = nullptr;
   std::string path;
   std::multimap<std::string, std::string> query;
+  std::string address;  // the client's
   bool withBody = true;
   long long answerBy = 0;  // steady-clock nanoseconds: past it, the answer is 503 without trying
 };
@@ -394,6 +400,7 @@ const char* reasonOf(int status) {
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
@@ -417,6 +424,7 @@ std::string response(int status, const std::string& body, bool withBody, bool cl
                      "\r\n";
   if (allow) text += "Allow: GET, HEAD\r\n";
   if (status == 503) text += "Retry-After: 1\r\n";
+  if (status == 429) text += "Retry-After: 60\r\n";
   if (close) text += "Connection: close\r\n";
   text += "\r\n";
   if (withBody) text += body;
@@ -729,7 +737,7 @@ void ScoreServer::writeLoop() {
       a = busy;
     } else {
       store_.setWriteWait(std::chrono::milliseconds(std::max<long long>(1, left / 1'000'000)));
-      a = answer(store_, job->path, job->query);
+      a = answer(store_, job->path, job->query, job->address);
       if (a.status >= 500 && store_.gaveUpWaiting()) a = busy;
     }
     logFailure(job->path, a);
@@ -1079,6 +1087,7 @@ bool ScoreServer::process(Connection* c) {
         job->c = c;
         job->path = path;
         job->query = query.values;
+        job->address = c->host;
         job->withBody = !isHead;
         job->answerBy = afterNs(limits_.writeWait);
         c->waiting = Connection::kOnServer;

@@ -10,7 +10,9 @@
 //   /Tarnwick2/recent/<board>, /Tarnwick2/recent<N>/<board>                 this month, N months ago
 //   /Tarnwick2/tournament/current.txt, /Tarnwick2/tournament/tournament<id>.txt
 //
-// Scripts answer "OK" or status 400 with the reason; unknown paths 404.
+// Scripts answer "OK" or status 400 with the reason; unknown paths 404; 500 when the database
+// failed, 503 when it stayed locked, 429 when a client asks for more submission codes than
+// players need.
 //
 // HTTP/1.1 is served on epoll event loops: a slow or idle client holds a socket, never a thread.
 // A whole request must arrive, and its answer leave, within a deadline counted from the
@@ -52,7 +54,9 @@ struct Answer {
 
 // Answers one GET: the path as sent and its query's decoded values. A field given twice, or
 // holding a NUL byte, is refused.
-Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& query);
+// `address` is the client's (empty: unknown), by which submission codes are bounded.
+Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& query,
+              const std::string& address = {});
 
 // Where the server's log lines go (standard error unless set; an empty function restores that).
 // The log says why a code was refused; the answer does not.

@@ -502,7 +502,9 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
       exec("CREATE TABLE IF NOT EXISTS codes (code TEXT PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
            " course INTEGER NOT NULL, issued INTEGER NOT NULL)") &&
       exec("CREATE INDEX IF NOT EXISTS codes_issued ON codes (issued)") &&
+      addColumn("codes", "address", "TEXT") &&
       exec("CREATE INDEX IF NOT EXISTS codes_name ON codes (name, issued)") &&
+      exec("CREATE INDEX IF NOT EXISTS codes_address ON codes (address, issued) WHERE address IS NOT NULL") &&
       exec("CREATE TABLE IF NOT EXISTS rounds (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE,"
            " name TEXT NOT NULL, score INTEGER NOT NULL, course INTEGER NOT NULL, diff INTEGER NOT NULL,"
            " played INTEGER NOT NULL, version TEXT, macos INTEGER, speed INTEGER, video TEXT)") &&
@@ -701,10 +703,40 @@ constexpr const char* kNotStored = "not stored";
 
 const std::string& ScoreStore::lastFailure() { return storeFailure; }
 
-std::optional<std::string> ScoreStore::issueCode(const std::string& name, int score, int course) {
+void ScoreStore::setCodeLimits(const CodeLimits& limits) {
+  std::lock_guard lock(mutex_);
+  codeLimits_ = limits;
+  codeBuckets_.clear();
+}
+
+std::optional<std::string> ScoreStore::issueCode(const std::string& name, int score, int course,
+                                                 const std::string& address, std::string* limited) {
   storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
+  auto limit = [&](std::string why) -> std::optional<std::string> {
+    if (limited) *limited = std::move(why);
+    return std::nullopt;
+  };
+  if (!address.empty()) {
+    // A bucket per address: `burst` codes at once, refilled at `perSecond`. Full buckets are
+    // forgotten now and then, so that many addresses cannot fill memory.
+    const auto at = std::chrono::steady_clock::now();
+    if (codeBuckets_.size() > 10000) {
+      for (auto it = codeBuckets_.begin(); it != codeBuckets_.end();) {
+        const double seconds = std::chrono::duration<double>(at - it->second.at).count();
+        it = it->second.tokens + seconds * codeLimits_.perSecond >= codeLimits_.burst ? codeBuckets_.erase(it)
+                                                                                       : std::next(it);
+      }
+    }
+    auto [bucket, added] = codeBuckets_.try_emplace(address, Bucket{codeLimits_.burst, at});
+    Bucket& b = bucket->second;
+    b.tokens = std::min(codeLimits_.burst,
+                        b.tokens + std::chrono::duration<double>(at - b.at).count() * codeLimits_.perSecond);
+    b.at = at;
+    if (b.tokens < 1) return limit("too many codes from this address in a short time");
+    b.tokens -= 1;
+  }
   // Every code is read from the random source afresh, so no number of codes seen tells anything
   // about another one.
   unsigned char bytes[kCodeBytes];
@@ -720,9 +752,30 @@ std::optional<std::string> ScoreStore::issueCode(const std::string& name, int sc
   }
   Write write(*this);
   if (!write.began()) return std::nullopt;
+  // Codes issued in the last day that no round has used, up to the bound (or one over it).
+  auto unused = [&](const char* column, const std::string& value, int bound) -> std::optional<int> {
+    Statement count(db_, (std::string("SELECT COUNT(*) FROM (SELECT 1 FROM codes WHERE ") + column +
+                          " = ? AND issued > ? AND NOT EXISTS (SELECT 1 FROM rounds WHERE rounds.code = codes.code)"
+                          " LIMIT ?)")
+                             .c_str());
+    count.bind(1, value).bind(2, now() - kCodeLifetime).bind(3, bound + 1);
+    if (!count.row("counting unused codes")) return std::nullopt;
+    return static_cast<int>(count.integer(0));
+  };
+  if (!address.empty()) {
+    const auto n = unused("address", address, codeLimits_.unusedPerAddress);
+    if (!n) return std::nullopt;
+    if (*n >= codeLimits_.unusedPerAddress)
+      return limit(std::to_string(*n) + " codes from this address not used by a round yet");
+  }
+  const auto n = unused("name", name, codeLimits_.unusedPerName);
+  if (!n) return std::nullopt;
+  if (*n >= codeLimits_.unusedPerName)
+    return limit(std::to_string(*n) + " codes for this name not used by a round yet");
   {
-    Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued) VALUES (?, ?, ?, ?, ?)");
+    Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued, address) VALUES (?, ?, ?, ?, ?, ?)");
     insert.bind(1, code).bind(2, name).bind(3, score).bind(4, course).bind(5, now());
+    if (!address.empty()) insert.bind(6, address);
     if (!insert.run("storing a code")) return std::nullopt;
   }
   // Codes are kept a week (a round sent again within it is recognised by its code in `rounds`

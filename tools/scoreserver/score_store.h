@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -102,9 +103,20 @@ class ScoreStore {
   static const std::string& lastFailure();
 
   // A fresh submission code for a round about to be sent: kCodeBytes bytes of the random source
-  // as lowercase hex digits; nullopt when the source or the database failed.
+  // as lowercase hex digits; nullopt when the source or the database failed, or when the codes
+  // are bounded (`limited` then says why): a player needs a code a round, so an address gets
+  // codes at a bounded rate and each address and name holds a bounded number unused. `address`
+  // is the client's (empty: not bounded by address).
   static constexpr size_t kCodeBytes = 16;
-  std::optional<std::string> issueCode(const std::string& name, int score, int course);
+  std::optional<std::string> issueCode(const std::string& name, int score, int course,
+                                       const std::string& address = {}, std::string* limited = nullptr);
+  struct CodeLimits {
+    int unusedPerName = 10;      // issued in the last day and not used by a round
+    int unusedPerAddress = 100;  // the same, per client address (a group behind one router)
+    double burst = 60;           // codes an address may fetch at once ...
+    double perSecond = 1;        // ... and then this many a second
+  };
+  void setCodeLimits(const CodeLimits& limits);
   // Records a round for the boards; the code must have been issued for this name, score and
   // course in the last day, and serves one round only. The two board scripts (and any retry)
   // may send the same round again: it is kept once, and its machine fields are never rewritten.
@@ -166,6 +178,12 @@ class ScoreStore {
   Clock clock_;
   RandomSource random_;
   std::time_t lastPrune_ = 0;
+  CodeLimits codeLimits_;
+  struct Bucket {
+    double tokens = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::map<std::string, Bucket> codeBuckets_;  // per address (under mutex_)
   std::mutex mutex_;
   std::atomic<long long> writeWaitMs_{5000};
   std::atomic<bool> gaveUp_{false};
