@@ -467,19 +467,12 @@ def fill_board(host, port, course):
     conn.close()
 
 
-def database_bytes(db):
-    return sum(os.path.getsize(f) for f in (db, db + "-wal") if os.path.exists(f))
-
-
-def codeflood(host, port, count, attackers, normal_source, duration, db):
-    sources = [a for a in attackers.split(",") if a]
-    for a in sources + [normal_source]:
-        if not a.startswith("127."):
-            raise SystemExit("codeflood sends from loopback addresses only")
+def code_flooders(host, port, count, sources, duration, results):
+    """The flood of codeflood, in a process of its own (so that the normal player is not kept
+    waiting by this one's threads): puts the counts of its answers on `results`."""
     stop = threading.Event()
     answers = {"codes": 0, "refused": 0, "other": 0}
     lock = threading.Lock()
-    size_before = database_bytes(db) if db else 0
 
     def flooder(index):
         batch = 20
@@ -519,9 +512,29 @@ def codeflood(host, port, count, attackers, normal_source, duration, db):
                 s.close()
 
     threads = [threading.Thread(target=flooder, args=(i,)) for i in range(count)]
-    started = time.perf_counter()
     for t in threads:
         t.start()
+    time.sleep(duration)
+    stop.set()
+    for t in threads:
+        t.join()
+    results.put(answers)
+
+
+def database_files(db):
+    return tuple(os.path.getsize(f) if os.path.exists(f) else 0 for f in (db, db + "-wal"))
+
+
+def codeflood(host, port, count, attackers, normal_source, duration, db):
+    sources = [a for a in attackers.split(",") if a]
+    for a in sources + [normal_source]:
+        if not a.startswith("127."):
+            raise SystemExit("codeflood sends from loopback addresses only")
+    size_before = database_files(db) if db else (0, 0)
+    results = multiprocessing.Queue()
+    flood = multiprocessing.Process(target=code_flooders, args=(host, port, count, sources, duration, results))
+    flood.start()
+    started = time.perf_counter()
     normal = KeptAlive(host, port, normal_source)
     stored = tried = 0
     while time.perf_counter() - started < duration:
@@ -534,15 +547,16 @@ def codeflood(host, port, count, attackers, normal_source, duration, db):
                                      "&version=2.36" % (name, score, code))
             stored += status == 200
         time.sleep(1.0)
-    stop.set()
-    for t in threads:
-        t.join()
+    answers = results.get()
+    flood.join()
     print("codeflood: %d connections from %s pipelining code requests for %.0f s: %d codes issued, %d answered"
           " 429/503, %d other" % (count, ",".join(sources), duration, answers["codes"], answers["refused"],
                                   answers["other"]))
     print("  normal player from %s: %d of %d rounds stored" % (normal_source, stored, tried))
     if db:
-        print("  database and its log grew %.1f MB" % ((database_bytes(db) - size_before) / 1e6))
+        after = database_files(db)
+        print("  the database file grew %.1f MB, its write-ahead log %.1f MB (the log is reused once checkpointed:"
+              " about 4 MB at most)" % ((after[0] - size_before[0]) / 1e6, (after[1] - size_before[1]) / 1e6))
 
 
 def busydb(host, port, db, hold):
