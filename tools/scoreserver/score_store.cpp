@@ -551,10 +551,15 @@ bool ScoreStore::checkIntegrity() {
     Statement check(db_, "PRAGMA quick_check(5)");
     int rows = 0;
     while ((result = check.step()) == SQLITE_ROW) {
-      const std::string line = check.text(0);
-      if (line == "ok") continue;
-      if (rows++ > 0) found += "; ";
-      found += line;
+      // Each row may hold several lines ("*** in database main ***" first): one line in all.
+      std::string text = check.text(0);
+      for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (line.empty() || line == "ok" || line.rfind("*** in database", 0) == 0) continue;
+        if (rows++ > 0) found += "; ";
+        found += line;
+      }
     }
   }
   sqlite3_progress_handler(db_, 0, nullptr, nullptr);
