@@ -330,7 +330,7 @@ struct ScoreServer::Connection {
   std::atomic<long long> stalledSince{0};
   // The widest receive window its client has offered: what it offers less is what it has not read.
   std::atomic<unsigned> widestWindow{0};
-  // Not read nor answered further until its client has read what it holds (see overShare); the
+  // Not read nor answered further until its client has read what it holds (see process); the
   // watcher has it meanwhile, armed in no loop (under the server's lock).
   bool parked = false;
   std::list<Connection*>::iterator parkedAt;  // its place in parked_ while parked
