@@ -385,6 +385,8 @@ constexpr size_t kClosingRoom = 64;
 // connections open, within the per-connection cap.
 constexpr long kConnectionQueue = 64 * 1024;
 constexpr long kTotalQueue = 32L * 1024 * 1024;
+// Parked connections whose clients' queues the watcher looks at in one round (every 50 ms).
+constexpr size_t kParkedLooks = 512;
 
 long long nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
@@ -1120,17 +1122,21 @@ void ScoreServer::watchDeadlines() {
     const long long now = nowNs();
     // Parked connections go back to the loops once their client has read down to half its share,
     // and are closed at their deadline otherwise.
+    // Their clients' queues are looked at kParkedLooks at a time, in turn, so that the lock is
+    // never held for thousands of calls into the kernel at once.
     const long share = this->share();
+    const size_t from = parkedLooked_ < parked_.size() ? parkedLooked_ : 0;
     auto it = parked_.begin();
-    for (size_t n = parked_.size(); n > 0; --n) {  // one parked again (epoll refused) is not seen twice
+    for (size_t n = parked_.size(), at = 0; n > 0; --n, ++at) {  // one parked again is not seen twice
       Connection* c = *it++;  // unparking takes it out of the list
       if (c->expired)
         unpark(c);
       else if (now >= c->deadline)
         expire(c);
-      else if (unreadAnswers(c) <= share / 2)
+      else if (at >= from && at < from + kParkedLooks && unreadAnswers(c) <= share / 2)
         unpark(c);
     }
+    parkedLooked_ = from + kParkedLooks;
     for (Connection* c : open_) {
       if (c->parked) continue;
       const long long idle = c->idleUntil;

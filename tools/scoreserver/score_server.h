@@ -138,6 +138,7 @@ class ScoreServer {
   std::set<Connection*> open_;
   std::atomic<size_t> openCount_{0};  // open_.size(), for the loops
   std::list<Connection*> parked_;     // waiting for their clients to read, the longest first
+  size_t parkedLooked_ = 0;           // where the watcher looks at parked_ next
   size_t expiring_ = 0;  // connections in open_ shut down and not yet closed
   std::map<std::string, unsigned> perHost_;
   std::vector<std::thread> loops_;
