@@ -342,3 +342,41 @@ TEST(ScoreStoreFaults, EveryWriteWaitsForALockHeldElsewhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over HTTP: the board script and a tournament round sent while another program holds the write
+// lock wait for it (up to the write wait) and are answered 503, never 500 at once.
+TEST(ScoreStoreFaults, RoundsSentWhileTheDatabaseIsBusyAreAnswered503AfterTheWait) {
+  const auto dir = testsupport::freshDir("store-busy-http");
+  const std::string file = (dir / "scores.sqlite").string();
+  scoreserver::ScoreStore store(file, [] { return kDec12; });
+  ASSERT_TRUE(store.addTournament({0, 5, 63, 1, "2027-01-31T18:00:00Z"}).has_value());
+  const auto code = store.issueCode("Jo", 70, 5);
+  ASSERT_TRUE(code.has_value());
+  scoreserver::ServerLimits limits;
+  limits.writeWait = 400ms;
+  scoreserver::ScoreServer server(store, limits);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/Tarnwick2/";
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto client = platform::makeCurlWebClient({5000ms, 5000ms, 64 * 1024});
+  for (const std::string& path : {"newhighscore2.php?name=Jo&score=70&course=5&code=" + *code + "&diff=0&version=2.36",
+                                 std::string("tournament.php?name=Jo&score=72&id=1&round=1")}) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto a = client->get(base + path);
+    EXPECT_EQ(a.status, 503) << path << ": " << a.body;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms) << path << " gave up without waiting";
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(client->get(base + "newhighscore2.php?name=Jo&score=70&course=5&code=" + *code + "&diff=0&version=2.36").status,
+            200);
+  EXPECT_EQ(client->get(base + "tournament.php?name=Jo&score=72&id=1&round=1").status, 200);
+}
+
+}  // namespace
