@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   equals == std::string_view::npos ? std::string() : std::string(line.substr(equals + 1)));
   }
   const auto answer = scoreserver::answer(store, path, query);
-  if (answer.status != 200 && answer.status != 400 && answer.status != 404 && answer.status != 500) __builtin_trap();
+  if (answer.status != 200 && answer.status != 400 && answer.status != 404 && answer.status != 429 &&
+      answer.status != 500)
+    __builtin_trap();
   return 0;
 }

@@ -239,7 +239,7 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
   EXPECT_EQ(first.h.alerts.shown.size() + second.h.alerts.shown.size(), 0u) << "no round was refused";
   const auto t = store.tournament(1);
   ASSERT_TRUE(t);
-  const std::string standings = store.standingsText(*t);
+  const std::string standings = store.standingsText(*t).value_or("");
   EXPECT_NE(standings.find("0 " + std::to_string(totals[0]) + " " + name + " "), std::string::npos) << standings;
   EXPECT_NE(standings.find("0 " + std::to_string(totals[1]) + " " + other + " "), std::string::npos) << standings;
   EXPECT_EQ(store.count("tournament_rounds"), 8);
@@ -328,7 +328,7 @@ TEST(TournamentRound, ARoundLostWithItsSavedGameIsPlayedAgain) {
   EXPECT_EQ(c.gameView->tournScore, 56);
   player.finish(55);
   const auto t = store.tournament(1);
-  EXPECT_EQ(store.standingsText(*t).rfind("2 111 ", 0), 0u) << store.standingsText(*t);
+  EXPECT_EQ(store.standingsText(*t).value_or("").rfind("2 111 ", 0), 0u) << store.standingsText(*t).value_or("");
 }
 
 }  // namespace

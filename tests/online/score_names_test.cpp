@@ -141,3 +141,50 @@ TEST(ScoreNames, ComposedAndDecomposedAreOnePlayer) {
 }
 
 }  // namespace
+
+// Names judged by Unicode's own rules, each answer as the player gets it: joiners where the
+// identifier rules take them (after a virama, a non-joiner between letters that join), and names
+// that can look like another refused outright, naming the character and why.
+TEST(ScoreNames, UnicodeRulesDecideAndTheRefusalNamesTheCharacter) {
+  Store s("names-unicode-rules");
+  const struct {
+    std::string name;
+    std::string answer;  // "OK" for a code, else the refusal
+  } cases[] = {
+      {"\u0639\u0644\u06cc\u200c\u0631\u0636\u0627", "OK"},  // علی‌رضا: non-joiner between yeh and reh
+      {"\u0915\u094d\u200c\u0937", "OK"},                     // क्‌ष: non-joiner after a virama
+      {"\u0915\u094d\u200d\u0937", "OK"},                     // क्‍ष: joiner after a virama
+      {"\u0d28\u0d4d\u200d", "OK"},                           // Malayalam chillu spelled with a joiner
+      {"Ivan", "OK"},
+      {"\u0418\u0432\u0430\u043d", "OK"},                     // Иван, all Cyrillic
+      {"Jo\u5c71\u7530", "OK"},                               // Latin with Han: a usual mix
+      {"\u5c71\u7530\u3055\u304f\u3089", "OK"},               // Han with kana
+      {"Jo\u26f3", "OK"},                                     // emoji are of no script
+      {"a\u200db", "name: U+200D ZERO WIDTH JOINER between two letters"},
+      {"a\u200cb", "name: U+200C ZERO WIDTH NON-JOINER between two letters"},
+      {"\u0627\u200c\u0631", "name: U+200C ZERO WIDTH NON-JOINER between two letters"},  // alef joins on neither side
+      {"Jo\u200d", "name: U+200D ZERO WIDTH JOINER outside an emoji, not after a virama"},
+      {"\u0639\u0644\u06cc\u200c", "name: U+200C ZERO WIDTH NON-JOINER neither after a virama nor between letters that join"},
+      {"J\u0430ck", "name: U+0430 CYRILLIC SMALL LETTER A among Latin letters: a mix of scripts that can look like another name"},
+      {"J\u039fHN", "name: U+039F GREEK CAPITAL LETTER OMICRON among Latin letters: a mix of scripts that can look like another name"},
+      {"\uff2a\uff4f", "name: U+FF2A FULLWIDTH LATIN CAPITAL LETTER J: a compatibility form of \"J\""},
+      {"\U0001D409\U0001D428", "name: U+1D409 MATHEMATICAL BOLD CAPITAL J: a compatibility form of \"J\""},
+      {"Jo1\u0662", "name: U+0662 ARABIC-INDIC DIGIT TWO beside digits of another system (U+0031 DIGIT ONE)"},
+      {"Jo\u200b", "name: U+200B ZERO WIDTH SPACE: invisible outside an emoji"},
+      {"Jo\x07", "name: U+0007 <control-0007>: a control character"},
+      {"Jo Smith", "name: U+0020 SPACE: a blank"},
+      {"Jo\ue000", "name: U+E000 <private use area-E000>: a private-use character"},
+      {"\u0301Jo", "name: U+0301 COMBINING ACUTE ACCENT with nothing before it to combine with"},
+      {"", "name: empty"},
+      {std::string(33, 'a'), "name: longer than 32 bytes"},
+      {"/x", "name: starts with /"},
+      {"Zo\xeb", "name: not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    const auto a = answer(s.store, "/Tarnwick2/hashexample.php", {{"name", c.name}, {"score", "70"}, {"course", "5"}});
+    if (c.answer == "OK")
+      EXPECT_EQ(a.status, 200) << c.name << ": " << a.body;
+    else
+      EXPECT_EQ(a.body, "refused: " + c.answer + "\n") << c.name;
+  }
+}

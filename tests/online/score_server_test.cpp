@@ -339,6 +339,7 @@ TEST(ScoreServer, CodesAreReadAfreshFromTheRandomSource) {
   // The system's source: two servers on the same clock, and many codes, never repeat one.
   scoreserver::ScoreStore one((dir / "one.sqlite").string(), [] { return kDec12; });
   scoreserver::ScoreStore two((dir / "two.sqlite").string(), [] { return kDec12; });
+  for (scoreserver::ScoreStore* store : {&one, &two}) store->setCodeLimits({1000, 1000, 1000, 1000});
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
     for (scoreserver::ScoreStore* store : {&one, &two}) {
@@ -538,6 +539,46 @@ TEST(ScoreServer, ConcurrentSubmissionsOverHttpAreAllKept) {
                                 "&score=70&course=7");
   EXPECT_TRUE(code.ok()) << code.body;
   server.stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Submission codes come at what players need, a code a round: an address gets them at a bounded
+// rate, and an address and a name hold a bounded number not yet used by a round. Past a bound
+// the answer is 429 (the game keeps its round and asks again later); using a code frees its place.
+TEST(ScoreServer, SubmissionCodesAreBoundedPerAddressAndName) {
+  Store s("server-code-bounds");
+  auto ask = [&](const std::string& name, const std::string& address, int score = 70) {
+    return answer(s.store, "/Tarnwick2/hashexample.php",
+                  {{"name", name}, {"score", std::to_string(score)}, {"course", "5"}}, address);
+  };
+  // The rate: a burst of 3, then (practically) none.
+  s.store.setCodeLimits({100, 100, 3, 0.0001});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ask("R" + std::to_string(i), "10.0.0.1").status, 200);
+  const auto limited = ask("R9", "10.0.0.1");
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_EQ(limited.body, "too many codes: too many codes from this address in a short time; send it again later\n");
+  EXPECT_EQ(ask("R9", "10.0.0.2").status, 200) << "another address has its own";
+
+  // Unused codes per name and per address.
+  s.store.setCodeLimits({2, 3, 100, 100});
+  EXPECT_EQ(ask("Jo", "10.0.0.3").status, 200);
+  const std::string code = ask("Jo", "10.0.0.3").body.substr(0, 32);
+  const auto name = ask("Jo", "10.0.0.4");
+  EXPECT_EQ(name.status, 429);
+  EXPECT_EQ(name.body, "too many codes: 2 codes for this name not used by a round yet; send it again later\n");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore2.php",
+                   {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"}, {"version", "2.36"}})
+                .status,
+            200);
+  EXPECT_EQ(ask("Jo", "10.0.0.3").status, 200) << "the used code freed its place";
+  EXPECT_EQ(ask("Al", "10.0.0.3").status, 200);
+  const auto address = ask("Ed", "10.0.0.3");
+  EXPECT_EQ(address.status, 429);
+  EXPECT_EQ(address.body, "too many codes: 3 codes from this address not used by a round yet; send it again later\n");
+  EXPECT_EQ(ask("Ed", "").status, 200) << "no address: bounded by name only";
 }
 
 }  // namespace

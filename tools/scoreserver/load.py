@@ -21,8 +21,15 @@ Measurements:
   pipeline     PIPELINED connections from the --attackers addresses each sending REQUESTS board
                requests in one go and never reading; one the server closes is opened again, for
                DURATION seconds. Meanwhile a normal client from --normal-source fetches a board every
-               50 ms on one kept-alive connection: its latencies and failures. Then the kernel's TCP
-               memory (/proc/net/sockstat) while the non-readers are still connected and after.
+               50 ms on one kept-alive connection: its latencies and failures. The board is filled to
+               20 entries first. Then the kernel's TCP memory (/proc/net/sockstat; its peak during the
+               flood too) and the server's send queues, while the non-readers are still connected and
+               after.
+  codeflood    FLOODERS connections from the --attackers addresses each pipelining code requests
+               (hashexample.php, a fresh name each) for DURATION seconds, reading the answers;
+               meanwhile a normal player from --normal-source submits a round every second (a code,
+               then the board script). Prints the codes handed out, the answers refused, the
+               normal rounds stored, and with --db how much the database (and its log) grew.
   busydb       (with --db) holds the database's write lock from a connection of its own for HOLD
                seconds, as sqlite3 would during a repair; meanwhile one code request (its status and
                time) and a board every 50 ms (latencies).
@@ -409,11 +416,19 @@ def pipeline(host, port, count, requests, attackers, normal_source, duration):
                     conns[n.fileno()] = (n, i)
                     poller.register(n, select.POLLRDHUP)
 
+    fill_board(host, port, 7)
+    started = time.perf_counter()
     thread = threading.Thread(target=attack)
     thread.start()
     normal = KeptAlive(host, port, normal_source)
+    peak = peak_queued = 0.0
+    next_sample = 0.0
     while time.perf_counter() - started < duration:
         normal.fetch()
+        if time.perf_counter() >= next_sample:  # the /proc tables are long: sampled once a second
+            next_sample = time.perf_counter() + 1.0
+            peak = max(peak, tcp_memory_mb())
+            peak_queued = max(peak_queued, server_side(port)[1])
         time.sleep(0.05)
     during = tcp_memory_mb()
     stop.set()
@@ -428,11 +443,120 @@ def pipeline(host, port, count, requests, attackers, normal_source, duration):
     for s, _ in list(conns.values()):
         s.close()
     time.sleep(1)
-    print("  kernel TCP memory: %.1f MB before, %.1f MB during the flood, %.1f MB with the %d non-readers still"
-          " connected 8 s later, %.1f MB after they closed"
-          % (before, during, held, len(conns), tcp_memory_mb()))
+    print("  kernel TCP memory: %.1f MB before, %.1f MB at the end of the flood (peak %.1f MB), %.1f MB with the"
+          " %d non-readers still connected 8 s later, %.1f MB after they closed"
+          % (before, during, peak, held, len(conns), tcp_memory_mb()))
+    print("  the server's ends during the flood: at most %.1f MB queued to send" % (peak_queued / 1e6))
     print("  the server's ends 8 s later: %d sockets holding %.1f MB unsent (the rest is the non-readers' own"
           " unread data)" % (left, queued / 1e6))
+
+
+def fill_board(host, port, course):
+    """Fills a board to its 20 entries (names F0..F19), so that every answer is a whole board."""
+    conn = http.client.HTTPConnection(host, port, timeout=10)
+    conn.request("GET", "/Tarnwick2/Highscores%d.txt" % course)
+    body = conn.getresponse().read().decode()
+    for i in range(20 - body.count("#")):
+        name, score = "F%d_%d" % (i, int(time.time())), 70 + i
+        conn.request("GET", "/Tarnwick2/hashexample.php?name=%s&score=%d&course=%d" % (name, score, course))
+        response = conn.getresponse()
+        code = response.read().decode().split()[0] if response.status == 200 else ""
+        conn.request("GET", "/Tarnwick2/newhighscore2.php?name=%s&score=%d&course=%d&code=%s&diff=0&version=2.36"
+                     % (name, score, course, code))
+        conn.getresponse().read()
+    conn.close()
+
+
+def code_flooders(host, port, count, sources, duration, results):
+    """The flood of codeflood, in a process of its own (so that the normal player is not kept
+    waiting by this one's threads): puts the counts of its answers on `results`."""
+    stop = threading.Event()
+    answers = {"codes": 0, "refused": 0, "other": 0}
+    lock = threading.Lock()
+
+    def flooder(index):
+        batch = 20
+        serial = 0
+        while not stop.is_set():
+            try:
+                s = socket.create_connection((host, port), timeout=5,
+                                             source_address=(sources[index % len(sources)], 0))
+            except OSError:
+                time.sleep(0.1)
+                continue
+            reader = s.makefile("rb")
+            try:
+                while not stop.is_set():
+                    requests = b""
+                    for _ in range(batch):
+                        serial += 1
+                        requests += (b"GET /Tarnwick2/hashexample.php?name=X%d_%d&score=70&course=5 HTTP/1.1\r\n"
+                                     b"Host: x\r\n\r\n" % (index, serial))
+                    s.sendall(requests)
+                    for _ in range(batch):
+                        status = int(reader.readline().split()[1])
+                        length = 0
+                        while True:
+                            line = reader.readline()
+                            if line in (b"\r\n", b""):
+                                break
+                            if line.lower().startswith(b"content-length:"):
+                                length = int(line.split(b":")[1])
+                        reader.read(length)
+                        with lock:
+                            answers["codes" if status == 200 else "refused" if status in (429, 503) else "other"] += 1
+            except (OSError, ValueError, IndexError):
+                pass
+            finally:
+                reader.close()
+                s.close()
+
+    threads = [threading.Thread(target=flooder, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    time.sleep(duration)
+    stop.set()
+    for t in threads:
+        t.join()
+    results.put(answers)
+
+
+def database_files(db):
+    return tuple(os.path.getsize(f) if os.path.exists(f) else 0 for f in (db, db + "-wal"))
+
+
+def codeflood(host, port, count, attackers, normal_source, duration, db):
+    sources = [a for a in attackers.split(",") if a]
+    for a in sources + [normal_source]:
+        if not a.startswith("127."):
+            raise SystemExit("codeflood sends from loopback addresses only")
+    size_before = database_files(db) if db else (0, 0)
+    results = multiprocessing.Queue()
+    flood = multiprocessing.Process(target=code_flooders, args=(host, port, count, sources, duration, results))
+    flood.start()
+    started = time.perf_counter()
+    normal = KeptAlive(host, port, normal_source)
+    stored = tried = 0
+    while time.perf_counter() - started < duration:
+        tried += 1
+        name, score = "N%d_%d" % (tried, int(started)), 80
+        status, body = normal.fetch("/Tarnwick2/hashexample.php?name=%s&score=%d&course=6" % (name, score))
+        if status == 200:
+            code = body.decode().split()[0]
+            status, _ = normal.fetch("/Tarnwick2/newhighscore2.php?name=%s&score=%d&course=6&code=%s&diff=0"
+                                     "&version=2.36" % (name, score, code))
+            stored += status == 200
+        time.sleep(1.0)
+    answers = results.get()
+    flood.join()
+    print("codeflood: %d connections from %s pipelining code requests for %.0f s: %d codes issued, %d answered"
+          " 429/503, %d other" % (count, ",".join(sources), duration, answers["codes"], answers["refused"],
+                                  answers["other"]))
+    print("  normal player from %s: %d of %d rounds stored" % (normal_source, stored, tried))
+    if db:
+        after = database_files(db)
+        print("  the database file grew %.1f MB, its write-ahead log %.1f MB (the log is reused once checkpointed:"
+              " about 4 MB at most)" % ((after[0] - size_before[0]) / 1e6, (after[1] - size_before[1]) / 1e6))
 
 
 def busydb(host, port, db, hold):
@@ -485,7 +609,9 @@ def main():
     parser.add_argument("--pipelined", type=int, default=2000, help="pipeline: connections that never read")
     parser.add_argument("--requests", type=int, default=300, help="pipeline: board requests each sends in one go")
     parser.add_argument("--hold", type=float, default=4.0, help="busydb: seconds the write lock is held")
-    parser.add_argument("--only", choices=["submissions", "burst", "hostile", "slowbody", "pipeline", "busydb"])
+    parser.add_argument("--flooders", type=int, default=1000, help="codeflood: connections asking for codes")
+    parser.add_argument("--only",
+                        choices=["submissions", "burst", "hostile", "slowbody", "pipeline", "codeflood", "busydb"])
     a = parser.parse_args()
     try:
         import resource
@@ -503,6 +629,8 @@ def main():
         slowbody(a.host, a.port, a.bodies, a.attackers, a.normal_source, a.duration, a.slow_part)
     if a.only in (None, "pipeline"):
         pipeline(a.host, a.port, a.pipelined, a.requests, a.attackers, a.normal_source, a.duration)
+    if a.only == "codeflood":
+        codeflood(a.host, a.port, a.flooders, a.attackers, a.normal_source, a.duration, a.db)
     if a.only in (None, "busydb") and a.db:
         busydb(a.host, a.port, a.db, a.hold)
     print("load average: %.2f %.2f %.2f, %d cores" % (os.getloadavg() + (os.cpu_count(),)))

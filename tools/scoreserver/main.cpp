@@ -1,11 +1,12 @@
 // scoreserver: the golf game's score server for a group of players.
 //
 //   scoreserver --db scores.sqlite [--host 127.0.0.1] [--port 8080]
-//               [--max-connections N] [--max-per-host N] [--threads N]
+//               [--max-connections N] [--max-per-host N] [--threads N] [--code-rate N]
 //   scoreserver --db scores.sqlite --new-tournament COURSE [PAR] DIFFICULTY CLOSING
 //
 // Port 0 picks a free port; the port is printed as "listening on HOST:PORT". A tournament's par
 // is the course's par in the game's catalogue; a PAR given must agree with it.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,11 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: scoreserver --db FILE [--host HOST] [--port N]\n"
-               "                   [--max-connections N] [--max-per-host N] [--threads N]\n"
+               "                   [--max-connections N] [--max-per-host N] [--threads N] [--code-rate N]\n"
                "       scoreserver --db FILE --new-tournament COURSE [PAR] DIFFICULTY CLOSING\n"
                "  DIFFICULTY is 1 Normal, 2 Expert or 3 Pro; CLOSING is a UTC date, 2026-12-31T18:00:00Z\n"
                "  or 2026-12-31; the par is the course's par in the game's catalogue (a PAR given must\n"
-               "  agree with it)\n");
+               "  agree with it); --code-rate N: submission codes one address may fetch a second (1)\n");
   return 2;
 }
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   bool newTournament = false;
   scoreserver::Tournament tournament;
   scoreserver::ServerLimits limits;
+  std::optional<int> codeRate;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](int ahead = 1) -> const char* { return i + ahead < argc ? argv[i + ahead] : nullptr; };
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
       if (!n) return usage();
       (arg == "--threads" ? limits.threads : arg == "--max-connections" ? limits.maxConnections : limits.maxPerHost) =
           static_cast<unsigned>(*n);
+    } else if (arg == "--code-rate" && value()) {
+      codeRate = scoreserver::wholeNumber(argv[++i], 1, 1000000);
+      if (!codeRate) return usage();
     } else if (arg == "--new-tournament") {
       // COURSE DIFFICULTY CLOSING, or COURSE PAR DIFFICULTY CLOSING as before: the values are the
       // words up to the next option.
@@ -154,6 +159,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scoreserver: cannot open %s: %s\n", db.c_str(), store.error().c_str());
     return 1;
   }
+  if (codeRate) {
+    scoreserver::ScoreStore::CodeLimits codes;
+    codes.perSecond = *codeRate;
+    codes.burst = std::max<double>(codes.burst, *codeRate);
+    store.setCodeLimits(codes);
+  }
+  if (!store.notice().empty()) std::fprintf(stderr, "scoreserver: %s: %s\n", db.c_str(), store.notice().c_str());
   if (newTournament) {
     const auto id = store.addTournament(tournament);
     if (!id) {

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -15,9 +16,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <list>
 #include <unordered_map>
 
 #include "tools/scoreserver/http_request.h"
@@ -53,6 +56,7 @@ std::string quoted(std::string_view key) {
 
 struct Query {
   const std::multimap<std::string, std::string>& values;
+  const std::string& address;  // the client's, when known
   std::optional<std::string> text(const std::string& key) const {
     const auto it = values.find(key);
     if (it == values.end() || it->second.size() > kMaxValueLength) return std::nullopt;
@@ -65,16 +69,21 @@ struct Query {
   }
 };
 
-Answer ok(std::string body = "OK\n") { return Answer{200, std::move(body)}; }
-Answer refused(const std::string& why) { return Answer{400, "refused: " + why + "\n"}; }
-Answer notFound() { return Answer{404, "not found\n"}; }
+Answer ok(std::string body = "OK\n") { return Answer{200, std::move(body), {}}; }
+Answer refused(const std::string& why) { return Answer{400, "refused: " + why + "\n", {}}; }
+Answer notFound() { return Answer{404, "not found\n", {}}; }
+// The database failed (the store says why, for the log): worth sending again later.
+Answer failed(const std::string& body = "not stored") {
+  const std::string& cause = ScoreStore::lastFailure();
+  return Answer{500, body + "\n", cause.empty() ? body : cause};
+}
 
 // What the store said: stored, refused (400: the request is at fault and sending it again will
 // not help), or not stored (500: the server's fault, worth sending again). `round` names the
 // round in the log when the code was refused.
 Answer outcome(const std::string& why, const std::string& round = {}) {
   if (why.empty()) return ok();
-  if (why == "not stored" || why == "no database") return Answer{500, why + "\n"};
+  if (why == "not stored" || why == "no database") return failed(why);
   if (isCodeRefusal(why)) {
     logLine("code refused (" + why + "): " + round);
     return refused(kCodeRefused);
@@ -113,26 +122,31 @@ std::optional<std::array<int, 18>> holeList(const std::string& text, int low, in
 }
 
 Answer codeScript(ScoreStore& store, const Query& q) {
-  const auto name = normalisedName(q.text("name").value_or(""));
+  const auto judged = judgeName(q.text("name").value_or(""));
+  const auto& name = judged.name;
   const auto score = q.number("score", 1, 999);
   const auto course = q.number("course", 0, 99);
-  if (!name) return refused("name");
+  if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!course || !validCourse(*course)) return refused("course");
-  const auto code = store.issueCode(*name, *score, *course);
-  if (!code) return Answer{500, "not stored\n"};
+  std::string limited;
+  const auto code = store.issueCode(*name, *score, *course, q.address, &limited);
+  // Bounded: the game keeps the round and asks again later, as for any answer but a refusal.
+  if (!code && !limited.empty()) return Answer{429, "too many codes: " + limited + "; send it again later\n", {}};
+  if (!code) return failed();
   return ok(*code + "\n");
 }
 
 Answer boardScript(ScoreStore& store, const Query& q, bool withMachine) {
   RoundRecord round;
-  const auto name = normalisedName(q.text("name").value_or(""));
+  const auto judged = judgeName(q.text("name").value_or(""));
+  const auto& name = judged.name;
   const auto score = q.number("score", 1, 999);
   const auto course = q.number("course", 0, 99);
   const auto code = q.text("code");
   const auto diff = q.number("diff", 0, 2);
   const auto version = q.text("version");
-  if (!name) return refused("name");
+  if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!course || !validCourse(*course)) return refused("course");
   if (!code || !validCode(*code)) return refused("code");
@@ -204,11 +218,12 @@ Answer holesScript2(ScoreStore& store, const Query& q) {
 }
 
 Answer tournamentScript(ScoreStore& store, const Query& q) {
-  const auto name = normalisedName(q.text("name").value_or(""));
+  const auto judged = judgeName(q.text("name").value_or(""));
+  const auto& name = judged.name;
   const auto score = q.number("score", 1, 999);
   const auto id = q.number("id", 1, 1000000000);
   const auto round = q.number("round", 1, 4);
-  if (!name) return refused("name");
+  if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!id) return refused("tournament");
   if (!round) return refused("round");
@@ -230,7 +245,9 @@ Answer boardFile(ScoreStore& store, std::string_view file, int period) {
   if (middle.size() > 2) return notFound();
   const auto course = wholeNumber(middle, 0, 99);
   if (!course || !validCourse(*course) || middle.front() == '+') return notFound();
-  return ok(store.boardText(*course, diff, period));
+  const auto board = store.boardText(*course, diff, period);
+  if (!board) return failed("not read");
+  return ok(*board);
 }
 
 }  // namespace
@@ -240,8 +257,9 @@ void setLogSink(std::function<void(const std::string&)> sink) {
   logSink = std::move(sink);
 }
 
-Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& values) {
-  const Query q{values};
+Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& values,
+              const std::string& address) {
+  const Query q{values, address};
   constexpr std::string_view kRoot = "/Tarnwick2/";
   if (path.size() > 128 || std::string_view(path).substr(0, kRoot.size()) != kRoot) return notFound();
   // Every field once, and no NUL byte anywhere: a value is never cut short or chosen among others.
@@ -259,7 +277,7 @@ Answer answer(ScoreStore& store, const std::string& path, const std::multimap<st
   if (rest == "tournament.php") return tournamentScript(store, q);
   if (rest == "tournament/current.txt") {
     const auto t = store.currentTournament();
-    if (!t) return notFound();
+    if (!t) return ScoreStore::lastFailure().empty() ? notFound() : failed("not read");
     char line[128];
     std::snprintf(line, sizeof line, "%d\t%d\t%d\t%d\t%s\n", t->id, t->course, t->par, t->difficulty, t->closing.c_str());
     return ok(line);
@@ -270,8 +288,10 @@ Answer answer(ScoreStore& store, const std::string& path, const std::multimap<st
     const auto id = wholeNumber(rest.substr(kStandings.size(), rest.size() - kStandings.size() - 4), 1, 1000000000);
     if (!id) return notFound();
     const auto t = store.tournament(*id);
-    if (!t) return notFound();
-    return ok(store.standingsText(*t));
+    if (!t) return ScoreStore::lastFailure().empty() ? notFound() : failed("not read");
+    const auto standings = store.standingsText(*t);
+    if (!standings) return failed("not read");
+    return ok(*standings);
   }
   const size_t slash = rest.find('/');
   if (slash == std::string_view::npos) return boardFile(store, rest, -1);
@@ -306,14 +326,41 @@ struct ScoreServer::Connection {
   // Passes the connection from the loop that armed it in epoll to the loop that takes its next
   // event (epoll hands it over; this says so to the memory model and to thread checkers).
   std::atomic<unsigned> handoff{0};
+  // Steady-clock nanoseconds since when its answers wait for its client to read them.
+  std::atomic<long long> stalledSince{0};
+  // The widest receive window its client has offered: what it offers less is what it has not read.
+  std::atomic<unsigned> widestWindow{0};
+  // Not read nor answered further until its client has read what it holds (see process); the
+  // watcher has it meanwhile, armed in no loop (under the server's lock).
+  bool parked = false;
+  std::list<Connection*>::iterator parkedAt;  // its place in parked_ while parked
+  bool pipelined = false;  // requests came before the answers to those before them had left
   bool expired = false;  // shut down by the watcher or given up for a newcomer (under the server's lock)
 };
+
+// The bytes of answers a connection's client has not read yet: those still in our send queue,
+// and those in its receive queue (as far as the window it offers tells them).
+static long unreadAnswers(ScoreServer::Connection* c) {
+  int queued = 0;
+  if (ioctl(c->fd, SIOCOUTQ, &queued) != 0) queued = 0;
+  long unread = queued;
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (getsockopt(c->fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+      length >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd) {
+    const unsigned widest = std::max(c->widestWindow.load(), info.tcpi_snd_wnd);
+    c->widestWindow = widest;
+    unread += static_cast<long>(widest - info.tcpi_snd_wnd);
+  }
+  return unread;
+}
 
 // A script's request, waiting for the script thread.
 struct ScoreServer::WriteJob {
   Connection* c = nullptr;
   std::string path;
   std::multimap<std::string, std::string> query;
+  std::string address;  // the client's
   bool withBody = true;
   long long answerBy = 0;  // steady-clock nanoseconds: past it, the answer is 503 without trying
 };
@@ -332,6 +379,15 @@ constexpr int kTurnsPerWake = 16;
 // Connections given up for newcomers that may still hold their descriptors, beyond the limit.
 constexpr size_t kClosingRoom = 64;
 
+// What answers one connection may have waiting for its client to read (in the kernel, on both
+// ends), and all connections together: a client that sends requests without reading the answers
+// holds this much of the machine's memory at most. Each connection's share is the total over the
+// connections open, within the per-connection cap.
+constexpr long kConnectionQueue = 64 * 1024;
+constexpr long kTotalQueue = 32L * 1024 * 1024;
+// Parked connections whose clients' queues the watcher looks at in one round (every 50 ms).
+constexpr size_t kParkedLooks = 512;
+
 long long nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count();
 }
@@ -346,6 +402,7 @@ const char* reasonOf(int status) {
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
@@ -369,6 +426,7 @@ std::string response(int status, const std::string& body, bool withBody, bool cl
                      "\r\n";
   if (allow) text += "Allow: GET, HEAD\r\n";
   if (status == 503) text += "Retry-After: 1\r\n";
+  if (status == 429) text += "Retry-After: 60\r\n";
   if (close) text += "Connection: close\r\n";
   text += "\r\n";
   if (withBody) text += body;
@@ -448,6 +506,11 @@ void logRarely(std::atomic<long long>& last, const std::string& line) {
 
 std::atomic<long long> lastAcceptLog{-2'000'000'000LL}, lastBusyLog{-2'000'000'000LL};
 
+// Every 500 goes into the log once, with the request's path and what failed.
+void logFailure(const std::string& path, const Answer& a) {
+  if (a.status == 500) logLine("answered 500 to " + path + ": " + a.cause);
+}
+
 // The marker of the listening socket and of the wake-up eventfd in epoll's data.
 char listenMark, wakeMark;
 
@@ -505,8 +568,11 @@ int ScoreServer::start(const std::string& host, int port) {
   // never holds a board up.
   readers_.clear();
   for (unsigned i = 0; i < limits_.threads; ++i) {
-    auto reader = store_.openReader();
+    std::string why;
+    auto reader = store_.openReader(&why);
     if (!reader) {
+      logLine("cannot open a reader of the database (" + why +
+              "): boards are read through the writer's connection, behind the submissions");
       readers_.clear();
       break;
     }
@@ -577,6 +643,7 @@ void ScoreServer::stop() {
   {
     std::lock_guard lock(mutex_);
     left.swap(open_);
+    parked_.clear();
     perHost_.clear();
     expiring_ = 0;
   }
@@ -665,16 +732,17 @@ void ScoreServer::writeLoop() {
       writes_.pop_front();
     }
     Connection* c = job->c;
-    const Answer busy{503, "busy: the score database is in use, send it again shortly\n"};
+    const Answer busy{503, "busy: the score database is in use, send it again shortly\n", {}};
     Answer a;
     const long long left = job->answerBy - nowNs();
     if (left <= 0) {
       a = busy;
     } else {
       store_.setWriteWait(std::chrono::milliseconds(std::max<long long>(1, left / 1'000'000)));
-      a = answer(store_, job->path, job->query);
+      a = answer(store_, job->path, job->query, job->address);
       if (a.status >= 500 && store_.gaveUpWaiting()) a = busy;
     }
+    logFailure(job->path, a);
     if (a.status == 503) logRarely(lastBusyLog, "the database stayed locked: scripts answered 503 (busy)");
     c->out = response(a.status, a.body, job->withBody, c->closeAfter);
     c->sent = 0;
@@ -687,6 +755,26 @@ void ScoreServer::expire(Connection* c) {
   shutdown(c->fd, SHUT_RDWR);
   c->expired = true;
   ++expiring_;
+  if (c->parked) unpark(c);
+}
+
+// Parks a connection: the watcher has it until its client has read (under the lock).
+void ScoreServer::park(Connection* c) {
+  c->parked = true;
+  c->parkedAt = parked_.insert(parked_.end(), c);
+}
+
+// Hands a parked connection back to the loops (its event comes at once: its send queue has room,
+// or it was shut down). Under the lock.
+void ScoreServer::unpark(Connection* c) {
+  c->parked = false;
+  parked_.erase(c->parkedAt);
+  if (!rearm(c, true)) park(c);  // the watcher tries again
+}
+
+long ScoreServer::share() const {
+  const size_t open = std::max<size_t>(1, openCount_.load());
+  return std::min<long>(kConnectionQueue, kTotalQueue / static_cast<long>(open));
 }
 
 // At the limit a newcomer takes the place of the connection that has waited longest for its
@@ -696,6 +784,10 @@ ScoreServer::Connection* ScoreServer::longestWaiting() const {
   constexpr auto kLeastWait = std::chrono::milliseconds(100);
   // A connection's wait for its request began one request deadline before its deadline.
   const long long latest = afterNs(limits_.requestDeadline - kLeastWait);
+  // First a connection whose client has not read its answers (over its share) for that long.
+  const long long stalledBefore = nowNs() - std::chrono::duration_cast<std::chrono::nanoseconds>(kLeastWait).count();
+  // Parked connections are in the order they stopped: the first has waited longest.
+  if (!parked_.empty() && parked_.front()->stalledSince <= stalledBefore) return parked_.front();
   Connection* oldest = nullptr;
   long long oldestDeadline = latest;
   for (Connection* c : open_) {
@@ -763,12 +855,17 @@ void ScoreServer::acceptAll() {
     ++fromHost;
     if (givesWay != nullptr) expire(givesWay);
     open_.insert(c);
+    openCount_ = open_.size();
+    unreadAnswers(c);  // the window its client offers at first
     lock.unlock();
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.ptr = c;
+    std::unique_lock armed(armLock(fd));
     c->handoff.fetch_add(1, std::memory_order_release);
-    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0) {
+    const int added = epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    armed.unlock();
+    if (added != 0) {
       // Never watched, so never closed by a loop: closed here, its place and host count freed.
       logRarely(lastAcceptLog, "cannot watch a new connection: " + errorText(errno));
       close(c, true);
@@ -799,8 +896,14 @@ bool ScoreServer::rearm(Connection* c, bool writing) {
   event.data.ptr = c;
   const int fd = c->fd;
   c->waiting = writing ? Connection::kOnReader : Connection::kOnRequest;
+  if (writing) c->stalledSince = nowNs();
+  // Once armed, another loop may take the connection's event and close it before epoll_ctl has
+  // returned here: the descriptor is closed only under the same lock, after this call.
+  std::unique_lock armed(armLock(fd));
   c->handoff.fetch_add(1, std::memory_order_release);
-  if (epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) != 0) {
+  const int modified = epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event);
+  armed.unlock();
+  if (modified != 0) {
     c->waiting = Connection::kOnServer;
     logRarely(lastAcceptLog, "cannot watch a connection: " + errorText(errno));
     return false;
@@ -824,10 +927,14 @@ void ScoreServer::close(Connection* c, bool fault) {
       setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }
     open_.erase(c);
+    openCount_ = open_.size();
     if (c->expired) --expiring_;
     const auto host = perHost_.find(c->host);
     if (host != perHost_.end() && --host->second == 0) perHost_.erase(host);
-    ::close(c->fd);
+    {
+      std::lock_guard armed(armLock(c->fd));  // no epoll_ctl on it still under way (see rearm)
+      ::close(c->fd);
+    }
     if (!listening_ && mayAccept()) armListening();
   }
   delete c;
@@ -862,7 +969,11 @@ void ScoreServer::handle(Connection* c, unsigned events) {
 Answer ScoreServer::readAnswer(const std::string& target, const std::string& path,
                                const std::multimap<std::string, std::string>& query) {
   LoopState* state = loopState;
-  if (state == nullptr || state->reader == nullptr) return answer(store_, path, query);
+  if (state == nullptr || state->reader == nullptr) {
+    Answer a = answer(store_, path, query);
+    logFailure(path, a);
+    return a;
+  }
   if (!state->versionChecked) {
     const std::int64_t version = state->reader->dataVersion();
     const long long now = nowNs();
@@ -876,7 +987,8 @@ Answer ScoreServer::readAnswer(const std::string& target, const std::string& pat
   }
   if (const auto kept = state->answers.find(target); kept != state->answers.end()) return kept->second;
   Answer a = answer(*state->reader, path, query);
-  if (state->version >= 0) state->answers.emplace(target, a);
+  logFailure(path, a);
+  if (state->version >= 0 && a.status != 500) state->answers.emplace(target, a);
   return a;
 }
 
@@ -909,6 +1021,7 @@ bool ScoreServer::process(Connection* c) {
       }
       // The next request on this connection has a deadline of its own.
       c->deadline = afterNs(limits_.requestDeadline);
+      c->pipelined = !c->in.empty();
       c->idleUntil = c->in.empty() ? afterNs(limits_.idle) : 0;
     }
     // Its turn is over: the connection waits for its next turn behind what the clients send anew
@@ -917,6 +1030,21 @@ bool ScoreServer::process(Connection* c) {
       c->waiting = Connection::kOnServer;
       std::lock_guard lock(turnsLock_);
       turns_.push_back(c);
+      return true;
+    }
+    // A client that sends requests without reading the answers waits, unread and unanswered, until
+    // it has read what it holds over its share (the watcher looks); it is the first to give its
+    // place up at the connection limit.
+    if (!c->in.empty() && !c->closeAfter &&
+        [&] {
+          const long unread = unreadAnswers(c);
+          return unread > kConnectionQueue || (c->pipelined && unread > share());
+        }()) {
+      c->waiting = Connection::kOnReader;
+      c->stalledSince = nowNs();
+      std::lock_guard lock(mutex_);
+      if (c->expired) return false;  // shut down meanwhile: closed now (the caller takes the lock)
+      park(c);
       return true;
     }
     // The answers to the requests that have arrived, up to a turn's worth, leave together.
@@ -961,6 +1089,7 @@ bool ScoreServer::process(Connection* c) {
         job->c = c;
         job->path = path;
         job->query = query.values;
+        job->address = c->host;
         job->withBody = !isHead;
         job->answerBy = afterNs(limits_.writeWait);
         c->waiting = Connection::kOnServer;
@@ -991,7 +1120,25 @@ void ScoreServer::watchDeadlines() {
   while (!stopping_) {
     wake_.wait_for(lock, std::chrono::milliseconds(50));
     const long long now = nowNs();
+    // Parked connections go back to the loops once their client has read down to half its share,
+    // and are closed at their deadline otherwise.
+    // Their clients' queues are looked at kParkedLooks at a time, in turn, so that the lock is
+    // never held for thousands of calls into the kernel at once.
+    const long share = this->share();
+    const size_t from = parkedLooked_ < parked_.size() ? parkedLooked_ : 0;
+    auto it = parked_.begin();
+    for (size_t n = parked_.size(), at = 0; n > 0; --n, ++at) {  // one parked again is not seen twice
+      Connection* c = *it++;  // unparking takes it out of the list
+      if (c->expired)
+        unpark(c);
+      else if (now >= c->deadline)
+        expire(c);
+      else if (at >= from && at < from + kParkedLooks && unreadAnswers(c) <= share / 2)
+        unpark(c);
+    }
+    parkedLooked_ = from + kParkedLooks;
     for (Connection* c : open_) {
+      if (c->parked) continue;
       const long long idle = c->idleUntil;
       if (c->expired || (now < c->deadline && (idle == 0 || now < idle))) continue;
       const int waiting = c->waiting;

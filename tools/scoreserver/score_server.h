@@ -10,7 +10,9 @@
 //   /Tarnwick2/recent/<board>, /Tarnwick2/recent<N>/<board>                 this month, N months ago
 //   /Tarnwick2/tournament/current.txt, /Tarnwick2/tournament/tournament<id>.txt
 //
-// Scripts answer "OK" or status 400 with the reason; unknown paths 404.
+// Scripts answer "OK" or status 400 with the reason; unknown paths 404; 500 when the database
+// failed, 503 when it stayed locked, 429 when a client asks for more submission codes than
+// players need.
 //
 // HTTP/1.1 is served on epoll event loops: a slow or idle client holds a socket, never a thread.
 // A whole request must arrive, and its answer leave, within a deadline counted from the
@@ -25,12 +27,14 @@
 // database, so that a database held busy by another program stalls no event loop.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -45,11 +49,14 @@ namespace scoreserver {
 struct Answer {
   int status = 404;
   std::string body;
+  std::string cause;  // a 500's cause, for the log (never sent)
 };
 
 // Answers one GET: the path as sent and its query's decoded values. A field given twice, or
 // holding a NUL byte, is refused.
-Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& query);
+// `address` is the client's (empty: unknown), by which submission codes are bounded.
+Answer answer(ScoreStore& store, const std::string& path, const std::multimap<std::string, std::string>& query,
+              const std::string& address = {});
 
 // Where the server's log lines go (standard error unless set; an empty function restores that).
 // The log says why a code was refused; the answer does not.
@@ -104,6 +111,9 @@ class ScoreServer {
   Connection* longestWaiting() const;
   void armListening();
   void expire(Connection* c);
+  void park(Connection* c);
+  void unpark(Connection* c);
+  long share() const;  // the unread answers each connection may hold
   void handle(Connection* c, unsigned events);
   bool process(Connection* c);  // answers what has arrived; false when the connection is done
   Answer readAnswer(const std::string& target, const std::string& path,
@@ -126,10 +136,19 @@ class ScoreServer {
   bool stopping_ = false;
   bool listening_ = false;  // the listening socket is armed (false while at the connection limit)
   std::set<Connection*> open_;
+  std::atomic<size_t> openCount_{0};  // open_.size(), for the loops
+  std::list<Connection*> parked_;     // waiting for their clients to read, the longest first
+  size_t parkedLooked_ = 0;           // where the watcher looks at parked_ next
   size_t expiring_ = 0;  // connections in open_ shut down and not yet closed
   std::map<std::string, unsigned> perHost_;
   std::vector<std::thread> loops_;
   std::thread watcher_;
+
+  // Held around each epoll_ctl on a connection and around its close, by descriptor: a
+  // connection armed by one thread may be closed by the loop that takes its event, never while the
+  // arming call is still under way.
+  std::array<std::mutex, 64> armLocks_;
+  std::mutex& armLock(int fd) { return armLocks_[static_cast<size_t>(fd) % armLocks_.size()]; }
 
   std::mutex turnsLock_;            // guards turns_
   std::deque<Connection*> turns_;  // connections whose turn ended with requests left

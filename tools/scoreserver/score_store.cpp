@@ -6,6 +6,9 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
+#include <unicode/uset.h>
+#include <unicode/uspoof.h>
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include <sys/random.h>
@@ -22,9 +26,14 @@ namespace {
 
 constexpr std::time_t kCodeLifetime = 24 * 60 * 60;
 
+// Why the last call of this thread into a store failed (empty when it did not): the cause a 500
+// is logged with. Each thread asks its own store (the script thread the writer, each event loop
+// its reader), so the cause is the thread's own.
+thread_local std::string storeFailure;
+
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  Statement(sqlite3* db, const char* sql) : db_(db) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -38,6 +47,25 @@ class Statement {
     return *this;
   }
   int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  // Steps once more for a row, telling "no more rows" (false, ok) from a failure (false, the
+  // cause noted for the log).
+  bool row(const char* what) {
+    const int result = step();
+    if (result == SQLITE_ROW) return true;
+    if (result != SQLITE_DONE) fail(what);
+    return false;
+  }
+  // Runs a statement that returns no rows; false (the cause noted) when it failed.
+  bool run(const char* what) {
+    if (step() == SQLITE_DONE) return true;
+    fail(what);
+    return false;
+  }
+  bool failed() const { return failed_; }
+  // Leaves the row it is on, so that it holds no read of its own past this point.
+  void reset() {
+    if (stmt_) sqlite3_reset(stmt_);
+  }
   std::int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
   std::string text(int column) {
     const auto* bytes = sqlite3_column_text(stmt_, column);
@@ -45,7 +73,13 @@ class Statement {
   }
 
  private:
+  void fail(const char* what) {
+    failed_ = true;
+    storeFailure = std::string(what) + ": " + sqlite3_errmsg(db_);
+  }
+  sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  bool failed_ = false;
 };
 
 std::string dayText(std::time_t when) {
@@ -80,14 +114,6 @@ bool drawnAsNothing(UChar32 point) {
          point == 0x1d159;   // musical symbol null notehead
 }
 
-// A code point no name holds anywhere: controls, private use, unassigned, surrogates, blanks and
-// other separators, noncharacters, and symbols drawn as nothing.
-bool neverInName(UChar32 point) {
-  constexpr std::uint32_t kRefused = U_GC_CC_MASK | U_GC_CO_MASK | U_GC_CN_MASK | U_GC_CS_MASK | U_GC_Z_MASK;
-  return (U_MASK(u_charType(point)) & kRefused) != 0 || u_hasBinaryProperty(point, UCHAR_NONCHARACTER_CODE_POINT) ||
-         drawnAsNothing(point);
-}
-
 // A code point with no visible form of its own: format characters and default-ignorable code
 // points (zero-width characters, joiners, direction marks, variation selectors, fillers, tags).
 bool invisible(UChar32 point) {
@@ -100,16 +126,105 @@ bool wholeEmoji(const icu::UnicodeString& text) {
   return u_stringHasBinaryProperty(text.getBuffer(), text.length(), UCHAR_RGI_EMOJI);
 }
 
+// "U+200D ZERO WIDTH JOINER": a code point as a refusal names it.
+std::string pointName(UChar32 point) {
+  char name[128] = "";
+  UErrorCode status = U_ZERO_ERROR;
+  u_charName(point, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+  if (U_FAILURE(status) || name[0] == '\0') {
+    status = U_ZERO_ERROR;
+    u_charName(point, U_EXTENDED_CHAR_NAME, name, sizeof name, &status);  // <control-0007>, <unassigned-0378>
+    if (U_FAILURE(status)) name[0] = '\0';
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "U+%04X %s", static_cast<unsigned>(point), name);
+  return text;
+}
+
+// Why a code point is never in a name, or nullptr.
+const char* neverWhy(UChar32 point) {
+  switch (u_charType(point)) {
+    case U_CONTROL_CHAR: return "a control character";
+    case U_PRIVATE_USE_CHAR: return "a private-use character";
+    case U_UNASSIGNED: return "unassigned";
+    case U_SURROGATE: return "a surrogate";
+    case U_SPACE_SEPARATOR: return "a blank";
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return "a line or paragraph separator";
+    default: break;
+  }
+  if (u_hasBinaryProperty(point, UCHAR_NONCHARACTER_CODE_POINT)) return "a noncharacter";
+  if (drawnAsNothing(point)) return "drawn as nothing";
+  return nullptr;
+}
+
+constexpr UChar32 kZwnj = 0x200c, kZwj = 0x200d;
+
+bool isLetter(UChar32 point) { return (U_MASK(u_charType(point)) & U_GC_L_MASK) != 0; }
+bool isMark(UChar32 point) { return (U_MASK(u_charType(point)) & U_GC_M_MASK) != 0; }
+int joiningType(UChar32 point) { return u_getIntPropertyValue(point, UCHAR_JOINING_TYPE); }
+
+// Where Unicode's identifier rules (UAX #31, A1, A2 and B) take a zero-width joiner or non-joiner:
+// either after a virama (a letter, its marks, a virama, and non-spacing marks of a nonzero
+// combining class: "क्‍ष", "क्‌ष"), or, for the non-joiner only, between a letter that joins on
+// its left and one that joins on its right, transparent marks aside ("علی‌رضا").
+bool joinerInContext(const std::vector<UChar32>& points, size_t at) {
+  const bool nonJoiner = points[at] == kZwnj;
+  size_t k = at;
+  while (k > 0 && u_charType(points[k - 1]) == U_NON_SPACING_MARK && u_getCombiningClass(points[k - 1]) != 0 &&
+         u_getCombiningClass(points[k - 1]) != 9)
+    --k;
+  if (k > 0 && u_getCombiningClass(points[k - 1]) == 9) {
+    size_t l = k - 1;
+    while (l > 0 && isMark(points[l - 1])) --l;
+    if (l > 0 && isLetter(points[l - 1])) return true;
+  }
+  if (!nonJoiner) return false;
+  size_t before = at;
+  while (before > 0 && joiningType(points[before - 1]) == U_JT_TRANSPARENT) --before;
+  size_t after = at + 1;
+  while (after < points.size() && joiningType(points[after]) == U_JT_TRANSPARENT) ++after;
+  if (before == 0 || after >= points.size()) return false;
+  const int left = joiningType(points[before - 1]), right = joiningType(points[after]);
+  return (left == U_JT_LEFT_JOINING || left == U_JT_DUAL_JOINING) &&
+         (right == U_JT_RIGHT_JOINING || right == U_JT_DUAL_JOINING);
+}
+
+// Why a joiner out of its context is refused.
+std::string joinerWhy(const std::vector<UChar32>& points, size_t at) {
+  const bool betweenLetters = at > 0 && at + 1 < points.size() && (isLetter(points[at - 1]) || isMark(points[at - 1])) &&
+                              isLetter(points[at + 1]);
+  if (betweenLetters) return pointName(points[at]) + " between two letters";
+  return pointName(points[at]) + (points[at] == kZwj ? " outside an emoji, not after a virama"
+                                                      : " neither after a virama nor between letters that join");
+}
+
 // One character as the player sees it (a grapheme cluster: a letter with its marks, a syllable,
-// an emoji sequence) of a composed name: what the name keeps of it, or nullopt when it makes the
-// name refused.
-std::optional<icu::UnicodeString> nameCharacter(const icu::UnicodeString& cluster) {
-  if ((U_MASK(u_charType(cluster.char32At(0))) & U_GC_M_MASK) != 0) return std::nullopt;  // nothing to combine with
+// an emoji sequence) of a composed name, starting at code point `first` of `points`: what the
+// name keeps of it, or nullopt with `why` when it makes the name refused.
+std::optional<icu::UnicodeString> nameCharacter(const icu::UnicodeString& cluster, const std::vector<UChar32>& points,
+                                                size_t first, std::string& why) {
+  if (isMark(cluster.char32At(0))) {
+    why = pointName(cluster.char32At(0)) + " with nothing before it to combine with";
+    return std::nullopt;
+  }
   bool hidden = false;
-  for (int32_t i = 0; i < cluster.length(); i = cluster.moveIndex32(i, 1)) {
+  std::string hiddenWhy;
+  size_t index = first;
+  for (int32_t i = 0; i < cluster.length(); i = cluster.moveIndex32(i, 1), ++index) {
     const UChar32 point = cluster.char32At(i);
-    if (neverInName(point)) return std::nullopt;
-    hidden = hidden || invisible(point);
+    if (const char* never = neverWhy(point)) {
+      why = pointName(point) + ": " + never;
+      return std::nullopt;
+    }
+    if (!invisible(point)) continue;
+    // A joiner where the identifier rules take it is part of the spelling, not hidden.
+    if ((point == kZwnj || point == kZwj) && joinerInContext(points, index)) continue;
+    if (!hidden) {
+      hidden = true;
+      hiddenWhy = (point == kZwnj || point == kZwj) ? joinerWhy(points, index)
+                                                     : pointName(point) + ": invisible outside an emoji";
+    }
   }
   // Joiners, variation selectors and tags only inside an emoji: "Jo" with U+FE0F looks like "Jo".
   if (!hidden || wholeEmoji(cluster)) return cluster;
@@ -118,7 +233,94 @@ std::optional<icu::UnicodeString> nameCharacter(const icu::UnicodeString& cluste
   icu::UnicodeString bare(cluster);
   bare.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0xfe0f)), icu::UnicodeString());
   if (bare.length() < cluster.length() && wholeEmoji(bare)) return bare;
+  why = hiddenWhy;
   return std::nullopt;
+}
+
+// A name that is a compatibility form of another (fullwidth "Ｊｏ", mathematical bold "𝐉𝐨",
+// ligatures, superscripts) looks like the plain one: the first such character, or an empty text.
+std::string compatibilityWhy(const icu::UnicodeString& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status)) return "cannot be checked";
+  for (int32_t i = 0; i < name.length(); i = name.moveIndex32(i, 1)) {
+    const icu::UnicodeString one(name.char32At(i));
+    const icu::UnicodeString plain = nfkc->normalize(one, status);
+    if (U_FAILURE(status)) return "cannot be checked";
+    if (plain != one) {
+      std::string text;
+      plain.toUTF8String(text);
+      return pointName(name.char32At(i)) + ": a compatibility form of \"" + text + "\"";
+    }
+  }
+  return {};
+}
+
+// Each thread's own spoof checker (UTS #39, as ICU gives it): a name of one script, or of the
+// mixes the restriction level "moderately restrictive" takes (Latin with one other script but
+// Cyrillic or Greek; Han with kana or Hangul); digits of one system. Every character otherwise
+// allowed is allowed here, so that the checker judges only the scripts.
+USpoofChecker* spoofChecker() {
+  struct Checker {
+    USpoofChecker* checker = nullptr;
+    Checker() {
+      UErrorCode status = U_ZERO_ERROR;
+      checker = uspoof_open(&status);
+      USet* everything = uset_openEmpty();
+      uset_addRange(everything, 0, 0x10ffff);
+      uspoof_setAllowedChars(checker, everything, &status);
+      uset_close(everything);
+      uspoof_setChecks(checker, USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS, &status);
+      uspoof_setRestrictionLevel(checker, USPOOF_MODERATELY_RESTRICTIVE);
+      if (U_FAILURE(status)) {
+        uspoof_close(checker);
+        checker = nullptr;
+      }
+    }
+    ~Checker() { uspoof_close(checker); }
+  };
+  thread_local const Checker made;
+  return made.checker;
+}
+
+// Why a name's mix of scripts or digits can look like another name: the first character of the
+// script that has the fewest ("Jаck": the Cyrillic а among Latin letters), or an empty text.
+std::string mixedScriptsWhy(const icu::UnicodeString& name) {
+  USpoofChecker* checker = spoofChecker();
+  if (checker == nullptr) return "cannot be checked";
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t failed = uspoof_check2UnicodeString(checker, name, nullptr, &status);
+  if (U_FAILURE(status)) return "cannot be checked";
+  if (failed == 0) return {};
+  struct Seen {
+    UChar32 first = 0;
+    int count = 0;
+  };
+  std::map<UScriptCode, Seen> scripts;
+  UChar32 firstDigit = -1;
+  for (int32_t i = 0; i < name.length(); i = name.moveIndex32(i, 1)) {
+    const UChar32 point = name.char32At(i);
+    if ((failed & USPOOF_MIXED_NUMBERS) != 0 && u_charType(point) == U_DECIMAL_DIGIT_NUMBER) {
+      if (firstDigit < 0) {
+        firstDigit = point;
+      } else if (point - u_charDigitValue(point) != firstDigit - u_charDigitValue(firstDigit)) {
+        return pointName(point) + " beside digits of another system (" + pointName(firstDigit) + ")";
+      }
+    }
+    const UScriptCode script = uscript_getScript(point, &status);
+    if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+    Seen& seen = scripts[script];
+    if (seen.count++ == 0) seen.first = point;
+  }
+  if (scripts.size() < 2) return "a mix of scripts that can look like another name";
+  auto fewest = scripts.begin(), most = scripts.begin();
+  for (auto it = scripts.begin(); it != scripts.end(); ++it) {
+    if (it->second.count < fewest->second.count) fewest = it;
+    if (it->second.count > most->second.count) most = it;
+  }
+  if (fewest == most) fewest = std::next(most == scripts.begin() ? scripts.begin() : scripts.begin());
+  return pointName(fewest->second.first) + " among " + uscript_getName(most->first) +
+         " letters: a mix of scripts that can look like another name";
 }
 
 // Each thread's own iterator over the characters of a text (ICU's iterators are not shared).
@@ -189,30 +391,54 @@ bool validUtf8(std::string_view text) {
   return eachCodePoint(text, [](std::uint32_t) { return true; });
 }
 
-std::optional<std::string> normalisedName(std::string_view name) {
+NameJudgement judgeName(std::string_view name) {
+  NameJudgement verdict;
   // A decomposed name is longer than its composed form, though never eight times.
-  if (name.empty() || name.size() > 8 * kMaxNameBytes || !validUtf8(name)) return std::nullopt;
+  if (name.empty()) {
+    verdict.why = "empty";
+    return verdict;
+  }
+  if (name.size() > 8 * kMaxNameBytes) {
+    verdict.why = "longer than " + std::to_string(kMaxNameBytes) + " bytes";
+    return verdict;
+  }
+  if (!validUtf8(name)) {
+    verdict.why = "not valid UTF-8";
+    return verdict;
+  }
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
   icu::BreakIterator* breaks = characterBreaks();
-  if (U_FAILURE(status) || breaks == nullptr) return std::nullopt;
+  verdict.why = "cannot be checked";
+  if (U_FAILURE(status) || breaks == nullptr) return verdict;
   const icu::UnicodeString composed =
       nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))),
                      status);
-  if (U_FAILURE(status)) return std::nullopt;
+  if (U_FAILURE(status)) return verdict;
+  std::vector<UChar32> points;
+  for (int32_t i = 0; i < composed.length(); i = composed.moveIndex32(i, 1)) points.push_back(composed.char32At(i));
   icu::UnicodeString kept;
   breaks->setText(composed);
+  size_t first = 0;
   for (int32_t start = breaks->first(), end = breaks->next(); end != icu::BreakIterator::DONE;
        start = end, end = breaks->next()) {
-    const auto character = nameCharacter(icu::UnicodeString(composed, start, end - start));
-    if (!character) return std::nullopt;
+    const icu::UnicodeString cluster(composed, start, end - start);
+    const auto character = nameCharacter(cluster, points, first, verdict.why);
+    if (!character) return verdict;
     kept += *character;
+    first += static_cast<size_t>(cluster.countChar32());
   }
   std::string text;
   kept.toUTF8String(text);
-  if (text.empty() || text.size() > kMaxNameBytes || text.front() == '/') return std::nullopt;
-  return text;
+  verdict.why = text.size() > kMaxNameBytes ? "longer than " + std::to_string(kMaxNameBytes) + " bytes"
+                : text.front() == '/'       ? "starts with /"
+                                            : compatibilityWhy(kept);
+  if (verdict.why.empty()) verdict.why = mixedScriptsWhy(kept);
+  if (verdict.why.empty()) verdict.name = std::move(text);
+  return verdict;
 }
+
+std::optional<std::string> normalisedName(std::string_view name) { return judgeName(name).name; }
 
 bool validName(std::string_view name) { return normalisedName(name).has_value(); }
 
@@ -254,15 +480,31 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
     db_ = nullptr;
     return;
   }
+  // SQLite opens a file it may not write for reading only, and says so only when a write fails:
+  // a server that could store nothing would answer every submission with an error.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    error_ = "the file cannot be written (read-only: check its permissions and those of its folder)";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
   sqlite3_busy_handler(db_, &ScoreStore::busyWait, this);
+  if (!checkIntegrity()) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
   const bool created =
       exec("PRAGMA journal_mode=WAL") &&
-      // In WAL mode this survives the program being killed; only a power cut may lose the last
-      // commits. It keeps a commit off the disk's flush, so a burst of submissions stays fast.
-      exec("PRAGMA synchronous=NORMAL") &&
+      // An answer "OK" means the round is on the disk: every commit is flushed (in WAL mode a
+      // flush of the log alone), so that not even a power cut loses what was answered as stored.
+      exec("PRAGMA synchronous=FULL") &&
       exec("CREATE TABLE IF NOT EXISTS codes (code TEXT PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
            " course INTEGER NOT NULL, issued INTEGER NOT NULL)") &&
       exec("CREATE INDEX IF NOT EXISTS codes_issued ON codes (issued)") &&
+      addColumn("codes", "address", "TEXT") &&
+      exec("CREATE INDEX IF NOT EXISTS codes_name ON codes (name, issued)") &&
+      exec("CREATE INDEX IF NOT EXISTS codes_address ON codes (address, issued) WHERE address IS NOT NULL") &&
       exec("CREATE TABLE IF NOT EXISTS rounds (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE,"
            " name TEXT NOT NULL, score INTEGER NOT NULL, course INTEGER NOT NULL, diff INTEGER NOT NULL,"
            " played INTEGER NOT NULL, version TEXT, macos INTEGER, speed INTEGER, video TEXT)") &&
@@ -278,9 +520,64 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
            " round INTEGER NOT NULL, score INTEGER NOT NULL, played INTEGER NOT NULL,"
            " PRIMARY KEY (tournament, name, round))");
   if (!created) {
+    error_ = "cannot prepare the database: " + error_;
     sqlite3_close(db_);
     db_ = nullptr;
   }
+}
+
+// SQLite's quick check of every page (the structure of every table and index, not the contents of
+// the indexes), stopped when it takes longer than kCheckTime: a damaged database is refused with
+// what the check found, rather than served as boards that end early or read as empty. A check cut
+// short is said in notice() and the database served; a page found damaged later fails the request
+// that reads it (500, logged), never reads as "no more rows".
+bool ScoreStore::checkIntegrity() {
+  const auto until = std::chrono::steady_clock::now() + kCheckTime;
+  struct Deadline {
+    std::chrono::steady_clock::time_point until;
+    bool passed = false;
+  } deadline{until};
+  sqlite3_progress_handler(
+      db_, 10000,
+      [](void* data) {
+        auto* d = static_cast<Deadline*>(data);
+        d->passed = d->passed || std::chrono::steady_clock::now() >= d->until;
+        return d->passed ? 1 : 0;
+      },
+      &deadline);
+  std::string found;
+  int result = SQLITE_OK;
+  {
+    Statement check(db_, "PRAGMA quick_check(5)");
+    int rows = 0;
+    while ((result = check.step()) == SQLITE_ROW) {
+      // Each row may hold several lines ("*** in database main ***" first): one line in all.
+      std::string text = check.text(0);
+      for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (line.empty() || line == "ok" || line.rfind("*** in database", 0) == 0) continue;
+        if (rows++ > 0) found += "; ";
+        found += line;
+      }
+    }
+  }
+  sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  if (deadline.passed) {
+    notice_ = "the database check stopped after " + std::to_string(kCheckTime.count()) +
+              " s (a large database): served unchecked; a damaged page fails the request that reads it";
+    return true;
+  }
+  if (result != SQLITE_DONE) {
+    error_ = std::string("the database is damaged: ") + sqlite3_errmsg(db_) +
+             " (restore a copy, or try `sqlite3 FILE .recover`)";
+    return false;
+  }
+  if (!found.empty()) {
+    error_ = "the database is damaged: " + found + " (restore a copy, or try `sqlite3 FILE .recover`)";
+    return false;
+  }
+  return true;
 }
 
 ScoreStore::ScoreStore(ReaderTag, const std::string& file, Clock clock) : clock_(std::move(clock)) {
@@ -297,12 +594,18 @@ ScoreStore::ScoreStore(ReaderTag, const std::string& file, Clock clock) : clock_
   sqlite3_busy_handler(db_, &ScoreStore::busyWait, this);
 }
 
-std::unique_ptr<ScoreStore> ScoreStore::openReader() const {
+std::unique_ptr<ScoreStore> ScoreStore::openReader(std::string* why) const {
   if (!ok()) return nullptr;
   const char* file = sqlite3_db_filename(db_, "main");
-  if (file == nullptr || *file == '\0') return nullptr;  // in memory or temporary: nothing to share
+  if (file == nullptr || *file == '\0') {  // in memory or temporary: nothing to share
+    if (why) *why = "the database is not a file";
+    return nullptr;
+  }
   std::unique_ptr<ScoreStore> reader(new ScoreStore(ReaderTag{}, file, clock_));
-  if (!reader->ok()) return nullptr;
+  if (!reader->ok()) {
+    if (why) *why = reader->error();
+    return nullptr;
+  }
   return reader;
 }
 
@@ -364,59 +667,169 @@ bool ScoreStore::exec(const char* sql) {
   return true;
 }
 
-std::optional<std::string> ScoreStore::issueCode(const std::string& name, int score, int course) {
+// A write: the database's write lock taken at once (BEGIN IMMEDIATE), so that a write waits for
+// another program's lock in the busy handler before it reads anything, never half-way through with
+// a read open (where SQLite gives up at once); rolled back unless commit() succeeded. The caller
+// holds the store's lock.
+class ScoreStore::Write {
+ public:
+  explicit Write(ScoreStore& store) : store_(store) {
+    const int result = sqlite3_exec(store.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    began_ = result == SQLITE_OK;
+    if (!began_) note("taking the write lock", result);
+  }
+  ~Write() {
+    if (began_ && !committed_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Write(const Write&) = delete;
+  Write& operator=(const Write&) = delete;
+  bool began() const { return began_; }
+  // True only once the transaction is in the database: an answer says "stored" after this alone.
+  bool commit() {
+    const int result = sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr);
+    committed_ = result == SQLITE_OK;
+    if (!committed_) note("committing", result);
+    return committed_;
+  }
+
+ private:
+  void note(const char* what, int result) {
+    storeFailure = std::string(what) + ": " + sqlite3_errmsg(store_.db_);
+    if ((result & 0xff) == SQLITE_BUSY) store_.gaveUp_ = true;
+  }
+  ScoreStore& store_;
+  bool began_ = false;
+  bool committed_ = false;
+};
+
+namespace {
+constexpr const char* kNotStored = "not stored";
+}  // namespace
+
+const std::string& ScoreStore::lastFailure() { return storeFailure; }
+
+void ScoreStore::setCodeLimits(const CodeLimits& limits) {
+  std::lock_guard lock(mutex_);
+  codeLimits_ = limits;
+  codeBuckets_.clear();
+}
+
+std::optional<std::string> ScoreStore::issueCode(const std::string& name, int score, int course,
+                                                 const std::string& address, std::string* limited) {
+  storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
+  auto limit = [&](std::string why) -> std::optional<std::string> {
+    if (limited) *limited = std::move(why);
+    return std::nullopt;
+  };
+  if (!address.empty()) {
+    // A bucket per address: `burst` codes at once, refilled at `perSecond`. Full buckets are
+    // forgotten now and then, so that many addresses cannot fill memory.
+    const auto at = std::chrono::steady_clock::now();
+    if (codeBuckets_.size() > 10000) {
+      for (auto it = codeBuckets_.begin(); it != codeBuckets_.end();) {
+        const double seconds = std::chrono::duration<double>(at - it->second.at).count();
+        it = it->second.tokens + seconds * codeLimits_.perSecond >= codeLimits_.burst ? codeBuckets_.erase(it)
+                                                                                       : std::next(it);
+      }
+    }
+    auto [bucket, added] = codeBuckets_.try_emplace(address, Bucket{codeLimits_.burst, at});
+    Bucket& b = bucket->second;
+    b.tokens = std::min(codeLimits_.burst,
+                        b.tokens + std::chrono::duration<double>(at - b.at).count() * codeLimits_.perSecond);
+    b.at = at;
+    if (b.tokens < 1) return limit("too many codes from this address in a short time");
+    b.tokens -= 1;
+  }
   // Every code is read from the random source afresh, so no number of codes seen tells anything
   // about another one.
   unsigned char bytes[kCodeBytes];
-  if (!random_(bytes, sizeof bytes)) return std::nullopt;
+  if (!random_(bytes, sizeof bytes)) {
+    storeFailure = "the random source failed";
+    return std::nullopt;
+  }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string code;
   for (const unsigned char b : bytes) {
     code += kHex[b >> 4];
     code += kHex[b & 0xf];
   }
-  Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued) VALUES (?, ?, ?, ?, ?)");
-  insert.bind(1, code).bind(2, name).bind(3, score).bind(4, course).bind(5, now());
-  if (insert.step() != SQLITE_DONE) return std::nullopt;
+  Write write(*this);
+  if (!write.began()) return std::nullopt;
+  // Codes issued in the last day that no round has used, up to the bound (or one over it).
+  auto unused = [&](const char* column, const std::string& value, int bound) -> std::optional<int> {
+    Statement count(db_, (std::string("SELECT COUNT(*) FROM (SELECT 1 FROM codes WHERE ") + column +
+                          " = ? AND issued > ? AND NOT EXISTS (SELECT 1 FROM rounds WHERE rounds.code = codes.code)"
+                          " LIMIT ?)")
+                             .c_str());
+    count.bind(1, value).bind(2, now() - kCodeLifetime).bind(3, bound + 1);
+    if (!count.row("counting unused codes")) return std::nullopt;
+    return static_cast<int>(count.integer(0));
+  };
+  if (!address.empty()) {
+    const auto n = unused("address", address, codeLimits_.unusedPerAddress);
+    if (!n) return std::nullopt;
+    if (*n >= codeLimits_.unusedPerAddress)
+      return limit(std::to_string(*n) + " codes from this address not used by a round yet");
+  }
+  const auto n = unused("name", name, codeLimits_.unusedPerName);
+  if (!n) return std::nullopt;
+  if (*n >= codeLimits_.unusedPerName)
+    return limit(std::to_string(*n) + " codes for this name not used by a round yet");
+  {
+    Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued, address) VALUES (?, ?, ?, ?, ?, ?)");
+    insert.bind(1, code).bind(2, name).bind(3, score).bind(4, course).bind(5, now());
+    if (!address.empty()) insert.bind(6, address);
+    if (!insert.run("storing a code")) return std::nullopt;
+  }
   // Codes are kept a week (a round sent again within it is recognised by its code in `rounds`
   // anyway); old ones are pruned once a minute, not on every request.
-  if (now() - lastPrune_ >= 60) {
-    lastPrune_ = now();
-    Statement prune(db_, "DELETE FROM codes WHERE issued < ?");
-    prune.bind(1, now() - 7 * kCodeLifetime);
-    prune.step();
+  const bool prune = now() - lastPrune_ >= 60;
+  if (prune) {
+    Statement old(db_, "DELETE FROM codes WHERE issued < ?");
+    old.bind(1, now() - 7 * kCodeLifetime);
+    if (!old.run("pruning old codes")) return std::nullopt;
   }
+  if (!write.commit()) return std::nullopt;
+  if (prune) lastPrune_ = now();
   return code;
 }
 
 std::string ScoreStore::recordRound(const RoundRecord& round) {
+  storeFailure.clear();
   if (!ok()) return "no database";
   std::lock_guard lock(mutex_);
+  Write write(*this);
+  if (!write.began()) return kNotStored;
   // A code is used once: the same round sent again (the second board script, or a retry after a
   // lost answer) is answered as stored and changes nothing; any other round with it is refused.
   // This is looked at first, so a retry is answered the same once the code has expired.
   Statement stored(db_, "SELECT name, score, course, diff, macos IS NULL FROM rounds WHERE code = ?");
   stored.bind(1, round.code);
-  if (stored.step() == SQLITE_ROW) {
+  if (stored.row("looking the code up among the rounds")) {
     if (stored.text(0) != round.name || stored.integer(1) != round.score || stored.integer(2) != round.course ||
         stored.integer(3) != round.diff)
       return std::string(kCodeUsed);
+    const bool machineMissing = stored.integer(4) != 0;
+    stored.reset();
     // The machine fields are written once, by the first board script; never rewritten.
-    if (round.withMachine && stored.integer(4) != 0) {
+    if (round.withMachine && machineMissing) {
       Statement machine(db_, "UPDATE rounds SET macos = ?, speed = ?, video = ? WHERE code = ? AND macos IS NULL");
       machine.bind(1, round.macos).bind(2, static_cast<std::int64_t>(round.speed)).bind(3, round.video);
-      machine.bind(4, round.code).step();
+      machine.bind(4, round.code);
+      if (!machine.run("storing the machine fields")) return kNotStored;
     }
-    return {};
+    return write.commit() ? std::string() : std::string(kNotStored);
   }
+  if (stored.failed()) return kNotStored;
   Statement code(db_, "SELECT name, score, course, issued FROM codes WHERE code = ?");
   code.bind(1, round.code);
-  if (code.step() != SQLITE_ROW) return std::string(kUnknownCode);
+  if (!code.row("looking the code up")) return code.failed() ? kNotStored : std::string(kUnknownCode);
   if (code.text(0) != round.name || code.integer(1) != round.score || code.integer(2) != round.course)
     return std::string(kCodeForAnotherRound);
   if (now() - code.integer(3) > kCodeLifetime) return std::string(kCodeExpired);
+  code.reset();
   Statement insert(db_,
                    "INSERT INTO rounds (code, name, score, course, diff, played, version, macos, speed, video)"
                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -424,100 +837,120 @@ std::string ScoreStore::recordRound(const RoundRecord& round) {
   insert.bind(6, now()).bind(7, round.version);
   if (round.withMachine)
     insert.bind(8, round.macos).bind(9, static_cast<std::int64_t>(round.speed)).bind(10, round.video);
-  if (insert.step() != SQLITE_DONE) return "not stored";
-  return {};
+  if (!insert.run("storing the round")) return kNotStored;
+  return write.commit() ? std::string() : std::string(kNotStored);
 }
 
 std::string ScoreStore::recordHoles(const HoleResults& holes, int source) {
+  storeFailure.clear();
   if (!ok()) return "no database";
   std::lock_guard lock(mutex_);
+  Write write(*this);
+  if (!write.began()) return kNotStored;
   if (!holes.code.empty()) {
     // With a code the results belong to that round and are kept once, however often they are sent.
     Statement code(db_, "SELECT course FROM codes WHERE code = ?");
     code.bind(1, holes.code);
-    if (code.step() != SQLITE_ROW) return std::string(kUnknownCode);
+    if (!code.row("looking the code up")) return code.failed() ? kNotStored : std::string(kUnknownCode);
     if (code.integer(0) != holes.course) return std::string(kCodeForAnotherRound);
   }
-  exec("BEGIN");
-  bool stored = true;
+  Statement insert(db_,
+                   "INSERT OR IGNORE INTO holes (source, course, hole, par, strokes, played, code)"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?)");
   for (int h = 0; h < 18; ++h) {
-    Statement insert(db_,
-                     "INSERT OR IGNORE INTO holes (source, course, hole, par, strokes, played, code)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.reset();
     insert.bind(1, source).bind(2, holes.course).bind(3, h + 1).bind(4, holes.pars[static_cast<size_t>(h)]);
     insert.bind(5, holes.strokes[static_cast<size_t>(h)]).bind(6, now());
     if (!holes.code.empty()) insert.bind(7, holes.code);
-    stored = stored && insert.step() == SQLITE_DONE;
+    if (!insert.run("storing hole results")) return kNotStored;
   }
-  exec(stored ? "COMMIT" : "ROLLBACK");
-  return stored ? std::string() : std::string("not stored");
+  insert.reset();
+  return write.commit() ? std::string() : std::string(kNotStored);
 }
 
 std::string ScoreStore::recordTournamentRound(const std::string& name, int score, int id, int round) {
+  storeFailure.clear();
   if (!ok()) return "no database";
   if (round < 1 || round > 4) return "round";
   std::lock_guard lock(mutex_);
+  Write write(*this);
+  if (!write.began()) return kNotStored;
   Statement find(db_, "SELECT closes FROM tournaments WHERE id = ?");
   find.bind(1, id);
-  if (find.step() != SQLITE_ROW) return "no such tournament";
+  if (!find.row("looking the tournament up")) return find.failed() ? kNotStored : "no such tournament";
   const auto closes = parseIsoDate(find.text(0));
+  find.reset();
   if (!closes || now() >= *closes) return "tournament closed";
   Statement same(db_, "SELECT score FROM tournament_rounds WHERE tournament = ? AND name = ? AND round = ?");
   same.bind(1, id).bind(2, name).bind(3, round);
-  if (same.step() == SQLITE_ROW) {
+  if (same.row("looking the round up")) {
     // The same round sent again (a retry after a lost answer) is answered as stored.
     return same.integer(0) == score ? std::string() : std::string("round already played");
   }
+  if (same.failed()) return kNotStored;
   // A round's score is the player's running total of the tournament so far, so it never falls
   // below the total of the round before it.
   Statement played(db_,
                    "SELECT COUNT(*), (SELECT score FROM tournament_rounds WHERE tournament = ?1 AND name = ?2"
                    " ORDER BY round DESC LIMIT 1) FROM tournament_rounds WHERE tournament = ?1 AND name = ?2");
   played.bind(1, id).bind(2, name);
-  if (played.step() != SQLITE_ROW) return "not stored";
-  if (played.integer(0) >= 4) return "all four rounds played";
-  if (round != played.integer(0) + 1) return "round " + std::to_string(played.integer(0) + 1) + " comes next";
-  if (round > 1 && score < played.integer(1))
-    return "score " + std::to_string(score) + " is below the running total " + std::to_string(played.integer(1)) +
+  if (!played.row("counting the rounds played")) return kNotStored;
+  const auto count = played.integer(0), total = played.integer(1);
+  played.reset();
+  if (count >= 4) return "all four rounds played";
+  if (round != count + 1) return "round " + std::to_string(count + 1) + " comes next";
+  if (round > 1 && score < total)
+    return "score " + std::to_string(score) + " is below the running total " + std::to_string(total) +
            " of round " + std::to_string(round - 1);
   Statement insert(db_,
                    "INSERT INTO tournament_rounds (tournament, name, round, score, played) VALUES (?, ?, ?, ?, ?)");
   insert.bind(1, id).bind(2, name).bind(3, round).bind(4, score).bind(5, now());
-  if (insert.step() != SQLITE_DONE) return "not stored";
-  return {};
+  if (!insert.run("storing the tournament round")) return kNotStored;
+  return write.commit() ? std::string() : std::string(kNotStored);
 }
 
 std::optional<int> ScoreStore::addTournament(const Tournament& t) {
+  storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
+  Write write(*this);
+  if (!write.began()) return std::nullopt;
   Statement insert(db_, "INSERT INTO tournaments (course, par, diff, closes) VALUES (?, ?, ?, ?)");
   insert.bind(1, t.course).bind(2, t.par).bind(3, t.difficulty).bind(4, t.closing);
-  if (insert.step() != SQLITE_DONE) return std::nullopt;
-  return static_cast<int>(sqlite3_last_insert_rowid(db_));
+  if (!insert.run("storing the tournament")) return std::nullopt;
+  const auto id = static_cast<int>(sqlite3_last_insert_rowid(db_));
+  insert.reset();
+  if (!write.commit()) return std::nullopt;
+  return id;
 }
 
 std::optional<Tournament> ScoreStore::currentTournament() {
+  storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
   Statement find(db_, "SELECT id, course, par, diff, closes FROM tournaments ORDER BY id DESC LIMIT 1");
-  if (find.step() != SQLITE_ROW) return std::nullopt;
+  if (!find.row("reading the current tournament")) return std::nullopt;
   return Tournament{static_cast<int>(find.integer(0)), static_cast<int>(find.integer(1)),
                     static_cast<int>(find.integer(2)), static_cast<int>(find.integer(3)), find.text(4)};
 }
 
 std::optional<Tournament> ScoreStore::tournament(int id) {
+  storeFailure.clear();
   if (!ok()) return std::nullopt;
   std::lock_guard lock(mutex_);
   Statement find(db_, "SELECT id, course, par, diff, closes FROM tournaments WHERE id = ?");
   find.bind(1, id);
-  if (find.step() != SQLITE_ROW) return std::nullopt;
+  if (!find.row("reading the tournament")) return std::nullopt;
   return Tournament{static_cast<int>(find.integer(0)), static_cast<int>(find.integer(1)),
                     static_cast<int>(find.integer(2)), static_cast<int>(find.integer(3)), find.text(4)};
 }
 
-std::string ScoreStore::boardText(int course, int diff, int period) {
-  std::string text;
-  if (!ok()) return text;
+std::optional<std::string> ScoreStore::boardText(int course, int diff, int period) {
+  storeFailure.clear();
+  if (!ok()) {
+    storeFailure = "no database";
+    return std::nullopt;
+  }
   std::lock_guard lock(mutex_);
   std::time_t from = 0, to = static_cast<std::time_t>(1) << 40;
   if (period >= 0) {
@@ -528,19 +961,25 @@ std::string ScoreStore::boardText(int course, int diff, int period) {
                    "SELECT score, name, played FROM rounds WHERE course = ? AND diff = ? AND score BETWEEN 1 AND 99"
                    " AND played >= ? AND played < ? ORDER BY score, id LIMIT 20");
   select.bind(1, course).bind(2, diff).bind(3, from).bind(4, to);
+  std::string text;
   int place = 0;
-  while (select.step() == SQLITE_ROW) {
+  while (select.row("reading a board")) {
     char line[128];
     std::snprintf(line, sizeof line, "%-2d %s %s\n#%d\n", static_cast<int>(select.integer(0)),
                   select.text(1).c_str(), dayText(static_cast<std::time_t>(select.integer(2))).c_str(), ++place);
     text += line;
   }
+  // A board that could not be read whole is not an empty board.
+  if (select.failed()) return std::nullopt;
   return text.empty() ? std::string(kEmptyAnswer) : text;
 }
 
-std::string ScoreStore::standingsText(const Tournament& t) {
-  std::string text;
-  if (!ok()) return text;
+std::optional<std::string> ScoreStore::standingsText(const Tournament& t) {
+  storeFailure.clear();
+  if (!ok()) {
+    storeFailure = "no database";
+    return std::nullopt;
+  }
   std::lock_guard lock(mutex_);
   struct Row {
     std::string name;
@@ -558,7 +997,7 @@ std::string ScoreStore::standingsText(const Tournament& t) {
                    " ORDER BY latest.round DESC LIMIT 1), MAX(played)"
                    " FROM tournament_rounds AS rounds WHERE tournament = ? GROUP BY name");
   select.bind(1, t.id);
-  while (select.step() == SQLITE_ROW) {
+  while (select.row("reading the standings")) {
     Row row;
     row.name = select.text(0);
     row.played = static_cast<int>(select.integer(1));
@@ -567,12 +1006,14 @@ std::string ScoreStore::standingsText(const Tournament& t) {
     row.par = t.par;
     rows.push_back(row);
   }
+  if (select.failed()) return std::nullopt;
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (a.underPar() != b.underPar()) return a.underPar() > b.underPar();
     if (a.played != b.played) return a.played > b.played;
     return a.name < b.name;
   });
   if (rows.size() > 100) rows.resize(100);
+  std::string text;
   for (const Row& row : rows) {
     char line[128];
     std::snprintf(line, sizeof line, "%d %d %s %s\n", 4 - row.played, row.strokes, row.name.c_str(),

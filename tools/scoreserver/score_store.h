@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,7 +40,18 @@ bool validUtf8(std::string_view text);
 // combining mark with nothing before it to combine with. A zero-width joiner, variation selector
 // or tag is taken only inside an emoji sequence (a family, a flag, a keycap); an emoji followed by a
 // variation selector it does not need is kept without it.
-std::optional<std::string> normalisedName(std::string_view name);
+// A zero-width joiner or non-joiner is taken where Unicode's identifier rules (UAX #31) take it:
+// after a virama, and a non-joiner between letters that join ("علی‌رضا"). A name that Unicode's
+// security mechanisms (UTS #39) mark as able to look like another is refused outright: a
+// compatibility form (fullwidth "Ｊｏ", mathematical bold), scripts mixed beyond what ICU's
+// spoof checker takes as "moderately restrictive" ("Jаck" with a Cyrillic а, "JΟHN" with a Greek
+// Ο), digits of two systems.
+struct NameJudgement {
+  std::optional<std::string> name;  // as kept, when taken
+  std::string why;                  // when refused, naming the character: "U+200D ZERO WIDTH JOINER between two letters"
+};
+NameJudgement judgeName(std::string_view name);
+std::optional<std::string> normalisedName(std::string_view name);  // judgeName(name).name
 bool validName(std::string_view name);  // normalisedName(name) is not nullopt
 bool validCourse(int course);              // 0-99 except 98 (a course at random has no board)
 std::optional<int> wholeNumber(std::string_view text, int low, int high);
@@ -74,19 +86,37 @@ struct Tournament {
 
 class ScoreStore {
  public:
-  // Opens (creating when needed) the database file; ok() says whether it worked.
+  // Opens (creating when needed) the database file; ok() says whether it worked, error() why
+  // not: it cannot be opened, cannot be written (a read-only file or folder), or is damaged (its
+  // pages are checked at once, for kCheckTime at most; notice() says when the check was cut short).
   explicit ScoreStore(const std::string& file, Clock clock = {}, RandomSource random = {});
+  static constexpr std::chrono::seconds kCheckTime{10};
   ~ScoreStore();
   ScoreStore(const ScoreStore&) = delete;
   ScoreStore& operator=(const ScoreStore&) = delete;
 
   bool ok() const { return db_ != nullptr; }
   const std::string& error() const { return error_; }
+  const std::string& notice() const { return notice_; }
+  // Why this thread's last call into a store failed (a write not stored, a read not done): the
+  // cause that goes into the log beside a 500. Empty when it did not fail.
+  static const std::string& lastFailure();
 
   // A fresh submission code for a round about to be sent: kCodeBytes bytes of the random source
-  // as lowercase hex digits; nullopt when the source or the database failed.
+  // as lowercase hex digits; nullopt when the source or the database failed, or when the codes
+  // are bounded (`limited` then says why): a player needs a code a round, so an address gets
+  // codes at a bounded rate and each address and name holds a bounded number unused. `address`
+  // is the client's (empty: not bounded by address).
   static constexpr size_t kCodeBytes = 16;
-  std::optional<std::string> issueCode(const std::string& name, int score, int course);
+  std::optional<std::string> issueCode(const std::string& name, int score, int course,
+                                       const std::string& address = {}, std::string* limited = nullptr);
+  struct CodeLimits {
+    int unusedPerName = 10;      // issued in the last day and not used by a round
+    int unusedPerAddress = 100;  // the same, per client address (a group behind one router)
+    double burst = 60;           // codes an address may fetch at once ...
+    double perSecond = 1;        // ... and then this many a second
+  };
+  void setCodeLimits(const CodeLimits& limits);
   // Records a round for the boards; the code must have been issued for this name, score and
   // course in the last day, and serves one round only. The two board scripts (and any retry)
   // may send the same round again: it is kept once, and its machine fields are never rewritten.
@@ -99,6 +129,9 @@ class ScoreStore {
   // answered as stored).
   std::string recordTournamentRound(const std::string& name, int score, int id, int round);
 
+  // Writes are done in one transaction each and answered as done only once it committed; a
+  // failure is "not stored" (nullopt for the codes and tournaments), with lastFailure() saying why.
+  // Reads give nullopt both for "none" and for a failure: lastFailure() is empty for "none".
   std::optional<int> addTournament(const Tournament& tournament);
   std::optional<Tournament> currentTournament();
   std::optional<Tournament> tournament(int id);
@@ -108,16 +141,18 @@ class ScoreStore {
   static constexpr std::string_view kEmptyAnswer = "/empty\n";
 
   // Board texts: up to 20 entries of two lines each, best (lowest) score first.
-  // period < 0: all time; 0: this calendar month (UTC); N: N months earlier.
-  std::string boardText(int course, int diff, int period);
-  // Up to 100 lines "rounds-to-play strokes name date", best first.
-  std::string standingsText(const Tournament& tournament);
+  // period < 0: all time; 0: this calendar month (UTC); N: N months earlier. nullopt when the
+  // database could not be read (lastFailure() says why): never an empty or shortened board.
+  std::optional<std::string> boardText(int course, int diff, int period);
+  // Up to 100 lines "rounds-to-play strokes name date", best first; nullopt as boardText.
+  std::optional<std::string> standingsText(const Tournament& tournament);
 
   int count(const char* table);  // for tests
 
   // A connection of its own to the same file, for reading only (boards, tournaments, standings),
-  // with the same clock; nullptr when the file cannot be shared (an in-memory database).
-  std::unique_ptr<ScoreStore> openReader() const;
+  // with the same clock; nullptr when the file cannot be shared (an in-memory database) or the
+  // connection cannot be opened (`why` says why, when given).
+  std::unique_ptr<ScoreStore> openReader(std::string* why = nullptr) const;
   // Changes whenever another connection has changed the database (SQLite's data_version): a
   // reader's answers stay good while it is the same. Negative when it cannot be read.
   std::int64_t dataVersion();
@@ -129,6 +164,8 @@ class ScoreStore {
 
  private:
   struct ReaderTag {};
+  class Write;
+  bool checkIntegrity();
   ScoreStore(ReaderTag, const std::string& file, Clock clock);
   static int busyWait(void* self, int attempt);
   bool exec(const char* sql);
@@ -137,9 +174,16 @@ class ScoreStore {
 
   sqlite3* db_ = nullptr;
   std::string error_;
+  std::string notice_;
   Clock clock_;
   RandomSource random_;
   std::time_t lastPrune_ = 0;
+  CodeLimits codeLimits_;
+  struct Bucket {
+    double tokens = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::map<std::string, Bucket> codeBuckets_;  // per address (under mutex_)
   std::mutex mutex_;
   std::atomic<long long> writeWaitMs_{5000};
   std::atomic<bool> gaveUp_{false};
