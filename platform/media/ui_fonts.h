@@ -21,35 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/font_faces.h"
 #include "platform/media/ui_text_capture.h"
 
 namespace platform {
-
-// A face of the system's font configuration.
-struct SystemFace {
-  std::string file;
-  int index = 0;  // the face within a collection file
-};
-
-// The system's faces for the interface, through fontconfig: the sans-serif faces in its order,
-// outline faces only (bitmap and colour faces cannot be sized into the atlas).
-class SystemFaces {
- public:
-  SystemFaces();
-  ~SystemFaces();
-  SystemFaces(const SystemFaces&) = delete;
-  SystemFaces& operator=(const SystemFaces&) = delete;
-
-  // The first face that has the character; nullptr when none has it.
-  const SystemFace* faceFor(char32_t c) const;
-  // The file of the face that best matches a fontconfig pattern ("DejaVu Sans:bold"); empty when
-  // the configuration has none.
-  static std::string match(const std::string& pattern);
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
 
 class UiFonts : public DrawnTextListener {
  public:
