@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "assets/GlTextureUnits.h"
+#include "platform/bidi.h"
 #include "platform/utf8.h"
 
 ZvAtlasLayout ZvAtlasLayout::make(const std::vector<ZvGlyphImage>& images, int first, int columns) {
@@ -302,12 +303,14 @@ const ZvFontAtlas::KeptLine* ZvFontAtlas::keptLine(std::string_view text) {
     return nullptr;
   }
   line->text = text;
+  std::string visual;
+  const std::string_view shown = font_ && platform::visualOrder(text, &visual) ? std::string_view(visual) : text;
   if (font_)  // the characters beyond the atlas, drawn once
-    for (std::size_t at = 0; at < text.size();) {
-      const char32_t c = platform::nextCharacter(text, at);
+    for (std::size_t at = 0; at < shown.size();) {
+      const char32_t c = platform::nextCharacter(shown, at);
       if (c >= 0x80 && !layout_.others.count(c)) font_->textGlyphImage(c, layout_.others[c]);
     }
-  line->image = ZvLineImage::make(layout_, text);
+  line->image = ZvLineImage::make(layout_, shown);
   line->lastUse = ++uses_;
   if (line->image.width > 0 && line->image.height > 0) {
     uploadAlpha(line->texture, line->image.width, line->image.height, line->image.alpha.data());

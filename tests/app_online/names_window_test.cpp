@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "platform/bidi.h"
 #include "platform/media/ui_fonts.h"
 #include "tests/app/frame_picture.h"
 #include "tests/support/test_support.h"
@@ -73,7 +74,10 @@ void expectDrawnAsWritten(app::Application& a, const std::vector<std::string>& s
   const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
   ASSERT_EQ(font->FallbackChar, platform::UiFonts::kMissingMark);
   bool marked = false;
-  for (const std::string& name : shown)
+  for (const std::string& written : shown) {
+    // Right-to-left names are drawn in drawing order, Arabic letters joined (platform/bidi.h).
+    std::string name = written;
+    platform::visualOrder(written, &name);
     for (const char* p = name.c_str(); *p;) {
       unsigned c = 0;
       p += ImTextCharFromUtf8(&c, p, nullptr);
@@ -90,6 +94,7 @@ void expectDrawnAsWritten(app::Application& a, const std::vector<std::string>& s
         EXPECT_EQ(font->FindGlyph(static_cast<ImWchar>(c)), font->FindGlyph(platform::UiFonts::kMissingMark));
       }
     }
+  }
   if (marked) {
     EXPECT_TRUE(drew(platform::UiFonts::kMissingMark));
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bidi.h"
 #include "platform/media/ui_fonts.h"
 
 namespace {
@@ -91,7 +92,10 @@ TEST_F(UiFontsTest, NamesInEveryScriptGetTheGlyphsTheFontLookupFoundAndNeverAQue
   ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
   ASSERT_EQ(font->FallbackChar, UiFonts::kMissingMark);
   std::set<std::string> used;
-  for (const std::string& name : names)
+  for (const std::string& written : names) {
+    // Right-to-left names are drawn in drawing order, Arabic letters joined (platform/bidi.h).
+    std::string name = written;
+    platform::visualOrder(written, &name);
     for (const unsigned c : charsOf(name)) {
       SCOPED_TRACE(name + " U+" + std::to_string(c));
       if (c == ' ' || c == '-') continue;
@@ -112,6 +116,7 @@ TEST_F(UiFontsTest, NamesInEveryScriptGetTheGlyphsTheFontLookupFoundAndNeverAQue
         EXPECT_EQ(font->FindGlyph(static_cast<ImWchar>(c)), font->FindGlyph(UiFonts::kMissingMark));
       }
     }
+  }
   // Latin, Greek and Cyrillic come from the faces the project installs, always.
   for (const unsigned c : {0x141u, 0x3A0u, 0x416u}) EXPECT_NE(faces.faceFor(c), nullptr) << c;
   // The mark stood in for the character beyond the plane, and nothing was drawn as '?'.
