@@ -46,7 +46,7 @@ bool visualOrder(std::string_view text, std::string* visual) {
   UBiDi* bidi = ubidi_openSized(shapedLength, 0, &err);
   if (U_FAILURE(err) || !bidi) return false;
   std::vector<UChar> ordered(static_cast<std::size_t>(shapedLength) + 1);
-  ubidi_setPara(bidi, shaped.data(), shapedLength, UBIDI_DEFAULT_LTR, nullptr, &err);
+  ubidi_setPara(bidi, shaped.data(), shapedLength, UBIDI_LTR, nullptr, &err);
   int32_t orderedLength = 0;
   if (U_SUCCESS(err))
     orderedLength = ubidi_writeReordered(bidi, ordered.data(), static_cast<int32_t>(ordered.size()),

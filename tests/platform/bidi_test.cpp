@@ -18,8 +18,9 @@ TEST(VisualOrder, RightToLeftRunsAreReversedAndArabicLettersJoined) {
       {"mixed", "Jo_\xd7\xa9\xd7\xa8\xd7\x94 ok", "Jo_\xd7\x94\xd7\xa8\xd7\xa9 ok"},
       // A number after a right-to-left run belongs to it (the bidirectional algorithm's rule).
       {"number", "Jo_\xd7\xa9\xd7\xa8\xd7\x94 70", "Jo_70 \xd7\x94\xd7\xa8\xd7\xa9"},
-      // A right-to-left name in brackets: the brackets mirrored with it.
+      // A right-to-left name in brackets, and after a place number: the line stays left to right.
       {"brackets", "(\xd7\xa9\xd7\xa8\xd7\x94)", "(\xd7\x94\xd7\xa8\xd7\xa9)"},
+      {"place", "4. \xd7\xa9\xd7\xa8\xd7\x94_\xd7\x9b", "4. \xd7\x9b_\xd7\x94\xd7\xa8\xd7\xa9"},
       // محمد: meem initial, hah medial, meem medial, dal final (U+FEE3 U+FEA4 U+FEE4 U+FEAA),
       // drawn from the right.
       {"Arabic", "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf",
