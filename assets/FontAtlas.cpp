@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "assets/GlTextureUnits.h"
+#include "platform/bidi.h"
+#include "platform/utf8.h"
 
 ZvAtlasLayout ZvAtlasLayout::make(const std::vector<ZvGlyphImage>& images, int first, int columns) {
   ZvAtlasLayout out;
@@ -55,30 +57,53 @@ const ZvAtlasLayout::Glyph* ZvAtlasLayout::glyph(unsigned char c) const {
 
 ZvLineImage ZvLineImage::make(const ZvAtlasLayout& atlas, std::string_view text, int gap) {
   ZvLineImage out;
-  for (char ch : text) {
-    if (const ZvAtlasLayout::Glyph* g = atlas.glyph(static_cast<unsigned char>(ch))) {
-      out.width += g->width;
-      out.height = std::max(out.height, g->height);
+  // One cell of the line: a glyph of the atlas (rows from the bottom) or another image (rows
+  // from the top).
+  struct Cell {
+    const ZvAtlasLayout::Glyph* glyph = nullptr;
+    const ZvGlyphImage* image = nullptr;
+    int width = 0, height = 0;
+  };
+  std::vector<Cell> cells;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = platform::nextCharacter(text, at);
+    Cell cell;
+    if (c < 0x80) {
+      cell.glyph = atlas.glyph(static_cast<unsigned char>(c));
+      if (cell.glyph) cell.width = cell.glyph->width, cell.height = cell.glyph->height;
+    } else if (const auto it = atlas.others.find(c); it != atlas.others.end() && it->second.width > 0) {
+      cell.image = &it->second;
+      cell.width = it->second.width, cell.height = it->second.height;
     }
+    if (cell.width <= 0 || cell.height <= 0) continue;
+    cells.push_back(cell);
+    out.width += cell.width;
+    out.height = std::max(out.height, cell.height);
   }
   const auto W = static_cast<size_t>(out.width);
   out.alpha.assign(W * static_cast<size_t>(out.height), 0);
   std::vector<bool> inked(W, false);
   size_t left = 0;
-  for (char ch : text) {
-    const ZvAtlasLayout::Glyph* g = atlas.glyph(static_cast<unsigned char>(ch));
-    if (!g) continue;
+  for (const Cell& cell : cells) {
     // Each glyph stands on the line's bottom row, as its quad stands on the raster position.
-    for (int row = 0; row < g->height; ++row) {
-      const size_t from = static_cast<size_t>(g->y + row) * static_cast<size_t>(atlas.width) + static_cast<size_t>(g->x);
-      for (int x = 0; x < g->width; ++x) {
-        const uint8_t a = atlas.alpha[from + static_cast<size_t>(x)];
+    for (int row = 0; row < cell.height; ++row)
+      for (int x = 0; x < cell.width; ++x) {
+        uint8_t a = 0;
+        if (cell.glyph) {
+          const ZvAtlasLayout::Glyph* g = cell.glyph;
+          a = atlas.alpha[static_cast<size_t>(g->y + row) * static_cast<size_t>(atlas.width) +
+                          static_cast<size_t>(g->x + x)];
+        } else {
+          const ZvGlyphImage& img = *cell.image;
+          const size_t from = static_cast<size_t>(img.height - 1 - row) * static_cast<size_t>(img.bytesPerRow) +
+                              static_cast<size_t>(x) * static_cast<size_t>(img.samplesPerPixel);
+          a = from < img.data.size() && img.data[from] != 0 ? 255 : 0;
+        }
         if (a == 0) continue;
         out.alpha[static_cast<size_t>(row) * W + left + static_cast<size_t>(x)] = a;
         inked[left + static_cast<size_t>(x)] = true;
       }
-    }
-    left += static_cast<size_t>(g->width);
+    left += static_cast<size_t>(cell.width);
   }
   gap = std::max(1, gap);
   for (int x = 0; x < out.width;) {
@@ -278,7 +303,14 @@ const ZvFontAtlas::KeptLine* ZvFontAtlas::keptLine(std::string_view text) {
     return nullptr;
   }
   line->text = text;
-  line->image = ZvLineImage::make(layout_, text);
+  std::string visual;
+  const std::string_view shown = font_ && platform::visualOrder(text, &visual) ? std::string_view(visual) : text;
+  if (font_)  // the characters beyond the atlas, drawn once
+    for (std::size_t at = 0; at < shown.size();) {
+      const char32_t c = platform::nextCharacter(shown, at);
+      if (c >= 0x80 && !layout_.others.count(c)) font_->textGlyphImage(c, layout_.others[c]);
+    }
+  line->image = ZvLineImage::make(layout_, shown);
   line->lastUse = ++uses_;
   if (line->image.width > 0 && line->image.height > 0) {
     uploadAlpha(line->texture, line->image.width, line->image.height, line->image.alpha.data());

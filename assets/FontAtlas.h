@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,9 @@ struct ZvAtlasLayout {
   int width = 0, height = 0;  // the atlas image's size in texels
   std::vector<Glyph> glyphs;  // characters first, first + 1, …
   std::vector<uint8_t> alpha; // width × height, bottom row first: 255 ink, 0 none
+  // Images of the other characters lines hold (beyond the atlas's range), as
+  // ZvFont::textGlyphImage makes them; a character with none here takes no room.
+  std::map<char32_t, ZvGlyphImage> others;
 
   // Lays the images out in rows of `columns` cells, one empty texel between cells.
   static ZvAtlasLayout make(const std::vector<ZvGlyphImage>& images, int first, int columns = 16);
@@ -43,6 +48,7 @@ struct ZvLineImage {
   std::vector<uint8_t> alpha;  // width × height, bottom row first: 255 ink, 0 none
   std::vector<Span> spans;     // left to right; every ink texel lies in one of them
 
+  // `text` is UTF-8: the atlas's characters come from its image, the others from its `others`.
   // Ink separated by at least `gap` empty columns goes into separate spans.
   static ZvLineImage make(const ZvAtlasLayout& atlas, std::string_view text, int gap = 8);
 };
@@ -56,10 +62,14 @@ class ZvFontAtlas {
 
   // Characters first .. first + count − 1 of the font, into a texture. Needs GL.
   bool build(ZvFont& font, uint16_t first, int count);
+  // The font the atlas was built from, kept so that drawLine can draw the characters beyond the
+  // atlas's range (names in any script) from it and the system's faces.
+  void keepFont(std::unique_ptr<ZvFont> font) { font_ = std::move(font); }
   // Draws the characters at the current raster position as glBitmap would (nothing while the
   // position is invalid) and moves the position on. Leaves every other state as it found it.
   void draw(std::string_view text) const;
-  // The same pixels and the same move of the raster position as draw, from an image of the whole
+  // The same pixels and the same move of the raster position as draw (and, with a kept font, the
+  // characters beyond the atlas, `text` read as UTF-8), from an image of the whole
   // line kept from the last frames that drew it, in a few rectangles around the ink: far fewer
   // fragments than a quad per character cell.
   void drawLine(std::string_view text);
@@ -77,6 +87,7 @@ class ZvFontAtlas {
   const KeptLine* keptLine(std::string_view text);
 
   ZvAtlasLayout layout_;
+  std::unique_ptr<ZvFont> font_;
   unsigned texture_ = 0;
   std::vector<KeptLine> lines_;
   uint64_t uses_ = 0;

@@ -4,12 +4,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <new>
 
+#include "platform/font_faces.h"
 #include "platform/log.h"
 
 bool openGLLoggingEnabled = true;
@@ -27,7 +30,39 @@ struct ZvFont::Impl {
   FT_Face face = nullptr;
   int ascender = 0;  // pixels above the baseline
   int height = 0;    // line height in pixels
+  FT_F26Dot6 size = 0;
+  // For the characters the face lacks: the system's faces, opened when first needed.
+  std::unique_ptr<platform::SystemFaces> system;
+  std::map<const platform::SystemFace*, FT_Face> opened;
+
+  ~Impl() {
+    for (const auto& [which, f] : opened)
+      if (f) FT_Done_Face(f);
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  // Draws character c of face f in this font's cell: its advance wide, the line's height, on
+  // the line's baseline. False when the face cannot draw it.
+  bool draw(FT_Face f, FT_ULong c, ZvGlyphImage& image) const;
 };
+
+namespace {
+// The missing mark: a hollow box, one cell of the face wide, as tall as its capitals.
+ZvGlyphImage missingMark(int cellWidth, int ascender, int height) {
+  ZvGlyphImage image;
+  image.width = image.bytesPerRow = std::max(cellWidth, 3);
+  image.height = height;
+  image.data.assign(static_cast<std::size_t>(image.width) * height, 0);
+  const int top = std::max(0, ascender - std::max(3, ascender * 3 / 4)), bottom = std::max(top + 2, ascender - 1);
+  const int left = image.width > 4 ? 1 : 0, right = image.width - 2;
+  for (int y = top; y <= bottom && y < height; ++y)
+    for (int x = left; x <= right; ++x)
+      if (y == top || y == bottom || x == left || x == right)
+        image.data[static_cast<std::size_t>(y) * image.width + x] = 255;
+  return image;
+}
+}  // namespace
 
 std::unique_ptr<ZvFont> ZvFont::fontWithName(const char* name, double size) {
   if (!(size > 0 && size < 1000)) {
@@ -53,20 +88,15 @@ std::unique_ptr<ZvFont> ZvFont::fontWithName(const char* name, double size) {
     return nullptr;
   }
   FT_Face face = font->impl_->face;
-  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72);
+  font->impl_->size = static_cast<FT_F26Dot6>(std::lround(size * 64));
+  FT_Set_Char_Size(face, 0, font->impl_->size, 72, 72);
   font->impl_->ascender = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));
   const int descender = static_cast<int>(std::ceil(-face->size->metrics.descender / 64.0));
   font->impl_->height = font->impl_->ascender + descender;
   return font;
 }
 
-ZvFont::~ZvFont() {
-  if (impl_) {
-    if (impl_->face) FT_Done_Face(impl_->face);
-    if (impl_->library) FT_Done_FreeType(impl_->library);
-    delete impl_;
-  }
-}
+ZvFont::~ZvFont() { delete impl_; }
 
 void ZvFont::setOpenGLLogging(bool on) { openGLLoggingEnabled = on; }
 
@@ -80,13 +110,11 @@ void ZvFont::doOpenGLLog(const char* format, ...) {
   platform::logLine("NSFont_OpenGL: %s", text);
 }
 
-bool ZvFont::glyphImage(uint16_t character, ZvGlyphImage& image) {
+bool ZvFont::Impl::draw(FT_Face f, FT_ULong character, ZvGlyphImage& image) const {
   image = ZvGlyphImage{};
-  FT_Face face = impl_->face;
-  if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return false;
-  const FT_GlyphSlot slot = face->glyph;
+  if (FT_Load_Char(f, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return false;
+  const FT_GlyphSlot slot = f->glyph;
   const int width = static_cast<int>(std::ceil(slot->advance.x / 64.0));
-  const int height = impl_->height;
   if (width <= 0 || height <= 0) return true;  // an empty rectangle: no image
   image.width = width;
   image.height = height;
@@ -95,7 +123,7 @@ bool ZvFont::glyphImage(uint16_t character, ZvGlyphImage& image) {
   image.data.assign(static_cast<std::size_t>(width) * height, 0);
   const FT_Bitmap& bitmap = slot->bitmap;
   const int left = slot->bitmap_left;
-  const int top = impl_->ascender - slot->bitmap_top;
+  const int top = ascender - slot->bitmap_top;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const int y = top + static_cast<int>(row);
     if (y < 0 || y >= height) continue;
@@ -112,6 +140,30 @@ bool ZvFont::glyphImage(uint16_t character, ZvGlyphImage& image) {
       if (ink) image.data[static_cast<std::size_t>(y) * width + x] = 255;
     }
   }
+  return true;
+}
+
+bool ZvFont::glyphImage(uint16_t character, ZvGlyphImage& image) { return impl_->draw(impl_->face, character, image); }
+
+bool ZvFont::textGlyphImage(char32_t character, ZvGlyphImage& image) {
+  Impl& im = *impl_;
+  if (character != 0xFFFD && FT_Get_Char_Index(im.face, character) != 0) return im.draw(im.face, character, image);
+  if (character != 0xFFFD) {
+    if (!im.system) im.system = std::make_unique<platform::SystemFaces>("monospace:bold");
+    if (const platform::SystemFace* which = im.system->faceFor(character)) {
+      auto it = im.opened.find(which);
+      if (it == im.opened.end()) {
+        FT_Face f = nullptr;
+        if (FT_New_Face(im.library, which->file.c_str(), which->index, &f) != 0) f = nullptr;
+        if (f) FT_Set_Char_Size(f, 0, im.size, 72, 72);
+        it = im.opened.emplace(which, f).first;
+      }
+      if (it->second && im.draw(it->second, character, image) && image.width > 0) return true;
+    }
+  }
+  ZvGlyphImage m;
+  const int cell = glyphImage('M', m) ? m.width : im.height / 2;
+  image = missingMark(cell, im.ascender, im.height);
   return true;
 }
 

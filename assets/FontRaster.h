@@ -39,6 +39,11 @@ class ZvFont {
   // Headless parts: the glyph image of one character, and the packing of an image into glBitmap
   // rows (bottom row first, most significant bit first, whole bytes, no further alignment).
   bool glyphImage(uint16_t character, ZvGlyphImage& image);
+  // The image of any character of a line of text, in this font's cell (its height, on its
+  // baseline, the character's advance wide): from the face when it has it, else from the first
+  // of the system's monospace bold faces (its font configuration) that has it; a character none
+  // has is the missing mark, a hollow box one cell wide. U+FFFD is always the mark.
+  bool textGlyphImage(char32_t character, ZvGlyphImage& image);
   static std::vector<uint8_t> packBitmap(const ZvGlyphImage& image);
 
   const std::string& facePath() const { return path_; }

@@ -244,12 +244,12 @@ void glView::vprint(unsigned fontBase, const char* format, va_list args) {
   std::string text(static_cast<size_t>(n) + 1, '\0');
   std::vsnprintf(text.data(), text.size(), format, args);
   text.resize(static_cast<size_t>(n));
-  // Only the characters the font has lists for: any other code would call a list that is not
-  // the font's.
+  // Control characters are dropped; the rest is UTF-8, drawn by the renderer as far as its font
+  // and the system's faces have the characters.
   std::string printable;
   printable.reserve(text.size());
   for (char c : text)
-    if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) <= 126) printable.push_back(c);
+    if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) != 127) printable.push_back(c);
   s_.renderer.print(fontBase, printable);
 }
 

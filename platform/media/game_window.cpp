@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/media/ui_fonts.h"
 
 namespace platform {
 
@@ -258,6 +259,7 @@ struct GameWindow::Impl {
   // and an upload into one hangs for good once that context is deleted.
   std::vector<SDL_GLContext> retired;
   ImGuiContext* ui = nullptr;
+  std::unique_ptr<UiFonts> fonts;  // of ui's atlas
   bool uiBackendsUp = false;
   bool inFrame = false;
   bool fullScreen = false;
@@ -279,6 +281,7 @@ struct GameWindow::Impl {
   float pointerX = 0, pointerY = 0;
 
   ~Impl() {
+    fonts.reset();
     if (ui) {
       ImGui::SetCurrentContext(ui);
       if (uiBackendsUp) {
@@ -420,12 +423,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const PixelFormatRequest& wanted, P
   io.IniFilename = nullptr;  // panels place themselves; nothing is written next to the game
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
-  // The interface's own font first; then, when the system has it, a large bold face for titles
-  // (the second font of the atlas).
-  io.Fonts->AddFontDefault();
-  const char* titleFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-  std::error_code missing;
-  if (std::filesystem::is_regular_file(titleFace, missing)) io.Fonts->AddFontFromFileTTF(titleFace, 64.0f);
+  // The interface's own font, growing with the characters drawn; a large bold face for titles
+  // (the second font of the atlas) when the system has one.
+  impl->fonts = std::make_unique<UiFonts>(*io.Fonts);
   if (!ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->context) || !ImGui_ImplOpenGL2_Init()) {
     if (error) *error = "the interface could not be set up";
     impl.reset();
@@ -716,6 +716,9 @@ void GameWindow::beginUi() {
   if (im.inFrame) return;
   im.useUi();
   SDL_GL_MakeCurrent(im.window, im.context);
+  // Characters the last frames drew that the atlas lacked: a new atlas, and its texture made
+  // again by the frame below.
+  if (im.fonts && im.fonts->refresh() && im.uiBackendsUp) ImGui_ImplOpenGL2_DestroyFontsTexture();
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   if (im.pointerKnown) ImGui::GetIO().MousePos = ImVec2(im.pointerX, im.pointerY);
@@ -758,6 +761,8 @@ void GameWindow::removePanel(const std::string& name) {
   auto& v = impl_->panels;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.first == name; }), v.end());
 }
+
+const UiFonts& GameWindow::uiFonts() const { return *impl_->fonts; }
 
 bool GameWindow::hasPanel(const std::string& name) const {
   for (const auto& p : impl_->panels)

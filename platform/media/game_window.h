@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class UiFonts;
+
 struct PixelFormatRequest {
   int colorBits = 32;
   int depthBits = 32;
@@ -184,6 +186,8 @@ class GameWindow {
   // Drops the keys, buttons and pointer moves waiting to be pumped (those made while the program
   // could not answer, which would land where the pointer is now).
   void dropWaitingInput();
+  // The interface's fonts: which face each character drawn came from.
+  const UiFonts& uiFonts() const;
 
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;

@@ -218,7 +218,11 @@ TEST_F(Hud, StandingsFormsSignsAndColours) {
   EXPECT_EQ(lines[0].text, "Player1 3, Overall 10 +- 0");
   EXPECT_EQ(lines[1].text, "*** Ann 4, Overall 8 - 2 ***");
   EXPECT_EQ(lines[2].text, "Computer1 Overall 13 + 3");
-  EXPECT_EQ(lines[3].text, "Caf??? Overall 10 +- 0");  // outside 32-126: "?"
+  EXPECT_EQ(lines[3].text, "Caf\xc3\xa9 Overall 10 +- 0");  // as written, the line feed dropped
+  // Names of every script are kept as written; a broken sequence becomes the missing mark U+FFFD.
+  const std::string greek = "\xce\x9d\xce\xaf\xce\xba\xce\xbf\xcf\x82", japanese = "\xe5\xb1\xb1\xe7\x94\xb0";
+  EXPECT_EQ(view::draw::printable(greek + "_" + japanese + "\xf0\x9f\x98\x80"), greek + "_" + japanese + "\xf0\x9f\x98\x80");
+  EXPECT_EQ(view::draw::printable("A\xc3" "B\x01\xc2\x85" "C"), "A\xef\xbf\xbd" "BC");
   // Each golfer keeps a colour of their own (blue, red, yellow tints), made to read on the panel.
   EXPECT_LT(lines[1].colour[0], lines[1].colour[2]);
   EXPECT_GT(lines[2].colour[0], lines[2].colour[1]);

@@ -26,6 +26,10 @@ void setDefault(const char* name, const std::string& value) {
 
 }  // namespace
 
+// Under the leak checker: the system's font configuration library keeps caches it frees only in
+// FcFini, which nothing calls while faces found through it may still be in use.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   const auto& scratch = testsupport::scratchDir();
   setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);

@@ -188,7 +188,7 @@ TEST(ViewText, PrintingFormatsAndKeepsToTheFontsCharacters) {
   v->glPrint("caf\xc3\xa9\t%d", 1);
   ASSERT_EQ(r.printed.size(), 2u);
   EXPECT_EQ(r.printed[0], "Loading...42%");
-  EXPECT_EQ(r.printed[1], "caf1");
+  EXPECT_EQ(r.printed[1], "caf\xc3\xa9" "1");  // the tab dropped; UTF-8 goes on to the font
   v->loadingBar(50.7f);
   ASSERT_FALSE(r.loadingLines.empty());
   EXPECT_TRUE(r.loadingLines.back() == "Loading...49%" || r.loadingLines.back() == "Loading...50%")

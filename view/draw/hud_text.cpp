@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "assets/FontRaster.h"
+#include "platform/utf8.h"
 #include "view/state/glViewState.h"
 #include "view/state/hole_plan.h"
 
@@ -104,9 +105,17 @@ ShownHole shownHole(const glViewState& v) {
 }
 
 std::string printable(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const char32_t c = platform::nextCharacter(text, at);
+    if (c < 32 || (c >= 127 && c < 160)) continue;  // controls draw nothing
+    if (c == platform::kReplacementCharacter && text.compare(from, at - from, "\xEF\xBF\xBD") != 0)
+      out += "\xEF\xBF\xBD";  // a broken sequence: the missing mark
+    else
+      out.append(text, from, at - from);
+  }
   return out;
 }
 

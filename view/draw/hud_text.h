@@ -29,7 +29,8 @@ struct ShownHole {
 };
 ShownHole shownHole(const glViewState& v);
 
-// Printable text: characters outside 32-126 become "?" (the fonts have lists for 32-126 only).
+// Printable text: UTF-8 without its control characters; a byte that starts no valid sequence
+// becomes U+FFFD, which the heads-up font draws as its missing mark.
 std::string printable(const std::string& text);
 
 // The shot and hole lines (club, distances, spin, draw or fade, loft or punch, the hole).

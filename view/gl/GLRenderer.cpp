@@ -182,9 +182,10 @@ unsigned GLRenderer::buildFont(const char* face, double size) {
   }
   if (!font->makeGLDisplayListFirst(32, 95, static_cast<int>(base))) platform::logLine("Didn't make display list\n");
   auto atlas = std::make_unique<ZvFontAtlas>();
-  if (atlas->build(*font, 32, 95))
+  if (atlas->build(*font, 32, 95)) {
+    atlas->keepFont(std::move(font));  // for the characters of names beyond the lists
     atlases_[base] = std::move(atlas);
-  else
+  } else
     platform::logLine("font atlas: no texture; text is drawn from the bitmap lists\n");
   return base;
 }
@@ -200,9 +201,14 @@ void GLRenderer::print(unsigned base, std::string_view text) {
     it->second->drawLine(text);
     return;
   }
+  // The lists hold the characters 32-126 only: any other code would call a list that is not
+  // the font's.
   std::vector<GLushort> codes;
   codes.reserve(text.size());
-  for (char c : text) codes.push_back(static_cast<GLushort>(static_cast<unsigned char>(c)));
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) <= 126)
+      codes.push_back(static_cast<GLushort>(static_cast<unsigned char>(c)));
+  if (codes.empty()) return;
   glPushAttrib(GL_LIST_BIT);
   glListBase(base - 32);
   glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_SHORT, codes.data());

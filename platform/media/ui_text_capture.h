@@ -1,0 +1,29 @@
+// The text the interface draws, handed to whoever keeps the glyphs of its fonts.
+//
+// Every string Dear ImGui draws (labels, cells, text fields, the ones panels add to a draw list)
+// goes through ImDrawList::AddText. The linker sends the calls made from outside the library's own
+// drawing file to the wrappers in ui_text_capture.cpp (-Wl,--wrap, set on the imgui target in
+// cmake/Dependencies.cmake); they show the text to the listener of the font's atlas, then draw it
+// as the library would. A listener sees a string before it is drawn, so the characters its atlas
+// lacks can be added between this frame and the next. Text with right-to-left letters is drawn
+// (and shown to the listener) in drawing order (platform/bidi.h), except in the text field being
+// edited.
+#pragma once
+
+struct ImFont;
+struct ImFontAtlas;
+
+namespace platform {
+
+class DrawnTextListener {
+ public:
+  virtual ~DrawnTextListener() = default;
+  // [begin, end): UTF-8, drawn with `font` (a font of the atlas listened to).
+  virtual void drawnText(const ImFont& font, const char* begin, const char* end) = 0;
+};
+
+// The listener for the text drawn with the fonts of `atlas`; nullptr stops listening. One listener
+// an atlas; the interface's thread only.
+void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener);
+
+}  // namespace platform

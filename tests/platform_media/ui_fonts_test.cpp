@@ -1,0 +1,166 @@
+// The interface's fonts, headless: names in many scripts drawn in a frame get their glyphs from
+// the faces the system's font configuration finds for them, by the next frame; a character no
+// face has, and one beyond the 16-bit characters of the interface library, is the hollow-box
+// mark; no character is ever drawn as a question mark.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/bidi.h"
+#include "platform/media/ui_fonts.h"
+
+namespace {
+
+using platform::SystemFaces;
+using platform::UiFonts;
+
+// The characters of a UTF-8 text, as the interface library reads them.
+std::vector<unsigned> charsOf(const std::string& s) {
+  std::vector<unsigned> out;
+  for (const char* p = s.c_str(); *p;) {
+    unsigned c = 0;
+    p += ImTextCharFromUtf8(&c, p, nullptr);
+    out.push_back(c);
+  }
+  return out;
+}
+
+class UiFontsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 800);
+    fonts = std::make_unique<UiFonts>(*ImGui::GetIO().Fonts);
+  }
+  void TearDown() override {
+    fonts.reset();
+    ImGui::DestroyContext(context);
+  }
+  // One frame showing the texts in a window; the draw data's vertices stay for a look.
+  void frame(const std::vector<std::string>& texts, bool field = false) {
+    fonts->refresh();
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1200, 780));
+    ImGui::Begin("Names");
+    for (const std::string& t : texts) ImGui::TextUnformatted(t.c_str());
+    static char box[64] = "\xc5\x81ukasz \xce\xa9";  // a text field: "Łukasz Ω"
+    if (field) ImGui::InputText("Name", box, sizeof box);
+    ImGui::End();
+    ImGui::Render();
+  }
+  // Whether the last frame drew the glyph of character c (its texture corner appears).
+  bool drew(ImWchar c) const {
+    const ImFontGlyph* g = ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(c);
+    if (!g || !g->Visible) return false;
+    const ImDrawData* d = ImGui::GetDrawData();
+    for (int l = 0; l < d->CmdListsCount; ++l)
+      for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer)
+        if (v.uv.x == g->U0 && v.uv.y == g->V0) return true;
+    return false;
+  }
+
+  ImGuiContext* context = nullptr;
+  std::unique_ptr<UiFonts> fonts;
+};
+
+TEST_F(UiFontsTest, NamesInEveryScriptGetTheGlyphsTheFontLookupFoundAndNeverAQuestionMark) {
+  const std::vector<std::string> names = {
+      "Zo\xc3\xab \xc3\x85ngstr\xc3\xb6m-\xc5\x81ukasiewicz M\xc3\xb8",           // Latin with accents
+      "\xc5\x9e\xc3\xa9\xc8\x99 \xc4\x90\xe1\xba\xa1i \xc3\x9e\xc3\xb3r",         // Şéș Đại Þór
+      "\xce\x9d\xce\xaf\xce\xba\xce\xbf\xcf\x82 \xce\xa0\xce\xb1\xcf\x80\xce\xac",  // Νίκος Παπά
+      "\xd0\x92\xd0\xbb\xd0\xb0\xd0\xb4\xd0\xb8\xd0\xbc\xd0\xb8\xd1\x80 \xd0\x81\xd0\xb6",  // Владимир Ёж
+      "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb9\xd9\x84\xd9\x8a",                 // محمد علي
+      "\xe0\xa4\xa6\xe0\xa5\x87\xe0\xa4\xb5 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe",  // देव शर्मा
+      "\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e \xe3\x82\x84\xe3\x81\xbe\xe3\x81\xa0",  // 山田太郎 やまだ
+      "Golf \xe2\x9b\xb3 \xe2\x98\xba",                                             // ⛳ ☺ (emoji of the 16-bit plane)
+      "Grin \xf0\x9f\x98\x80",                                                      // 😀 (beyond it)
+  };
+  frame(names, true);
+  EXPECT_TRUE(fonts->refresh()) << "the characters drawn were noted";
+  frame(names, true);
+  EXPECT_FALSE(fonts->refresh()) << "nothing new: the atlas stays";
+  const int builds = fonts->builds();
+
+  SystemFaces faces;
+  ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  ASSERT_EQ(font->FallbackChar, UiFonts::kMissingMark);
+  std::set<std::string> used;
+  for (const std::string& written : names) {
+    // Right-to-left names are drawn in drawing order, Arabic letters joined (platform/bidi.h).
+    std::string name = written;
+    platform::visualOrder(written, &name);
+    for (const unsigned c : charsOf(name)) {
+      SCOPED_TRACE(name + " U+" + std::to_string(c));
+      if (c == ' ' || c == '-') continue;
+      if (c < 0x100) {  // the built-in face's own
+        EXPECT_TRUE(drew(static_cast<ImWchar>(c)));
+        continue;
+      }
+      // The library reads a character beyond its 16 bits as U+FFFD: the mark.
+      const platform::SystemFace* face = c != UiFonts::kMissingMark ? faces.faceFor(c) : nullptr;
+      if (face) {
+        const platform::SystemFace* from = fonts->faceOf(c);
+        ASSERT_NE(from, nullptr);
+        EXPECT_EQ(from->file, face->file);
+        EXPECT_EQ(from->index, face->index);
+        used.insert(face->file);
+        EXPECT_TRUE(drew(static_cast<ImWchar>(c)));
+      } else {
+        EXPECT_EQ(font->FindGlyph(static_cast<ImWchar>(c)), font->FindGlyph(UiFonts::kMissingMark));
+      }
+    }
+  }
+  // Latin, Greek and Cyrillic come from the faces the project installs, always.
+  for (const unsigned c : {0x141u, 0x3A0u, 0x416u}) EXPECT_NE(faces.faceFor(c), nullptr) << c;
+  // The mark stood in for the character beyond the plane, and nothing was drawn as '?'.
+  EXPECT_TRUE(drew(UiFonts::kMissingMark));
+  EXPECT_FALSE(drew('?'));
+  // The text field's characters came in the same way.
+  EXPECT_TRUE(drew(0x141));
+  EXPECT_TRUE(drew(0x3A9));
+  EXPECT_GE(used.size(), 1u);
+  EXPECT_EQ(fonts->builds(), builds);
+}
+
+TEST_F(UiFontsTest, ALetterOfAScriptBringsItsBlockSoThatTypingDoesNotRebuildAtEveryLetter) {
+  frame({"\xce\xb1"});  // α
+  EXPECT_TRUE(fonts->refresh());
+  const int builds = fonts->builds();
+  frame({"\xce\xb1\xce\xb2\xce\xb3\xce\xb4 \xcf\x89"});  // αβγδ ω
+  EXPECT_FALSE(fonts->refresh());
+  EXPECT_EQ(fonts->builds(), builds);
+  for (const ImWchar c : {0x3B1, 0x3B2, 0x3C9}) EXPECT_TRUE(drew(c)) << c;
+}
+
+TEST_F(UiFontsTest, TextsOfOnlyLatin1NeverRebuildTheAtlas) {
+  const int builds = fonts->builds();
+  frame({"Zo\xc3\xab M\xc3\xb8ller", "Score 72 (+0)"});
+  EXPECT_FALSE(fonts->refresh());
+  EXPECT_EQ(fonts->builds(), builds);
+  EXPECT_TRUE(fonts->missing().empty());
+}
+
+TEST_F(UiFontsTest, ACharacterNoFaceHasIsTheMarkAndIsLookedUpOnce) {
+  // U+FFFF is a noncharacter: no face has it.
+  frame({"A\xef\xbf\xbf" "B"});
+  EXPECT_TRUE(fonts->refresh());
+  ASSERT_EQ(fonts->missing().size(), 1u);
+  EXPECT_EQ(fonts->missing()[0], 0xFFFFu);
+  frame({"A\xef\xbf\xbf" "B"});
+  EXPECT_FALSE(fonts->refresh());
+  EXPECT_TRUE(drew(UiFonts::kMissingMark));
+  EXPECT_FALSE(drew('?'));
+  // A broken sequence is one mark too (with the byte it swallowed), and the row goes on.
+  frame({"A\xc3" "BC"});
+  EXPECT_TRUE(drew(UiFonts::kMissingMark));
+  EXPECT_TRUE(drew('C'));
+}
+
+}  // namespace
