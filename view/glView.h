@@ -267,6 +267,7 @@ class glView final : public glViewState {
   // The finished round of a record saved at its card: the card, the totals and the golfers'
   // names, and the card shown again.
   void restoreRoundAtCard(const SavedGame& g);
+  void restoreCardTotals(const SavedGame& g);
   // The names of the four places: the humans' own (or "PlayerN"), then "Computer1"...
   void nameThePlaces();
   // The course a list round's end shows on its card and boards (the list's own board number).

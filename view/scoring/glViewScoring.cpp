@@ -431,16 +431,6 @@ void glView::restoreSavedGame(const SavedGame& g) {
   // own wind. Only the card, the totals and the records carry over.
   bool someonePlays = false;
   for (int p = 0; p < players; ++p) someonePlays = someonePlays || !g.player[p].finished;
-  const auto restoreCard = [this, &g] {
-    for (int p = 0; p < 4; ++p) {
-      const SavedPlayer& s = g.player[p];
-      overallScore[p] = s.overallScore;
-      overallScoreMatch[p] = s.overallScoreMatch;
-      overallPar[p] = s.overallPar;
-      for (int h = 0; h < 19; ++h) scScore[p][h] = s.scScore[h];
-      mulligan[p] = s.mulligan;
-    }
-  };
   // The hole set-up starts from the round as it stood: the order of play and the golfer on turn
   // (it sorts the order anew from the card after the first hole), the wind of the moment.
   const auto restoreTurnAndWind = [this, &g] {
@@ -452,7 +442,7 @@ void glView::restoreSavedGame(const SavedGame& g) {
     holeWindt = g.holeWindt;
   };
   restoreTurnAndWind();
-  if (!someonePlays) restoreCard();
+  if (!someonePlays) restoreCardTotals(g);
   newLevel();
   if (someonePlays) {
     restoreTurnAndWind();
@@ -496,7 +486,7 @@ void glView::restoreSavedGame(const SavedGame& g) {
     drawBall[p] = s.drawBall;
     club[p] = ball[p];
   }
-  if (someonePlays) restoreCard();
+  if (someonePlays) restoreCardTotals(g);
   lastMulliganFHGIR[0] = d.integerForKey("fgFairwayAttempts");
   lastMulliganFHGIR[1] = d.integerForKey("fgFairwayHits");
   lastMulliganFHGIR[2] = d.integerForKey("fgGreenAttempts");
@@ -552,6 +542,18 @@ void glView::nameThePlaces() {
   }
 }
 
+// The card and the totals of every golfer as the saved round holds them.
+void glView::restoreCardTotals(const SavedGame& g) {
+  for (int p = 0; p < 4; ++p) {
+    const SavedPlayer& s = g.player[p];
+    overallScore[p] = s.overallScore;
+    overallScoreMatch[p] = s.overallScoreMatch;
+    overallPar[p] = s.overallPar;
+    for (int h = 0; h < 19; ++h) scScore[p][h] = s.scScore[h];
+    mulligan[p] = s.mulligan;
+  }
+}
+
 void glView::restoreRoundAtCard(const SavedGame& g) {
   // The scene behind the card is the last hole played, as it was when the card came up. A hole
   // that cannot be loaded has said so and gone back to the main menu, as any resume does; the
@@ -565,14 +567,9 @@ void glView::restoreRoundAtCard(const SavedGame& g) {
     services().defaults.setInteger("sgGameSaved", 1);
     return;
   }
+  restoreCardTotals(g);
   for (int p = 0; p < 4; ++p) {
-    const SavedPlayer& s = g.player[p];
-    overallScore[p] = s.overallScore;
-    overallScoreMatch[p] = s.overallScoreMatch;
-    overallPar[p] = s.overallPar;
-    for (int h = 0; h < 19; ++h) scScore[p][h] = s.scScore[h];
-    mulligan[p] = s.mulligan;
-    swings[p] = s.swings;
+    swings[p] = g.player[p].swings;
     finished[p] = p < players;
     drawBall[p] = p >= players;
   }
