@@ -1,0 +1,345 @@
+#include "names/player_name.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+#include <unicode/uset.h>
+#include <unicode/uspoof.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace names {
+namespace {
+
+constexpr size_t kMaxNameBytes = 32;
+
+// Symbols drawn as nothing that no Unicode property tells apart from visible ones.
+bool drawnAsNothing(UChar32 point) {
+  return point == 0x2800 ||  // braille pattern blank
+         point == 0xfffc ||  // object replacement character
+         point == 0x1d159;   // musical symbol null notehead
+}
+
+// A code point with no visible form of its own: format characters and default-ignorable code
+// points (zero-width characters, joiners, direction marks, variation selectors, fillers, tags).
+bool invisible(UChar32 point) {
+  return u_charType(point) == U_FORMAT_CHAR || u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+// A whole emoji (a single one, or a sequence: keycap, flag, skin tone, joined family, ...) as
+// Unicode recommends it for general interchange.
+bool wholeEmoji(const icu::UnicodeString& text) {
+  return u_stringHasBinaryProperty(text.getBuffer(), text.length(), UCHAR_RGI_EMOJI);
+}
+
+// "U+200D ZERO WIDTH JOINER": a code point as a refusal names it.
+std::string pointName(UChar32 point) {
+  char name[128] = "";
+  UErrorCode status = U_ZERO_ERROR;
+  u_charName(point, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+  if (U_FAILURE(status) || name[0] == '\0') {
+    status = U_ZERO_ERROR;
+    u_charName(point, U_EXTENDED_CHAR_NAME, name, sizeof name, &status);  // <control-0007>, <unassigned-0378>
+    if (U_FAILURE(status)) name[0] = '\0';
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "U+%04X %s", static_cast<unsigned>(point), name);
+  return text;
+}
+
+// Why a code point is never in a name, or nullptr.
+const char* neverWhy(UChar32 point) {
+  switch (u_charType(point)) {
+    case U_CONTROL_CHAR: return "a control character";
+    case U_PRIVATE_USE_CHAR: return "a private-use character";
+    case U_UNASSIGNED: return "unassigned";
+    case U_SURROGATE: return "a surrogate";
+    case U_SPACE_SEPARATOR: return "a blank";
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return "a line or paragraph separator";
+    default: break;
+  }
+  if (u_hasBinaryProperty(point, UCHAR_NONCHARACTER_CODE_POINT)) return "a noncharacter";
+  if (drawnAsNothing(point)) return "drawn as nothing";
+  return nullptr;
+}
+
+constexpr UChar32 kZwnj = 0x200c, kZwj = 0x200d;
+
+bool isLetter(UChar32 point) { return (U_MASK(u_charType(point)) & U_GC_L_MASK) != 0; }
+bool isMark(UChar32 point) { return (U_MASK(u_charType(point)) & U_GC_M_MASK) != 0; }
+int joiningType(UChar32 point) { return u_getIntPropertyValue(point, UCHAR_JOINING_TYPE); }
+
+// Where Unicode's identifier rules (UAX #31, A1, A2 and B) take a zero-width joiner or non-joiner:
+// either after a virama (a letter, its marks, a virama, and non-spacing marks of a nonzero
+// combining class: "क्‍ष", "क्‌ष"), or, for the non-joiner only, between a letter that joins on
+// its left and one that joins on its right, transparent marks aside ("علی‌رضا").
+bool joinerInContext(const std::vector<UChar32>& points, size_t at) {
+  const bool nonJoiner = points[at] == kZwnj;
+  size_t k = at;
+  while (k > 0 && u_charType(points[k - 1]) == U_NON_SPACING_MARK && u_getCombiningClass(points[k - 1]) != 0 &&
+         u_getCombiningClass(points[k - 1]) != 9)
+    --k;
+  if (k > 0 && u_getCombiningClass(points[k - 1]) == 9) {
+    size_t l = k - 1;
+    while (l > 0 && isMark(points[l - 1])) --l;
+    if (l > 0 && isLetter(points[l - 1])) return true;
+  }
+  if (!nonJoiner) return false;
+  size_t before = at;
+  while (before > 0 && joiningType(points[before - 1]) == U_JT_TRANSPARENT) --before;
+  size_t after = at + 1;
+  while (after < points.size() && joiningType(points[after]) == U_JT_TRANSPARENT) ++after;
+  if (before == 0 || after >= points.size()) return false;
+  const int left = joiningType(points[before - 1]), right = joiningType(points[after]);
+  return (left == U_JT_LEFT_JOINING || left == U_JT_DUAL_JOINING) &&
+         (right == U_JT_RIGHT_JOINING || right == U_JT_DUAL_JOINING);
+}
+
+// Why a joiner out of its context is refused.
+std::string joinerWhy(const std::vector<UChar32>& points, size_t at) {
+  const bool betweenLetters = at > 0 && at + 1 < points.size() && (isLetter(points[at - 1]) || isMark(points[at - 1])) &&
+                              isLetter(points[at + 1]);
+  if (betweenLetters) return pointName(points[at]) + " between two letters";
+  return pointName(points[at]) + (points[at] == kZwj ? " outside an emoji, not after a virama"
+                                                      : " neither after a virama nor between letters that join");
+}
+
+// One character as the player sees it (a grapheme cluster: a letter with its marks, a syllable,
+// an emoji sequence) of a composed name, starting at code point `first` of `points`: what the
+// name keeps of it, or nullopt with `why` when it makes the name refused.
+std::optional<icu::UnicodeString> nameCharacter(const icu::UnicodeString& cluster, const std::vector<UChar32>& points,
+                                                size_t first, std::string& why) {
+  if (isMark(cluster.char32At(0))) {
+    why = pointName(cluster.char32At(0)) + " with nothing before it to combine with";
+    return std::nullopt;
+  }
+  bool hidden = false;
+  std::string hiddenWhy;
+  size_t index = first;
+  for (int32_t i = 0; i < cluster.length(); i = cluster.moveIndex32(i, 1), ++index) {
+    const UChar32 point = cluster.char32At(i);
+    if (const char* never = neverWhy(point)) {
+      why = pointName(point) + ": " + never;
+      return std::nullopt;
+    }
+    if (!invisible(point)) continue;
+    // A joiner where the identifier rules take it is part of the spelling, not hidden.
+    if ((point == kZwnj || point == kZwj) && joinerInContext(points, index)) continue;
+    if (!hidden) {
+      hidden = true;
+      hiddenWhy = (point == kZwnj || point == kZwj) ? joinerWhy(points, index)
+                                                     : pointName(point) + ": invisible outside an emoji";
+    }
+  }
+  // Joiners, variation selectors and tags only inside an emoji: "Jo" with U+FE0F looks like "Jo".
+  if (!hidden || wholeEmoji(cluster)) return cluster;
+  // An emoji that is drawn as one anyway may come with a variation selector it does not need
+  // (U+26F3 U+FE0F): the same name as the emoji alone.
+  icu::UnicodeString bare(cluster);
+  bare.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0xfe0f)), icu::UnicodeString());
+  if (bare.length() < cluster.length() && wholeEmoji(bare)) return bare;
+  why = hiddenWhy;
+  return std::nullopt;
+}
+
+// A name that is a compatibility form of another (fullwidth "Ｊｏ", mathematical bold "𝐉𝐨",
+// ligatures, superscripts) looks like the plain one: the first such character, or an empty text.
+std::string compatibilityWhy(const icu::UnicodeString& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status)) return "cannot be checked";
+  for (int32_t i = 0; i < name.length(); i = name.moveIndex32(i, 1)) {
+    const icu::UnicodeString one(name.char32At(i));
+    const icu::UnicodeString plain = nfkc->normalize(one, status);
+    if (U_FAILURE(status)) return "cannot be checked";
+    if (plain != one) {
+      std::string text;
+      plain.toUTF8String(text);
+      return pointName(name.char32At(i)) + ": a compatibility form of \"" + text + "\"";
+    }
+  }
+  return {};
+}
+
+// Each thread's own spoof checker (UTS #39, as ICU gives it): a name of one script, or of the
+// mixes the restriction level "moderately restrictive" takes (Latin with one other script but
+// Cyrillic or Greek; Han with kana or Hangul); digits of one system. Every character otherwise
+// allowed is allowed here, so that the checker judges only the scripts.
+USpoofChecker* spoofChecker() {
+  struct Checker {
+    USpoofChecker* checker = nullptr;
+    Checker() {
+      UErrorCode status = U_ZERO_ERROR;
+      checker = uspoof_open(&status);
+      USet* everything = uset_openEmpty();
+      uset_addRange(everything, 0, 0x10ffff);
+      uspoof_setAllowedChars(checker, everything, &status);
+      uset_close(everything);
+      uspoof_setChecks(checker, USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS, &status);
+      uspoof_setRestrictionLevel(checker, USPOOF_MODERATELY_RESTRICTIVE);
+      if (U_FAILURE(status)) {
+        uspoof_close(checker);
+        checker = nullptr;
+      }
+    }
+    ~Checker() { uspoof_close(checker); }
+  };
+  thread_local const Checker made;
+  return made.checker;
+}
+
+// Why a name's mix of scripts or digits can look like another name: the first character of the
+// script that has the fewest ("Jаck": the Cyrillic а among Latin letters), or an empty text.
+std::string mixedScriptsWhy(const icu::UnicodeString& name) {
+  USpoofChecker* checker = spoofChecker();
+  if (checker == nullptr) return "cannot be checked";
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t failed = uspoof_check2UnicodeString(checker, name, nullptr, &status);
+  if (U_FAILURE(status)) return "cannot be checked";
+  if (failed == 0) return {};
+  struct Seen {
+    UChar32 first = 0;
+    int count = 0;
+  };
+  std::map<UScriptCode, Seen> scripts;
+  UChar32 firstDigit = -1;
+  for (int32_t i = 0; i < name.length(); i = name.moveIndex32(i, 1)) {
+    const UChar32 point = name.char32At(i);
+    if ((failed & USPOOF_MIXED_NUMBERS) != 0 && u_charType(point) == U_DECIMAL_DIGIT_NUMBER) {
+      if (firstDigit < 0) {
+        firstDigit = point;
+      } else if (point - u_charDigitValue(point) != firstDigit - u_charDigitValue(firstDigit)) {
+        return pointName(point) + " beside digits of another system (" + pointName(firstDigit) + ")";
+      }
+    }
+    const UScriptCode script = uscript_getScript(point, &status);
+    if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+    Seen& seen = scripts[script];
+    if (seen.count++ == 0) seen.first = point;
+  }
+  if (scripts.size() < 2) return "a mix of scripts that can look like another name";
+  auto fewest = scripts.begin(), most = scripts.begin();
+  for (auto it = scripts.begin(); it != scripts.end(); ++it) {
+    if (it->second.count < fewest->second.count) fewest = it;
+    if (it->second.count > most->second.count) most = it;
+  }
+  if (fewest == most) fewest = std::next(most == scripts.begin() ? scripts.begin() : scripts.begin());
+  return pointName(fewest->second.first) + " among " + uscript_getName(most->first) +
+         " letters: a mix of scripts that can look like another name";
+}
+
+// Each thread's own iterator over the characters of a text (ICU's iterators are not shared).
+icu::BreakIterator* characterBreaks() {
+  thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) made.reset();
+    return made;
+  }();
+  return breaks.get();
+}
+
+// The code points of valid UTF-8, in order; false when a byte sequence is not valid UTF-8.
+template <typename Visit>
+bool eachCodePoint(std::string_view text, Visit visit) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      if (!visit(static_cast<std::uint32_t>(lead))) return false;
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    std::uint32_t point = 0, lowest = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+      extra = 1, point = lead & 0x1fu, lowest = 0x80;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      extra = 2, point = lead & 0x0fu, lowest = 0x800;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      extra = 3, point = lead & 0x07u, lowest = 0x10000;
+    } else {
+      return false;  // a continuation byte first, an overlong two-byte lead, or past U+10FFFF
+    }
+    if (i + static_cast<size_t>(extra) >= text.size()) return false;  // cut short
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if ((next & 0xc0u) != 0x80u) return false;
+      point = (point << 6) | (next & 0x3fu);
+    }
+    if (point < lowest || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return false;
+    if (!visit(point)) return false;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+
+}  // namespace
+
+bool validUtf8(std::string_view text) {
+  return eachCodePoint(text, [](std::uint32_t) { return true; });
+}
+
+NameJudgement judgeName(std::string_view name) {
+  NameJudgement verdict;
+  // A decomposed name is longer than its composed form, though never eight times.
+  if (name.empty()) {
+    verdict.why = "empty";
+    return verdict;
+  }
+  if (name.size() > 8 * kMaxNameBytes) {
+    verdict.why = "longer than " + std::to_string(kMaxNameBytes) + " bytes";
+    return verdict;
+  }
+  if (!validUtf8(name)) {
+    verdict.why = "not valid UTF-8";
+    return verdict;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  icu::BreakIterator* breaks = characterBreaks();
+  verdict.why = "cannot be checked";
+  if (U_FAILURE(status) || breaks == nullptr) return verdict;
+  const icu::UnicodeString composed =
+      nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))),
+                     status);
+  if (U_FAILURE(status)) return verdict;
+  std::vector<UChar32> points;
+  for (int32_t i = 0; i < composed.length(); i = composed.moveIndex32(i, 1)) points.push_back(composed.char32At(i));
+  icu::UnicodeString kept;
+  breaks->setText(composed);
+  size_t first = 0;
+  for (int32_t start = breaks->first(), end = breaks->next(); end != icu::BreakIterator::DONE;
+       start = end, end = breaks->next()) {
+    const icu::UnicodeString cluster(composed, start, end - start);
+    const auto character = nameCharacter(cluster, points, first, verdict.why);
+    if (!character) return verdict;
+    kept += *character;
+    first += static_cast<size_t>(cluster.countChar32());
+  }
+  std::string text;
+  kept.toUTF8String(text);
+  verdict.why = text.size() > kMaxNameBytes ? "longer than " + std::to_string(kMaxNameBytes) + " bytes"
+                : text.front() == '/'       ? "starts with /"
+                                            : compatibilityWhy(kept);
+  if (verdict.why.empty()) verdict.why = mixedScriptsWhy(kept);
+  if (verdict.why.empty()) verdict.name = std::move(text);
+  return verdict;
+}
+
+std::optional<std::string> normalisedName(std::string_view name) { return judgeName(name).name; }
+
+bool validName(std::string_view name) { return normalisedName(name).has_value(); }
+
+}  // namespace names

@@ -1,0 +1,39 @@
+// The one rule for players' names, shared by the golf game (which judges a name as it is typed)
+// and the score server (which judges what it is sent), so that a name the game takes is a name
+// the server takes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace names {
+
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool validUtf8(std::string_view text);
+
+// A player's name as the boards and tournaments keep it: the name in Unicode's composed form
+// (NFC), so that a name typed with precomposed or with combining accents is one name; nullopt
+// when the name is refused. A name is valid UTF-8, 1-32 bytes once composed, not "/...", and
+// holds nothing that makes it look blank, like another name, or reversed: no control,
+// format, private-use, unassigned, noncharacter or surrogate code point, no blank or other
+// separator, no default-ignorable code point (zero-width characters, direction marks, variation
+// selectors, fillers, tags), no character drawn as nothing (U+2800, U+FFFC, U+1D159), and no
+// combining mark with nothing before it to combine with. A zero-width joiner, variation selector
+// or tag is taken only inside an emoji sequence (a family, a flag, a keycap); an emoji followed by a
+// variation selector it does not need is kept without it.
+// A zero-width joiner or non-joiner is taken where Unicode's identifier rules (UAX #31) take it:
+// after a virama, and a non-joiner between letters that join ("علی‌رضا"). A name that Unicode's
+// security mechanisms (UTS #39) mark as able to look like another is refused outright: a
+// compatibility form (fullwidth "Ｊｏ", mathematical bold), scripts mixed beyond what ICU's
+// spoof checker takes as "moderately restrictive" ("Jаck" with a Cyrillic а, "JΟHN" with a Greek
+// Ο), digits of two systems.
+struct NameJudgement {
+  std::optional<std::string> name;  // as kept, when taken
+  std::string why;                  // when refused, naming the character: "U+200D ZERO WIDTH JOINER between two letters"
+};
+NameJudgement judgeName(std::string_view name);
+std::optional<std::string> normalisedName(std::string_view name);  // judgeName(name).name
+bool validName(std::string_view name);  // normalisedName(name) is not nullopt
+
+}  // namespace names
