@@ -342,4 +342,15 @@ std::optional<std::string> normalisedName(std::string_view name) { return judgeN
 
 bool validName(std::string_view name) { return normalisedName(name).has_value(); }
 
+int nameCharacters(std::string_view text) {
+  icu::BreakIterator* breaks = characterBreaks();
+  const icu::UnicodeString unicode =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  if (breaks == nullptr) return unicode.countChar32();
+  breaks->setText(unicode);
+  int count = 0;
+  for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) ++count;
+  return count;
+}
+
 }  // namespace names

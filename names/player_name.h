@@ -36,4 +36,11 @@ NameJudgement judgeName(std::string_view name);
 std::optional<std::string> normalisedName(std::string_view name);  // judgeName(name).name
 bool validName(std::string_view name);  // normalisedName(name) is not nullopt
 
+// The most characters a name may have, counted as a player sees them (grapheme clusters: a
+// letter with its marks, a syllable, an emoji sequence), in the game's boxes and on the server.
+inline constexpr int kMaxNameCharacters = 20;
+// The characters of a text as a player counts them (see above); invalid UTF-8 counts each
+// byte that does not read as one.
+int nameCharacters(std::string_view text);
+
 }  // namespace names
