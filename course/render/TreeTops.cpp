@@ -41,7 +41,7 @@ SidePicture drawSide(const staticModelpp& model, const uint8_t* tex, int tw, int
     const VERTEXTARNWICK* p[3];
     bool bad = false;
     for (int k = 0; k < 3; ++k) {
-      if (tri.vertex[k] < 0 || static_cast<size_t>(tri.vertex[k]) >= v.size()) bad = true;
+      if (static_cast<size_t>(tri.vertex[k]) >= v.size()) bad = true;  // a negative index wraps past the end too
       else p[k] = &v[static_cast<size_t>(tri.vertex[k])];
     }
     if (bad) continue;
