@@ -19,8 +19,6 @@
 namespace names {
 namespace {
 
-constexpr size_t kMaxNameBytes = 32;
-
 // Symbols drawn as nothing that no Unicode property tells apart from visible ones.
 bool drawnAsNothing(UChar32 point) {
   return point == 0x2800 ||  // braille pattern blank
@@ -57,6 +55,7 @@ std::string pointName(UChar32 point) {
 
 // Why a code point is never in a name, or nullptr.
 const char* neverWhy(UChar32 point) {
+  if (u_hasBinaryProperty(point, UCHAR_NONCHARACTER_CODE_POINT)) return "a noncharacter";
   switch (u_charType(point)) {
     case U_CONTROL_CHAR: return "a control character";
     case U_PRIVATE_USE_CHAR: return "a private-use character";
@@ -67,7 +66,6 @@ const char* neverWhy(UChar32 point) {
     case U_PARAGRAPH_SEPARATOR: return "a line or paragraph separator";
     default: break;
   }
-  if (u_hasBinaryProperty(point, UCHAR_NONCHARACTER_CODE_POINT)) return "a noncharacter";
   if (drawnAsNothing(point)) return "drawn as nothing";
   return nullptr;
 }
@@ -113,15 +111,49 @@ std::string joinerWhy(const std::vector<UChar32>& points, size_t at) {
                                                       : " neither after a virama nor between letters that join");
 }
 
+// Whether a code point's scripts (its Script_Extensions) leave it free to join a letter of any
+// script: generic combining marks (U+0301) are Inherited, with no script of their own.
+bool ofEveryScript(UChar32 point) {
+  UErrorCode status = U_ZERO_ERROR;
+  UScriptCode scripts[32];
+  const int count = uscript_getScriptExtensions(point, scripts, 32, &status);
+  if (U_FAILURE(status) || count <= 0) return true;
+  return count == 1 && (scripts[0] == USCRIPT_INHERITED || scripts[0] == USCRIPT_COMMON);
+}
+
+// Whether two code points have a script in common (Script_Extensions).
+bool shareAScript(UChar32 a, UChar32 b) {
+  UErrorCode status = U_ZERO_ERROR;
+  UScriptCode scripts[32];
+  const int count = uscript_getScriptExtensions(a, scripts, 32, &status);
+  if (U_FAILURE(status) || count <= 0) return true;
+  for (int i = 0; i < count; ++i)
+    if (uscript_hasScript(b, scripts[i])) return true;
+  return false;
+}
+
+// Why a visible combining mark at `at` cannot be part of the name, or an empty text. A mark
+// belongs to the letter before it, past that letter's other marks, even where the mark begins a
+// character of its own as the player counts them (Myanmar's U+102C after its consonant and signs,
+// Tai Tham's U+1A61): there must be such a letter, and the mark must be of the letter's script
+// or of every script. Marks inside an emoji sequence (a keycap) are judged with the emoji.
+std::string markWhy(const std::vector<UChar32>& points, size_t at) {
+  size_t base = at;
+  while (base > 0 && isMark(points[base - 1]) && !invisible(points[base - 1])) --base;
+  if (base == 0) return pointName(points[at]) + " with nothing before it to combine with";
+  const UChar32 letter = points[base - 1];
+  if (!isLetter(letter)) return pointName(points[at]) + " after " + pointName(letter) + ", no letter to combine with";
+  if (!ofEveryScript(points[at]) && !ofEveryScript(letter) && !shareAScript(points[at], letter))
+    return pointName(points[at]) + " on " + pointName(letter) + ", a letter of another script";
+  return {};
+}
+
 // One character as the player sees it (a grapheme cluster: a letter with its marks, a syllable,
 // an emoji sequence) of a composed name, starting at code point `first` of `points`: what the
 // name keeps of it, or nullopt with `why` when it makes the name refused.
 std::optional<icu::UnicodeString> nameCharacter(const icu::UnicodeString& cluster, const std::vector<UChar32>& points,
                                                 size_t first, std::string& why) {
-  if (isMark(cluster.char32At(0))) {
-    why = pointName(cluster.char32At(0)) + " with nothing before it to combine with";
-    return std::nullopt;
-  }
+  const bool emoji = wholeEmoji(cluster);
   bool hidden = false;
   std::string hiddenWhy;
   size_t index = first;
@@ -131,7 +163,12 @@ std::optional<icu::UnicodeString> nameCharacter(const icu::UnicodeString& cluste
       why = pointName(point) + ": " + never;
       return std::nullopt;
     }
-    if (!invisible(point)) continue;
+    if (!invisible(point)) {
+      if (!isMark(point) || emoji) continue;
+      why = markWhy(points, index);
+      if (!why.empty()) return std::nullopt;
+      continue;
+    }
     // A joiner where the identifier rules take it is part of the spelling, not hidden.
     if ((point == kZwnj || point == kZwj) && joinerInContext(points, index)) continue;
     if (!hidden) {
@@ -141,7 +178,7 @@ std::optional<icu::UnicodeString> nameCharacter(const icu::UnicodeString& cluste
     }
   }
   // Joiners, variation selectors and tags only inside an emoji: "Jo" with U+FE0F looks like "Jo".
-  if (!hidden || wholeEmoji(cluster)) return cluster;
+  if (!hidden || emoji) return cluster;
   // An emoji that is drawn as one anyway may come with a variation selector it does not need
   // (U+26F3 U+FE0F): the same name as the emoji alone.
   icu::UnicodeString bare(cluster);
@@ -172,8 +209,9 @@ std::string compatibilityWhy(const icu::UnicodeString& name) {
 
 // Each thread's own spoof checker (UTS #39, as ICU gives it): a name of one script, or of the
 // mixes the restriction level "moderately restrictive" takes (Latin with one other script but
-// Cyrillic or Greek; Han with kana or Hangul); digits of one system. Every character otherwise
-// allowed is allowed here, so that the checker judges only the scripts.
+// Cyrillic or Greek; Han with kana or Hangul); digits of one system; no nonspacing mark twice in
+// one sequence of marks, and no dot above on a letter whose own dot it hides. Every character
+// otherwise allowed is allowed here, so that the checker judges only these.
 USpoofChecker* spoofChecker() {
   struct Checker {
     USpoofChecker* checker = nullptr;
@@ -184,7 +222,9 @@ USpoofChecker* spoofChecker() {
       uset_addRange(everything, 0, 0x10ffff);
       uspoof_setAllowedChars(checker, everything, &status);
       uset_close(everything);
-      uspoof_setChecks(checker, USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS, &status);
+      uspoof_setChecks(checker,
+                       USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS | USPOOF_INVISIBLE | USPOOF_HIDDEN_OVERLAY,
+                       &status);
       uspoof_setRestrictionLevel(checker, USPOOF_MODERATELY_RESTRICTIVE);
       if (U_FAILURE(status)) {
         uspoof_close(checker);
@@ -197,15 +237,84 @@ USpoofChecker* spoofChecker() {
   return made.checker;
 }
 
-// Why a name's mix of scripts or digits can look like another name: the first character of the
-// script that has the fewest ("Jаck": the Cyrillic а among Latin letters), or an empty text.
-std::string mixedScriptsWhy(const icu::UnicodeString& name) {
+bool nonspacing(UChar32 point) {
+  return u_charType(point) == U_NON_SPACING_MARK || u_charType(point) == U_ENCLOSING_MARK;
+}
+
+// Whether a dot above `point` would hide among its own: i, j, l, the dotless i and j, the
+// soft-dotted letters (Cyrillic і, ј, ...) and whatever can be taken for one of them.
+bool dotHiding(USpoofChecker* checker, UChar32 point) {
+  auto dotted = [](UChar32 p) {
+    return p == u'i' || p == u'j' || p == u'l' || p == 0x131 || p == 0x237 ||
+           u_hasBinaryProperty(p, UCHAR_SOFT_DOTTED);
+  };
+  if (dotted(point)) return true;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString skeleton;
+  uspoof_getSkeletonUnicodeString(checker, 0, icu::UnicodeString(point), skeleton, &status);
+  if (U_FAILURE(status) || skeleton.isEmpty()) return false;
+  const UChar32 last = skeleton.char32At(skeleton.moveIndex32(skeleton.length(), -1));
+  return last != point && dotted(last);
+}
+
+// Why the marks of a composed name make it look like another name (UTS #39's own advice), or an
+// empty text: more than 4 nonspacing marks on one letter, the same nonspacing mark twice in one
+// sequence of them (both read decomposed, as a letter's marks stand), or a combining dot above
+// over a letter whose dot it hides ("J" "ı" U+0307 "m" looks like "Jim").
+std::string marksWhy(USpoofChecker* checker, const icu::UnicodeString& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status)) return "cannot be checked";
+  const icu::UnicodeString decomposed = nfd->normalize(name, status);
+  if (U_FAILURE(status)) return "cannot be checked";
+  constexpr int kMostMarks = 4;
+  UChar32 base = 0;
+  std::vector<UChar32> marks;
+  auto runWhy = [&]() -> std::string {
+    if (static_cast<int>(marks.size()) > kMostMarks)
+      return std::to_string(marks.size()) + " marks stacked on one letter, " + pointName(base) +
+             ": more than a letter of any script needs";
+    for (size_t a = 0; a < marks.size(); ++a)
+      for (size_t b = a + 1; b < marks.size(); ++b)
+        if (marks[a] == marks[b] && u_charType(marks[a]) == U_NON_SPACING_MARK)
+          return pointName(marks[a]) + " twice on one letter";
+    return {};
+  };
+  for (int32_t i = 0; i <= decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+    const UChar32 point = i < decomposed.length() ? decomposed.char32At(i) : 0;
+    if (i < decomposed.length() && nonspacing(point)) {
+      marks.push_back(point);
+      continue;
+    }
+    if (std::string why = runWhy(); !why.empty()) return why;
+    marks.clear();
+    base = point;
+    if (i == decomposed.length()) break;
+  }
+  // The dot over a letter that has one: read composed, past marks below it (but not past other
+  // marks above, which would show the dot apart).
+  UChar32 lead = 0;
+  for (int32_t i = 0; i < name.length(); i = name.moveIndex32(i, 1)) {
+    const UChar32 point = name.char32At(i);
+    if (point == 0x307 && lead != 0) return pointName(point) + " over " + pointName(lead) + ", which hides it";
+    const uint8_t combining = u_getCombiningClass(point);
+    if (combining == 0 || combining == 230) lead = dotHiding(checker, point) ? point : 0;
+  }
+  return {};
+}
+
+// Why a name can look like another by its marks, its mix of scripts or its digits: the character
+// and why, or an empty text.
+std::string spoofWhy(const icu::UnicodeString& name) {
   USpoofChecker* checker = spoofChecker();
   if (checker == nullptr) return "cannot be checked";
+  if (std::string why = marksWhy(checker, name); !why.empty()) return why;
   UErrorCode status = U_ZERO_ERROR;
   const int32_t failed = uspoof_check2UnicodeString(checker, name, nullptr, &status);
   if (U_FAILURE(status)) return "cannot be checked";
   if (failed == 0) return {};
+  if ((failed & (USPOOF_INVISIBLE | USPOOF_HIDDEN_OVERLAY)) != 0)
+    return "a mark that hides or repeats one before it";  // the checker saw what the scans above did not
   struct Seen {
     UChar32 first = 0;
     int count = 0;
@@ -293,12 +402,12 @@ bool validUtf8(std::string_view text) {
 
 NameJudgement judgeName(std::string_view name) {
   NameJudgement verdict;
-  // A decomposed name is longer than its composed form, though never eight times.
   if (name.empty()) {
     verdict.why = "empty";
     return verdict;
   }
-  if (name.size() > 8 * kMaxNameBytes) {
+  // A name sent decomposed is longer than its composed form, though never four times.
+  if (name.size() > 4 * static_cast<size_t>(kMaxNameBytes)) {
     verdict.why = "longer than " + std::to_string(kMaxNameBytes) + " bytes";
     return verdict;
   }
@@ -320,6 +429,7 @@ NameJudgement judgeName(std::string_view name) {
   icu::UnicodeString kept;
   breaks->setText(composed);
   size_t first = 0;
+  int characters = 0;
   for (int32_t start = breaks->first(), end = breaks->next(); end != icu::BreakIterator::DONE;
        start = end, end = breaks->next()) {
     const icu::UnicodeString cluster(composed, start, end - start);
@@ -327,13 +437,15 @@ NameJudgement judgeName(std::string_view name) {
     if (!character) return verdict;
     kept += *character;
     first += static_cast<size_t>(cluster.countChar32());
+    ++characters;
   }
   std::string text;
   kept.toUTF8String(text);
-  verdict.why = text.size() > kMaxNameBytes ? "longer than " + std::to_string(kMaxNameBytes) + " bytes"
-                : text.front() == '/'       ? "starts with /"
-                                            : compatibilityWhy(kept);
-  if (verdict.why.empty()) verdict.why = mixedScriptsWhy(kept);
+  verdict.why = characters > kMaxNameCharacters ? "longer than " + std::to_string(kMaxNameCharacters) + " characters"
+                : text.size() > static_cast<size_t>(kMaxNameBytes) ? "longer than " + std::to_string(kMaxNameBytes) + " bytes"
+                : text.front() == '/' ? "starts with /"
+                                      : compatibilityWhy(kept);
+  if (verdict.why.empty()) verdict.why = spoofWhy(kept);
   if (verdict.why.empty()) verdict.name = std::move(text);
   return verdict;
 }

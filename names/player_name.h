@@ -14,20 +14,25 @@ bool validUtf8(std::string_view text);
 
 // A player's name as the boards and tournaments keep it: the name in Unicode's composed form
 // (NFC), so that a name typed with precomposed or with combining accents is one name; nullopt
-// when the name is refused. A name is valid UTF-8, 1-32 bytes once composed, not "/...", and
-// holds nothing that makes it look blank, like another name, or reversed: no control,
+// when the name is refused. A name is valid UTF-8, of 1 to kMaxNameCharacters characters as the
+// player counts them (see nameCharacters) and at most kMaxNameBytes bytes once composed, not
+// "/...", and holds nothing that makes it look blank, like another name, or reversed: no control,
 // format, private-use, unassigned, noncharacter or surrogate code point, no blank or other
 // separator, no default-ignorable code point (zero-width characters, direction marks, variation
-// selectors, fillers, tags), no character drawn as nothing (U+2800, U+FFFC, U+1D159), and no
-// combining mark with nothing before it to combine with. A zero-width joiner, variation selector
-// or tag is taken only inside an emoji sequence (a family, a flag, a keycap); an emoji followed by a
-// variation selector it does not need is kept without it.
+// selectors, fillers, tags), no character drawn as nothing (U+2800, U+FFFC, U+1D159). A combining
+// mark belongs to the letter before it (past that letter's other marks), also where it begins a
+// character of its own as the player counts them (Myanmar's U+102C, Tai Tham's U+1A61): a mark with
+// no letter before it, or on a letter of another script, is refused.
+// A zero-width joiner, variation selector or tag is taken only inside an emoji sequence (a family,
+// a flag, a keycap); an emoji followed by a variation selector it does not need is kept without it.
 // A zero-width joiner or non-joiner is taken where Unicode's identifier rules (UAX #31) take it:
 // after a virama, and a non-joiner between letters that join ("علی‌رضا"). A name that Unicode's
 // security mechanisms (UTS #39) mark as able to look like another is refused outright: a
 // compatibility form (fullwidth "Ｊｏ", mathematical bold), scripts mixed beyond what ICU's
 // spoof checker takes as "moderately restrictive" ("Jаck" with a Cyrillic а, "JΟHN" with a Greek
-// Ο), digits of two systems.
+// Ο), digits of two systems, the same nonspacing mark twice on one letter ("José" with two acute
+// accents), a combining dot above over a letter whose dot it hides (ı, i, j, l and look-alikes:
+// "Jı̇m" looks like "Jim"), and more than 4 nonspacing marks on one letter.
 struct NameJudgement {
   std::optional<std::string> name;  // as kept, when taken
   std::string why;                  // when refused, naming the character: "U+200D ZERO WIDTH JOINER between two letters"
@@ -39,6 +44,10 @@ bool validName(std::string_view name);  // normalisedName(name) is not nullopt
 // The most characters a name may have, counted as a player sees them (grapheme clusters: a
 // letter with its marks, a syllable, an emoji sequence), in the game's boxes and on the server.
 inline constexpr int kMaxNameCharacters = 20;
+// The most bytes a composed name may have: a bound against abuse only, which no name of
+// kMaxNameCharacters characters otherwise taken reaches (the longest emoji sequence is 35 bytes).
+// A name sent decomposed may have four times as many before it is composed.
+inline constexpr int kMaxNameBytes = 800;
 // The characters of a text as a player counts them (see above); invalid UTF-8 counts each
 // byte that does not read as one.
 int nameCharacters(std::string_view text);

@@ -227,9 +227,9 @@ TEST_F(AgainstScoreServer, RandomHolesRoundSendsNoHoleResults) {
 }
 
 TEST_F(AgainstScoreServer, HostileNameArrivesEncodedAndIsKeptAsText) {
-  const std::string name = online::boardName("x&score=1';DROP TABLE");
+  const std::string name = online::boardName("&score=1';DROP TABLE");  // 20 characters, as a box holds
   const auto sent = submit(round(name, 70));
-  EXPECT_NE(sent.sent[0].first.find("name=x%26score%3D1%27%3BDROP_TABLE&score=70"), std::string::npos);
+  EXPECT_NE(sent.sent[0].first.find("name=%26score%3D1%27%3BDROP_TABLE&score=70"), std::string::npos);
   EXPECT_EQ(store->count("rounds"), 1);
   const auto shown = board({Board::AllTime, 5, 2, 0});
   ASSERT_EQ(shown.board.entries.size(), 1u);

@@ -129,7 +129,7 @@ TEST(ScoreServer, BoardHoldsTwentyEntries) {
 
 TEST(ScoreServer, HostileNameIsStoredAsTextAndNeverReachesSql) {
   Store s("server-hostile");
-  const std::string name = "x');DROP_TABLE_rounds;--";
+  const std::string name = "');DROP_TABLE_rounds";  // 20 characters, as a box holds
   EXPECT_EQ(s.submit(name, 70, 5, 0), 200);
   EXPECT_EQ(s.store.count("rounds"), 1);
   EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores5.txt", {}).body, "70 " + name + " 2026-12-12\n#1\n");

@@ -59,7 +59,8 @@ struct Query {
   const std::string& address;  // the client's, when known
   std::optional<std::string> text(const std::string& key) const {
     const auto it = values.find(key);
-    if (it == values.end() || it->second.size() > kMaxValueLength) return std::nullopt;
+    // A name is bounded by the name rule, in characters as the player counts them.
+    if (it == values.end() || (key != "name" && it->second.size() > kMaxValueLength)) return std::nullopt;
     return it->second;
   }
   std::optional<int> number(const std::string& key, int low, int high) const {

@@ -636,10 +636,10 @@ std::optional<std::string> ScoreStore::boardText(int course, int diff, int perio
   std::string text;
   int place = 0;
   while (select.row("reading a board")) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%-2d %s %s\n#%d\n", static_cast<int>(select.integer(0)),
-                  select.text(1).c_str(), dayText(static_cast<std::time_t>(select.integer(2))).c_str(), ++place);
-    text += line;
+    char score[16];
+    std::snprintf(score, sizeof score, "%-2d ", static_cast<int>(select.integer(0)));
+    text += score + select.text(1) + " " + dayText(static_cast<std::time_t>(select.integer(2))) + "\n#" +
+            std::to_string(++place) + "\n";
   }
   // A board that could not be read whole is not an empty board.
   if (select.failed()) return std::nullopt;
@@ -687,10 +687,8 @@ std::optional<std::string> ScoreStore::standingsText(const Tournament& t) {
   if (rows.size() > 100) rows.resize(100);
   std::string text;
   for (const Row& row : rows) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%d %d %s %s\n", 4 - row.played, row.strokes, row.name.c_str(),
-                  dayText(row.last).c_str());
-    text += line;
+    text += std::to_string(4 - row.played) + " " + std::to_string(row.strokes) + " " + row.name + " " +
+            dayText(row.last) + "\n";
   }
   return text.empty() ? std::string(kEmptyAnswer) : text;
 }
