@@ -95,7 +95,7 @@ void flowingText(const std::string& text) {
     }
     inTable = tableRow;
     if (line.find_first_not_of(" \t") == std::string_view::npos) {
-      ImGui::NewLine();
+      ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight() * 0.5f));  // paragraphs part by half a line
     } else if (tableRow) {
       const float indent = width(row.indent);
       ImGui::SetCursorPosX(left + indent);
