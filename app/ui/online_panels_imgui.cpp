@@ -13,6 +13,8 @@
 #include "app/ui/online_panels.h"
 #include "assets/ImageDecode.h"
 #include "platform/media/game_window.h"
+#include "platform/media/panel_text.h"
+#include "view/input/play_panels.h"
 
 namespace app::ui {
 
@@ -108,7 +110,19 @@ void periodBox(controller& c, float room) {
 // A pane: its heading (the recent board's with the Period box), its status and its rows. The
 // rows are `rows` whole rows high; when that is fewer than 20 they scroll, and the pane is wider
 // by the scroll bar so that no column gives up width to it.
-void pane(controller& c, int which, const char* heading, ScorePane& p, const PaneColumns& columns, int rows) {
+// The height of the panes' status lines: one control's height, or what the longest status needs
+// wrapped within a pane's width, the same for the three panes so that their rows stand level.
+float statusHeight(const HighScoreWindow& w, float width) {
+  const float spinner = ImGui::GetTextLineHeight() * 0.9f + 4 + ImGui::GetStyle().ItemSpacing.x;
+  float height = ImGui::GetFrameHeight();
+  for (const ScorePane* p : {&w.local, &w.allTime, &w.recent})
+    if (!p->status.empty())
+      height = std::max(height, ImGui::CalcTextSize(p->status.c_str(), nullptr, false, width - spinner).y);
+  return std::ceil(height);
+}
+
+void pane(controller& c, int which, const char* heading, ScorePane& p, const PaneColumns& columns, int rows,
+          float status) {
   const ImGuiStyle& st = ImGui::GetStyle();
   const bool scrolls = rows < 20;
   const float width = columns.table + (scrolls ? st.ScrollbarSize : 0.0f);
@@ -116,10 +130,12 @@ void pane(controller& c, int which, const char* heading, ScorePane& p, const Pan
   ImGui::PushID(which);
   paneHeading(heading);
   if (which == 2) periodBox(c, width - ImGui::CalcTextSize(heading).x - st.ItemSpacing.x);
-  // The status keeps one line whether the spinner turns or not, so the rows never move.
-  ImGui::BeginChild("status", ImVec2(width, ImGui::GetFrameHeight()), false, ImGuiWindowFlags_NoScrollbar);
+  // The status keeps its height whether the spinner turns or not, so the rows never move; a long
+  // status wraps within the pane (as if the spinner stood before it, so it takes no more lines
+  // when the spinner turns).
+  ImGui::BeginChild("status", ImVec2(width, status), false, ImGuiWindowFlags_NoScrollbar);
   spinner(p.busy);
-  ImGui::TextUnformatted(p.status.c_str());
+  platform::wrappedMessage(p.status, nullptr, width - ImGui::GetTextLineHeight() * 0.9f - 4 - st.ItemSpacing.x);
   ImGui::EndChild();
   const float rowHeight = ImGui::GetTextLineHeight() + 2 * st.CellPadding.y;
   if (ImGui::BeginTable("rows", 3,
@@ -171,7 +187,11 @@ void highScoreWindow(controller& c) {
                                       : ImGui::CalcTextSize(w.courseLabel.text.c_str()).x + 2 * st.ItemSpacing.x;
   const bool difficultyBeside =
       difficultyAt + ImGui::CalcTextSize(w.difficultyLabel.text.c_str()).x <= std::max(contentWidth, 1.0f);
-  const float noteWidth = std::max(contentWidth, 200.0f);
+  // The note wraps within the panes' width, and within what a panel may take of the game's window
+  // (platform::messageWrapPos).
+  const float noteWidth = std::min(std::max(contentWidth, 200.0f),
+                                   inside - 8 - st.ScrollbarSize - 2 * st.WindowBorderSize);
+  const float status = statusHeight(w, columns.table);
 
   // What stands above and below the rows, in the order it is drawn.
   float fixed = ImGui::GetFrameHeight() + 2 * st.WindowPadding.y;  // title bar and padding
@@ -180,7 +200,7 @@ void highScoreWindow(controller& c) {
     fixed += ImGui::CalcTextSize(w.submissionNote.text.c_str(), nullptr, false, noteWidth).y + st.ItemSpacing.y;
   fixed += st.ItemSpacing.y;               // the separator
   if (!together) fixed += frameStep + st.ItemSpacing.y;  // the tabs and their line
-  fixed += 2 * frameStep;                  // a pane's heading and status lines
+  fixed += frameStep + status + st.ItemSpacing.y;  // a pane's heading and status lines
   fixed += st.ItemSpacing.y;               // after the rows
   fixed += ImGui::GetFrameHeight();        // the buttons
   const int rows = std::clamp(static_cast<int>(std::floor((maxHeight - fixed - 2) / rowHeight)), 3, 20);
@@ -198,25 +218,21 @@ void highScoreWindow(controller& c) {
     ImGui::TextUnformatted(w.courseLabel.text.c_str());
     if (difficultyBeside) ImGui::SameLine(difficultyAt + st.WindowPadding.x);
     ImGui::TextUnformatted(w.difficultyLabel.text.c_str());
-    if (!w.submissionNote.text.empty()) {
-      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + noteWidth);
-      ImGui::TextUnformatted(w.submissionNote.text.c_str());
-      ImGui::PopTextWrapPos();
-    }
+    if (!w.submissionNote.text.empty()) platform::wrappedMessage(w.submissionNote.text, nullptr, noteWidth);
     ImGui::Separator();
     static const char* const kHeadings[3] = {"Your Best Rounds", "All-Time Online", "Recent Online"};
     ScorePane* panes[3] = {&w.local, &w.allTime, &w.recent};
     if (together) {
       for (int k = 0; k < 3; ++k) {
         if (k) ImGui::SameLine();
-        pane(c, k, kHeadings[k], *panes[k], columns, rows);
+        pane(c, k, kHeadings[k], *panes[k], columns, rows, status);
       }
     } else if (ImGui::BeginTabBar("panes")) {
       for (int k = 0; k < 3; ++k) {
         const ImGuiTabItemFlags flags = w.askPane == k ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
         if (ImGui::BeginTabItem(kHeadings[k], nullptr, flags)) {
           w.shownPane = k;
-          pane(c, k, kHeadings[k], *panes[k], columns, rows);
+          pane(c, k, kHeadings[k], *panes[k], columns, rows, status);
           ImGui::EndTabItem();
         }
       }
@@ -240,8 +256,11 @@ void tournamentPanel(controller& c) {
   if (ImGui::Begin("Tournament", nullptr,
                    kPanel | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar)) {
     platform::escapeCloses([&c] { c.releaseTournament(); });
-    if (!t.tournamentInfo.text.empty()) ImGui::TextUnformatted(t.tournamentInfo.text.c_str());
-    ImGui::TextUnformatted(t.tournamentStatus.text.c_str());
+    // The notes wrap within the standings' width, and within what the panel shows of it when the
+    // game's window is narrower than the standings.
+    const float notes = 950;
+    if (!t.tournamentInfo.text.empty()) platform::wrappedMessage(t.tournamentInfo.text, nullptr, notes);
+    platform::wrappedMessage(t.tournamentStatus.text, nullptr, notes);
     // The name the rounds are sent under: checked against the standings before a round starts.
     {
       char buffer[64] = {0};
@@ -255,15 +274,9 @@ void tournamentPanel(controller& c) {
       ImGui::EndDisabled();
     }
     spinner(t.busy);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 950);
-    ImGui::TextUnformatted(t.tournamentInternetStatus.text.c_str());
-    ImGui::PopTextWrapPos();
+    platform::wrappedMessage(t.tournamentInternetStatus.text, nullptr, notes);
     const std::string& sent = c.onlineUi.highScores.submissionNote.text;
-    if (!sent.empty()) {
-      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 950);
-      ImGui::TextUnformatted(sent.c_str());
-      ImGui::PopTextWrapPos();
-    }
+    if (!sent.empty()) platform::wrappedMessage(sent, nullptr, notes);
     ImGui::Separator();
     for (int half = 0; half < 2; ++half) {
       if (half) ImGui::SameLine();
@@ -495,6 +508,18 @@ float textHeight(float wanted) {
   return std::max(3 * ImGui::GetTextLineHeightWithSpacing(), std::min(wanted, room));
 }
 
+// A text of the game's resources, written with line breaks for a wide panel, as paragraphs that
+// wrap at the panel's width; made again only when the text changes.
+const std::string& flowed(const std::string& text) {
+  static std::map<const std::string*, std::pair<std::string, std::string>> made;
+  auto& [source, result] = made[&text];
+  if (source != text) {
+    source = text;
+    result = view::reflowParagraphs(text);
+  }
+  return result;
+}
+
 void textPanel(TextPanel& p, void (controller::*release)(), controller& c) {
   centreNext(840);  // the texts are laid out in lines of up to 100 characters
   platform::fitNextPanel(p.title.c_str());
@@ -503,7 +528,7 @@ void textPanel(TextPanel& p, void (controller::*release)(), controller& c) {
   if (ImGui::Begin(p.title.c_str(), &open, kPanel)) {
     platform::escapeCloses([&c, release] { (c.*release)(); });
     ImGui::BeginChild("text", ImVec2(0, textHeight(380)), true);
-    ImGui::TextWrapped("%s", p.text.c_str());
+    platform::flowingText(flowed(p.text));
     ImGui::EndChild();
     if (ImGui::Button("Close")) open = false;
   }
@@ -520,9 +545,10 @@ void updatePanel(controller& c) {
   if (ImGui::Begin("Update", &open, kPanel)) {
     platform::escapeCloses([&c] { c.downloadNothing(); });
     const float* k = u.titleColor;
-    ImGui::TextColored(ImVec4(k[0], k[1], k[2], k[3]), "%s", u.title.c_str());
+    const ImVec4 titleColour(k[0], k[1], k[2], k[3]);
+    platform::wrappedMessage(u.title, &titleColour);
     ImGui::BeginChild("text", ImVec2(0, textHeight(300) - ImGui::GetTextLineHeightWithSpacing()), true);
-    ImGui::TextWrapped("%s", u.text.c_str());
+    platform::flowingText(flowed(u.text));
     ImGui::EndChild();
     ImGui::BeginDisabled(!u.downloadEnabled);
     if (ImGui::Button("Download")) c.downloadNormal();

@@ -8,6 +8,7 @@
 #include "app/ui/panels.h"
 #include "app/ui/online_panels.h"
 #include "platform/media/game_window.h"
+#include "platform/media/panel_text.h"
 
 namespace app::ui {
 
@@ -224,16 +225,12 @@ void mainWindow(controller& c) {
     if (button("High Scores")) c.highScores();
     if (button("Tournament")) c.openTournament();
     if (!c.tournamentNotification.hidden && !c.tournamentNotification.text.empty())
-      ImGui::TextColored(kNoticeColour, "%s", c.tournamentNotification.text.c_str());
+      platform::wrappedMessage(c.tournamentNotification.text, &kNoticeColour);
     if (button("Statistics")) c.showStats();
     ImGui::Separator();
     ImGui::TextDisabled("%s", c.versionLabel.text.c_str());
     const std::string notice = c.windowSizeNotice();
-    if (!notice.empty()) {
-      ImGui::PushTextWrapPos(0.0f);
-      ImGui::TextColored(kNoticeColour, "%s", notice.c_str());
-      ImGui::PopTextWrapPos();
-    }
+    if (!notice.empty()) platform::wrappedMessage(notice, &kNoticeColour);
   }
   ImGui::End();
   ImGui::PopStyleVar(3);
@@ -403,7 +400,7 @@ void highScoresPanel(controller& c) {
     platform::escapeCloses([&c] { c.releaseHighScores(); });
     const int course = c.newGameCourse.selectedTag();
     const int mode = c.newGameDiff.selectedTag();
-    ImGui::Text("%s - %s", c.getCourse(course).c_str(), c.getDifficulty(mode).c_str());
+    platform::wrappedMessage(c.getCourse(course) + " - " + c.getDifficulty(mode));
     const platform::UserDefaults& d = c.environment().defaults;
     if (ImGui::BeginTable("local", 3, ImGuiTableFlags_RowBg)) {
       for (int p = 0; p < 20; ++p) {

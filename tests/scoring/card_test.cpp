@@ -107,6 +107,9 @@ TEST(HelpText, ParagraphsBecomeOneLineEachForThePanelToWrap) {
       {"Aim with the arrows. L turns\nyou back.\n\nNext one", "Aim with the arrows. L turns you back.\n\nNext one"},
       {"VIEWS\n  C, V    fly over\n  X       circle\nAfter the table\ngoes on", "VIEWS\n  C, V    fly over\n  X       circle\nAfter the table goes on"},
       {"PLAYING A SHOT\nAim left\r\nand right\r\n", "PLAYING A SHOT\nAim left and right\n"},
+      // A list item's indented lines continue it; the next item starts a line of its own.
+      {"New:\n- All courses, plus\n  random holes.\n- Seasons\n  and times.\n\nDone",
+       "New:\n- All courses, plus random holes.\n- Seasons and times.\n\nDone"},
       {"", ""},
   };
   for (const Case& k : cases) EXPECT_EQ(view::reflowParagraphs(k.text), k.shown) << k.text;

@@ -31,8 +31,9 @@ int cardYards(const glView& view, int position, int holeCourse, int holeNumber);
 std::string helpText();
 
 // Text written with line breaks inside its paragraphs, as one line a paragraph, so that the
-// panel wraps it at its own width. Blank lines, indented lines (tables, lists) and headings in
-// capitals keep their own lines.
+// panel wraps it at its own width. Blank lines, indented lines (tables) and headings in capitals
+// keep their own lines; a list item ("- ") starts a line, and the indented lines under it
+// continue it.
 std::string reflowParagraphs(const std::string& text);
 
 // Opens the panel on the view's game window (nothing headless), or closes it when it is open:

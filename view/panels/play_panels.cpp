@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/media/game_window.h"
+#include "platform/media/panel_text.h"
 #include "platform/resources.h"
 #include "view/glView.h"
 #include "view/input/play_panels.h"
@@ -108,6 +109,7 @@ std::string reflowParagraphs(const std::string& text) {
   std::string out;
   std::string previous;  // the line before, as written
   bool joinable = false;  // the line before is running text that the next one may continue
+  bool inItem = false;    // the line being built is a list item ("- "), which indented lines continue
   size_t at = 0;
   while (at <= text.size()) {
     size_t end = text.find('\n', at);
@@ -120,7 +122,12 @@ std::string reflowParagraphs(const std::string& text) {
     bool heading = !blank;
     for (char ch : line)
       if (ch >= 'a' && ch <= 'z') heading = false;
-    if (joinable && !blank && !indented && !heading) {
+    const bool item = line.size() > 2 && line[0] == '-' && line[1] == ' ';
+    const bool continuesItem = inItem && indented && !blank;
+    if (continuesItem) {
+      out += ' ';
+      out += line.substr(line.find_first_not_of(" \t"));
+    } else if (joinable && !blank && !indented && !heading && !item) {
       out += ' ';
       out += line;
     } else {
@@ -128,7 +135,8 @@ std::string reflowParagraphs(const std::string& text) {
       out += line;
     }
     previous = line;
-    joinable = !blank && !indented && !heading;
+    joinable = !blank && (!indented || continuesItem) && !heading;
+    inItem = item || continuesItem || (inItem && joinable);
     if (end == text.size()) break;
   }
   return out;
@@ -155,7 +163,7 @@ void openHelpPanel(glView& v) {
     if (ImGui::Begin("Help", open.get(), ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
       platform::escapeCloses([window] { window->removePanel(kHelpPanel); });
       ImGui::TextDisabled("H closes this help.");
-      ImGui::TextWrapped("%s", text.c_str());
+      platform::flowingText(text);
     }
     ImGui::End();
   });

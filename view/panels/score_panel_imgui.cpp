@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/media/game_window.h"
+#include "platform/media/panel_text.h"
 #include "view/glView.h"
 #include "view/panels/score_panel.h"
 
@@ -65,14 +66,17 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
     ImGui::End();
     return;
   }
-  ImGui::TextUnformatted(m.description.c_str());
-  if (!m.eligibility.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.3f, 1), "%s", m.eligibility.c_str());
+  // The card makes the panel wider than a small game window, which then scrolls sideways; the
+  // texts wrap within what the panel shows unscrolled.
+  platform::wrappedMessage(m.description);
+  const ImVec4 warning(1, 0.4f, 0.3f, 1);
+  if (!m.eligibility.empty()) platform::wrappedMessage(m.eligibility, &warning);
   ImGui::Separator();
 
   // Names and results: one box for each human player, under the heading that says what it is.
-  ImGui::TextUnformatted(m.nameLocked ? "Your name in the tournament (checked with the score server before the round):"
-                        : m.players > 1 ? "Names for the score boards and tournaments:"
-                                        : "Your name for the score boards and tournaments:");
+  platform::wrappedMessage(m.nameLocked ? "Your name in the tournament (checked with the score server before the round):"
+                           : m.players > 1 ? "Names for the score boards and tournaments:"
+                                           : "Your name for the score boards and tournaments:");
   for (int i = 0; i < 4; ++i) {
     if (!m.nameEnabled[i]) continue;
     ImGui::PushID(i);
@@ -86,7 +90,7 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
     ImGui::EndDisabled();
     if (i < m.players) {
       ImGui::SameLine();
-      ImGui::TextUnformatted(m.resultLines[i].c_str());
+      platform::wrappedMessage(m.resultLines[i]);
     }
     ImGui::PopID();
   }
@@ -115,7 +119,7 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
   if (ImGui::Button("Skip")) view.releaseInputSkip();
   ImGui::SameLine();
   if (ImGui::Button("Save Card Picture")) view.printPDF();
-  if (!m.cardPictureMessage.empty()) ImGui::TextUnformatted(m.cardPictureMessage.c_str());
+  if (!m.cardPictureMessage.empty()) platform::wrappedMessage(m.cardPictureMessage);
   ImGui::End();
 }
 

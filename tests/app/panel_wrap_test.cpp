@@ -1,0 +1,313 @@
+// The messages of the panels (statuses, notes, explanations, the help) wrap inside the panel at
+// every size of the game's window: every glyph of a message is drawn, and drawn within what the
+// panel shows. Drawn in a Dear ImGui frame of its own (no window, no GL); a message is found in a
+// panel's draw list by the atlas coordinates of its glyphs, in order.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ui/panels.h"
+#include "platform/media/alerts.h"
+#include "tests/app/app_harness.h"
+#include "view/glView.h"
+#include "view/panels/score_panel.h"
+
+namespace {
+
+struct Ui {
+  Ui(float width, float height) {
+    ctx = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(width, height);
+    // A face of varying widths, as the game's: blanks do not line up a table's columns in it.
+    const char* face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (std::ifstream(face).good()) io.Fonts->AddFontFromFileTTF(face, 15.0f);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  }
+  ~Ui() { ImGui::DestroyContext(ctx); }
+  Ui(const Ui&) = delete;
+  Ui& operator=(const Ui&) = delete;
+
+  // Frames with the pointer in a corner, drawing what `draw` draws.
+  void frames(const std::function<void()>& draw, int count = 4) {
+    for (int i = 0; i < count; ++i) {
+      ImGuiIO& io = ImGui::GetIO();
+      io.DeltaTime = 1.0f / 60;
+      io.MousePos = ImVec2(2, io.DisplaySize.y - 2);
+      ImGui::NewFrame();
+      draw();
+      ImGui::Render();
+    }
+  }
+
+  ImGuiContext* ctx;
+};
+
+ImGuiWindow* activeWindow(const std::string& prefix) {
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string(w->Name).rfind(prefix, 0) == 0 && w->Active) return w;
+  return nullptr;
+}
+
+// The glyph quads of `text` in `list`, as drawn by one text call: each visible glyph's rectangle
+// (blanks and line breaks draw nothing). Empty when the text is not drawn whole: a glyph left out
+// (culled past the clip rectangle) or cut (clipped finely) breaks the sequence.
+std::vector<ImRect> glyphsOf(const ImDrawList& list, const std::string& text) {
+  const ImFont* font = ImGui::GetFont();
+  std::vector<const ImFontGlyph*> glyphs;
+  for (const char* s = text.c_str(); *s;) {
+    unsigned c = 0;
+    s += ImTextCharFromUtf8(&c, s, nullptr);
+    const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+    if (c != '\n' && g && g->Visible) glyphs.push_back(g);
+  }
+  const ImVector<ImDrawVert>& v = list.VtxBuffer;
+  auto at = [&](int k, const ImFontGlyph* g) {
+    return k + 3 < v.Size && v[k].uv.x == g->U0 && v[k].uv.y == g->V0 && v[k + 2].uv.x == g->U1 && v[k + 2].uv.y == g->V1;
+  };
+  if (glyphs.empty()) return {};
+  for (int start = 0; start + 4 * static_cast<int>(glyphs.size()) <= v.Size; ++start) {
+    bool whole = true;
+    for (size_t i = 0; i < glyphs.size() && whole; ++i) whole = at(start + 4 * static_cast<int>(i), glyphs[i]);
+    if (!whole) continue;
+    std::vector<ImRect> quads;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const int k = start + 4 * static_cast<int>(i);
+      quads.emplace_back(v[k].pos, v[k + 2].pos);
+    }
+    return quads;
+  }
+  return {};
+}
+
+// Every glyph of `text` is drawn, in `window` or one of its child windows, within what the
+// window shows (its inner clip rectangle, which leaves out the scroll bars) and within the game's
+// window; and the text wraps: it takes more than one line when it is wider than the panel.
+void expectWrappedInside(const ImGuiWindow* window, const std::string& text, ImVec2 display) {
+  SCOPED_TRACE(text);
+  ASSERT_NE(window, nullptr);
+  for (const ImGuiWindow* w : GImGui->Windows) {
+    if (!w->Active || w->RootWindow != window->RootWindow || w->DrawList == nullptr) continue;
+    const std::vector<ImRect> quads = glyphsOf(*w->DrawList, text);
+    if (quads.empty()) continue;
+    ImRect shown = w->InnerClipRect;
+    shown.ClipWith(window->RootWindow->InnerClipRect);
+    shown.ClipWith(ImRect(ImVec2(0, 0), display));
+    float lines = 1, top = quads[0].Min.y;
+    for (const ImRect& q : quads) {
+      EXPECT_GE(q.Min.x, shown.Min.x - 0.5f) << "'" << text << "' starts left of " << w->Name;
+      EXPECT_LE(q.Max.x, shown.Max.x + 0.5f) << "'" << text << "' runs past the right edge of " << w->Name;
+      if (q.Min.y > top + ImGui::GetFontSize() * 0.5f) {  // glyph tops differ within a line
+        ++lines;
+        top = q.Min.y;
+      }
+    }
+    if (ImGui::CalcTextSize(text.c_str()).x > shown.GetWidth()) {
+      EXPECT_GT(lines, 1) << "wider than the panel, on one line";
+    }
+    return;
+  }
+  ADD_FAILURE() << "not drawn whole in " << window->Name;
+}
+
+// The lines of `text` drawn by `quads` (glyphsOf) in `window` are full: each line after the first
+// starts with a word that would not have fitted at the end of the line before it, so no line ends
+// before its words reach the window's wrapping edge unless the text ends there.
+void expectFullLines(const ImGuiWindow* window, const std::string& text, const std::vector<ImRect>& quads) {
+  const ImFont* font = ImGui::GetFont();
+  const float blank = ImGui::CalcTextSize(" ").x;
+  std::istringstream words(text);
+  std::string word;
+  size_t glyph = 0;
+  float lineEnd = 0, lineTop = -1;
+  while (words >> word) {
+    size_t visible = 0;
+    for (const char* s = word.c_str(); *s;) {
+      unsigned c = 0;
+      s += ImTextCharFromUtf8(&c, s, nullptr);
+      const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+      if (g && g->Visible) ++visible;
+    }
+    if (visible == 0 || glyph + visible > quads.size()) continue;
+    const ImRect& first = quads[glyph];
+    if (lineTop >= 0 && first.Min.y > lineTop + ImGui::GetFontSize() * 0.5f) {
+      EXPECT_GT(lineEnd + blank + ImGui::CalcTextSize(word.c_str()).x, window->WorkRect.Max.x - 1)
+          << "the line before '" << word << "' ends early";
+    }
+    if (lineTop < 0 || first.Min.y > lineTop + ImGui::GetFontSize() * 0.5f) lineTop = first.Min.y;
+    lineEnd = quads[glyph + visible - 1].Max.x;
+    glyph += visible;
+  }
+}
+
+const ImVec2 kSizes[] = {ImVec2(640, 480), ImVec2(800, 600), ImVec2(1280, 800)};
+
+std::string sizeName(ImVec2 s) { return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y)); }
+
+// The longest messages of the panels as the game words them.
+const std::string kRefused =
+    "The score server refused your round (name: U+0430 CYRILLIC SMALL LETTER A among Latin letters: a mix of "
+    "scripts that can look like another name). 3 rounds are still waiting to be sent.";
+const std::string kBusy =
+    "Your round could not be sent (the score server is busy: HTTP status 429). It is kept and will be sent "
+    "again in a moment. 2 rounds are waiting.";
+const std::string kUnreachable =
+    "Your round could not be sent (Could not connect to the score server at http://scores.example.org:8080). "
+    "It is kept and will be sent when the score server can be reached.";
+
+}  // namespace
+
+// The tournament panel's four lines, the high-score window's note and pane status and the main
+// window's tournament notice, at the smallest window size and larger ones.
+TEST(PanelWrap, RecordPanelsMessagesWrapInsideThem) {
+  struct Case {
+    const char* window;
+    std::function<void(app::controller&)> open;
+    std::vector<std::string> messages;
+  };
+  const std::string longInfo =
+      "Snowflake Ridge Championship Course, par 72, Expert difficulty, closing on Sunday the 27th of December at "
+      "midnight, server time";
+  const std::string longStatus =
+      "Abcdefghijklmnopqrst has played 3 of 4 rounds of this tournament: 218 strokes, 2 over par, in 17th place";
+  const Case cases[] = {
+      {"Tournament",
+       [&](app::controller& c) {
+         auto& t = c.onlineUi.tournament;
+         t.tournamentInfo.text = longInfo;
+         t.tournamentStatus.text = longStatus;
+         t.tournamentInternetStatus.text = kRefused;
+         c.onlineUi.highScores.submissionNote.text = kBusy;
+         t.busy = true;
+         t.window.show();
+       },
+       {longInfo, longStatus, kRefused, kBusy}},
+      {"High Scores",
+       [&](app::controller& c) {
+         c.highScores();
+         c.openHighScores();  // filled now, not at its first drawing
+         c.onlineUi.highScores.submissionNote.text = kUnreachable;
+         c.onlineUi.highScores.local.status = "Showing the board kept from the last visit, which the server could not update";
+       },
+       {kUnreachable, "Showing the board kept from the last visit, which the server could not update"}},
+      {"Tarnwick",
+       [](app::controller& c) { c.mainWindow.show(); },
+       {"Tournament currently running until the 27th, press the Tournament button!"}},
+  };
+  for (const ImVec2 size : kSizes)
+    for (const Case& k : cases) {
+      SCOPED_TRACE(sizeName(size) + " " + k.window);
+      AppHarness h("panel-wrap");
+      app::controller& c = h.start(2000000000ull, 22);  // a tournament runs from the 20th
+      k.open(c);
+      Ui ui(size.x, size.y);
+      ui.frames([&c] {
+        app::ui::PanelActions actions;
+        app::ui::drawPanels(c, actions, false);
+      });
+      const ImGuiWindow* w = activeWindow(k.window);
+      ASSERT_NE(w, nullptr);
+      for (const std::string& m : k.messages) expectWrappedInside(w, m, size);
+    }
+}
+
+// The round-over panel: its card makes it wider than a small window, which then scrolls sideways;
+// the lines above and below the card wrap within what the panel shows. An alert's message wraps
+// within the alert.
+TEST(PanelWrap, RoundOverAndAlertMessagesWrapInsideThem) {
+  AppHarness h("panel-wrap-round");
+  app::controller& c = h.start();
+  c.newGame();
+  ASSERT_NE(c.gameView, nullptr);
+  view::ScorePanelModel m;
+  m.open = true;
+  m.description = "Course : Snowflake Ridge Championship Course, the back nine played twice\nDifficulty : Expert";
+  m.eligibility =
+      "This round will not be saved as a best round: a mulligan was taken, the practice hole was played and the "
+      "computer golfers played along.";
+  m.players = 2;
+  m.buttonTitle = "Submit Score and View List";
+  for (int i = 0; i < 2; ++i) {
+    m.nameEnabled[i] = true;
+    m.resultLines[i] = view::scoreResultLine(i, i + 1, 103 + i, 72, -1) + " in the rain, with one ball lost in the lake";
+  }
+  m.cardPictureMessage =
+      "The picture of the card was written to /home/player/.local/share/Tarnwick/Cards/Snowflake Ridge 2026-12-27 "
+      "18-45-12.png";
+  const std::string alert =
+      "The score server refused your round (name: U+039F GREEK CAPITAL LETTER OMICRON among Latin letters: a mix of "
+      "scripts that can look like another name). Choose another name in the tournament panel and play again; "
+      "https://scores.example.org/tournaments/current/rules-and-names-explained-for-every-player";
+  for (const ImVec2 size : kSizes) {
+    SCOPED_TRACE(sizeName(size));
+    platform::ImGuiAlerts alerts;
+    alerts.show("Tournament", alert, {"OK"}, nullptr);
+    Ui ui(size.x, size.y);
+    ui.frames([&] {
+      view::drawScorePanel(*c.gameView, m);
+      alerts.draw();
+    });
+    const ImGuiWindow* panel = activeWindow("Round Over");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(panel->Pos.x + panel->Size.x, size.x);
+    for (const std::string& line : {m.description, m.eligibility, m.resultLines[0], m.resultLines[1],
+                                    m.cardPictureMessage})
+      expectWrappedInside(panel, line, size);
+    expectWrappedInside(activeWindow("Tournament##alert"), alert, size);
+  }
+}
+
+// The help, about and news panels: written with line breaks for a wide panel, they flow as
+// paragraphs within the panel at any width; nothing stands past the text's right edge, and the
+// meanings of a key table stand in one column right of its keys however they wrap.
+TEST(PanelWrap, HelpTextsFlowWithinTheirPanels) {
+  for (const ImVec2 size : kSizes) {
+    SCOPED_TRACE(sizeName(size));
+    AppHarness h("panel-wrap-help");
+    app::controller& c = h.start();
+    c.help();
+    c.about();
+    c.showUpdate();
+    Ui ui(size.x, size.y);
+    ui.frames([&c] {
+      app::ui::PanelActions actions;
+      app::ui::drawPanels(c, actions, false);
+    });
+    for (const char* name : {"Tarnwick Help/text", "About Tarnwick/text", "Update/text"}) {
+      SCOPED_TRACE(name);
+      const ImGuiWindow* text = activeWindow(name);
+      ASSERT_NE(text, nullptr);
+      EXPECT_LE(text->ContentSize.x, text->InnerClipRect.GetWidth() + 1) << "something runs past the right edge";
+    }
+    const ImGuiWindow* help = activeWindow("Tarnwick Help");
+    // A paragraph written on two lines takes as few as the panel's width allows: no line of it
+    // ends early where the file broke it.
+    const std::string paragraph =
+        "Aim with the Left and Right arrow keys; hold Shift while you turn for fine aiming. L turns you back "
+        "towards the hole when you are far off it.";
+    expectWrappedInside(help, paragraph, size);
+    const ImGuiWindow* inside = activeWindow("Tarnwick Help/text");
+    expectFullLines(inside, paragraph, glyphsOf(*inside->DrawList, paragraph));
+    // The shot shaping table: its meanings start level, right of the widest key.
+    float column = -1;
+    for (const char* meaning : {"draw / fade", "loft (higher and shorter) / punch (lower and running)",
+                                "less / more back spin (back spin shortens the run after the ball lands)"}) {
+      expectWrappedInside(help, meaning, size);
+      const std::vector<ImRect> quads = glyphsOf(*inside->DrawList, meaning);
+      ASSERT_FALSE(quads.empty()) << meaning;
+      if (column < 0) column = quads[0].Min.x;
+      EXPECT_NEAR(quads[0].Min.x, column, 1.5f) << meaning;
+      for (const ImRect& q : quads) EXPECT_GE(q.Min.x, column - 1) << meaning << ": a wrapped line under the keys";
+    }
+  }
+}
