@@ -13,7 +13,9 @@
 
 namespace online {
 
-inline constexpr size_t kMaxLineLength = 254;
+// A line holds a score, a date and a name, which may be up to 800 bytes (20 characters of any
+// script, each with its marks, as the name rule takes them).
+inline constexpr size_t kMaxLineLength = 1024;
 inline constexpr int kBoardEntries = 20;
 inline constexpr int kStandingsPlaces = 100;
 
