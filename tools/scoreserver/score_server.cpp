@@ -29,6 +29,9 @@ namespace scoreserver {
 namespace {
 
 constexpr size_t kMaxValueLength = 256;
+// A name is bounded by the characters a player counts (the name rule), which may take many bytes
+// each (an emoji sequence, a letter with its marks): its value may be longer than the others.
+constexpr size_t kMaxNameLength = 2048;
 
 // A refused code answers this whatever the reason (unknown, expired, issued for another name,
 // score or course, used by another round), so that a refusal tells nothing about the round a
@@ -59,7 +62,8 @@ struct Query {
   const std::string& address;  // the client's, when known
   std::optional<std::string> text(const std::string& key) const {
     const auto it = values.find(key);
-    if (it == values.end() || it->second.size() > kMaxValueLength) return std::nullopt;
+    if (it == values.end() || it->second.size() > (key == "name" ? kMaxNameLength : kMaxValueLength))
+      return std::nullopt;
     return it->second;
   }
   std::optional<int> number(const std::string& key, int low, int high) const {
@@ -129,12 +133,18 @@ Answer codeScript(ScoreStore& store, const Query& q) {
   if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!course || !validCourse(*course)) return refused("course");
-  std::string limited;
-  const auto code = store.issueCode(*name, *score, *course, q.address, &limited);
+  std::string key;
+  if (q.values.count("roundkey") != 0) {
+    const auto sent = q.text("roundkey");
+    if (!sent || !validRoundKey(*sent)) return refused("roundkey");
+    key = *sent;
+  }
+  const auto issued = store.issueCode({*name, *score, *course, q.address, key});
+  if (issued.code) return ok(*issued.code + "\n");
+  if (!issued.refused.empty()) return refused(issued.refused);
   // Bounded: the game keeps the round and asks again later, as for any answer but a refusal.
-  if (!code && !limited.empty()) return Answer{429, "too many codes: " + limited + "; send it again later\n", {}};
-  if (!code) return failed();
-  return ok(*code + "\n");
+  if (!issued.limited.empty()) return Answer{429, "too many codes: " + issued.limited + "; send it again later\n", {}};
+  return failed();
 }
 
 Answer boardScript(ScoreStore& store, const Query& q, bool withMachine) {
