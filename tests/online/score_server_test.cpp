@@ -583,12 +583,12 @@ TEST(ScoreServer, SubmissionCodesAreBoundedPerAddressAndName) {
   EXPECT_EQ(address.body, "too many codes: 3 codes from this address not used by a round yet; send it again later\n");
   EXPECT_EQ(ask("Ed", "").status, 200) << "no address: bounded by name only";
 
-  // All addresses together: 9 codes wait unused by now (3 + 1 from the rate's part, 5 since).
-  s.store.setCodeLimits({100, 100, 100, 100, 10});
+  // All addresses together: 10 codes were issued by now (4 in the rate's part, 6 since).
+  s.store.setCodeLimits({100, 100, 100, 100, 11});
   EXPECT_EQ(ask("Zed", "10.0.0.9").status, 200);
   const auto all = ask("Zed", "10.0.0.10");
   EXPECT_EQ(all.status, 429);
-  EXPECT_EQ(all.body, "too many codes: 10 codes not used by a round yet; send it again later\n");
+  EXPECT_EQ(all.body, "too many codes: 11 codes issued in the last day; send it again later\n");
 }
 
 // A round comes with its key (one per golfer, saved with the round from its start), so that a

@@ -529,9 +529,14 @@ ScoreStore::IssuedCode ScoreStore::issueCode(const CodeRequest& request) {
   if (!forName) return result;
   if (*forName >= codeLimits_.unusedPerName)
     return limit(std::to_string(*forName) + " codes for this name from this address not used by a round yet");
-  const auto inAll = unused("", false, false, codeLimits_.unusedInAll);
-  if (!inAll) return result;
-  if (*inAll >= codeLimits_.unusedInAll) return limit(std::to_string(*inAll) + " codes not used by a round yet");
+  {
+    // Used or not, so that the count reads the index alone: a group's server issues a few hundred.
+    Statement count(db_, "SELECT COUNT(*) FROM (SELECT 1 FROM codes WHERE issued > ? LIMIT ?)");
+    count.bind(1, now() - kCodeLifetime).bind(2, codeLimits_.issuedInAll + 1);
+    if (!count.row("counting the day's codes")) return result;
+    if (count.integer(0) >= codeLimits_.issuedInAll)
+      return limit(std::to_string(count.integer(0)) + " codes issued in the last day");
+  }
   {
     Statement insert(db_,
                      "INSERT INTO codes (code, name, score, course, issued, address, roundkey)"

@@ -89,7 +89,7 @@ class ScoreStore {
   // A fresh submission code for a round about to be sent: kCodeBytes bytes of the random source
   // as lowercase hex digits. A player needs a code a round, so an address gets codes at a bounded
   // rate and holds a bounded number unused, in all and per name (codes a name holds from one
-  // address never refuse another address), and the whole server holds a bounded number unused.
+  // address never refuse another address), and the whole server issues a bounded number a day.
   //
   // A round that comes with its key (one per golfer of a round, the same however often the game
   // sends it) is kept once: while the key's round is stored, or a code for it waits unused, the
@@ -117,7 +117,7 @@ class ScoreStore {
     int unusedPerAddress = 100;  // the same, per client address (a group behind one router)
     double burst = 60;           // codes an address may fetch at once ...
     double perSecond = 1;        // ... and then this many a second
-    int unusedInAll = 10000;     // the same, all addresses together (a flood from many addresses)
+    int issuedInAll = 20000;     // issued in the last day, used or not, all addresses together (a flood from many)
   };
   void setCodeLimits(const CodeLimits& limits);
   // Records a round for the boards; the code must have been issued for this name, score and
