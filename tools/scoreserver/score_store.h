@@ -110,6 +110,7 @@ class ScoreStore {
     std::string refused;              // why it can never be given one
   };
   IssuedCode issueCode(const CodeRequest& request);
+  // The same without a key: nullopt when bounded (`limited` says why) or when the database failed.
   std::optional<std::string> issueCode(const std::string& name, int score, int course,
                                        const std::string& address = {}, std::string* limited = nullptr);
   struct CodeLimits {
