@@ -271,6 +271,34 @@ TEST(ScoreServerHttp, ConnectionsPerHostAreLimited) {
   EXPECT_TRUE(client->get(s.base + "/Tarnwick2/Highscores5.txt").ok());
 }
 
+// One GET from a loopback address of its own, on a connection of its own: the answer's status
+// line and body.
+std::string getFrom(const char* source, int port, const std::string& target) {
+  const int fd = connectFrom(source, port);
+  if (fd < 0) return "cannot connect";
+  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  const Received r = receiveAll(fd, 2000ms);
+  close(fd);
+  const size_t body = r.text.find("\r\n\r\n");
+  return r.text.substr(0, r.text.find("\r\n")) + " " + (body == std::string::npos ? "" : r.text.substr(body + 4));
+}
+
+// Codes a stranger fetches for a name from one address, never used, keep its player from their
+// own code only at that address: the player's request from another address is answered.
+TEST(ScoreServerHttp, CodesHeldForANameByOneAddressNeverRefuseAnother) {
+  Served s("server-http-code-bounds", quickLimits());
+  ASSERT_GT(s.port, 0);
+  const std::string ask = "/Tarnwick2/hashexample.php?name=Victim&score=70&course=5";
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(getFrom("127.0.0.2", s.port, ask).substr(0, 15), "HTTP/1.1 200 OK") << i;
+  EXPECT_EQ(getFrom("127.0.0.2", s.port, ask),
+            "HTTP/1.1 429 Too Many Requests too many codes: 10 codes for this name from this address not used by a "
+            "round yet; send it again later\n");
+  const std::string own = getFrom("127.0.0.3", s.port, ask);
+  EXPECT_EQ(own.substr(0, 15), "HTTP/1.1 200 OK") << own;
+  EXPECT_EQ(own.size(), std::string("HTTP/1.1 200 OK ").size() + 33) << own;
+}
+
 // Another program holding the database's write lock for seconds (sqlite3 during a repair) holds
 // no board up: boards are answered at once throughout, and a script that cannot write in time is
 // answered 503, which the game takes as "send it again later" (it keeps the round).

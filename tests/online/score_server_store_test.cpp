@@ -234,6 +234,37 @@ TEST(ScoreStoreFaults, AFileThatCannotBeWrittenIsRefusedAtStart) {
   std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// SQLite creates its log beside the database: a folder that cannot be written is said to be
+// the fault, not the database (which it would otherwise call damaged or read-only at its first
+// read). Whether a folder can be written is asked of the system, which answers for this process;
+// root writes any folder it may, so the check is also injected.
+TEST(ScoreStoreFaults, AFolderThatCannotBeWrittenIsToldAsSuch) {
+  const auto dir = testsupport::freshDir("store-read-only-folder");
+  const std::string file = (dir / "scores.sqlite").string();
+  const std::string folder = std::filesystem::absolute(dir).lexically_normal().string();
+  const auto never = [](const std::string&) { return false; };
+  EXPECT_EQ(scoreserver::folderProblem(file, never),
+            "the folder " + folder + " cannot be written (the database needs to create files beside it)");
+  EXPECT_EQ(scoreserver::folderProblem((dir / "a" / ".." / "scores.sqlite").string(), never),
+            scoreserver::folderProblem(file, never));
+  EXPECT_EQ(scoreserver::folderProblem(":memory:", never), "");
+  EXPECT_EQ(scoreserver::folderProblem(file), "");
+  EXPECT_EQ(scoreserver::folderProblem((dir / "none" / "scores.sqlite").string()),
+            "the folder " + folder + "/none does not exist");
+  { scoreserver::ScoreStore made(file); }
+  // The real folder, where its permissions bind (not for root): the file can be written, the folder not.
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool binds = !std::ofstream(dir / "probe");
+  if (binds) {
+    scoreserver::ScoreStore store(file);
+    EXPECT_FALSE(store.ok());
+    EXPECT_EQ(store.error(), scoreserver::folderProblem(file, never));
+  }
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  scoreserver::ScoreStore store(file);
+  EXPECT_TRUE(store.ok()) << store.error();
+}
+
 // Zeroes every page of the file but the first (the schema): the rows and indexes are gone.
 void zeroPagesAfterTheFirst(const std::string& file) {
   const auto size = std::filesystem::file_size(file);

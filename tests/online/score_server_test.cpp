@@ -6,6 +6,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/online/parsers.h"
@@ -562,13 +563,15 @@ TEST(ScoreServer, SubmissionCodesAreBoundedPerAddressAndName) {
   EXPECT_EQ(limited.body, "too many codes: too many codes from this address in a short time; send it again later\n");
   EXPECT_EQ(ask("R9", "10.0.0.2").status, 200) << "another address has its own";
 
-  // Unused codes per name and per address.
+  // Unused codes per name and address, and per address.
   s.store.setCodeLimits({2, 3, 100, 100});
   EXPECT_EQ(ask("Jo", "10.0.0.3").status, 200);
   const std::string code = ask("Jo", "10.0.0.3").body.substr(0, 32);
-  const auto name = ask("Jo", "10.0.0.4");
+  const auto name = ask("Jo", "10.0.0.3");
   EXPECT_EQ(name.status, 429);
-  EXPECT_EQ(name.body, "too many codes: 2 codes for this name not used by a round yet; send it again later\n");
+  EXPECT_EQ(name.body,
+            "too many codes: 2 codes for this name from this address not used by a round yet; send it again later\n");
+  EXPECT_EQ(ask("Jo", "10.0.0.4").status, 200) << "codes held for a name by one address never refuse another";
   EXPECT_EQ(answer(s.store, "/Tarnwick2/newhighscore2.php",
                    {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"code", code}, {"diff", "0"}, {"version", "2.36"}})
                 .status,
@@ -579,6 +582,151 @@ TEST(ScoreServer, SubmissionCodesAreBoundedPerAddressAndName) {
   EXPECT_EQ(address.status, 429);
   EXPECT_EQ(address.body, "too many codes: 3 codes from this address not used by a round yet; send it again later\n");
   EXPECT_EQ(ask("Ed", "").status, 200) << "no address: bounded by name only";
+
+  // All addresses together: 10 codes were issued by now (4 in the rate's part, 6 since).
+  s.store.setCodeLimits({100, 100, 100, 100, 11});
+  EXPECT_EQ(ask("Zed", "10.0.0.9").status, 200);
+  const auto all = ask("Zed", "10.0.0.10");
+  EXPECT_EQ(all.status, 429);
+  EXPECT_EQ(all.body, "too many codes: 11 codes issued in the last day; send it again later\n");
+}
+
+// A round comes with its key (one per golfer, saved with the round from its start), so that a
+// round the game sends again, whatever it could write meanwhile (a full disk at its card, then a
+// resume before its last putt), is answered as the round the server holds and counted once.
+TEST(ScoreServer, OneRoundPerKey) {
+  Store s("server-round-key");
+  s.store.setCodeLimits({1, 100, 100, 100});  // one unused code per name: a code answered again is not counted
+  auto ask = [&](const std::string& key, const std::string& name = "Jo", int score = 70, int course = 5) {
+    Query q = {{"name", name}, {"score", std::to_string(score)}, {"course", std::to_string(course)}};
+    if (!key.empty()) q.emplace("roundkey", key);
+    return answer(s.store, "/Tarnwick2/hashexample.php", q, "10.0.0.1");
+  };
+  auto codeOf = [](const scoreserver::Answer& a) { return a.status == 200 ? a.body.substr(0, 32) : "status " + std::to_string(a.status); };
+  // The round and its hole results, as the game sends them after its code.
+  auto sendRound = [&](const std::string& code, const std::string& name = "Jo", int score = 70) {
+    const Query round = {{"name", name}, {"score", std::to_string(score)}, {"course", "5"}, {"code", code},
+                         {"diff", "1"}, {"version", "2.36"}};
+    Query machine = round;
+    machine.insert({{"macos", "1070"}, {"speed", "2400000000"}, {"video", "llvmpipe"}});
+    Query holes = {{"course", "5"}, {"code", code}, {"pars", "4-4-4-4-4-4-4-4-4-4-4-4-4-4-4-4-4-4"},
+                   {"scores", "4-4-4-4-4-4-4-4-4-4-4-4-4-4-4-4-4-3"}};
+    std::string statuses;
+    for (const auto& [path, q] : {std::pair{"newhighscore.php", machine}, std::pair{"newhighscore2.php", round},
+                                  std::pair{"hardholes.php", holes}})
+      statuses += std::to_string(answer(s.store, std::string("/Tarnwick2/") + path, q).status) + " ";
+    return statuses;
+  };
+  const std::string key = "0123456789abcdefp0";
+
+  const std::string first = codeOf(ask(key));
+  EXPECT_EQ(codeOf(ask(key)), first) << "a code not used yet is answered again";
+  EXPECT_EQ(sendRound(first), "200 200 200 ");
+  // The game could not write that the round was sent: after a restart it sends the round again.
+  const auto again = ask(key);
+  EXPECT_EQ(codeOf(again), first) << again.body;
+  EXPECT_EQ(sendRound(first), "200 200 200 ");
+  EXPECT_EQ(s.store.count("rounds"), 1);
+  EXPECT_EQ(s.store.count("holes"), 18);
+  EXPECT_EQ(s.store.count("codes"), 1);
+  // Long after its code was pruned the round is still known by its key.
+  s.now = kDec12 + 10 * 86400;
+  ASSERT_EQ(codeOf(ask("ffffffffffffffffp1", "Al")).size(), 32u);  // prunes the old codes
+  EXPECT_EQ(codeOf(ask(key)), first);
+
+  // The key's round kept under another name, score or course.
+  for (const auto& [name, score, course] : {std::tuple{"Al", 70, 5}, std::tuple{"Jo", 71, 5}, std::tuple{"Jo", 70, 6}}) {
+    const auto refused = ask(key, name, score, course);
+    EXPECT_EQ(refused.status, 400) << name << " " << score << " " << course;
+    EXPECT_EQ(refused.body, "refused: roundkey: this round is already kept under another name or score\n");
+  }
+  EXPECT_EQ(codeOf(ask("0123456789abcdefp1")).size(), 32u) << "the same name and score in another golfer's round";
+
+  // A code not used yet and the round sent again under another name: a new code, the old one dropped.
+  const std::string renamed = "00000000000000aap0";
+  s.store.setCodeLimits({10, 100, 100, 100});
+  const std::string old = codeOf(ask(renamed, "Kim"));
+  const std::string fresh = codeOf(ask(renamed, "Kai"));
+  ASSERT_EQ(fresh.size(), 32u);
+  EXPECT_NE(fresh, old);
+  EXPECT_EQ(sendRound(old, "Kim"), "400 400 400 ") << "the dropped code";
+  EXPECT_EQ(sendRound(fresh, "Kai"), "200 200 200 ");
+  EXPECT_EQ(s.store.count("rounds"), 2);
+
+  const std::string badKeys[] = {"", "0123456789ABCDEFp0", "0123456789abcdef-p0", std::string(41, 'a'), "p\xc3\xa9",
+                                 std::string(300, '0')};
+  for (const std::string& bad : badKeys) {
+    Query q = {{"name", "Jo"}, {"score", "70"}, {"course", "5"}, {"roundkey", bad}};
+    const auto refused = answer(s.store, "/Tarnwick2/hashexample.php", q);
+    EXPECT_EQ(refused.status, 400) << bad;
+    EXPECT_EQ(refused.body, "refused: roundkey\n") << bad;
+  }
+  EXPECT_EQ(codeOf(ask(std::string(40, 'z'))).size(), 32u) << "any 1-40 characters of [0-9a-z]";
+}
+
+// A database written by a server from before rounds had keys: its rounds stay on the boards,
+// and rounds with keys are kept beside them.
+TEST(ScoreServer, ADatabaseWithoutRoundKeysIsTakenAsItIs) {
+  const auto dir = testsupport::freshDir("server-key-migration");
+  const std::string file = (dir / "scores.sqlite").string();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE codes (code TEXT PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
+                           " course INTEGER NOT NULL, issued INTEGER NOT NULL, address TEXT);"
+                           "CREATE INDEX codes_name ON codes (name, issued);"
+                           "CREATE TABLE rounds (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE,"
+                           " name TEXT NOT NULL, score INTEGER NOT NULL, course INTEGER NOT NULL, diff INTEGER NOT NULL,"
+                           " played INTEGER NOT NULL, version TEXT, macos INTEGER, speed INTEGER, video TEXT);"
+                           "INSERT INTO codes VALUES ('00000000000000000000000000000001', 'Old', 66, 5, 1797000000, NULL);"
+                           "INSERT INTO rounds (code, name, score, course, diff, played) VALUES"
+                           " ('00000000000000000000000000000001', 'Old', 66, 5, 0, 1797000000);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  for (int run = 0; run < 2; ++run) {  // the second time on the database as this server left it
+    scoreserver::ScoreStore store(file, [] { return kDec12; });
+    ASSERT_TRUE(store.ok()) << store.error();
+    const std::string key = "aaaaaaaaaaaaaaa" + std::to_string(run) + "p0";
+    const auto a = answer(store, "/Tarnwick2/hashexample.php",
+                          {{"name", "New"}, {"score", "70"}, {"course", "5"}, {"roundkey", key}});
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(answer(store, "/Tarnwick2/newhighscore2.php",
+                     {{"name", "New"}, {"score", "70"}, {"course", "5"}, {"code", a.body.substr(0, 32)}, {"diff", "0"},
+                      {"version", "2.36"}})
+                  .status,
+              200);
+    EXPECT_EQ(answer(store, "/Tarnwick2/hashexample.php",
+                     {{"name", "New"}, {"score", "70"}, {"course", "5"}, {"roundkey", key}})
+                  .body,
+              a.body);
+  }
+  scoreserver::ScoreStore store(file, [] { return kDec12; });
+  EXPECT_EQ(answer(store, "/Tarnwick2/Highscores5.txt", {}).body,
+            "66 Old 2026-12-11\n#1\n70 New 2026-12-12\n#2\n70 New 2026-12-12\n#3\n");
+}
+
+// Names are bounded by the characters a player counts, not by bytes: a long one in bytes is kept
+// and shown whole on the boards and standings.
+TEST(ScoreServer, NamesLongInBytesAreShownWhole) {
+  Store s("server-long-names");
+  std::string name;
+  for (int i = 0; i < 20; ++i) name += "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";  // 18 bytes
+  const auto code = s.store.issueCode(name, 70, 5);
+  ASSERT_TRUE(code.has_value());
+  scoreserver::RoundRecord round;
+  round.name = name;
+  round.score = 70;
+  round.course = 5;
+  round.code = *code;
+  round.version = "2.36";
+  ASSERT_EQ(s.store.recordRound(round), "");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/Highscores5.txt", {}).body, "70 " + name + " 2026-12-12\n#1\n");
+  ASSERT_TRUE(s.store.addTournament({0, 5, 63, 1, "2099-01-01"}).has_value());
+  ASSERT_EQ(s.store.recordTournamentRound(name, 70, 1, 1), "");
+  EXPECT_EQ(answer(s.store, "/Tarnwick2/tournament/tournament1.txt", {}).body, "3 70 " + name + " 2026-12-12\n");
 }
 
 }  // namespace

@@ -130,12 +130,18 @@ Answer codeScript(ScoreStore& store, const Query& q) {
   if (!name) return refused("name: " + judged.why);
   if (!score) return refused("score");
   if (!course || !validCourse(*course)) return refused("course");
-  std::string limited;
-  const auto code = store.issueCode(*name, *score, *course, q.address, &limited);
+  std::string key;
+  if (q.values.count("roundkey") != 0) {
+    const auto sent = q.text("roundkey");
+    if (!sent || !validRoundKey(*sent)) return refused("roundkey");
+    key = *sent;
+  }
+  const auto issued = store.issueCode({*name, *score, *course, q.address, key});
+  if (issued.code) return ok(*issued.code + "\n");
+  if (!issued.refused.empty()) return refused(issued.refused);
   // Bounded: the game keeps the round and asks again later, as for any answer but a refusal.
-  if (!code && !limited.empty()) return Answer{429, "too many codes: " + limited + "; send it again later\n", {}};
-  if (!code) return failed();
-  return ok(*code + "\n");
+  if (!issued.limited.empty()) return Answer{429, "too many codes: " + issued.limited + "; send it again later\n", {}};
+  return failed();
 }
 
 Answer boardScript(ScoreStore& store, const Query& q, bool withMachine) {

@@ -1,6 +1,6 @@
 // The score server's HTTP side: every path the golf game asks for, answered from a ScoreStore.
 //
-//   /Tarnwick2/hashexample.php?name=&score=&course=           -> a submission code line
+//   /Tarnwick2/hashexample.php?name=&score=&course=[&roundkey=]  -> a submission code line
 //   /Tarnwick2/newhighscore.php?name=&score=&course=&code=&diff=&macos=&speed=&video=&version=
 //   /Tarnwick2/newhighscore2.php?name=&score=&course=&code=&diff=&version=
 //   /Tarnwick2/hardholes.php?course=&pars=p-p-...&scores=s-s-...

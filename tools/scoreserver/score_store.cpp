@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <cstdio>
 #include <cerrno>
@@ -11,7 +12,9 @@
 #include <map>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/random.h>
+#include <unistd.h>
 
 namespace scoreserver {
 namespace {
@@ -94,6 +97,7 @@ std::time_t monthStart(std::time_t when, int back) {
   return timegm(&start);
 }
 
+constexpr const char* kRoundKeptElsewhere = "roundkey: this round is already kept under another name or score";
 constexpr std::string_view kUnknownCode = "unknown code", kCodeExpired = "code expired",
                            kCodeForAnotherRound = "code issued for another round", kCodeUsed = "code already used";
 
@@ -112,6 +116,13 @@ bool systemRandom(unsigned char* bytes, size_t size) {
 
 bool isCodeRefusal(std::string_view why) {
   return why == kUnknownCode || why == kCodeExpired || why == kCodeForAnotherRound || why == kCodeUsed;
+}
+
+bool validRoundKey(std::string_view key) {
+  if (key.empty() || key.size() > 40) return false;
+  for (const char c : key)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
 }
 
 bool validCourse(int course) { return course >= 0 && course <= 99 && course != 98; }
@@ -143,8 +154,27 @@ std::optional<std::time_t> parseIsoDate(std::string_view text) {
   return std::nullopt;
 }
 
+std::string folderProblem(const std::string& file, const std::function<bool(const std::string&)>& writable) {
+  // In memory, temporary, or named by a URI: no folder of its own to look at.
+  if (file.empty() || file == ":memory:" || file.rfind("file:", 0) == 0) return {};
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (folder.empty()) folder = ".";
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  if (!error) folder = absolute.lexically_normal();
+  if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();  // no trailing slash
+  const std::string name = folder.string();
+  if (writable ? writable(name) : faccessat(AT_FDCWD, name.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return {};
+  if (!writable && errno == ENOENT) return "the folder " + name + " does not exist";
+  return "the folder " + name + " cannot be written (the database needs to create files beside it)";
+}
+
 ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random)
     : clock_(std::move(clock)), random_(random ? std::move(random) : RandomSource(systemRandom)) {
+  // Looked at first: SQLite opens the file, then fails at its first read or write for want of
+  // its log beside it, with a message that blames the database.
+  error_ = folderProblem(file);
+  if (!error_.empty()) return;
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     error_ = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
@@ -155,7 +185,7 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
   // SQLite opens a file it may not write for reading only, and says so only when a write fails:
   // a server that could store nothing would answer every submission with an error.
   if (sqlite3_db_readonly(db_, "main") == 1) {
-    error_ = "the file cannot be written (read-only: check its permissions and those of its folder)";
+    error_ = "the file cannot be written (read-only: check its permissions)";
     sqlite3_close(db_);
     db_ = nullptr;
     return;
@@ -175,12 +205,18 @@ ScoreStore::ScoreStore(const std::string& file, Clock clock, RandomSource random
            " course INTEGER NOT NULL, issued INTEGER NOT NULL)") &&
       exec("CREATE INDEX IF NOT EXISTS codes_issued ON codes (issued)") &&
       addColumn("codes", "address", "TEXT") &&
-      exec("CREATE INDEX IF NOT EXISTS codes_name ON codes (name, issued)") &&
+      addColumn("codes", "roundkey", "TEXT") &&
+      exec("DROP INDEX IF EXISTS codes_name") &&
+      exec("CREATE INDEX IF NOT EXISTS codes_name_address ON codes (name, address, issued)") &&
+      exec("CREATE INDEX IF NOT EXISTS codes_roundkey ON codes (roundkey) WHERE roundkey IS NOT NULL") &&
       exec("CREATE INDEX IF NOT EXISTS codes_address ON codes (address, issued) WHERE address IS NOT NULL") &&
       exec("CREATE TABLE IF NOT EXISTS rounds (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE,"
            " name TEXT NOT NULL, score INTEGER NOT NULL, course INTEGER NOT NULL, diff INTEGER NOT NULL,"
            " played INTEGER NOT NULL, version TEXT, macos INTEGER, speed INTEGER, video TEXT)") &&
       exec("CREATE INDEX IF NOT EXISTS rounds_board ON rounds (course, diff, score, id)") &&
+      // The round's key, from its code (rounds stored by earlier versions have none): one round per key.
+      addColumn("rounds", "roundkey", "TEXT") &&
+      exec("CREATE UNIQUE INDEX IF NOT EXISTS rounds_roundkey ON rounds (roundkey) WHERE roundkey IS NOT NULL") &&
       exec("CREATE TABLE IF NOT EXISTS holes (id INTEGER PRIMARY KEY, source INTEGER NOT NULL,"
            " course INTEGER NOT NULL, hole INTEGER NOT NULL, par INTEGER NOT NULL, strokes INTEGER NOT NULL,"
            " played INTEGER NOT NULL)") &&
@@ -388,14 +424,53 @@ void ScoreStore::setCodeLimits(const CodeLimits& limits) {
 
 std::optional<std::string> ScoreStore::issueCode(const std::string& name, int score, int course,
                                                  const std::string& address, std::string* limited) {
+  IssuedCode issued = issueCode(CodeRequest{name, score, course, address, {}});
+  if (limited) *limited = std::move(issued.limited);
+  return issued.code;
+}
+
+ScoreStore::IssuedCode ScoreStore::issueCode(const CodeRequest& request) {
   storeFailure.clear();
-  if (!ok()) return std::nullopt;
+  IssuedCode result;
+  if (!ok()) return result;
   std::lock_guard lock(mutex_);
-  auto limit = [&](std::string why) -> std::optional<std::string> {
-    if (limited) *limited = std::move(why);
-    return std::nullopt;
+  auto limit = [&](std::string why) {
+    result.limited = std::move(why);
+    return result;
   };
-  if (!address.empty()) {
+  const bool keyed = !request.roundKey.empty();
+  std::optional<Write> write;
+  if (keyed) {
+    // The round already has a code: the same one, whatever the bounds.
+    write.emplace(*this);
+    if (!write->began()) return result;
+    const auto same = [&](Statement& row) {
+      return row.text(1) == request.name && row.integer(2) == request.score && row.integer(3) == request.course;
+    };
+    Statement kept(db_, "SELECT code, name, score, course FROM rounds WHERE roundkey = ?");
+    kept.bind(1, request.roundKey);
+    if (kept.row("looking the round's key up among the rounds")) {
+      if (!same(kept)) {
+        result.refused = kRoundKeptElsewhere;
+        return result;
+      }
+      result.code = kept.text(0);
+      return result;
+    }
+    if (kept.failed()) return result;
+    Statement waiting(db_,
+                      "SELECT code, name, score, course FROM codes WHERE roundkey = ? AND issued > ?"
+                      " AND NOT EXISTS (SELECT 1 FROM rounds WHERE rounds.code = codes.code) ORDER BY issued DESC");
+    waiting.bind(1, request.roundKey).bind(2, now() - kCodeLifetime);
+    while (waiting.row("looking the round's key up among the codes")) {
+      if (same(waiting)) {
+        result.code = waiting.text(0);
+        return result;
+      }
+    }
+    if (waiting.failed()) return result;
+  }
+  if (!request.address.empty()) {
     // A bucket per address: `burst` codes at once, refilled at `perSecond`. Full buckets are
     // forgotten now and then, so that many addresses cannot fill memory.
     const auto at = std::chrono::steady_clock::now();
@@ -406,7 +481,7 @@ std::optional<std::string> ScoreStore::issueCode(const std::string& name, int sc
                                                                                        : std::next(it);
       }
     }
-    auto [bucket, added] = codeBuckets_.try_emplace(address, Bucket{codeLimits_.burst, at});
+    auto [bucket, added] = codeBuckets_.try_emplace(request.address, Bucket{codeLimits_.burst, at});
     Bucket& b = bucket->second;
     b.tokens = std::min(codeLimits_.burst,
                         b.tokens + std::chrono::duration<double>(at - b.at).count() * codeLimits_.perSecond);
@@ -419,7 +494,7 @@ std::optional<std::string> ScoreStore::issueCode(const std::string& name, int sc
   unsigned char bytes[kCodeBytes];
   if (!random_(bytes, sizeof bytes)) {
     storeFailure = "the random source failed";
-    return std::nullopt;
+    return result;
   }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string code;
@@ -427,33 +502,58 @@ std::optional<std::string> ScoreStore::issueCode(const std::string& name, int sc
     code += kHex[b >> 4];
     code += kHex[b & 0xf];
   }
-  Write write(*this);
-  if (!write.began()) return std::nullopt;
+  if (!write) write.emplace(*this);
+  if (!write->began()) return result;
   // Codes issued in the last day that no round has used, up to the bound (or one over it).
-  auto unused = [&](const char* column, const std::string& value, int bound) -> std::optional<int> {
-    Statement count(db_, (std::string("SELECT COUNT(*) FROM (SELECT 1 FROM codes WHERE ") + column +
-                          " = ? AND issued > ? AND NOT EXISTS (SELECT 1 FROM rounds WHERE rounds.code = codes.code)"
-                          " LIMIT ?)")
+  const std::optional<std::string> from =
+      request.address.empty() ? std::nullopt : std::optional<std::string>(request.address);
+  auto unused = [&](const char* where, bool byName, bool byAddress, int bound) -> std::optional<int> {
+    Statement count(db_, (std::string("SELECT COUNT(*) FROM (SELECT 1 FROM codes WHERE ") + where +
+                          " issued > ?1 AND NOT EXISTS (SELECT 1 FROM rounds WHERE rounds.code = codes.code)"
+                          " LIMIT ?2)")
                              .c_str());
-    count.bind(1, value).bind(2, now() - kCodeLifetime).bind(3, bound + 1);
+    count.bind(1, now() - kCodeLifetime).bind(2, bound + 1);
+    if (byName) count.bind(3, request.name);
+    if (byAddress && from) count.bind(4, *from);  // unbound: NULL, the codes asked for with no address
     if (!count.row("counting unused codes")) return std::nullopt;
     return static_cast<int>(count.integer(0));
   };
-  if (!address.empty()) {
-    const auto n = unused("address", address, codeLimits_.unusedPerAddress);
-    if (!n) return std::nullopt;
+  if (from) {
+    const auto n = unused("address = ?4 AND", false, true, codeLimits_.unusedPerAddress);
+    if (!n) return result;
     if (*n >= codeLimits_.unusedPerAddress)
       return limit(std::to_string(*n) + " codes from this address not used by a round yet");
   }
-  const auto n = unused("name", name, codeLimits_.unusedPerName);
-  if (!n) return std::nullopt;
-  if (*n >= codeLimits_.unusedPerName)
-    return limit(std::to_string(*n) + " codes for this name not used by a round yet");
+  // Per name and address: codes a stranger holds for a name never keep its player from theirs.
+  const auto forName = unused("name = ?3 AND address IS ?4 AND", true, true, codeLimits_.unusedPerName);
+  if (!forName) return result;
+  if (*forName >= codeLimits_.unusedPerName)
+    return limit(std::to_string(*forName) + " codes for this name from this address not used by a round yet");
   {
-    Statement insert(db_, "INSERT INTO codes (code, name, score, course, issued, address) VALUES (?, ?, ?, ?, ?, ?)");
-    insert.bind(1, code).bind(2, name).bind(3, score).bind(4, course).bind(5, now());
-    if (!address.empty()) insert.bind(6, address);
-    if (!insert.run("storing a code")) return std::nullopt;
+    // Used or not, so that the count reads the index alone: a group's server issues a few hundred.
+    Statement count(db_, "SELECT COUNT(*) FROM (SELECT 1 FROM codes WHERE issued > ? LIMIT ?)");
+    count.bind(1, now() - kCodeLifetime).bind(2, codeLimits_.issuedInAll + 1);
+    if (!count.row("counting the day's codes")) return result;
+    if (count.integer(0) >= codeLimits_.issuedInAll)
+      return limit(std::to_string(count.integer(0)) + " codes issued in the last day");
+  }
+  {
+    Statement insert(db_,
+                     "INSERT INTO codes (code, name, score, course, issued, address, roundkey)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, code).bind(2, request.name).bind(3, request.score).bind(4, request.course).bind(5, now());
+    if (from) insert.bind(6, *from);
+    if (keyed) insert.bind(7, request.roundKey);
+    if (!insert.run("storing a code")) return result;
+  }
+  if (keyed) {
+    // The round's earlier code, for another name, score or course (or expired), is dropped: the
+    // round has one code waiting at a time.
+    Statement drop(db_,
+                   "DELETE FROM codes WHERE roundkey = ? AND code <> ?"
+                   " AND NOT EXISTS (SELECT 1 FROM rounds WHERE rounds.code = codes.code)");
+    drop.bind(1, request.roundKey).bind(2, code);
+    if (!drop.run("dropping the round's earlier code")) return result;
   }
   // Codes are kept a week (a round sent again within it is recognised by its code in `rounds`
   // anyway); old ones are pruned once a minute, not on every request.
@@ -461,11 +561,12 @@ std::optional<std::string> ScoreStore::issueCode(const std::string& name, int sc
   if (prune) {
     Statement old(db_, "DELETE FROM codes WHERE issued < ?");
     old.bind(1, now() - 7 * kCodeLifetime);
-    if (!old.run("pruning old codes")) return std::nullopt;
+    if (!old.run("pruning old codes")) return result;
   }
-  if (!write.commit()) return std::nullopt;
+  if (!write->commit()) return result;
   if (prune) lastPrune_ = now();
-  return code;
+  result.code = std::move(code);
+  return result;
 }
 
 std::string ScoreStore::recordRound(const RoundRecord& round) {
@@ -495,20 +596,30 @@ std::string ScoreStore::recordRound(const RoundRecord& round) {
     return write.commit() ? std::string() : std::string(kNotStored);
   }
   if (stored.failed()) return kNotStored;
-  Statement code(db_, "SELECT name, score, course, issued FROM codes WHERE code = ?");
+  Statement code(db_, "SELECT name, score, course, issued, roundkey FROM codes WHERE code = ?");
   code.bind(1, round.code);
   if (!code.row("looking the code up")) return code.failed() ? kNotStored : std::string(kUnknownCode);
   if (code.text(0) != round.name || code.integer(1) != round.score || code.integer(2) != round.course)
     return std::string(kCodeForAnotherRound);
   if (now() - code.integer(3) > kCodeLifetime) return std::string(kCodeExpired);
+  const std::string key = code.text(4);
   code.reset();
+  if (!key.empty()) {
+    // The round's key has one round: a code issued for it is never answered while another holds
+    // it, so this is a round kept under another code, never stored twice.
+    Statement kept(db_, "SELECT 1 FROM rounds WHERE roundkey = ?");
+    kept.bind(1, key);
+    if (kept.row("looking the round's key up")) return kRoundKeptElsewhere;
+    if (kept.failed()) return kNotStored;
+  }
   Statement insert(db_,
-                   "INSERT INTO rounds (code, name, score, course, diff, played, version, macos, speed, video)"
-                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                   "INSERT INTO rounds (code, name, score, course, diff, played, version, macos, speed, video, roundkey)"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   insert.bind(1, round.code).bind(2, round.name).bind(3, round.score).bind(4, round.course).bind(5, round.diff);
   insert.bind(6, now()).bind(7, round.version);
   if (round.withMachine)
     insert.bind(8, round.macos).bind(9, static_cast<std::int64_t>(round.speed)).bind(10, round.video);
+  if (!key.empty()) insert.bind(11, key);
   if (!insert.run("storing the round")) return kNotStored;
   return write.commit() ? std::string() : std::string(kNotStored);
 }
@@ -636,10 +747,11 @@ std::optional<std::string> ScoreStore::boardText(int course, int diff, int perio
   std::string text;
   int place = 0;
   while (select.row("reading a board")) {
-    char score[16];
-    std::snprintf(score, sizeof score, "%-2d ", static_cast<int>(select.integer(0)));
-    text += score + select.text(1) + " " + dayText(static_cast<std::time_t>(select.integer(2))) + "\n#" +
-            std::to_string(++place) + "\n";
+    // Built whole, never in a buffer of a set size: a name is as long as its bytes are.
+    std::string score = std::to_string(select.integer(0));
+    if (score.size() < 2) score += ' ';
+    text += score + ' ' + select.text(1) + ' ' + dayText(static_cast<std::time_t>(select.integer(2))) + "\n#" +
+            std::to_string(++place) + '\n';
   }
   // A board that could not be read whole is not an empty board.
   if (select.failed()) return std::nullopt;
@@ -686,10 +798,9 @@ std::optional<std::string> ScoreStore::standingsText(const Tournament& t) {
   });
   if (rows.size() > 100) rows.resize(100);
   std::string text;
-  for (const Row& row : rows) {
-    text += std::to_string(4 - row.played) + " " + std::to_string(row.strokes) + " " + row.name + " " +
-            dayText(row.last) + "\n";
-  }
+  for (const Row& row : rows)
+    text += std::to_string(4 - row.played) + ' ' + std::to_string(row.strokes) + ' ' + row.name + ' ' +
+            dayText(row.last) + '\n';
   return text.empty() ? std::string(kEmptyAnswer) : text;
 }
 

@@ -37,6 +37,7 @@ using names::normalisedName;
 using names::validName;
 using names::validUtf8;
 bool validCourse(int course);              // 0-99 except 98 (a course at random has no board)
+bool validRoundKey(std::string_view key);  // 1-40 characters of [0-9a-z]
 std::optional<int> wholeNumber(std::string_view text, int low, int high);
 // Decimal digits only; nullopt when the value does not fit in 64 bits.
 std::optional<std::uint64_t> unsignedNumber(std::string_view text);
@@ -86,18 +87,38 @@ class ScoreStore {
   static const std::string& lastFailure();
 
   // A fresh submission code for a round about to be sent: kCodeBytes bytes of the random source
-  // as lowercase hex digits; nullopt when the source or the database failed, or when the codes
-  // are bounded (`limited` then says why): a player needs a code a round, so an address gets
-  // codes at a bounded rate and each address and name holds a bounded number unused. `address`
-  // is the client's (empty: not bounded by address).
+  // as lowercase hex digits. A player needs a code a round, so an address gets codes at a bounded
+  // rate and holds a bounded number unused, in all and per name (codes a name holds from one
+  // address never refuse another address), and the whole server issues a bounded number a day.
+  //
+  // A round that comes with its key (one per golfer of a round, the same however often the game
+  // sends it) is kept once: while the key's round is stored, or a code for it waits unused, the
+  // same name, score and course are answered that same code (counted against no bound), and
+  // another name, score or course of a stored round is refused. An unused code for the key and
+  // another name, score or course: a new code, the old one dropped.
   static constexpr size_t kCodeBytes = 16;
+  struct CodeRequest {
+    std::string name;
+    int score = 0;
+    int course = 0;
+    std::string address;   // the client's (empty: not bounded by address)
+    std::string roundKey;  // the round's key (empty: none)
+  };
+  struct IssuedCode {
+    std::optional<std::string> code;  // nullopt: bounded, refused, or the database failed
+    std::string limited;              // why it is bounded (send it again later)
+    std::string refused;              // why it can never be given one
+  };
+  IssuedCode issueCode(const CodeRequest& request);
+  // The same without a key: nullopt when bounded (`limited` says why) or when the database failed.
   std::optional<std::string> issueCode(const std::string& name, int score, int course,
                                        const std::string& address = {}, std::string* limited = nullptr);
   struct CodeLimits {
-    int unusedPerName = 10;      // issued in the last day and not used by a round
+    int unusedPerName = 10;      // per name and address: issued in the last day and not used by a round
     int unusedPerAddress = 100;  // the same, per client address (a group behind one router)
     double burst = 60;           // codes an address may fetch at once ...
     double perSecond = 1;        // ... and then this many a second
+    int issuedInAll = 20000;     // issued in the last day, used or not, all addresses together (a flood from many)
   };
   void setCodeLimits(const CodeLimits& limits);
   // Records a round for the boards; the code must have been issued for this name, score and
@@ -177,6 +198,11 @@ class ScoreStore {
 // Whether a refusal of recordRound or recordHoles is one of the code's: unknown, expired, issued
 // for another round, or used by another round.
 bool isCodeRefusal(std::string_view why);
+
+// Why a database file cannot be served from the folder that holds it (empty when it can): SQLite
+// creates its log and shared-memory files beside the database, so that folder must be writable.
+// `writable` says whether a folder is (the default asks the system for this process).
+std::string folderProblem(const std::string& file, const std::function<bool(const std::string&)>& writable = {});
 
 // ISO 8601 dates of the tournaments ("2026-12-31T18:00:00Z" or "2026-12-31").
 std::optional<std::time_t> parseIsoDate(std::string_view text);
