@@ -23,6 +23,7 @@ class ScorePanelModel {
 
   bool open = false;
   bool focusNext = true;     // the panel takes the keyboard focus the next time it is drawn
+  int settlingFrames = 3;    // first frames, placed in the middle of the window while sizing
   std::string eligibility;   // why the round will not be saved as a best round, or empty
   std::string description;   // "Course : ...\nDifficulty : ..."
   std::string buttonTitle;   // "Submit Score and View List" or "View List"
