@@ -274,10 +274,18 @@ std::string controller::savedRoundWords() const {
   if (type == 10) return "the driving range";
   std::string words = type == 20 ? std::string("random 18 holes") : getCourse(d.integerForKey("sgCourse"));
   if (type != 20) words += ", hole " + std::to_string(d.integerForKey("sgHoleOn"));
-  const int strokes = d.integerForKey("sgOverallScore-0") + d.integerForKey("sgScoreCurrent-0");
-  words += ", " + std::to_string(strokes) + (strokes == 1 ? " stroke" : " strokes");
-  const int players = d.integerForKey("sgPlayers");
-  if (players > 1) words += ", " + std::to_string(players) + " players";
+  view::SavedGame g;
+  // A record that cannot be resumed says so when it is tried; its strokes are not told.
+  if (!view::readSavedGame(d, g, nullptr)) return words;
+  // A tournament round's total began with the rounds before it: only this round's strokes count.
+  const int carriedIn = g.tourn ? d.integerForKey("tournamentMScore-" + std::to_string(d.integerForKey("tournamentId"))) : 0;
+  auto strokes = [](int n) { return std::to_string(n) + (n == 1 ? " stroke" : " strokes"); };
+  if (g.players == 1) return words + ", " + strokes(view::savedRoundStrokes(g, 0, carriedIn));
+  words += ", " + std::to_string(g.players) + " players:";
+  for (int p = 0; p < g.players; ++p) {
+    const std::string name = g.customNames && !g.names[p].empty() ? g.names[p] : "Player " + std::to_string(p + 1);
+    words += (p == 0 ? " " : ", ") + name + " " + strokes(view::savedRoundStrokes(g, p));
+  }
   return words;
 }
 

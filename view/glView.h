@@ -270,15 +270,18 @@ class glView final : public glViewState {
   void restoreCardTotals(const SavedGame& g);
   // The names of the four places: the humans' own (or "PlayerN"), then "Computer1"...
   void nameThePlaces();
+  void restoreNames(const SavedGame& g);
   // The course a list round's end shows on its card and boards (the list's own board number).
   int listRoundEndCourse() const;
 
   // --- Score panel and name entry ----------------------------------------------------------------
   void loadEnterScore();
-  // The name a player's box on the score panel starts with: the name the game already keeps for
-  // that place (a custom name, one typed at the end of an earlier round, or the first start's
-  // "Player 1"), else the round's own name for the place.
+  // The name a player's box on the score panel starts with: the round's own name for a golfer it
+  // calls by one; else the name the game already keeps for that place (a custom name, one typed
+  // at the end of an earlier round), else the round's name for the place, else "Player N".
   std::string nameBoxStart(int player) const;
+  // Whether the round calls golfer `player` by a name of their own (not "PlayerN").
+  bool ownName(int player) const;
   void uploadScorePanelPictures();
   void closeScorePanel();
   void releaseInput();

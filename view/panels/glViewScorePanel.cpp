@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "course/catalogue/catalogue.h"
@@ -22,7 +23,8 @@ namespace view {
 
 namespace {
 const char* kPanelName = "Score";
-}
+bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+}  // namespace
 
 void glView::loadEnterScore() {
   platform::GameWindow* window = services().window;
@@ -59,7 +61,10 @@ void glView::loadEnterScore() {
     int place = 1;
     for (int k = 0; k < 4; ++k)
       if (order[k] == i) place = k + 1;
-    m.resultLines[i] = scoreResultLine(i, place, overallScore[i], overallPar[i], match ? overallScoreMatch[i] : -1);
+    // A golfer the round calls by a name of their own is named by it; otherwise by number.
+    const int won = match ? overallScoreMatch[i] : -1;
+    m.resultLines[i] = ownName(i) ? scoreResultLine(names[i], place, overallScore[i], overallPar[i], won)
+                                  : scoreResultLine(i, place, overallScore[i], overallPar[i], won);
   }
 
   // Each position's course and hole (a list round takes them from the list).
@@ -104,11 +109,25 @@ void glView::loadEnterScore() {
 }
 
 namespace {
-bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+// "Player3", "Computer1": a name the game gives a place, not one a golfer goes by.
+bool gameGivenName(const std::string& name) {
+  for (const std::string_view stem : {"Player", "Computer"})
+    if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+        name.find_first_not_of("0123456789", stem.size()) == std::string::npos)
+      return true;
+  return false;
+}
 }  // namespace
+
+bool glView::ownName(int player) const {
+  return (customNames || tourn) && player >= 0 && player < players && player < 4 && !blank(names[player]) &&
+         !gameGivenName(names[player]);
+}
 
 std::string glView::nameBoxStart(int player) const {
   if (player < 0 || player >= 4) return std::string();
+  // The round's own name for the golfer (a tournament round's is the one it is sent under).
+  if (ownName(player)) return names[player];
   char k[32];
   std::snprintf(k, sizeof k, "name-%d", player);
   const std::string kept = services().defaults.stringForKey(k);

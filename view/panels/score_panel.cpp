@@ -57,32 +57,31 @@ void cellTextColour(const float (&rgba)[4], float (&text)[4]) {
 }
 
 std::string scoreResultLine(int player, int place, int score, int par, int holesWon) {
+  return scoreResultLine("Player " + std::to_string(player + 1), place, score, par, holesWon);
+}
+
+std::string scoreResultLine(const std::string& who, int place, int score, int par, int holesWon) {
   const int d = par - score;
-  char line[160];
+  char tail[160];
   if (holesWon < 0) {
     if (d > 0)
-      std::snprintf(line, sizeof line, "Player %d finished #%d with a score of %d, that's %d under par", player + 1,
-                    place, score, d);
+      std::snprintf(tail, sizeof tail, " finished #%d with a score of %d, that's %d under par", place, score, d);
     else if (d < 0)
-      std::snprintf(line, sizeof line, "Player %d finished #%d with a score of %d, that's %d over par", player + 1,
-                    place, score, -d);
+      std::snprintf(tail, sizeof tail, " finished #%d with a score of %d, that's %d over par", place, score, -d);
     else
-      std::snprintf(line, sizeof line, "Player %d finished #%d with a score of %d, that's exactly par", player + 1,
-                    place, score);
+      std::snprintf(tail, sizeof tail, " finished #%d with a score of %d, that's exactly par", place, score);
   } else {
     if (d > 0)
-      std::snprintf(line, sizeof line,
-                    "Player %d finished #%d with %d holes won and a score of %d, that's %d under par", player + 1,
-                    place, holesWon, score, d);
+      std::snprintf(tail, sizeof tail, " finished #%d with %d holes won and a score of %d, that's %d under par", place,
+                    holesWon, score, d);
     else if (d < 0)
-      std::snprintf(line, sizeof line, "Player %d finished #%d with %d holes won and a score of %d, that's %d over par",
-                    player + 1, place, holesWon, score, -d);
+      std::snprintf(tail, sizeof tail, " finished #%d with %d holes won and a score of %d, that's %d over par", place,
+                    holesWon, score, -d);
     else
-      std::snprintf(line, sizeof line,
-                    "Player %d finished #%d with %d holes won and a score of %d, that's exactly par", player + 1, place,
+      std::snprintf(tail, sizeof tail, " finished #%d with %d holes won and a score of %d, that's exactly par", place,
                     holesWon, score);
   }
-  return line;
+  return who + tail;
 }
 
 void rankPlayers(int players, const int* values, bool match, int (&order)[4]) {

@@ -23,6 +23,7 @@ class ScorePanelModel {
 
   bool open = false;
   bool focusNext = true;     // the panel takes the keyboard focus the next time it is drawn
+  int settlingFrames = 3;    // first frames, placed in the middle of the window while sizing
   std::string eligibility;   // why the round will not be saved as a best round, or empty
   std::string description;   // "Course : ...\nDifficulty : ..."
   std::string buttonTitle;   // "Submit Score and View List" or "View List"
@@ -50,6 +51,8 @@ void cellTextColour(const float (&rgba)[4], float (&text)[4]);
 
 // The result line of player i (from 0): place from 1, match play when holesWon >= 0.
 std::string scoreResultLine(int player, int place, int score, int par, int holesWon);
+// The same line for a golfer called `who` ("Player 1" in the line above).
+std::string scoreResultLine(const std::string& who, int place, int score, int par, int holesWon);
 
 // Places by the ranking of the round: order[k] is the player in place k + 1. Match play (more
 // holes won first) when `match`, else fewest strokes first; ties keep the lower slot ahead.

@@ -56,6 +56,15 @@ void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][
 void drawScorePanel(glView& view, ScorePanelModel& m) {
   if (!m.open) return;
   platform::fitNextPanel("Round Over");
+  if (m.settlingFrames > 0) {
+    // The card opens in the middle of the round's window. The work area of its first frame is
+    // the one the frame before left, which for a round resumed at its card is the main window's,
+    // under its menu bar: the card is placed on the whole window until it has found its size.
+    --m.settlingFrames;
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+  }
   if (m.focusNext) {  // the panel takes the keyboard when it opens, not over a later alert
     ImGui::SetNextWindowFocus();
     m.focusNext = false;

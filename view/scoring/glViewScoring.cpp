@@ -254,6 +254,9 @@ SavedGame glView::captureRound() const {
   for (int i = 0; i < 4; ++i) g.lastOrder[i] = lastOrder[i];
   g.mulliganMax = mulliganMax;
   g.roundId = roundId;
+  for (int p = 0; p < 4; ++p) g.names[p] = names[p];
+  g.customNames = customNames;
+  g.namesKept = true;
   return g;
 }
 
@@ -417,6 +420,7 @@ void glView::restoreSavedGame(const SavedGame& g) {
     platform::logLine("tournamentMRound-%d loaded is now %d", tournId, tournRound);
   }
   if (!g.roundId.empty()) roundId = g.roundId;
+  restoreNames(g);
   // The bag of the saved round comes first: a tee set up afresh chooses its club from it.
   for (int i = 0; i < 21; ++i) usableClubs[i] = g.usableClubs[i];
   if (!clubPath.empty()) loadClubs(clubPath);
@@ -518,7 +522,21 @@ void glView::restoreSavedGame(const SavedGame& g) {
     const int ground = currentLevel->textureOn2();
     shotPowerTexture = ground == 0 || ground == 4 ? 44 : ground == 3 ? 45 : 18;
   }
+}
+
+// The golfers are called what the round called them, whatever the New Game panel says now. A
+// record written before the names were kept names them by the rule of a new round, with the
+// resuming view's choice of names; a tournament round always went by the players' own names.
+void glView::restoreNames(const SavedGame& g) {
+  if (!g.namesKept) {
+    customNames = customNames || tourn;
+    nameThePlaces();
+    return;
+  }
+  customNames = g.customNames;
   nameThePlaces();
+  for (int p = 0; p < 4; ++p)
+    if (!g.names[p].empty()) names[p] = g.names[p];
 }
 
 // The names of the four places, by the same rule as a new round's: the humans' own (or
@@ -590,7 +608,6 @@ void glView::restoreRoundAtCard(const SavedGame& g) {
   waitingForKey = 0;
   flyByOn = false;
   steadyRound.reset();
-  nameThePlaces();
   services().controller.setTitle(g.course, g.levelNumber);
   platform::logLine("The finished round is back at its card");
   loadEnterScore();

@@ -104,6 +104,8 @@ void visitGame(SavedGame& g, Visitor&& v) {
   v.i("sgMulliganMax", g.mulliganMax);
   v.b("sgRoundOver", g.roundOver);
   v.s("sgRoundId", g.roundId);
+  for (int p = 0; p < 4; ++p) v.s(key("sgName-%d", p), g.names[p]);
+  v.b("sgCustomNames", g.customNames);
 }
 
 struct Writer {
@@ -148,6 +150,10 @@ constexpr int kMostMulligans = 10000;
 // Strokes and totals: any count a player could reach in a lifetime of play.
 constexpr int kMaxCount = 10000000;
 
+// A name longer than any name box lets through cannot be one of the round's: the place is named
+// afresh.
+constexpr size_t kLongestName = 256;
+
 bool fail(std::string* problem, const std::string& why) {
   if (problem) *problem = why;
   return false;
@@ -162,6 +168,14 @@ std::string newRoundId() {
   char id[17];
   std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(generator()));
   return id;
+}
+
+int savedRoundStrokes(const SavedGame& g, int p, int carriedIn) {
+  if (p < 0 || p >= 4) return 0;
+  const SavedPlayer& s = g.player[p];
+  const long long strokes =
+      static_cast<long long>(s.overallScore) - carriedIn + (s.finished || g.roundOver ? 0 : s.swings);
+  return strokes < 0 ? 0 : static_cast<int>(strokes);
 }
 
 bool savedGamePresent(const platform::UserDefaults& d) { return d.integerForKey("sgGameSaved") == 1; }
@@ -261,6 +275,11 @@ bool readSavedGame(const platform::UserDefaults& d, SavedGame& g, std::string* p
     for (int i = 0; i < 4; ++i) g.lastOrder[i] = i;
   // ... and before the mulligan setting was kept: the resuming view's own.
   if (!d.hasKey("sgMulliganMax")) g.mulliganMax = -1;
+  // ... and before the golfers' names were kept: the resuming view names them.
+  g.namesKept = d.hasKey("sgName-0") && d.hasKey("sgCustomNames");
+  for (std::string& name : g.names)
+    if (!g.namesKept || name.size() > kLongestName) name.clear();
+  if (!g.namesKept) g.customNames = false;
   // ... and before the ball's state was kept: every ball is on the course.
   if (!d.hasKey("sgDrawBall-0"))
     for (SavedPlayer& s : g.player) s.drawBall = !s.finished;

@@ -52,7 +52,20 @@ struct SavedGame {
   // the score server is sent a round once however often its end is reached (empty in a record
   // written before it was kept).
   std::string roundId;
+  // What the round called its golfers: the four places' names (the humans' own or "PlayerN",
+  // then "ComputerN") and whether the humans went by their own names. Empty names and
+  // namesKept false in a record written before they were kept: the resuming view names the
+  // places by its own rule.
+  std::string names[4];
+  bool customNames = false;
+  bool namesKept = false;
 };
+
+// The strokes golfer `p` has played in the saved round so far: the holes finished, and the
+// current hole's strokes while the golfer is still playing it (a golfer who holed out has them
+// in the total already). A tournament round's total starts at the rounds played before it,
+// `carriedIn`, which is not counted.
+int savedRoundStrokes(const SavedGame& g, int p, int carriedIn = 0);
 
 // A fresh round identity: 16 lower-case hexadecimal digits, random.
 std::string newRoundId();
