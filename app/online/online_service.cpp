@@ -307,7 +307,8 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
   UnsentRound unsent;
   unsent.key = validUnsentKey(key) ? key : newUnsentKey();
   unsent.round = round;
-  if (unsent.round.roundKey.empty() && isRoundKey(unsent.key)) unsent.round.roundKey = unsent.key;
+  // The identity the server knows the round by is the key it is kept under (none for a fresh key).
+  unsent.round.roundKey = isRoundKey(unsent.key) ? unsent.key : std::string();
   {
     std::lock_guard lock(unsent_->mutex);
     // The same round finished again (its end was cut short by a crash before its saved game was
@@ -451,7 +452,8 @@ void OnlineService::delivered(const SubmissionResult& result) {
     case SubmissionOutcome::NameRefused:
       note_ = "The score server refused your round for its name \"" + result.name + "\" (" + result.problem +
               "). The round is kept: give another name to send it under.";
-      if (result.tournamentRound > 0)
+      // Told once, when the server refused it (not again when the round waiting is finished again).
+      if (result.tournamentRound > 0 && !result.sent.empty())
         tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
                                       result.roundStrokes, result.name});
       break;
