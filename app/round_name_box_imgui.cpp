@@ -14,7 +14,7 @@ void drawRoundNameBox(controller& c) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + vp->WorkSize.y * 0.5f),
                           ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(480, 0), ImGuiCond_Appearing);
+  ImGui::SetNextWindowSize(ImVec2(480, 0), ImGuiCond_Always);  // as tall as the problem line needs
   platform::fitNextPanel(box.title.c_str());
   bool open = true;
   if (ImGui::Begin(box.title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
