@@ -222,6 +222,7 @@ bool Application::step() {
   const float mouseY = ImGui::GetCurrentContext() ? ImGui::GetIO().MousePos.y : -1.0f;
   ui::PanelActions actions;
   ui::drawPanels(c, actions, mouseY >= 0.0f && mouseY < static_cast<float>(view::kMenuBarStrip));
+  if (!c.gameView) drawRoundNameBox(c);  // a round the score server refused for its name
   window_->endUi();
   // The pause alert's "Quit" (answered in this frame) takes the same way as Ctrl+Q: the round is
   // saved first.

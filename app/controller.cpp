@@ -365,8 +365,8 @@ void controller::noteQuitSaveProblem(bool inRound) {
                   : roundUnwritten ? "The finished round could not be written"
                                    : "Your settings could not be saved";
   quitSaveProblem = (inRound          ? "The round in play could not be saved: "
-                     : roundUnwritten ? "Your finished round's records could not be written (the round will be back "
-                                        "at its card at the next start): "
+                     : roundUnwritten ? "Your finished round's records could not be written (" +
+                                            unwrittenRoundPromise() + "): "
                                       : "Your settings could not be saved: ") +
                     env_.defaults.path().string() + " could not be written (" + env_.defaults.lastWriteError() + ").";
   platform::logLine("%s", quitSaveProblem.c_str());

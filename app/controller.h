@@ -19,6 +19,7 @@
 #include "app/ui/controls.h"
 #include "app/online/online_service.h"
 #include "app/online/round_submitter.h"
+#include "app/round_name_box.h"
 #include "app/ui/online_panels.h"
 #include "app/window_size.h"
 #include "platform/media/alerts.h"
@@ -102,6 +103,11 @@ class controller final : public view::ControllerServices {
   // store at its end: they are kept in memory, the player was told, and the store is written
   // again every few seconds (keepTryingStore) until it goes through.
   bool roundUnwritten = false;
+  // Whether the file still holds that round at its Round Over card (its save there went
+  // through), so that a quit brings it back there; otherwise only as it was last saved.
+  bool unwrittenRoundAtCard = true;
+  // What a quit before the round is written does to it, in the player's words.
+  std::string unwrittenRoundPromise() const;
   // Main loop, every pass: writes the store again while a finished round waits to be written.
   void keepTryingStore();
 
@@ -298,6 +304,19 @@ class controller final : public view::ControllerServices {
   std::unique_ptr<online::OnlineService> online_;
   std::unique_ptr<online::RoundSubmitter> submitter_;
   int tournamentRefusalsTold_ = 0;  // tournament rounds not counted that the player was told of
+  // A round the score server refused for its name: the player is asked for another name (at the
+  // main menu, never during a round), once a run for each round unless asked again.
+  RoundNameBox roundNameBox;
+  std::vector<std::string> roundNamesPutOff_;  // rounds the player chose to send later
+  std::vector<online::TournamentChange> tournamentChanges_;  // waiting for their round's end
+  void offerRoundNameBox();
+  // The box's buttons: Send (the name typed is judged first; a name the server would refuse too
+  // is told in the box and nothing is sent), Later (asked again at the next start), Don't Send.
+  void sendRoundUnderName();
+  void putOffRoundName();
+  void dropRoundAwaitingName();
+  // What the server now counts of tournament rounds, into the player's tournament progress.
+  void followTournamentChanges();
   // The name whose missing rounds the player was told of: the next Play Round goes on under it.
   std::string tournamentBehindTold_;
   // Opens an address in the browser (ZvLoadURL unless a test sets it).

@@ -1,5 +1,6 @@
 // The high-score window's three panes, the tournament panel and its round, the web links, the
 // update notice, and the online service's place in the main loop.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "app/online/parsers.h"
 #include "app/online/tournament_rules.h"
 #include "math/ZvSystem.h"
+#include "names/player_name.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/web/score_server.h"
@@ -79,24 +81,10 @@ void controller::onlineTick() {
   if (service.tournamentRefusals() != tournamentRefusalsTold_) {
     tournamentRefusalsTold_ = service.tournamentRefusals();
     env_.alerts.show("Tournament round not counted", service.tournamentRefusalText(), {"OK"}, nullptr);
-    // The round is not shown as counted: the tournament's progress goes back to the round before
-    // it, unless a later round has been started since.
-    const online::TournamentRefusal& r = service.lastTournamentRefusal();
-    platform::UserDefaults& d = env_.defaults;
-    const std::string n = std::to_string(r.id);
-    if (r.id > 0 && r.round >= 1 && d.integerForKey("tournamentMInGame-" + n) != 1 &&
-        d.integerForKey("tournamentMRound-" + n) == r.round && d.integerForKey("tournamentMScore-" + n) == r.score) {
-      d.setInteger("tournamentMRound-" + n, r.round - 1);
-      d.setInteger("tournamentMScore-" + n, r.score - r.roundStrokes);
-      syncStore();
-      platform::logLine("Tournament %d: round %d was not counted; the progress is back to round %d", r.id, r.round,
-                        r.round - 1);
-      if (onlineUi.tournament.window.visible && d.integerForKey("tournamentId") == r.id) {
-        tournamentStatusName_ = statusName(onlineUi.tournament, d);
-        onlineUi.tournament.tournamentStatus.text = tournamentStatusLine(d, tournamentStatusName_);
-      }
-    }
   }
+  followTournamentChanges();
+  // A round refused for its name asks for another, once no round is in play.
+  if (!roundNameBox.open && !gameView && service.internetEnabled()) offerRoundNameBox();
   ui::TournamentPanel& panel = onlineUi.tournament;
   if (panel.window.visible && tournamentShownId_ > 0) {
     // A round the server answered for may have moved the standings: the open panel shows them
@@ -123,6 +111,133 @@ void controller::finishOnline() {
   online_->poll();
   if (const int unsent = online_->unsentRounds(); unsent > 0)
     platform::logLine("%d score submission(s) not sent yet: kept for the next start", unsent);
+}
+
+void controller::followTournamentChanges() {
+  for (online::TournamentChange& change : onlineService().takeTournamentChanges())
+    tournamentChanges_.push_back(std::move(change));
+  if (tournamentChanges_.empty()) return;
+  platform::UserDefaults& d = env_.defaults;
+  bool changed = false;
+  std::vector<online::TournamentChange> waiting;
+  for (const online::TournamentChange& r : tournamentChanges_) {
+    const std::string n = std::to_string(r.id);
+    if (r.id <= 0 || r.round < 1 || r.round > 4) continue;
+    // The round's own end may not have been recorded yet (the answer came before it closed):
+    // the change waits for it.
+    if (d.integerForKey("tournamentMInGame-" + n) == 1) {
+      if (gameView && gameView->tourn && gameView->tournId == r.id && gameView->tournRound == r.round)
+        waiting.push_back(r);
+      continue;
+    }
+    const int rounds = d.integerForKey("tournamentMRound-" + n);
+    const int total = d.integerForKey("tournamentMScore-" + n);
+    // The progress follows only when it still stands where the round left it: a round started
+    // (or counted) since keeps its own.
+    if (!r.counted && rounds == r.round && total == r.score) {
+      d.setInteger("tournamentMRound-" + n, r.round - 1);
+      d.setInteger("tournamentMScore-" + n, r.score - r.roundStrokes);
+      platform::logLine("Tournament %d: round %d was not counted; the progress is back to round %d", r.id, r.round,
+                        r.round - 1);
+    } else if (r.counted && rounds == r.round - 1 && total == r.score - r.roundStrokes) {
+      d.setInteger("tournamentMRound-" + n, r.round);
+      d.setInteger("tournamentMScore-" + n, r.score);
+      platform::logLine("Tournament %d: round %d was counted under the name %s", r.id, r.round, r.name.c_str());
+    } else {
+      continue;
+    }
+    changed = true;
+  }
+  tournamentChanges_ = std::move(waiting);
+  if (!changed) return;
+  syncStore();
+  if (onlineUi.tournament.window.visible) {
+    tournamentStatusName_ = statusName(onlineUi.tournament, d);
+    onlineUi.tournament.tournamentStatus.text = tournamentStatusLine(d, tournamentStatusName_);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A round refused for its name
+
+void controller::offerRoundNameBox() {
+  for (const online::RoundAwaitingName& r : onlineService().roundsAwaitingName()) {
+    if (std::find(roundNamesPutOff_.begin(), roundNamesPutOff_.end(), r.key) != roundNamesPutOff_.end()) continue;
+    RoundNameBox& box = roundNameBox;
+    box = RoundNameBox{};
+    box.open = true;
+    box.key = r.key;
+    box.name = r.round.name;
+    std::string why = r.why;
+    if (why.rfind("name:", 0) == 0) why.erase(0, 5);
+    while (!why.empty() && why.front() == ' ') why.erase(0, 1);
+    box.title = "Send your round under another name";
+    box.message = "The score server refused your round on " + getCourse(r.round.course) + " (" +
+                  std::to_string(r.round.submittedScore) + " strokes) for its name \"" + r.round.name + "\"" +
+                  (why.empty() ? std::string() : ": " + why) +
+                  ".\n\nThe round is kept. Type another name and Send to send it under that name.";
+    if (r.round.tournament)
+      box.message += " It is round " + std::to_string(r.round.tournamentRound) +
+                     " of the tournament, counted once the score server has it; play the tournament's other "
+                     "rounds under the same name.";
+    box.message += " Later asks again at the next start; Don't Send drops the round.";
+    return;
+  }
+}
+
+void controller::sendRoundUnderName() {
+  RoundNameBox& box = roundNameBox;
+  if (!box.open) return;
+  std::string typed = box.name;
+  while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
+  while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.erase(0, 1);
+  if (typed.empty()) {
+    box.problem = "Type a name to send the round under.";
+    return;
+  }
+  // The name as the boards keep it, judged by the rule the score server judges it by.
+  const names::NameJudgement judged = names::judgeName(view::cleanHighScoreName(typed));
+  if (!judged.name) {
+    box.problem = "The score server would not take this name either (" + judged.why + "). Type another.";
+    return;
+  }
+  if (names::nameCharacters(*judged.name) > names::kMaxNameCharacters) {
+    box.problem = "A name may have up to " + std::to_string(names::kMaxNameCharacters) + " characters.";
+    return;
+  }
+  online::RoundAwaitingName waiting;
+  for (online::RoundAwaitingName& r : onlineService().roundsAwaitingName())
+    if (r.key == box.key) waiting = std::move(r);
+  if (waiting.key.empty()) {
+    box.open = false;  // sent or dropped meanwhile
+    return;
+  }
+  if (*judged.name == waiting.round.name) {
+    box.problem = "The score server refused this name. Type another.";
+    return;
+  }
+  if (!onlineService().sendUnderName(box.key, *judged.name)) {
+    box.problem = "The round cannot be sent now (the internet setting is off, or it is being sent).";
+    return;
+  }
+  // The tournament's next rounds go under the same name: the tournament panel offers it.
+  if (waiting.round.tournament && typed != env_.defaults.stringForKey("name-0")) {
+    env_.defaults.setString("name-0", cutToCharacters(typed, 20));
+    syncStore();
+  }
+  box.open = false;
+}
+
+void controller::putOffRoundName() {
+  if (!roundNameBox.open) return;
+  roundNamesPutOff_.push_back(roundNameBox.key);
+  roundNameBox.open = false;
+}
+
+void controller::dropRoundAwaitingName() {
+  if (!roundNameBox.open) return;
+  onlineService().dropAwaitingName(roundNameBox.key);
+  roundNameBox.open = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -96,6 +96,9 @@ void controller::endRound() {
   renderOrNot = false;
   if (gameView && gameView->isFullScreen()) gameView->setFullScreen(false, resX, resY);
   if (gameView) gameView->pauseSong();
+  // The round waits on disk at its card only when its save there went through (a full disk may
+  // have refused it as well): what a quit would bring back is told from that.
+  const bool atCard = gameView && !gameView->lastSaveFailed;
   releaseView();
   if (env_.window) env_.window->showCursor(true);
   if (openHighscores)
@@ -108,15 +111,22 @@ void controller::endRound() {
   // folder not writable): the player hears of it, and the store is written as soon as it can be.
   // Until then the file still holds the round at its card, so nothing is lost by a crash either.
   roundUnwritten = true;
+  unwrittenRoundAtCard = atCard;
   nextStoreRetry_ = env_.clock.seconds() + kStoreRetrySeconds;
   const std::string cause = env_.defaults.lastWriteError();
   platform::logLine("The finished round could not be written to the store (%s)", cause.c_str());
   env_.alerts.show("The round could not be written",
                    "Your finished round could not be written to " + env_.defaults.path().string() + " (" + cause +
                        ").\n\nIt is kept, and written as soon as the file can be written: free some disk space or "
-                       "make the folder writable. Until then, quitting the game loses its records (the round is "
-                       "then back at its card at the next start).",
+                       "make the folder writable. Until then, quitting the game loses its records (" +
+                       unwrittenRoundPromise() + ").",
                    {"OK"}, nullptr);
+}
+
+std::string controller::unwrittenRoundPromise() const {
+  if (unwrittenRoundAtCard) return "the round is then back at its card at the next start";
+  return "its card could not be saved either: the next start offers the round only as it was last saved, "
+         "before its end, if it was saved at all";
 }
 
 void controller::keepTryingStore() {

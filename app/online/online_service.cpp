@@ -228,15 +228,46 @@ bool staleCode(const platform::WebResponse& response) {
                                         response.body.find("unknown code") != std::string::npos);
 }
 
+// The first line of the server's answer, as the player may read it: control characters left
+// out, at most `most` bytes, never cut inside a character.
+std::string serverWords(const std::string& body, size_t most) {
+  std::string words;
+  for (const char c : body.substr(0, body.find('\n'))) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) continue;
+    words += c;
+  }
+  if (words.size() > most) {
+    size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80) --cut;
+    words.resize(cut);
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
+}
+
+// Why a request got no usable answer: the server's own words when it gave any, else the status.
 std::string whyNot(const platform::WebResponse& response) {
   if (!response.transferred) return response.error.empty() ? "no answer" : response.error;
-  return "HTTP status " + std::to_string(response.status);
+  const std::string words = serverWords(response.body, 200);
+  if (words.empty() || words.front() == '<') return "HTTP status " + std::to_string(response.status);
+  return words;
 }
 
 std::string refusal(const platform::WebResponse& response) {
-  std::string why = response.body.substr(0, response.body.find('\n'));
+  std::string why = serverWords(response.body, 200);
   if (why.rfind("refused: ", 0) == 0) why.erase(0, 9);
-  return why.substr(0, 120);
+  return why.substr(0, 160);
+}
+
+bool nameRefusal(const std::string& why) { return why.rfind("name:", 0) == 0; }
+
+// "in 1 second", "in 40 seconds", "in about 2 minutes".
+std::string inTime(double seconds) {
+  const long s = std::max(1L, static_cast<long>(seconds + 0.5));
+  if (s < 90) return "in " + std::to_string(s) + (s == 1 ? " second" : " seconds");
+  const long m = (s + 30) / 60;
+  return "in about " + std::to_string(m) + " minutes";
 }
 
 }  // namespace
@@ -276,6 +307,8 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
   UnsentRound unsent;
   unsent.key = validUnsentKey(key) ? key : newUnsentKey();
   unsent.round = round;
+  // The identity the server knows the round by is the key it is kept under (none for a fresh key).
+  unsent.round.roundKey = isRoundKey(unsent.key) ? unsent.key : std::string();
   {
     std::lock_guard lock(unsent_->mutex);
     // The same round finished again (its end was cut short by a crash before its saved game was
@@ -311,8 +344,58 @@ int OnlineService::unsentTournamentRounds(int id, const std::string& name) const
   std::lock_guard lock(unsent_->mutex);
   int count = 0;
   for (const UnsentRound& u : unsent_->rounds)
-    count += u.round.tournament && u.round.tournamentId == id && boardName(u.round.name) == name ? 1 : 0;
+    count += !u.awaitingName && u.round.tournament && u.round.tournamentId == id && boardName(u.round.name) == name
+                 ? 1
+                 : 0;
   return count;
+}
+
+std::vector<TournamentChange> OnlineService::takeTournamentChanges() {
+  std::vector<TournamentChange> changes;
+  changes.swap(tournamentChanges_);
+  return changes;
+}
+
+std::vector<RoundAwaitingName> OnlineService::roundsAwaitingName() const {
+  std::lock_guard lock(unsent_->mutex);
+  std::vector<RoundAwaitingName> rounds;
+  for (const UnsentRound& u : unsent_->rounds)
+    if (u.awaitingName && !unsent_->inFlight.count(u.key)) rounds.push_back({u.key, u.round, u.why});
+  return rounds;
+}
+
+bool OnlineService::sendUnderName(const std::string& key, const std::string& name,
+                                  std::function<void(const SubmissionResult&)> done) {
+  if (!internet_) return false;
+  {
+    std::lock_guard lock(unsent_->mutex);
+    UnsentRound* u = unsent_->find(key);
+    if (!u || !u->awaitingName || unsent_->inFlight.count(key)) return false;
+    u->awaitingName = false;
+    u->why.clear();
+    u->renamed = true;
+    u->round.name = name;
+    // Nothing of it was taken under the old name: every request goes again, with a code for
+    // the new name.
+    u->code.clear();
+    u->done = 0;
+    u->attempts = 0;
+    unsent_->save();
+  }
+  platform::logLine("Round %s is sent again under another name", key.c_str());
+  busyTryCounted_ = false;
+  postSend(key, std::move(done));
+  return true;
+}
+
+bool OnlineService::dropAwaitingName(const std::string& key) {
+  std::lock_guard lock(unsent_->mutex);
+  const UnsentRound* u = unsent_->find(key);
+  if (!u || !u->awaitingName || unsent_->inFlight.count(key)) return false;
+  platform::logLine("Round %s will not be sent: the player chose so", key.c_str());
+  unsent_->remove(key);
+  unsent_->save();
+  return true;
 }
 
 void OnlineService::serverReachable() {
@@ -324,7 +407,10 @@ void OnlineService::tick(double nowSeconds) {
   if (!internet_) return;
   {
     std::lock_guard lock(unsent_->mutex);
-    if (unsent_->rounds.empty() || !unsent_->inFlight.empty()) return;
+    if (!unsent_->inFlight.empty()) return;
+    if (std::all_of(unsent_->rounds.begin(), unsent_->rounds.end(),
+                    [](const UnsentRound& u) { return u.awaitingName; }))
+      return;
   }
   if (nowSeconds < holdUntil_) return;
   if (!retryNow_ && nowSeconds < nextRetry_) return;
@@ -334,14 +420,16 @@ void OnlineService::tick(double nowSeconds) {
   std::vector<std::string> keys;
   {
     std::lock_guard lock(unsent_->mutex);
-    for (const UnsentRound& u : unsent_->rounds) keys.push_back(u.key);
+    for (const UnsentRound& u : unsent_->rounds)
+      if (!u.awaitingName) keys.push_back(u.key);
   }
   for (const std::string& key : keys) postSend(key, {});
 }
 
 void OnlineService::delivered(const SubmissionResult& result) {
   const int waiting = unsentRounds();
-  if (result.outcome == SubmissionOutcome::Sent || result.outcome == SubmissionOutcome::Refused) {
+  if (result.outcome == SubmissionOutcome::Sent || result.outcome == SubmissionOutcome::Refused ||
+      result.outcome == SubmissionOutcome::NameRefused) {
     ++roundsDelivered_;
     serverAway_ = false;
     busyTries_ = 0;
@@ -350,11 +438,29 @@ void OnlineService::delivered(const SubmissionResult& result) {
   switch (result.outcome) {
     case SubmissionOutcome::Sent:
       retryDelay_ = 30;
+      if (result.renamed) {
+        note_ = "Your round was sent to the score server under the name \"" + result.name + "\".";
+        // Not counted while it waited for a name: now the server has it.
+        if (result.tournamentRound > 0)
+          tournamentChanges_.push_back({true, result.tournamentId, result.tournamentRound, result.tournamentScore,
+                                        result.roundStrokes, result.name});
+        break;
+      }
       note_ = result.kept ? "Your round kept from earlier was sent to the score server."
                           : "Your round was sent to the score server.";
       break;
+    case SubmissionOutcome::NameRefused:
+      note_ = "The score server refused your round for its name \"" + result.name + "\" (" + result.problem +
+              "). The round is kept: give another name to send it under.";
+      // Told once, when the server refused it (not again when the round waiting is finished again).
+      if (result.tournamentRound > 0 && !result.sent.empty())
+        tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
+                                      result.roundStrokes, result.name});
+      break;
     case SubmissionOutcome::Refused:
       if (!result.tournamentRefusal.empty()) {
+        tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
+                                      result.roundStrokes, result.name});
         // The boards may have taken the round; the tournament's refusal is what the player must hear.
         note_ = tournamentRefusalNote(result.name, result.tournamentRound, result.tournamentRefusal);
         ++tournamentRefusals_;
@@ -379,19 +485,25 @@ void OnlineService::delivered(const SubmissionResult& result) {
         busyTryCounted_ = true;
         nextRetry_ = holdUntil_;
         retryNow_ = false;
-        note_ = "Your round could not be sent (the score server is busy: " + result.problem +
-                "). It is kept and will be sent again in a moment.";
+        note_ = "Your round could not be sent now; the score server said: \"" + result.problem +
+                "\". It is kept and will be sent again " + inTime(holdUntil_ - lastTick_) + ".";
         break;
       }
       if (result.retryAfter <= 0) busyTries_ = 0;
       retryDelay_ = std::min(retryDelay_ * 2, 600.0);
       nextRetry_ = lastTick_ + retryDelay_;
-      note_ = "Your round could not be sent (" + result.problem + "). It is kept and will be sent when the score " +
-              "server can be reached.";
+      const double wait = std::max(nextRetry_, holdUntil_) - lastTick_;
+      if (result.answerStatus != 0)
+        note_ = "Your round could not be sent; the score server said: \"" + result.problem +
+                "\". It is kept and will be sent again " + inTime(wait) + " (or at the next start).";
+      else
+        note_ = "Your round could not be sent (" + result.problem + "). It is kept and will be sent when the score " +
+                "server can be reached: tried again " + inTime(wait) + ", and at the next start.";
       break;
     }
     case SubmissionOutcome::Disabled: return;
   }
+  if (result.outcome == SubmissionOutcome::NameRefused) return;
   if (waiting > 0 && result.outcome != SubmissionOutcome::Kept)
     note_ += " " + std::to_string(waiting) + (waiting == 1 ? " round is" : " rounds are") + " still waiting to be sent.";
   else if (waiting > 1)
@@ -422,12 +534,20 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
     result->tournamentId = u.round.tournament ? u.round.tournamentId : 0;
     result->tournamentScore = u.round.score;
     result->roundStrokes = u.round.submittedScore;
+    result->renamed = u.renamed;
     auto finish = [&](SubmissionOutcome outcome, std::string problem) {
       result->outcome = outcome;
       result->problem = std::move(problem);
       std::lock_guard lock(box->mutex);
       if (outcome == SubmissionOutcome::Kept) {
         if (UnsentRound* entry = box->find(key)) ++entry->attempts;
+      } else if (outcome == SubmissionOutcome::NameRefused) {
+        if (UnsentRound* entry = box->find(key)) {
+          entry->awaitingName = true;
+          entry->why = result->problem;
+          entry->code.clear();
+          entry->done = 0;
+        }
       } else {
         box->remove(key);
       }
@@ -451,6 +571,9 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
     };
     if (u.key.empty()) {
       finish(SubmissionOutcome::Sent, {});  // already sent by an earlier attempt
+    } else if (u.awaitingName) {
+      result->kept = true;
+      finish(SubmissionOutcome::NameRefused, u.why);  // nothing is sent until it has another name
     } else {
       platform::logLine("B");
       result->reachable = client.probe(base);
@@ -469,7 +592,8 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
               // Without a code of its own the round cannot be sent: a code kept from another
               // round would be refused, as it is bound to that round.
               if (refusedOnPurpose(answer)) {
-                end.emplace(SubmissionOutcome::Refused, refusal(answer));
+                const std::string why = refusal(answer);
+                end.emplace(nameRefusal(why) ? SubmissionOutcome::NameRefused : SubmissionOutcome::Refused, why);
               } else {
                 end.emplace(SubmissionOutcome::Kept, answer.ok() ? "no code in the answer" : whyNot(answer));
                 keptOn(answer);
@@ -502,6 +626,9 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
               note();
               retryWithNewCode = true;
               break;
+            } else if (refusedOnPurpose(response) && i < 2 && (u.done & 3u) == 0 && nameRefusal(refusal(response))) {
+              // Refused for its name before any board took it: kept for another name.
+              end.emplace(SubmissionOutcome::NameRefused, refusal(response));
             } else if (refusedOnPurpose(response)) {
               // Sending it again cannot help; the other requests still go.
               u.done |= 1u << i;

@@ -69,6 +69,9 @@ enum class SubmissionOutcome {
   Refused,   // the server refused it on purpose (status 400): sending it again cannot help
   Kept,      // it could not be sent (unreachable, time-out, server fault, quitting): kept, retried
   Disabled,  // the player's internet setting is off: nothing sent or kept
+  // The server refused it for its name (a 400 whose reason starts "name:") before taking any of
+  // it: it is kept, not sent again, until the player gives another name (sendUnderName).
+  NameRefused,
 };
 
 struct SubmissionResult {
@@ -90,6 +93,25 @@ struct SubmissionResult {
   int tournamentId = 0;
   int tournamentScore = 0;  // the running total it was sent with
   int roundStrokes = 0;     // the strokes of the round itself (its card's sum)
+  bool renamed = false;     // sent under a name the player gave after the server refused the first
+};
+
+// A finished round the server refused for its name, kept until the player gives another.
+struct RoundAwaitingName {
+  std::string key;   // names it on the unsent list
+  RoundSubmission round;
+  std::string why;   // the server's reason ("name: U+0430 CYRILLIC SMALL LETTER A ...")
+};
+
+// A change in what the server counts of a tournament round, for the player's progress to follow:
+// a round the server would not count (refused, or waiting for another name), or a round it took
+// once it was sent under another name.
+struct TournamentChange {
+  bool counted = false;
+  int id = 0, round = 0;
+  int score = 0;         // the running total sent
+  int roundStrokes = 0;  // the round's own strokes: the total before it is score - roundStrokes
+  std::string name;
 };
 
 // A tournament round the score server would not count.
@@ -146,8 +168,20 @@ class OnlineService {
   int tournamentRefusals() const { return tournamentRefusals_; }
   const std::string& tournamentRefusalText() const { return tournamentRefusalText_; }
   const TournamentRefusal& lastTournamentRefusal() const { return tournamentRefusal_; }
-  // Tournament rounds of tournament `id` under `name` (as sent) still on the unsent list.
+  // Tournament rounds of tournament `id` under `name` (as sent) still on the unsent list (a round
+  // waiting for another name is not one of them).
   int unsentTournamentRounds(int id, const std::string& name) const;
+  // The changes in what the server counts of tournament rounds since the last call, oldest first.
+  std::vector<TournamentChange> takeTournamentChanges();
+
+  // Rounds the server refused for their names, kept on the unsent list, oldest first.
+  std::vector<RoundAwaitingName> roundsAwaitingName() const;
+  // Sends the round kept under `key` once more, under `name` (as the board keeps it; the caller
+  // judged it). False when no round waits under that key (or one is being sent).
+  bool sendUnderName(const std::string& key, const std::string& name,
+                     std::function<void(const SubmissionResult&)> done = {});
+  // The player will not send the round: it leaves the list, and is not sent again.
+  bool dropAwaitingName(const std::string& key);
 
   // Cancels the request under way and stops the worker at once (quitting): rounds not yet sent
   // stay on the unsent list for the next start. Nothing is sent after this.
@@ -194,6 +228,7 @@ class OnlineService {
   struct UnsentBox;  // the unsent list, shared with the worker's jobs
   std::shared_ptr<UnsentBox> unsent_;
   std::string note_;
+  std::vector<TournamentChange> tournamentChanges_;
   int tournamentRefusals_ = 0;
   std::string tournamentRefusalText_;
   TournamentRefusal tournamentRefusal_;

@@ -67,8 +67,10 @@ std::string videoText(const std::string& renderer) {
 std::string versionText(double version) { return format("%f", version); }
 
 std::string codeRequestPath(const RoundSubmission& round) {
-  return "/Tarnwick2/hashexample.php?name=" + platform::percentEncode(round.name) +
-         format("&score=%d&course=%d", round.submittedScore, round.course);
+  std::string path = "/Tarnwick2/hashexample.php?name=" + platform::percentEncode(round.name) +
+                     format("&score=%d&course=%d", round.submittedScore, round.course);
+  if (!round.roundKey.empty()) path += "&roundkey=" + platform::percentEncode(round.roundKey);
+  return path;
 }
 
 std::vector<std::string> submissionPaths(const RoundSubmission& round, const std::string& code) {

@@ -54,6 +54,10 @@ struct RoundSubmission {
   bool tournament = false;
   int tournamentId = 0;
   int tournamentRound = 0;   // the round being played, 1-4
+  // The identity of the golfer's round (roundKey(): "<16 hex>p<0-3>"), the same however often
+  // the round is finished or sent; empty when the round has none. The server keeps one round
+  // per identity: asked for a code again, it answers with the code of the round it holds.
+  std::string roundKey;
 };
 
 // The name as score boards carry it: "Nobody" when empty, every blank made "_", a hyphen among
@@ -62,7 +66,7 @@ std::string boardName(const std::string& typed);
 
 // Request 1: asks for the submission code ("/Tarnwick2/hashexample.php?..."). The code is
 // bound to the name, the submitted score and the course, so it carries the score the board
-// scripts will send.
+// scripts will send, and the round's identity when it has one ("&roundkey=...").
 std::string codeRequestPath(const RoundSubmission& round);
 // The requests that follow it, in the order they are sent: the two board scripts, the two
 // hole-statistics scripts (not for random holes; they carry the round's code too, so that the

@@ -29,6 +29,8 @@ RoundSubmission RoundSubmitter::roundOf(const view::ScoreSubmissionRequest& requ
   round.tournament = request.tourn;
   round.tournamentId = request.tournId;
   round.tournamentRound = request.tournRound;
+  // One key per golfer of the round: the round's identity and the golfer's slot.
+  if (!request.roundId.empty()) round.roundKey = roundKey(request.roundId, request.number);
   return round;
 }
 
@@ -36,9 +38,8 @@ void RoundSubmitter::submit(const view::ScoreSubmissionRequest& request) {
   platform::logLine("WRITING SCORES1");
   platform::logLine("A %d", service_.internetEnabled() ? 1 : 0);
   if (!service_.internetEnabled()) return;
-  // One key per golfer of the round: the round's identity and the golfer's slot.
-  const std::string key = request.roundId.empty() ? std::string() : roundKey(request.roundId, request.number);
-  service_.submitRound(roundOf(request), {}, key);
+  const RoundSubmission round = roundOf(request);
+  service_.submitRound(round, {}, round.roundKey);
 }
 
 }  // namespace online

@@ -147,7 +147,17 @@ std::optional<UnsentRound> readLine(std::string_view line) {
   number("done", 0, 255, done);
   u.done = static_cast<unsigned>(done);
   number("attempts", 0, 1000000, u.attempts);
+  auto flag = [&](std::string_view key) {
+    const auto raw = get(key);
+    int value = 0;
+    if (raw) ok = ok && readNumber(*raw, 0, 1, value);
+    return value == 1;
+  };
+  u.awaitingName = flag("rename");
+  u.renamed = flag("renamed");
+  if (get("why")) u.why = text("why", 256);
   if (!ok) return std::nullopt;
+  if (isRoundKey(u.key)) r.roundKey = u.key;
   return u;
 }
 
@@ -166,7 +176,10 @@ std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds) {
                   r.tournament ? 1 : 0, r.tournamentId, r.tournamentRound, u.done, u.attempts);
     text += "round\tkey=" + u.key + "\tname=" + platform::percentEncode(r.name) + numbers +
             "\trenderer=" + platform::percentEncode(r.renderer) + "\tpars=" + joinHoles(r.pars) +
-            "\tstrokes=" + joinHoles(r.strokes) + "\tcode=" + platform::percentEncode(u.code) + "\n";
+            "\tstrokes=" + joinHoles(r.strokes) + "\tcode=" + platform::percentEncode(u.code);
+    if (u.awaitingName) text += "\trename=1\twhy=" + platform::percentEncode(u.why);
+    if (u.renamed) text += "\trenamed=1";
+    text += "\n";
   }
   return text;
 }

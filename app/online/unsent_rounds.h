@@ -6,7 +6,9 @@
 // answered yet, so the server keeps it once.
 //
 // One line per round: "round" followed by tab-separated key=value fields, text values
-// percent-encoded. Lines that do not read are skipped (and dropped at the next write).
+// percent-encoded. Lines that do not read are skipped (and dropped at the next write). The fields
+// of a round waiting for another name ("rename", "why", "renamed") may be missing: such a line is
+// a round sent as it is.
 //
 // A round that carries the identity of the game's round (its key is made from it) is sent once
 // however often its end is reached: after the server has taken it, its key stays in the file on
@@ -32,6 +34,11 @@ struct UnsentRound {
   std::string code;    // the submission code fetched for it; empty until one came
   unsigned done = 0;   // bit i: request i of submissionPaths() was answered
   int attempts = 0;    // attempts that ended without an answer
+  // The server refused the round for its name: it is not sent again until the player gives
+  // another name to send it under (renamed then). `why` is the server's reason.
+  bool awaitingName = false;
+  std::string why;
+  bool renamed = false;  // the name is one the player gave after such a refusal
 };
 
 std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds);

@@ -583,7 +583,7 @@ TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
   EXPECT_FALSE(std::filesystem::exists(folder / online::kUnsentRoundsFile));
 
   // The same round again with its code, as if every answer had been lost on the way back.
-  online::UnsentRound again{"00000000000000aa", round("Jo", 70), code, 0, 1};
+  online::UnsentRound again{"00000000000000aa", round("Jo", 70), code, 0, 1, false, {}, false};
   testsupport::writeFile(folder / online::kUnsentRoundsFile, online::formatUnsentRounds({again}));
   {
     OnlineService service(quickClient(), base, folder);
@@ -639,7 +639,10 @@ TEST(BusyServer, ARoundAnsweredBusyIsSentAgainAfterTheTimeTheServerAskedFor) {
   EXPECT_EQ(first->outcome, online::SubmissionOutcome::Kept);
   EXPECT_EQ(first->answerStatus, 503);
   EXPECT_EQ(first->retryAfter, 1);
-  EXPECT_NE(service.submissionNote().find("the score server is busy"), std::string::npos) << service.submissionNote();
+  // The player reads the server's own words and when the round goes again.
+  EXPECT_EQ(service.submissionNote(),
+            "Your round could not be sent now; the score server said: \"busy: the score database is in use, send it "
+            "again shortly\". It is kept and will be sent again in 1 second.");
   // Whether a tick at `at` sends the round again (and lets the attempt finish).
   auto resentAt = [&](double at) {
     service.tick(at);
@@ -685,7 +688,7 @@ TEST(BusyServer, ARoundAnsweredBusyIsSentAgainAfterTheTimeTheServerAskedFor) {
 }
 
 TEST(UnsentRounds, FileRoundTripsAndSkipsDamagedLines) {
-  online::UnsentRound u{"0123456789abcdef", round("Zo\xc3\xab x&y", 71), "c0de", 5, 2};
+  online::UnsentRound u{"0123456789abcdef", round("Zo\xc3\xab x&y", 71), "c0de", 5, 2, false, {}, false};
   u.round.tournament = true;
   u.round.tournamentId = 7;
   u.round.tournamentRound = 3;

@@ -1,0 +1,26 @@
+// The box that asks the player for another name to send a finished round under, when the score
+// server refused the round for its name: the plain model the controller fills and the drawing
+// (round_name_box_imgui.cpp) shows and edits.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+class controller;
+
+struct RoundNameBox {
+  bool open = false;
+  bool focusNext = true;  // the name field takes the keyboard at the next drawing
+  std::string key;        // the round asked for (its key on the unsent list)
+  std::string title;
+  std::string message;    // what the server said, what became of the round, what to do
+  std::string name;       // the name typed
+  std::string problem;    // why the name typed cannot be taken (empty: none yet)
+};
+
+// Draws the box when it is open (inside a Dear ImGui frame); its buttons call the controller's
+// sendRoundUnderName, putOffRoundName and dropRoundAwaitingName.
+void drawRoundNameBox(controller& c);
+
+}  // namespace app
