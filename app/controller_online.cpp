@@ -201,10 +201,6 @@ void controller::sendRoundUnderName() {
     box.problem = "The score server would not take this name either (" + judged.why + "). Type another.";
     return;
   }
-  if (names::nameCharacters(*judged.name) > names::kMaxNameCharacters) {
-    box.problem = "A name may have up to " + std::to_string(names::kMaxNameCharacters) + " characters.";
-    return;
-  }
   online::RoundAwaitingName waiting;
   for (online::RoundAwaitingName& r : onlineService().roundsAwaitingName())
     if (r.key == box.key) waiting = std::move(r);

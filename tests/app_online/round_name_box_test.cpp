@@ -87,7 +87,7 @@ TEST(RoundNameBox, ATournamentRoundRefusedForItsNameCountsOnlyOnceSentUnderAnoth
       {"   ", "Type a name"},
       {"J\xd0\xb0" "ck", "would not take this name either"},
       {"Jo\xe2\x80\x8bhn", "would not take this name either"},
-      {"ABCDEFGHIJKLMNOPQRSTUV", "up to 20 characters"},
+      {"ABCDEFGHIJKLMNOPQRSTUV", "longer than 20 characters"},
   };
   for (const Case& t : refused) {
     SCOPED_TRACE(t.typed);

@@ -69,11 +69,11 @@ TEST(BoardParser, ShortFileEndsTheListInsteadOfRepeatingItsLastLine) {
 }
 
 TEST(BoardParser, OverLongLinesAndLongWordsAreCutAndRefused) {
-  const std::string longName(400, 'n');
+  const std::string longName(online::kMaxLineLength + 146, 'n');
   const auto parse = parseBoard("70 " + longName + " date\n#1\n");
   EXPECT_FALSE(parse.wellFormed);
   ASSERT_EQ(parse.entries.size(), 0u);  // the cut line holds one word only
-  const auto twoWords = parseBoard("70 Jo " + std::string(300, 'd') + "\n#1\n");
+  const auto twoWords = parseBoard("70 Jo " + std::string(online::kMaxLineLength + 46, 'd') + "\n#1\n");
   EXPECT_FALSE(twoWords.wellFormed);
   ASSERT_EQ(twoWords.entries.size(), 1u);
   EXPECT_LE(twoWords.entries[0].date.size(), online::kMaxLineLength);
@@ -179,7 +179,7 @@ TEST(SubmissionCode, FirstWordOfTheFirstMeaningfulLine) {
   EXPECT_EQ(online::parseSubmissionCode("/c\n\nabc def\n"), std::optional<std::string>("abc"));
   EXPECT_EQ(online::parseSubmissionCode("  abc"), std::optional<std::string>("abc"));
   for (const std::string& bad : {std::string(), std::string("\n\n/only comments\n"), std::string("   \n"),
-                                std::string(300, 'a'), std::string("ab\x02")})
+                                std::string(online::kMaxLineLength + 46, 'a'), std::string("ab\x02")})
     EXPECT_FALSE(online::parseSubmissionCode(bad).has_value()) << bad;
 }
 

@@ -143,7 +143,7 @@ TEST(RoundName, ARoundRefusedForItsNameIsKeptAcrossAStartAndSentOnceUnderTheNext
 TEST(RoundName, AServerThatAsksForTimeIsQuotedAndTheWaitIsTold) {
   Server s("round-name-too-many-codes");
   ASSERT_GT(s.port, 0);
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(s.store.issueCode("Jo", 70, 5, "", nullptr));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(s.store.issueCode("Jo", 70, 5, "127.0.0.1", nullptr));
   auto service = s.service();
   service->tick(100);
   auto round = tournamentRound("Jo");
@@ -151,9 +151,11 @@ TEST(RoundName, AServerThatAsksForTimeIsQuotedAndTheWaitIsTold) {
   const auto kept = submit(*service, round, {});
   EXPECT_EQ(kept.outcome, SubmissionOutcome::Kept);
   EXPECT_EQ(kept.answerStatus, 429);
-  EXPECT_EQ(kept.problem, "too many codes: 10 codes for this name not used by a round yet; send it again later");
+  EXPECT_EQ(kept.problem, "too many codes: 10 codes for this name from this address not used by a round yet; send it again "
+            "later");
   EXPECT_EQ(service->submissionNote(),
-            "Your round could not be sent now; the score server said: \"too many codes: 10 codes for this name not "
-            "used by a round yet; send it again later\". It is kept and will be sent again in 60 seconds.");
+            "Your round could not be sent now; the score server said: \"too many codes: 10 codes for this name from "
+            "this address not used by a round yet; send it again later\". It is kept and will be sent again in "
+            "60 seconds.");
   EXPECT_EQ(service->submissionNote().find("HTTP status"), std::string::npos);
 }
