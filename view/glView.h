@@ -281,7 +281,9 @@ class glView final : public glViewState {
   std::string nameBoxStart(int player) const;
   void uploadScorePanelPictures();
   void closeScorePanel();
-  void releaseInput();
+  // Keeps the card's names and ends the round; false (the card stays) while a box holds a name
+  // the score server would not take.
+  bool releaseInput();
   void releaseInputSkip();
   // Closes the help panel (play goes on underneath).
   void releaseHelp();

@@ -8,6 +8,7 @@
 #include "app/ui/panels.h"
 #include "app/ui/online_panels.h"
 #include "platform/media/game_window.h"
+#include "view/panels/name_box.h"
 
 namespace app::ui {
 
@@ -219,8 +220,12 @@ void mainWindow(controller& c) {
     ImGui::BeginDisabled(!c.loadButton.enabled);
     if (button(c.loadButton.title.c_str())) c.loadGame();
     ImGui::EndDisabled();
+    const std::string namesRefused = c.roundNamesRefusal();
+    ImGui::BeginDisabled(!namesRefused.empty());
     if (button("Driving Range")) c.playDrivingRange();
     if (button("Random 18 Holes")) c.newGameRandom();
+    ImGui::EndDisabled();
+    view::nameRefusalLine(namesRefused);
     if (button("High Scores")) c.highScores();
     if (button("Tournament")) c.openTournament();
     if (!c.tournamentNotification.hidden && !c.tournamentNotification.text.empty())
@@ -364,9 +369,13 @@ void newGamePanel(controller& c) {
     ImGui::EndChild();
     ImGui::Separator();
     fixedText("note", c.description3, 1);
+    const std::string namesRefused = c.roundNamesRefusal();
+    view::nameRefusalLine(namesRefused);
     // The buttons sit on the panel's bottom edge.
     ImGui::SetCursorPosY(ImGui::GetWindowHeight() - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight());
+    ImGui::BeginDisabled(!namesRefused.empty());
     if (ImGui::Button("Start", ImVec2(120, 0))) c.newGame();
+    ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(120, 0))) open = false;
     ImGui::SameLine();
@@ -381,15 +390,17 @@ void namesPanel(controller& c) {
   platform::fitNextPanel("Player Names");
   if (ImGui::Begin("Player Names", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     platform::escapeCloses([&c] { c.closeplayerNames(); });
+    bool taken = true;
     for (int i = 0; i < 4; ++i) {
-      char buffer[128] = {};
-      std::string& name = c.nameBox[static_cast<size_t>(i)];
-      name.copy(buffer, sizeof buffer - 1);
       ImGui::PushID(i);
-      if (ImGui::InputText("##name", buffer, sizeof buffer)) name = buffer;
+      view::nameInput("##name", c.nameBox[static_cast<size_t>(i)], names::kMaxNameCharacters);
+      view::nameRefusalLine(c.nameBoxRefusal(i));
+      taken = taken && c.nameBoxRefusal(i).empty();
       ImGui::PopID();
     }
+    ImGui::BeginDisabled(!taken);
     if (ImGui::Button("OK")) c.closeplayerNames2();
+    ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Cancel")) c.closeplayerNames();
   }
