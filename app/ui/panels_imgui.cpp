@@ -386,7 +386,8 @@ void newGamePanel(controller& c) {
 }
 
 void namesPanel(controller& c) {
-  ImGui::SetNextWindowSize(ImVec2(320, 0), ImGuiCond_Appearing);
+  // As tall as what it holds: a box's note appears and goes as its name is typed.
+  ImGui::SetNextWindowSize(ImVec2(360, 0), ImGuiCond_Always);
   platform::fitNextPanel("Player Names");
   if (ImGui::Begin("Player Names", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     platform::escapeCloses([&c] { c.closeplayerNames(); });
