@@ -287,7 +287,11 @@ void newGamePanel(controller& c) {
                        ImGuiWindowFlags_NoMove)) {
     platform::escapeCloses([&c] { c.newGamePanel.close(); });
     // The buttons stay at the foot of the panel; what is above them scrolls if the window is small.
-    const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() * 2.0f + 4.0f;
+    // A name the score server would not take keeps Start off, with two lines more that say why.
+    const std::string namesRefused = c.roundNamesRefusal();
+    const float refusalLines = namesRefused.empty() ? 0.0f : 2.0f;
+    const float footer =
+        ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() * (2.0f + refusalLines) + 4.0f;
     ImGui::BeginChild("choices", ImVec2(0, -footer), false);
     // The clubs' column holds every club's name whole, two to a line where there is room; the
     // round's choices take the rest. A panel too narrow for both side by side puts the clubs
@@ -369,8 +373,11 @@ void newGamePanel(controller& c) {
     ImGui::EndChild();
     ImGui::Separator();
     fixedText("note", c.description3, 1);
-    const std::string namesRefused = c.roundNamesRefusal();
-    view::nameRefusalLine(namesRefused);
+    if (!namesRefused.empty()) {
+      ImGui::BeginChild("names", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * refusalLines + 2.0f), false);
+      view::nameRefusalLine(namesRefused);
+      ImGui::EndChild();
+    }
     // The buttons sit on the panel's bottom edge.
     ImGui::SetCursorPosY(ImGui::GetWindowHeight() - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight());
     ImGui::BeginDisabled(!namesRefused.empty());
