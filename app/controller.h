@@ -31,6 +31,7 @@
 #include "view/ControllerServices.h"
 #include "view/gl/Renderer.h"
 #include "view/glView.h"
+#include "view/panels/name_box.h"
 
 namespace catalogue {
 struct CourseEntry;
@@ -134,6 +135,8 @@ class controller final : public view::ControllerServices {
   void changeColor();
   void changeMode();
   void changeCustomNames();
+  // Keeps the Player Names panel's names and closes it; nothing happens (the panel stays) while a
+  // box holds a name the score server would not take.
   void closeplayerNames2();
   void closeplayerNames();
   void changeInternet();
@@ -355,7 +358,16 @@ class controller final : public view::ControllerServices {
   ui::Matrix newGamePlayers, newGameType, newGameColor, newGameClubs;
   ui::CheckBox newGameCustomNames{"Custom Names"}, newGameLaugh{"Crowd Laughter"};
   ui::TextField newGameColor2, description, description0, description2, description3, practice1, practice2;
-  std::array<std::string, 4> nameBox;
+  std::array<std::string, 4> nameBox;  // the Player Names panel's boxes
+  // Why the name in the Player Names panel's box i will not be taken by the score server, naming
+  // the character ("" when it will).
+  const std::string& nameBoxRefusal(int i);
+  // Why a round started now by Start, Driving Range or Random 18 Holes would be played under a
+  // name the score server will not take, naming the player and the character ("" when every
+  // human player's name is taken). The computer golfers' names are the game's own.
+  std::string roundNamesRefusal();
+  // Why the tournament panel's name will not be taken ("" when it will).
+  const std::string& tournamentNameRefusal();
   // Preference menu items.
   Item q0{"High Quality"}, q1{"Low Quality"};
   std::array<Item, 14> r;  // r0-r13 (r7 unused)
@@ -458,6 +470,9 @@ class controller final : public view::ControllerServices {
   double nextStoreRetry_ = 0;
   int viewWidth_ = 0, viewHeight_ = 0;  // the drawable size the running view was last shaped for
   std::unique_ptr<view::AlertPanels> panels_;
+  // The verdicts on the names in the boxes, judged again only when a name changed.
+  std::array<view::NameVerdict, 4> nameBoxVerdicts_, roundNameVerdicts_;
+  view::NameVerdict tournamentNameVerdict_;
 };
 
 // The first player's name on a fresh profile: the desktop user's full name (the account's comment
@@ -474,6 +489,10 @@ std::array<std::string, 21> clubCellTitles(std::string_view clubsText);
 // difficulty rating ("Breaker's Coast: Difficulty 3/5"); the catalogue's title line when that
 // gives no rating.
 std::string courseHeader(const catalogue::CourseEntry& entry);
+
+// The name a tournament round is sent under for the text of the tournament panel's box: its
+// first characters the box holds, as the boards carry a name.
+std::string tournamentBoardNameOf(const std::string& typed);
 
 // Cuts a name to at most `count` characters (UTF-8 characters, never inside one).
 std::string cutToCharacters(const std::string& text, size_t count);

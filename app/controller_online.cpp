@@ -411,9 +411,7 @@ std::string statusName(const ui::TournamentPanel& panel, const platform::UserDef
 
 }  // namespace
 
-std::string controller::tournamentBoardName() const {
-  return view::cleanHighScoreName(cutToCharacters(onlineUi.tournament.playerName, 15));
-}
+std::string controller::tournamentBoardName() const { return tournamentBoardNameOf(onlineUi.tournament.playerName); }
 
 void controller::openTournament() {
   setClubs();
@@ -535,6 +533,9 @@ void controller::viewOldTournaments() {
 void controller::playTournament() {
   if (renderTimer || gameView) return;
   ui::TournamentPanel& panel = onlineUi.tournament;
+  // No round is played under a name the score server would not take (the box says why).
+  if (blankText(panel.playerName)) panel.playerName = firstPlayerName(env_.defaults);
+  if (!tournamentNameRefusal().empty()) return;
   panel.busy = true;
   panel.tournamentInternetStatus.text = "Loading...";
   if (tournamentShownId_ <= 0) {
@@ -676,7 +677,8 @@ void controller::playTournament() {
             }
             // The name checked is the one the round is sent under, and the one the round calls
             // the player by (the heads-up lines and the card).
-            const std::string typed = cutToCharacters(onlineUi.tournament.playerName, 20);
+            const std::string typed =
+                view::cutToNameCharacters(onlineUi.tournament.playerName, view::kTournamentNameCharacters);
             if (typed != st.stringForKey("name-0")) st.setString("name-0", typed);
             if (st.integerForKey("nameremember-0") != 1) st.setInteger("nameremember-0", 1);
             startTournamentRound(difficulty, replay);

@@ -1,8 +1,10 @@
 // The new-game panel's player, colour, type, names, internet and club actions, and the note
 // that says why best rounds would not be submitted.
+#include <algorithm>
 #include <string>
 
 #include "app/controller.h"
+#include "app/online/requests.h"
 
 namespace app {
 
@@ -68,8 +70,9 @@ void controller::changeCustomNames() {
     customNamePanel.show();
     for (int i = 0; i < 4; ++i) {
       const std::string n = std::to_string(i);
-      nameBox[static_cast<size_t>(i)] =
-          d.integerForKey("nameremember-" + n) == 1 ? d.stringForKey("name-" + n) : "Player" + std::to_string(i + 1);
+      nameBox[static_cast<size_t>(i)] = view::cutToNameCharacters(
+          d.integerForKey("nameremember-" + n) == 1 ? d.stringForKey("name-" + n) : "Player" + std::to_string(i + 1),
+          names::kMaxNameCharacters);
     }
   } else {
     d.setInteger("customNames", 0);
@@ -77,7 +80,41 @@ void controller::changeCustomNames() {
   }
 }
 
+const std::string& controller::nameBoxRefusal(int i) {
+  static const std::string kNone;
+  if (i < 0 || i >= 4) return kNone;
+  return nameBoxVerdicts_[static_cast<size_t>(i)].why(nameBox[static_cast<size_t>(i)], online::boardName);
+}
+
+std::string controller::roundNamesRefusal() {
+  // The names a round gives its human players (as the view names its places): the kept custom
+  // names when Custom Names is ticked, else "Player1"...
+  if (newGameCustomNames.state == 0) return std::string();
+  const platform::UserDefaults& d = env_.defaults;
+  const int players = std::clamp(newGamePlayers.selectedTag(), 1, 4);
+  for (int i = 0; i < players; ++i) {
+    const std::string n = std::to_string(i);
+    if (d.integerForKey("nameremember-" + n) != 1) continue;
+    const std::string name = d.stringForKey("name-" + n);
+    const std::string& reason = roundNameVerdicts_[static_cast<size_t>(i)].reason(name, online::boardName);
+    if (!reason.empty())
+      return "Player " + std::to_string(i + 1) + "'s name \"" + name +
+             "\" will not be taken by the score server: " + reason + ". Change it under Custom Names.";
+  }
+  return std::string();
+}
+
+std::string tournamentBoardNameOf(const std::string& typed) {
+  return online::boardName(view::cutToNameCharacters(typed, view::kTournamentNameCharacters));
+}
+
+const std::string& controller::tournamentNameRefusal() {
+  return tournamentNameVerdict_.why(onlineUi.tournament.playerName, tournamentBoardNameOf);
+}
+
 void controller::closeplayerNames2() {
+  for (int i = 0; i < 4; ++i)
+    if (!nameBoxRefusal(i).empty()) return;  // the box says why
   platform::UserDefaults& d = env_.defaults;
   d.setInteger("customNames", 1);
   customNamePanel.close();
@@ -85,7 +122,7 @@ void controller::closeplayerNames2() {
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i);
     d.setInteger("nameremember-" + n, 1);
-    d.setString("name-" + n, cutToCharacters(nameBox[static_cast<size_t>(i)], 20));
+    d.setString("name-" + n, view::cutToNameCharacters(nameBox[static_cast<size_t>(i)], names::kMaxNameCharacters));
   }
   newGameCustomNames.state = 1;
   syncStore();

@@ -284,7 +284,9 @@ class glView final : public glViewState {
   bool ownName(int player) const;
   void uploadScorePanelPictures();
   void closeScorePanel();
-  void releaseInput();
+  // Keeps the card's names and ends the round; false (the card stays) while a box holds a name
+  // the score server would not take.
+  bool releaseInput();
   void releaseInputSkip();
   // Closes the help panel (play goes on underneath).
   void releaseHelp();

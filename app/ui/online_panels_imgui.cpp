@@ -11,6 +11,7 @@
 
 #include "app/controller.h"
 #include "app/ui/online_panels.h"
+#include "view/panels/name_box.h"
 #include "assets/ImageDecode.h"
 #include "platform/media/game_window.h"
 #include "platform/media/panel_text.h"
@@ -263,15 +264,14 @@ void tournamentPanel(controller& c) {
     platform::wrappedMessage(t.tournamentStatus.text, nullptr, notes);
     // The name the rounds are sent under: checked against the standings before a round starts.
     {
-      char buffer[64] = {0};
-      std::strncpy(buffer, t.playerName.c_str(), sizeof buffer - 1);
       ImGui::AlignTextToFramePadding();
       ImGui::TextUnformatted("Your name in the tournament:");
       ImGui::SameLine();
       ImGui::SetNextItemWidth(240);
       ImGui::BeginDisabled(t.busy);
-      if (ImGui::InputText("##tournamentName", buffer, sizeof buffer)) t.playerName = buffer;
+      view::nameInput("##tournamentName", t.playerName, view::kTournamentNameCharacters);
       ImGui::EndDisabled();
+      view::nameRefusalLine(c.tournamentNameRefusal(), 950);
     }
     spinner(t.busy);
     platform::wrappedMessage(t.tournamentInternetStatus.text, nullptr, notes);
@@ -305,7 +305,7 @@ void tournamentPanel(controller& c) {
       }
       ImGui::PopID();
     }
-    ImGui::BeginDisabled(c.renderTimer);
+    ImGui::BeginDisabled(c.renderTimer || !c.tournamentNameRefusal().empty());
     if (ImGui::Button("Play Round", ImVec2(140, 0))) c.playTournament();
     ImGui::EndDisabled();
     ImGui::SameLine();

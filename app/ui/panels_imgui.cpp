@@ -9,6 +9,7 @@
 #include "app/ui/online_panels.h"
 #include "platform/media/game_window.h"
 #include "platform/media/panel_text.h"
+#include "view/panels/name_box.h"
 
 namespace app::ui {
 
@@ -220,8 +221,12 @@ void mainWindow(controller& c) {
     ImGui::BeginDisabled(!c.loadButton.enabled);
     if (button(c.loadButton.title.c_str())) c.loadGame();
     ImGui::EndDisabled();
+    const std::string namesRefused = c.roundNamesRefusal();
+    ImGui::BeginDisabled(!namesRefused.empty());
     if (button("Driving Range")) c.playDrivingRange();
     if (button("Random 18 Holes")) c.newGameRandom();
+    ImGui::EndDisabled();
+    view::nameRefusalLine(namesRefused);
     if (button("High Scores")) c.highScores();
     if (button("Tournament")) c.openTournament();
     if (!c.tournamentNotification.hidden && !c.tournamentNotification.text.empty())
@@ -279,7 +284,11 @@ void newGamePanel(controller& c) {
                        ImGuiWindowFlags_NoMove)) {
     platform::escapeCloses([&c] { c.newGamePanel.close(); });
     // The buttons stay at the foot of the panel; what is above them scrolls if the window is small.
-    const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() * 2.0f + 4.0f;
+    // A name the score server would not take keeps Start off, with two lines more that say why.
+    const std::string namesRefused = c.roundNamesRefusal();
+    const float refusalLines = namesRefused.empty() ? 0.0f : 2.0f;
+    const float footer =
+        ImGui::GetFrameHeightWithSpacing() + ImGui::GetTextLineHeightWithSpacing() * (2.0f + refusalLines) + 4.0f;
     ImGui::BeginChild("choices", ImVec2(0, -footer), false);
     // The clubs' column holds every club's name whole, two to a line where there is room; the
     // round's choices take the rest. A panel too narrow for both side by side puts the clubs
@@ -361,9 +370,16 @@ void newGamePanel(controller& c) {
     ImGui::EndChild();
     ImGui::Separator();
     fixedText("note", c.description3, 1);
+    if (!namesRefused.empty()) {
+      ImGui::BeginChild("names", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * refusalLines + 2.0f), false);
+      view::nameRefusalLine(namesRefused);
+      ImGui::EndChild();
+    }
     // The buttons sit on the panel's bottom edge.
     ImGui::SetCursorPosY(ImGui::GetWindowHeight() - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight());
+    ImGui::BeginDisabled(!namesRefused.empty());
     if (ImGui::Button("Start", ImVec2(120, 0))) c.newGame();
+    ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(120, 0))) open = false;
     ImGui::SameLine();
@@ -374,19 +390,22 @@ void newGamePanel(controller& c) {
 }
 
 void namesPanel(controller& c) {
-  ImGui::SetNextWindowSize(ImVec2(320, 0), ImGuiCond_Appearing);
+  // As tall as what it holds: a box's note appears and goes as its name is typed.
+  ImGui::SetNextWindowSize(ImVec2(360, 0), ImGuiCond_Always);
   platform::fitNextPanel("Player Names");
   if (ImGui::Begin("Player Names", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     platform::escapeCloses([&c] { c.closeplayerNames(); });
+    bool taken = true;
     for (int i = 0; i < 4; ++i) {
-      char buffer[128] = {};
-      std::string& name = c.nameBox[static_cast<size_t>(i)];
-      name.copy(buffer, sizeof buffer - 1);
       ImGui::PushID(i);
-      if (ImGui::InputText("##name", buffer, sizeof buffer)) name = buffer;
+      view::nameInput("##name", c.nameBox[static_cast<size_t>(i)], names::kMaxNameCharacters);
+      view::nameRefusalLine(c.nameBoxRefusal(i));
+      taken = taken && c.nameBoxRefusal(i).empty();
       ImGui::PopID();
     }
+    ImGui::BeginDisabled(!taken);
     if (ImGui::Button("OK")) c.closeplayerNames2();
+    ImGui::EndDisabled();
     ImGui::SameLine();
     if (ImGui::Button("Cancel")) c.closeplayerNames();
   }

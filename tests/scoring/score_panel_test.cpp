@@ -146,15 +146,15 @@ TEST(NameEntry, NamesAreRememberedAndCutByCharacters) {
   platform::UserDefaults& d = v.services().defaults;
   d.setString("name-1", "Player 2");
   v.loadEnterScore();
-  v.scorePanel->names[0] = "Zoë Ångström-Øster";
+  v.scorePanel->names[0] = "Zoë Ångström-Østerberg Jr";  // 25 characters, 5 beyond the box
   v.scorePanel->names[1] = "  ";
   v.inputUp = 1;
   v.releaseInput();
   EXPECT_EQ(v.inputUp, 2);
-  EXPECT_EQ(v.playerName[0], "Zoë Ångström-Øs");
-  EXPECT_EQ(d.stringForKey("name-0"), "Zoë Ångström-Øster");
+  EXPECT_EQ(v.playerName[0], "Zoë Ångström-Østerbe");
+  EXPECT_EQ(d.stringForKey("name-0"), "Zoë Ångström-Østerberg Jr");
   EXPECT_EQ(d.integerForKey("nameremember-0"), 1);
-  EXPECT_EQ(d.stringForKey("lastgolfer"), "Zoë Ångström-Øs");
+  EXPECT_EQ(d.stringForKey("lastgolfer"), "Zoë Ångström-Østerbe");
   EXPECT_FALSE(v.scorePanel->open);
   EXPECT_FALSE(v.skipHighscores);
   // An emptied box records the round without a name and keeps the player's stored name.

@@ -49,7 +49,7 @@ void glView::loadEnterScore() {
   // round is never sent under "Nobody" unless the player empties the box.
   for (int i = 0; i < 4; ++i) {
     m.nameEnabled[i] = i < players;
-    if (m.nameEnabled[i]) m.names[i] = nameBoxStart(i);
+    if (m.nameEnabled[i]) m.names[i] = cutToNameCharacters(nameBoxStart(i), names::kMaxNameCharacters);
   }
   m.nameLocked = tourn;
 
@@ -170,7 +170,9 @@ void glView::closeScorePanel() {
   if (services().window) services().window->removePanel(kPanelName);
 }
 
-void glView::releaseInput() {
+bool glView::releaseInput() {
+  // Nothing is kept or sent under a name the score server would not take: the box says why.
+  if (scorePanel && scorePanel->open && !scorePanel->namesTaken()) return false;
   platform::UserDefaults& d = services().defaults;
   for (int i = 0; i < players && i < 4; ++i) {
     playerNameTemp[i] = scorePanel ? scorePanel->names[i] : std::string();
@@ -186,12 +188,13 @@ void glView::releaseInput() {
     d.setInteger(k, 1);
     std::snprintf(k, sizeof k, "name-%d", i);
     d.setString(k, playerNameTemp[i]);
-    playerName[i] = cutToCharacters(playerNameTemp[i], 15);
+    playerName[i] = cutToNameCharacters(playerNameTemp[i], names::kMaxNameCharacters);
   }
   if (!playerName[0].empty()) d.setString("lastgolfer", playerName[0]);
   inputUp = 2;
   sPlaySound(sEndingGame);
   closeScorePanel();
+  return true;
 }
 
 void glView::releaseInputSkip() {

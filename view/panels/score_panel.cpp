@@ -6,11 +6,25 @@
 #include <cstdlib>
 #include <vector>
 
+#include "view/scoring/high_scores.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 namespace view {
+
+const std::string& ScorePanelModel::nameRefusal(int i) {
+  static const std::string kNone;
+  if (i < 0 || i >= 4 || !nameEnabled[i]) return kNone;
+  return nameVerdicts_[i].why(names[i], cleanHighScoreName);
+}
+
+bool ScorePanelModel::namesTaken() {
+  for (int i = 0; i < 4; ++i)
+    if (!nameRefusal(i).empty()) return false;
+  return true;
+}
 
 bool scoreCellColour(int strokes, int par, float (&rgba)[4]) {
   if (strokes == 0) return false;

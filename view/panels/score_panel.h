@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "view/panels/name_box.h"
+
 namespace view {
 
 class glView;
@@ -28,10 +30,18 @@ class ScorePanelModel {
   std::string description;   // "Course : ...\nDifficulty : ..."
   std::string buttonTitle;   // "Submit Score and View List" or "View List"
   int players = 1;
-  std::string names[4];      // the name fields (edited by the panel)
+  std::string names[4];      // the name fields (edited by the panel), of up to names::kMaxNameCharacters
   bool nameEnabled[4] = {};
   // A tournament round is sent under the name checked with the score server before it started.
   bool nameLocked = false;
+  // Why the name in box i will not be taken by the score server ("" when it will, or when the
+  // box is not shown), judged on the name as the boards carry it.
+  const std::string& nameRefusal(int i);
+  // Every shown box holds a name the score server takes: the names may be kept and sent.
+  bool namesTaken();
+  // A locked box is opened again when its name would not be taken, so that the round can still
+  // be sent under another.
+  bool nameEditable(int i) { return !nameLocked || !nameRefusal(i).empty(); }
   std::string resultLines[4];
   ScoreCardCell card[kCardRows][kCardColumns];
   std::string cardNames[4];  // the card's player rows: the round's names (empty: no row)
@@ -39,6 +49,9 @@ class ScorePanelModel {
   bool pictureFound[2][9] = {};
   unsigned pictureTexture[2][9] = {};  // GL names once uploaded for drawing (0: none)
   std::string cardPictureMessage;      // where the last picture of the card was written
+
+ private:
+  NameVerdict nameVerdicts_[4];
 };
 
 // The colour of a card cell by strokes against par; false when the cell keeps its own colour

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/media/game_window.h"
 #include "platform/media/panel_text.h"
@@ -89,18 +88,17 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
   for (int i = 0; i < 4; ++i) {
     if (!m.nameEnabled[i]) continue;
     ImGui::PushID(i);
-    char buffer[128];
-    std::strncpy(buffer, m.names[i].c_str(), sizeof buffer - 1);
-    buffer[sizeof buffer - 1] = '\0';
     ImGui::SetNextItemWidth(180);
-    ImGui::BeginDisabled(m.nameLocked);
-    if (ImGui::InputTextWithHint("##name", "Name (empty: Nobody)", buffer, sizeof buffer) && !m.nameLocked)
-      m.names[i] = buffer;
+    const bool editable = m.nameEditable(i);
+    ImGui::BeginDisabled(!editable);
+    std::string name = m.names[i];
+    if (nameInput("##name", name, names::kMaxNameCharacters, "Name (empty: Nobody)") && editable) m.names[i] = name;
     ImGui::EndDisabled();
     if (i < m.players) {
       ImGui::SameLine();
       platform::wrappedMessage(m.resultLines[i]);
     }
+    nameRefusalLine(m.nameRefusal(i));
     ImGui::PopID();
   }
   ImGui::Separator();
@@ -123,7 +121,9 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
   }
   ImGui::Separator();
 
+  ImGui::BeginDisabled(!m.namesTaken());
   if (ImGui::Button(m.buttonTitle.c_str())) view.releaseInput();
+  ImGui::EndDisabled();
   ImGui::SameLine();
   if (ImGui::Button("Skip")) view.releaseInputSkip();
   ImGui::SameLine();

@@ -1,0 +1,53 @@
+// The rules every box a player types a name into keeps: how many characters it holds, counted
+// as a player counts them, and why the name in it would not be taken by the score server. The
+// boxes (the player names, the Round Over card, the tournament's name) hold their texts as plain
+// strings; these rules sit beside them so that every box says the same thing about a name and
+// can be checked without a window.
+#pragma once
+
+#include <string>
+
+#include "names/player_name.h"
+
+namespace view {
+
+// The tournament's name box holds fewer characters than a player's name.
+inline constexpr int kTournamentNameCharacters = 15;
+
+// `text` cut to its first `count` characters as a player counts them (names::nameCharacters): a
+// letter keeps its marks, a syllable or an emoji sequence is kept whole or not at all.
+std::string cutToNameCharacters(const std::string& text, int count);
+
+// Why the score server will not take a name sent as `sent`, naming the character that stops it
+// ("U+0430 CYRILLIC SMALL LETTER A among Latin letters: ..."); empty when it will.
+std::string sentNameRefusal(const std::string& sent);
+// The line a box shows for that reason: "The score server will not take this name: ...".
+std::string refusalLine(const std::string& reason);
+
+// A box's verdict on its text, judged again only when the text changed: the boxes ask for it in
+// every frame they are drawn.
+class NameVerdict {
+ public:
+  // Why the name typed will not be taken ("" when it will), judged on what is sent for it:
+  // `sentAs(typed)` (the name as the boards carry it).
+  const std::string& why(const std::string& typed, std::string (*sentAs)(const std::string&));
+  // The rule's own words for the same verdict, without the sentence around them ("U+0430
+  // CYRILLIC SMALL LETTER A among Latin letters: ..."), for messages that name the player.
+  const std::string& reason(const std::string& typed, std::string (*sentAs)(const std::string&));
+
+ private:
+  void judge(const std::string& typed, std::string (*sentAs)(const std::string&));
+  bool judged_ = false;
+  std::string typed_, why_, reason_;
+};
+
+// Drawing (name_box_imgui.cpp, inside a Dear ImGui frame): a one-line text box that holds at
+// most `maxCharacters` characters as a player counts them, whatever their bytes (what is typed
+// or pasted beyond them is dropped); true when the text changed. `hint` may be null.
+bool nameInput(const char* id, std::string& text, int maxCharacters, const char* hint = nullptr);
+// The line under a box that says why its name will not be taken, in the warning colour, wrapped
+// inside the panel (or within `wrapWidth` pixels, for a panel that takes its width from what it
+// holds); nothing when `why` is empty.
+void nameRefusalLine(const std::string& why, float wrapWidth = 0.0f);
+
+}  // namespace view
