@@ -304,6 +304,9 @@ class glView final : public glViewState {
   bool keyPressedBeforePass[33] = {}, keyTapped[33] = {};
   // The left button is down from a click that only continued after a hole: its release is its own.
   bool continuingClick = false;
+  // The left and right buttons are down from presses the round had (not the menu bar's): their
+  // releases are the round's. Kept with the view, not with whatever hands it the window's input.
+  bool leftPressInRound = false, rightPressInRound = false;
   void checkKeys();
   void releaseHeldKeys();
   void moveForward();

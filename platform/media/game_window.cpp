@@ -596,11 +596,12 @@ bool GameWindow::pumpEvents(InputSink& sink) {
   const ImGuiIO& io = ImGui::GetIO();
   bool uiKeyboard = io.WantCaptureKeyboard;
   bool uiMouse = io.WantCaptureMouse;
-  if ((uiKeyboard && !im.uiHadKeyboard) || (uiMouse && !im.uiHadMouse && im.mouseButtonsToGame != 0)) {
-    // A panel took the input: the game must not see keys or buttons stuck down.
+  if (uiKeyboard && !im.uiHadKeyboard) {
+    // A panel took the keyboard: the game lets go of everything it holds, the buttons too. The
+    // keys' releases are the panel's from now on; a button's release still goes to the game (a
+    // press the game had owns its release), and finds nothing left held there.
     sink.focusLost();
     im.heldKeys.clear();
-    im.mouseButtonsToGame = 0;
   }
   im.uiHadKeyboard = uiKeyboard;
   im.uiHadMouse = uiMouse;
@@ -622,7 +623,6 @@ bool GameWindow::pumpEvents(InputSink& sink) {
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           sink.focusLost();
           im.heldKeys.clear();
-          im.mouseButtonsToGame = 0;
         }
         break;
       case SDL_KEYDOWN: {
@@ -670,13 +670,20 @@ bool GameWindow::pumpEvents(InputSink& sink) {
       case SDL_MOUSEBUTTONDOWN: {
         if (!im.ours(ev.button.windowID)) break;
         im.notePointer(ev.button.x, ev.button.y);
-        if (uiMouse) break;
         int b = mouseButton(ev.button.button);
-        if (b >= 0 && b < 32) im.mouseButtonsToGame |= 1u << b;
+        const unsigned bit = b >= 0 && b < 32 ? 1u << b : 0u;
+        if (uiMouse) {
+          im.mouseButtonsToGame &= ~bit;  // a panel's press: its release is the panel's too
+          break;
+        }
+        im.mouseButtonsToGame |= bit;
         sink.mouseDown(b, ev.button.x, ev.button.y);
         break;
       }
       case SDL_MOUSEBUTTONUP: {
+        // The release of a press the game had goes to the game wherever it happens: over a
+        // panel, outside the window (it arrives there while the button is held), or after a
+        // panel has come up and taken the input.
         if (!im.ours(ev.button.windowID)) break;
         im.notePointer(ev.button.x, ev.button.y);
         int b = mouseButton(ev.button.button);

@@ -162,7 +162,9 @@ class GameWindow {
   // to sink.shortcut() first, also while a panel or an alert holds the keyboard. While an alert
   // is up, Return and Esc answer it (ImGuiAlerts::keyPressed); only presses made after it came
   // up count, so the press that opened an alert never answers it, and a held key's repeats never
-  // do. False when the close button was pressed.
+  // do. A mouse button pressed for the game is released to the game, wherever and however late
+  // the release comes (over a panel, outside the window, after a panel took the input); a press
+  // a panel took is released to no one. False when the close button was pressed.
   bool pumpEvents(InputSink& sink);  // false when the window's close button was pressed
   void beginUi();
   // Draws the panels (in the order added), then the alert in front, renders it all over the scene

@@ -276,6 +276,52 @@ TEST_F(GameWindowTest, MouseAndWheelArriveAndTheCloseButtonIsReported) {
   EXPECT_TRUE(window->pumpEvents(sink));
 }
 
+// A press the game had owns its release: it reaches the game however late it comes, also
+// once a modal alert holds the input (after the game was told to let go), and when it is made
+// outside the window. A press a panel took is released to no one.
+TEST_F(GameWindowTest, APressTheGameHadOwnsItsRelease) {
+  RecordingSink sink;
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+  window->pumpEvents(sink);
+  frame();
+  window->pumpEvents(sink);
+  frame();
+  window->alerts().show("Paused", "The game is paused.", {"Continue"}, [](int) {});
+  frame();
+  frame();
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 200);
+  window->pumpEvents(sink);
+  ASSERT_TRUE(window->uiWantsMouse());
+  EXPECT_EQ(sink.got, (std::vector<Recorded>{
+                          {"mouseDown", 0, 0, 0, 100, 100}, {"focusLost"}, {"mouseUp", 0, 0, 0, 320, 200}}));
+
+  // The alert's own click is not the game's, press nor release.
+  sink.got.clear();
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 320, 200);
+  window->pumpEvents(sink);
+  frame();
+  auto* ui = dynamic_cast<platform::ImGuiAlerts*>(&window->alerts());
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->press(0));
+  for (int i = 0; i < 3; ++i) frame();
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 200);
+  window->pumpEvents(sink);
+  EXPECT_TRUE(sink.got.empty());
+
+  // Released outside the window, many frames on.
+  frame();
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 600, 380);
+  window->pumpEvents(sink);
+  for (int i = 0; i < 10; ++i) {
+    frame();
+    window->pumpEvents(sink);
+  }
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 700, -30);
+  window->pumpEvents(sink);
+  EXPECT_EQ(sink.got,
+            (std::vector<Recorded>{{"mouseDown", 1, 0, 0, 600, 380}, {"mouseUp", 1, 0, 0, 700, -30}}));
+}
+
 TEST_F(GameWindowTest, AnAlertTakesTheInputReleasesHeldKeysAndAnswersOnTheMainThread) {
   RecordingSink sink;
   key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 0, "a");

@@ -19,10 +19,10 @@ void ViewInput::mouseDown(int button, double x, double y) {
   // once, but the click is the bar's all the same.
   if (y < kMenuBarStrip) return;
   if (button == 0) {
-    leftDown_ = true;
+    v_.leftPressInRound = true;
     v_.mouseDown();
   } else if (button == 1) {
-    rightDown_ = true;
+    v_.rightPressInRound = true;
     v_.rightMouseDown();
   } else {
     v_.otherMouseDown();
@@ -32,12 +32,12 @@ void ViewInput::mouseDown(int button, double x, double y) {
 void ViewInput::mouseUp(int button, double x, double y) {
   v_.mouseX = x;
   v_.mouseY = y;
-  // Only the release of a press the round had.
-  if (button == 0 && leftDown_) {
-    leftDown_ = false;
+  // Only the release of a press the round had, however many passes and pumps lay between.
+  if (button == 0 && v_.leftPressInRound) {
+    v_.leftPressInRound = false;
     v_.mouseUp();
-  } else if (button == 1 && rightDown_) {
-    rightDown_ = false;
+  } else if (button == 1 && v_.rightPressInRound) {
+    v_.rightPressInRound = false;
     v_.rightMouseUp();
   }
 }
@@ -47,14 +47,13 @@ void ViewInput::mouseMoved(double x, double y, double dx, double) {
   v_.mouseY = y;
   if (v_.rightMouseIsDown)
     v_.rightMouseDragged(static_cast<float>(dx));
-  else if (!leftDown_)
+  else if (!v_.leftPressInRound)
     v_.mouseMoved();
 }
 
 void ViewInput::scrollWheel(double dx, double dy) { v_.scrollWheel(static_cast<float>(dx), static_cast<float>(dy)); }
 
 void ViewInput::focusLost() {
-  leftDown_ = rightDown_ = false;
   v_.releaseHeldKeys();
 }
 

@@ -27,8 +27,9 @@ class ViewInput final : public platform::InputSink {
   void focusLost() override;
 
  private:
+  // Holds nothing of its own: the program may make a new one for every pump of the window's
+  // events, so what a press leaves for its release is kept in the view.
   glView& v_;
-  bool leftDown_ = false, rightDown_ = false;
 };
 
 }  // namespace view

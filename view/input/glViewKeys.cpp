@@ -213,6 +213,10 @@ void glView::releaseHeldKeys() {
   }
   spaceWasReleased = true;
   rightMouseIsDown = false;
+  // The buttons held go too (the left one is the space bar); their releases, when they come,
+  // find nothing left to let go.
+  leftPressInRound = rightPressInRound = false;
+  continuingClick = false;
 }
 
 // ---------------------------------------------------------------------------------------------

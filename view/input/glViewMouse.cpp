@@ -21,6 +21,7 @@ void glView::mouseMoved() { wakeCursor(); }
 
 void glView::mouseDown() {
   wakeCursor();
+  continuingClick = false;
   if (flyByOn) {
     if (!loading) flyByOn = false;
     return;
@@ -33,7 +34,13 @@ void glView::mouseDown() {
     return;
   }
   if (mouseControl) {
+    // The button is the space bar: held until its release. A press made during a swing (the
+    // power or impact press) and let go before the next pass still counts once, as a tap of the
+    // space bar does. The press that starts the swing has done its work at once; were it replayed
+    // to the next pass after its release, that pass would take it for the power press.
     keysDown[kSwingSpaceKey] = true;
+    keyTapped[kSwingSpaceKey] = false;
+    keyPressedBeforePass[kSwingSpaceKey] = inSwing;
     startSwing();
   }
 }
@@ -43,6 +50,7 @@ void glView::mouseUp() {
     continuingClick = false;
     return;
   }
+  if (keyPressedBeforePass[kSwingSpaceKey] && keysDown[kSwingSpaceKey]) keyTapped[kSwingSpaceKey] = true;
   keysDown[kSwingSpaceKey] = false;
   spaceWasReleased = true;
 }
