@@ -113,6 +113,8 @@ const std::string& controller::tournamentNameRefusal() {
 }
 
 void controller::closeplayerNames2() {
+  // What the boxes hold (they take no more than a name may have), judged as it will be kept.
+  for (std::string& name : nameBox) name = view::cutToNameCharacters(name, names::kMaxNameCharacters);
   for (int i = 0; i < 4; ++i)
     if (!nameBoxRefusal(i).empty()) return;  // the box says why
   platform::UserDefaults& d = env_.defaults;
@@ -122,7 +124,7 @@ void controller::closeplayerNames2() {
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i);
     d.setInteger("nameremember-" + n, 1);
-    d.setString("name-" + n, view::cutToNameCharacters(nameBox[static_cast<size_t>(i)], names::kMaxNameCharacters));
+    d.setString("name-" + n, nameBox[static_cast<size_t>(i)]);
   }
   newGameCustomNames.state = 1;
   syncStore();

@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 // Latin with accents, Greek, Cyrillic, Arabic, Devanagari, Japanese, an emoji of the 16-bit plane
 // and one beyond it.
 const std::vector<std::string> kNames = {
-    "Zo\xc3\xab_\xc3\x85ngstr\xc3\xb6m-\xc5\x81ukasiewicz",                        // Zoë_Ångström-Łukasiewicz
+    "Zo\xc3\xab_\xc3\x85ngstr\xc3\xb6m-\xc5\x81uk",                                // Zoë_Ångström-Łuk
     "\xce\x9d\xce\xaf\xce\xba\xce\xbf\xcf\x82_\xce\xa0\xce\xb1\xcf\x80\xce\xac\xcf\x82",  // Νίκος_Παπάς
     "\xd0\x92\xd0\xbb\xd0\xb0\xd0\xb4\xd0\xb8\xd0\xbc\xd0\xb8\xd1\x80_\xd0\x81\xd0\xb6",  // Владимир_Ёж
     "\xd9\x85\xd8\xad\xd9\x85\xd8\xaf_\xd8\xb9\xd9\x84\xd9\x8a",                   // محمد_علي

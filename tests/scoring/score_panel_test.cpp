@@ -152,7 +152,7 @@ TEST(NameEntry, NamesAreRememberedAndCutByCharacters) {
   v.releaseInput();
   EXPECT_EQ(v.inputUp, 2);
   EXPECT_EQ(v.playerName[0], "Zoë Ångström-Østerbe");
-  EXPECT_EQ(d.stringForKey("name-0"), "Zoë Ångström-Østerberg Jr");
+  EXPECT_EQ(d.stringForKey("name-0"), "Zoë Ångström-Østerbe");
   EXPECT_EQ(d.integerForKey("nameremember-0"), 1);
   EXPECT_EQ(d.stringForKey("lastgolfer"), "Zoë Ångström-Østerbe");
   EXPECT_FALSE(v.scorePanel->open);

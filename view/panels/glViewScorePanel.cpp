@@ -172,6 +172,9 @@ void glView::closeScorePanel() {
 
 bool glView::releaseInput() {
   // Nothing is kept or sent under a name the score server would not take: the box says why.
+  // The boxes take no more than a name may have; what they hold is judged as it will be kept.
+  if (scorePanel)
+    for (std::string& name : scorePanel->names) name = cutToNameCharacters(name, names::kMaxNameCharacters);
   if (scorePanel && scorePanel->open && !scorePanel->namesTaken()) return false;
   platform::UserDefaults& d = services().defaults;
   for (int i = 0; i < players && i < 4; ++i) {
@@ -188,7 +191,7 @@ bool glView::releaseInput() {
     d.setInteger(k, 1);
     std::snprintf(k, sizeof k, "name-%d", i);
     d.setString(k, playerNameTemp[i]);
-    playerName[i] = cutToNameCharacters(playerNameTemp[i], names::kMaxNameCharacters);
+    playerName[i] = playerNameTemp[i];
   }
   if (!playerName[0].empty()) d.setString("lastgolfer", playerName[0]);
   inputUp = 2;
