@@ -114,7 +114,14 @@ bool ZvFont::Impl::draw(FT_Face f, FT_ULong character, ZvGlyphImage& image) cons
   image = ZvGlyphImage{};
   if (FT_Load_Char(f, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return false;
   const FT_GlyphSlot slot = f->glyph;
-  const int width = static_cast<int>(std::ceil(slot->advance.x / 64.0));
+  int width = static_cast<int>(std::ceil(slot->advance.x / 64.0));
+  int left = slot->bitmap_left;
+  // A combining mark (a virama, a vowel sign) has no advance of its own: with no shaping to set it
+  // over its letter, it takes a cell as wide as its ink, beside the letter.
+  if (width <= 0 && slot->bitmap.width > 0 && slot->bitmap.rows > 0) {
+    width = static_cast<int>(slot->bitmap.width) + 1;
+    left = 0;
+  }
   if (width <= 0 || height <= 0) return true;  // an empty rectangle: no image
   image.width = width;
   image.height = height;
@@ -122,7 +129,6 @@ bool ZvFont::Impl::draw(FT_Face f, FT_ULong character, ZvGlyphImage& image) cons
   image.samplesPerPixel = 1;
   image.data.assign(static_cast<std::size_t>(width) * height, 0);
   const FT_Bitmap& bitmap = slot->bitmap;
-  const int left = slot->bitmap_left;
   const int top = ascender - slot->bitmap_top;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const int y = top + static_cast<int>(row);

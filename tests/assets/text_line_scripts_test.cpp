@@ -52,7 +52,9 @@ TEST(TextLineScripts, NamesBeyondTheListsAreDrawnFromTheFacesFoundAndTheRestIsTh
   };
   const Case cases[] = {{"L stroke", 0x141}, {"e acute", 0xE9},  {"omega", 0x3C9},    {"zhe", 0x416},
                         {"alef", 0x627},     {"ka", 0x915},      {"yama", 0x5C71},   {"hiragana ya", 0x3084},
-                        {"golf flag", 0x26F3}, {"grin", 0x1F600}, {"noncharacter", 0xFFFF}};
+                        {"golf flag", 0x26F3}, {"grin", 0x1F600}, {"noncharacter", 0xFFFF},
+                        // Marks with no advance of their own are drawn beside their letter.
+                        {"virama", 0x94D},   {"anusvara", 0x902}, {"nukta", 0x93C},  {"acute", 0x301}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     ZvGlyphImage g;
