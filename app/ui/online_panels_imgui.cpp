@@ -278,11 +278,21 @@ void tournamentPanel(controller& c) {
     const std::string& sent = c.onlineUi.highScores.submissionNote.text;
     if (!sent.empty()) platform::wrappedMessage(sent, nullptr, notes);
     ImGui::Separator();
-    for (int half = 0; half < 2; ++half) {
+    // The two halves of the standings side by side when the game's window has room for them, else
+    // one list; either way as tall as the window leaves above the buttons, which stay in sight.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    constexpr float kMargin = 8, kTableWidth = 475, kTableHeight = 360;
+    const float roomWidth = vp->WorkSize.x - 2 * kMargin - 2 * st.WindowPadding.x - 2 * st.WindowBorderSize;
+    const bool sideBySide = 2 * kTableWidth + st.ItemSpacing.x <= roomWidth;
+    const float below = st.ItemSpacing.y + ImGui::GetFrameHeight() + st.WindowPadding.y + 2 * st.WindowBorderSize + 2;
+    const float tableHeight = std::clamp(vp->WorkSize.y - 2 * kMargin - ImGui::GetCursorPosY() - below,
+                                         6 * ImGui::GetTextLineHeightWithSpacing(), kTableHeight);
+    for (int half = 0; half < (sideBySide ? 2 : 1); ++half) {
       if (half) ImGui::SameLine();
-      auto& rows = half ? t.scores2 : t.scores;
       ImGui::PushID(half);
-      if (ImGui::BeginTable("standings", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, ImVec2(475, 360))) {
+      if (ImGui::BeginTable("standings", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY,
+                            ImVec2(std::min(kTableWidth, roomWidth), tableHeight))) {
         // The place and name (up to 20 characters) take most of the width; the rounds to play
         // and the strokes with their difference to par ("1043      + 999") are shown whole,
         // under headings that say what they are.
@@ -295,10 +305,12 @@ void tournamentPanel(controller& c) {
                                 std::max(ImGui::CalcTextSize("0000      + 000").x,
                                          ImGui::CalcTextSize("Strokes  To Par").x) + 4);
         ImGui::TableHeadersRow();
-        for (const auto& row : rows) {
-          for (const std::string& cell : row) {
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(cell.c_str());
+        for (int part = half; part < (sideBySide ? half + 1 : 2); ++part) {
+          for (const auto& row : part ? t.scores2 : t.scores) {
+            for (const std::string& cell : row) {
+              ImGui::TableNextColumn();
+              ImGui::TextUnformatted(cell.c_str());
+            }
           }
         }
         ImGui::EndTable();

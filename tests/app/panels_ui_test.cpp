@@ -579,6 +579,26 @@ TEST(PanelsUi, EveryPanelFitsOrScrollsInASmallWindow) {
   }
 }
 
+// In a small window the standings are one list, as tall as the window leaves: the panel needs
+// no scrolling, so Play Round and the other buttons are always in sight.
+TEST(PanelsUi, TournamentPanelKeepsItsButtonsInSightInASmallWindow) {
+  for (const ImVec2 size : {ImVec2(640, 480), ImVec2(800, 500), ImVec2(900, 560), ImVec2(1280, 800)}) {
+    SCOPED_TRACE(sizeName(size));
+    AppHarness h("ui-small-tournament");
+    app::controller& c = h.start();
+    c.onlineUi.tournament.window.show();
+    Ui ui(size.x, size.y);
+    ui.hover(c, ImVec2(2, size.y - 2), 4);
+    const ImGuiWindow* w = Ui::window("Tournament");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ScrollMax.x, 0.0f);
+    EXPECT_EQ(w->ScrollMax.y, 0.0f);
+    EXPECT_GE(w->Pos.y, 0.0f);
+    EXPECT_LE(w->Pos.y + w->Size.y, size.y);
+    EXPECT_LE(w->Pos.x + w->Size.x, size.x);
+  }
+}
+
 // Esc closes what is in front, one thing a press: a drop-down list or a menu first, then the
 // panel on top, then the one below; with nothing open it closes nothing.
 TEST(PanelsUi, EscClosesTheListMenuOrPanelInFrontFirst) {
