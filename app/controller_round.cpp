@@ -293,7 +293,9 @@ std::string controller::savedRoundWords() const {
   if (g.players == 1) return words + ", " + strokes(view::savedRoundStrokes(g, 0, carriedIn));
   words += ", " + std::to_string(g.players) + " players:";
   for (int p = 0; p < g.players; ++p) {
-    const std::string name = g.customNames && !g.names[p].empty() ? g.names[p] : "Player " + std::to_string(p + 1);
+    // As the round calls the golfer (its heads-up line, its card); a record older than the names
+    // being kept, by the place.
+    const std::string name = !g.names[p].empty() ? g.names[p] : "Player " + std::to_string(p + 1);
     words += (p == 0 ? " " : ", ") + name + " " + strokes(view::savedRoundStrokes(g, p));
   }
   return words;

@@ -53,15 +53,15 @@ TEST(ResumeTexts, TheSavedRoundQuestionCountsEachGolfersStrokesOnce) {
     const char* told;
   } rows[] = {
       {"nobody has holed out", 2, {2, 3}, {1, 2}, {false, false},
-       "hole 2, 2 players: Player 1 3 strokes, Player 2 5 strokes"},
+       "hole 2, 2 players: Player1 3 strokes, Player2 5 strokes"},
       {"the first golfer holed out, the second plays on", 2, {2, 3}, {1, 2}, {true, false},
-       "hole 2, 2 players: Player 1 3 strokes, Player 2 5 strokes"},
+       "hole 2, 2 players: Player1 3 strokes, Player2 5 strokes"},
       {"the second golfer holed out, the first plays on", 2, {2, 3}, {1, 2}, {false, true},
-       "hole 2, 2 players: Player 1 3 strokes, Player 2 5 strokes"},
+       "hole 2, 2 players: Player1 3 strokes, Player2 5 strokes"},
       {"a hole in one, the other golfer not yet on the tee", 2, {2, 3}, {1, 0}, {true, false},
-       "hole 2, 2 players: Player 1 3 strokes, Player 2 3 strokes"},
+       "hole 2, 2 players: Player1 3 strokes, Player2 3 strokes"},
       {"both holed out: left between holes, on the next tee", 2, {2, 3}, {1, 2}, {true, true},
-       "hole 3, 2 players: Player 1 3 strokes, Player 2 5 strokes"},
+       "hole 3, 2 players: Player1 3 strokes, Player2 5 strokes"},
       {"one golfer playing on", 1, {2, 0}, {4, 0}, {false, false}, "hole 2, 6 strokes"},
       {"one golfer who holed out: on the next tee", 1, {2, 0}, {1, 0}, {true, false}, "hole 3, 3 strokes"},
   };
