@@ -1,5 +1,9 @@
 # Helpers for tests, benchmarks and fuzz harnesses, so each area's CMakeLists.txt stays short.
 
+# What the sanitizer build runs, and so all it needs to build: the unit tests and the fuzz
+# harnesses (with what they depend on). `./test` builds this target there, not the games.
+add_custom_target(tw_unit_and_fuzz)
+
 # tw_add_test(NAME n SOURCES ... LIBS ... [LABELS unit|gl|content ...])
 # A GoogleTest program linked with our test main. Tests labelled "content" need the generated
 # content and are only registered when TW_GENERATE_CONTENT is on.
@@ -13,6 +17,9 @@ function(tw_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tw_test_main GTest::gtest GTest::gmock)
+  if("unit" IN_LIST T_LABELS)
+    add_dependencies(tw_unit_and_fuzz ${T_NAME})
+  endif()
   # SERIAL: tests that need the X server's input focus run alone, so no other test's window
   # takes the focus from them.
   set(serial_property)
@@ -50,6 +57,7 @@ function(tw_add_fuzzer)
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(tw_unit_and_fuzz ${F_NAME})
   set(work ${CMAKE_BINARY_DIR}/fuzz-work/${F_NAME})
   set(args -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=10 ${work})
   if(F_CORPUS)
