@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -262,16 +263,18 @@ void ZvModelOBJ::renderModel(bool mirrored, bool tinted) {
       glCullFace(GL_BACK);
     }
   }
-  const char* base = nullptr;
+  // From a bound buffer the pointers are offsets into it; else addresses in the vertex array.
+  std::uintptr_t base = 0;
   if (useBuffer) {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
   } else {
-    base = reinterpret_cast<const char*>(vertices);
+    base = reinterpret_cast<std::uintptr_t>(vertices);
   }
+  auto at = [base](std::uintptr_t offset) { return reinterpret_cast<const void*>(base + offset); };
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-  glVertexPointer(3, GL_FLOAT, sizeof(VERTEX), base + 0);
-  glTexCoordPointer(2, GL_SHORT, sizeof(VERTEX), base + 12);
-  glNormalPointer(GL_SHORT, sizeof(VERTEX), base + 16);
+  glVertexPointer(3, GL_FLOAT, sizeof(VERTEX), at(0));
+  glTexCoordPointer(2, GL_SHORT, sizeof(VERTEX), at(12));
+  glNormalPointer(GL_SHORT, sizeof(VERTEX), at(16));
   glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
