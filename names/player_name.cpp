@@ -465,4 +465,24 @@ int nameCharacters(std::string_view text) {
   return count;
 }
 
+std::string cutToCharacters(std::string_view text, int count) {
+  if (count <= 0) return std::string();
+  if (nameCharacters(text) <= count) return std::string(text);
+  // The places a cut may fall: before each byte that does not continue a UTF-8 sequence. The
+  // count of a prefix never falls as the prefix grows, so the longest prefix within `count` is
+  // found by halving.
+  std::vector<size_t> cuts;
+  for (size_t i = 1; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  size_t low = 0, high = cuts.size();  // cuts[0, low) fit; cuts[high, ...) do not
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    if (nameCharacters(text.substr(0, cuts[mid])) <= count)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low == 0 ? std::string() : std::string(text.substr(0, cuts[low - 1]));
+}
+
 }  // namespace names

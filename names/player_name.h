@@ -51,5 +51,13 @@ inline constexpr int kMaxNameBytes = 800;
 // The characters of a text as a player counts them (see above); invalid UTF-8 counts each
 // byte that does not read as one.
 int nameCharacters(std::string_view text);
+// `text` cut to its first `count` characters as nameCharacters counts them: a letter keeps its
+// marks, a syllable or an emoji sequence is kept whole or not at all. Every cut of a name (a box,
+// a name offered in place of another) is made here, never inside a character.
+std::string cutToCharacters(std::string_view text, int count);
+
+// The most code points one character may hold (a letter with its marks, a conjunct, an emoji
+// sequence): the longest a real name needs, so that no character can hold a whole line.
+inline constexpr int kMaxCharacterCodePoints = 10;
 
 }  // namespace names
