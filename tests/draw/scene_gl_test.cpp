@@ -6,11 +6,13 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/ZvModelOBJ.h"
@@ -48,6 +50,13 @@ struct Round : scenewindow::WindowedView {
       v->drawRect();
       if (k + 1 < n) window->swap();
     }
+  }
+  // The window's events and a frame with the round's clock standing still: for a key sent through
+  // the X server, which can arrive late on a busy machine.
+  void settle() {
+    window->pumpEvents(*input);
+    v->drawRect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // The hole's cup and a point up the pin on the screen, through the play camera.
   void projectPin(float up, double& x, double& y) { project(ZvVector(v->holex, v->holey + up, v->holez), x, y); }
@@ -115,8 +124,10 @@ TEST(ScenePictures, FlyByThenAddressFlightAndGreenOfACatalogueHole) {
     xdotool("keydown space");
   else
     v.keyDown(' ');
+  // The meter runs on the round's clock: while the press is on its way through a busy X server
+  // the clock stands still, or the meter could run full before the press arrives.
+  for (int k = 0; keys && k < 3000 && !v.shotPowerMark; ++k) r.settle();
   r.tick(2);
-  for (int k = 0; keys && k < 300 && !v.shotPowerMark; ++k) r.tick();
   if (keys)
     xdotool("keyup space");
   else
