@@ -101,7 +101,7 @@ TEST(RoundNameBox, ATournamentRoundRefusedForItsNameCountsOnlyOnceSentUnderAnoth
 
   c.roundNameBox.name = " Jack ";
   c.sendRoundUnderName();
-  EXPECT_FALSE(c.roundNameBox.open);
+  EXPECT_TRUE(c.roundNameBox.sending) << "the box waits for the server's answer";
   ASSERT_TRUE(pump(c, [&] { return c.online_->idle() && c.online_->unsentRounds() == 0; }));
   c.onlineTick();
   EXPECT_EQ(server_store.count("rounds"), 1);
