@@ -350,9 +350,8 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
       note_ = "You chose not to send this round; it is not sent.";
       if (done) {
         SubmissionResult result;
-        result.outcome = SubmissionOutcome::Refused;
+        result.outcome = SubmissionOutcome::Dropped;
         result.kept = true;
-        result.problem = "not to be sent";
         done(result);
       }
       return;
@@ -564,7 +563,8 @@ void OnlineService::delivered(const SubmissionResult& result) {
                 "server can be reached: tried again " + inTime(wait) + ", and at the next start.";
       break;
     }
-    case SubmissionOutcome::Disabled: return;
+    case SubmissionOutcome::Disabled:
+    case SubmissionOutcome::Dropped: return;
   }
   if (result.outcome == SubmissionOutcome::NameRefused) return;
   if (waiting > 0 && result.outcome != SubmissionOutcome::Kept)

@@ -72,6 +72,7 @@ enum class SubmissionOutcome {
   // The server refused it for its name (a 400 whose reason starts "name:") before taking any of
   // it: it is kept, not sent again, until the player gives another name (sendUnderName).
   NameRefused,
+  Dropped,  // the player chose not to send it (Don't Send): it is never sent
 };
 
 struct SubmissionResult {
