@@ -348,6 +348,8 @@ bool controller::tellHeldTournamentRound(int id) {
     panel.tournamentInternetStatus.text =
         words + ", is on its way to the score server under the name \"" + r.round.name +
         "\" and not counted yet; Play Round plays the next round once the server has it.";
+    // A server back by now takes it at once (reaching it sends the rounds kept).
+    onlineService().checkReachable({});
   }
   platform::logLine("Tournament %d: %s is held back from the progress; no round starts", id, round.c_str());
   return true;
