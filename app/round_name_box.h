@@ -16,7 +16,7 @@ struct RoundNameBox {
   std::string title;
   std::string message;    // what the server said, what became of the round, what to do
   std::string name;       // the name typed
-  std::string problem;    // why the name typed cannot be taken (empty: none yet)
+  std::string problem;    // why the name typed cannot be taken, or the Send under way (empty: none)
   bool sending = false;   // sent under the name typed: waiting for the server's answer
   bool told = false;      // only tells what became of the round (an OK button closes it)
 };

@@ -45,7 +45,9 @@ void drawRoundNameBox(controller& c) {
         ImGui::InputText("##roundName", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
     box.name = buffer;
     if (!box.problem.empty()) {
-      ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.55f, 0.45f, 1.0f));
+      // A Send under way is told in the text's own colour; why a name is not taken stands out.
+      ImGui::PushStyleColor(ImGuiCol_Text, box.sending ? ImGui::GetStyleColorVec4(ImGuiCol_Text)
+                                                       : ImVec4(1.0f, 0.55f, 0.45f, 1.0f));
       ImGui::PushTextWrapPos(0.0f);
       ImGui::TextUnformatted(box.problem.c_str());
       ImGui::PopTextWrapPos();
