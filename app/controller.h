@@ -313,11 +313,20 @@ class controller final : public view::ControllerServices {
   std::vector<std::string> roundNamesPutOff_;  // rounds the player chose to send later
   std::vector<online::TournamentChange> tournamentChanges_;  // waiting for their round's end
   void offerRoundNameBox();
+  void openRoundNameBox(const online::RoundAwaitingName& round);
   // The box's buttons: Send (the name typed is judged first; a name the server would refuse too
-  // is told in the box and nothing is sent), Later (asked again at the next start), Don't Send.
+  // is told in the box and nothing is sent; the box stays until the server answers and says
+  // what became of it), Later (asked again at the next start), Don't Send (asks first, keeping
+  // the round as the answer of Return and Esc), OK (closes a box that only tells).
   void sendRoundUnderName();
   void putOffRoundName();
   void dropRoundAwaitingName();
+  void closeRoundNameBox();
+  void roundNameAnswered(const std::string& key, const online::SubmissionResult& result);
+  // Play Round for tournament `id` while a round of it is held back on the unsent list (waiting
+  // for a name, or on its way under the name given): the panel says which, the box opens for one
+  // waiting for a name, and true (no round starts).
+  bool tellHeldTournamentRound(int id);
   // What the server now counts of tournament rounds, into the player's tournament progress.
   void followTournamentChanges();
   // The name whose missing rounds the player was told of: the next Play Round goes on under it.

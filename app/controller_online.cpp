@@ -143,6 +143,15 @@ void controller::followTournamentChanges() {
       d.setInteger("tournamentMRound-" + n, r.round);
       d.setInteger("tournamentMScore-" + n, r.score);
       platform::logLine("Tournament %d: round %d was counted under the name %s", r.id, r.round, r.name.c_str());
+      // The server has the round under the name given for it: the tournament's next rounds go
+      // under the same name, and an open panel shows it at once.
+      if (!r.name.empty() && r.id == d.integerForKey("tournamentId")) {
+        d.setString("name-0", cutToCharacters(r.name, 20));
+        if (onlineUi.tournament.window.visible) {
+          onlineUi.tournament.playerName = d.stringForKey("name-0");
+          tournamentBehindTold_.clear();
+        }
+      }
     } else {
       continue;
     }
@@ -163,31 +172,52 @@ void controller::followTournamentChanges() {
 void controller::offerRoundNameBox() {
   for (const online::RoundAwaitingName& r : onlineService().roundsAwaitingName()) {
     if (std::find(roundNamesPutOff_.begin(), roundNamesPutOff_.end(), r.key) != roundNamesPutOff_.end()) continue;
-    RoundNameBox& box = roundNameBox;
-    box = RoundNameBox{};
-    box.open = true;
-    box.key = r.key;
-    box.name = r.round.name;
-    std::string why = r.why;
-    if (why.rfind("name:", 0) == 0) why.erase(0, 5);
-    while (!why.empty() && why.front() == ' ') why.erase(0, 1);
-    box.title = "Send your round under another name";
-    box.message = "The score server refused your round on " + getCourse(r.round.course) + " (" +
-                  std::to_string(r.round.submittedScore) + " strokes) for its name \"" + r.round.name + "\"" +
-                  (why.empty() ? std::string() : ": " + why) +
-                  ".\n\nThe round is kept. Type another name and Send to send it under that name.";
-    if (r.round.tournament)
-      box.message += " It is round " + std::to_string(r.round.tournamentRound) +
-                     " of the tournament, counted once the score server has it; play the tournament's other "
-                     "rounds under the same name.";
-    box.message += " Later asks again at the next start; Don't Send drops the round.";
+    openRoundNameBox(r);
     return;
   }
 }
 
+namespace {
+
+// "round 1 of the tournament on Iron Wood (9 Hole), 56 strokes" or "your round on ..., 56 strokes".
+std::string roundWords(const online::RoundSubmission& round, const std::string& course) {
+  const std::string strokes = ", " + std::to_string(round.submittedScore) + " strokes";
+  if (round.tournament)
+    return "round " + std::to_string(round.tournamentRound) + " of the tournament on " + course + strokes;
+  return "your round on " + course + strokes;
+}
+
+std::string capitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
+
+void controller::openRoundNameBox(const online::RoundAwaitingName& r) {
+  RoundNameBox& box = roundNameBox;
+  box = RoundNameBox{};
+  box.open = true;
+  box.key = r.key;
+  box.name = r.round.name;
+  std::string why = r.why;
+  if (why.rfind("name:", 0) == 0) why.erase(0, 5);
+  while (!why.empty() && why.front() == ' ') why.erase(0, 1);
+  box.title = "Send your round under another name";
+  box.message = "The score server refused your round on " + getCourse(r.round.course) + " (" +
+                std::to_string(r.round.submittedScore) + " strokes) for its name \"" + r.round.name + "\"" +
+                (why.empty() ? std::string() : ": " + why) +
+                ".\n\nThe round is kept. Type another name and Send to send it under that name.";
+  if (r.round.tournament)
+    box.message += " It is round " + std::to_string(r.round.tournamentRound) +
+                   " of the tournament, counted once the score server has it; your name in the tournament becomes "
+                   "the one it is stored under, and the tournament's next round waits for it.";
+  box.message += " Later asks again at the next start; Don't Send drops the round.";
+}
+
 void controller::sendRoundUnderName() {
   RoundNameBox& box = roundNameBox;
-  if (!box.open) return;
+  if (!box.open || box.sending || box.told) return;
   std::string typed = box.name;
   while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
   while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.erase(0, 1);
@@ -212,28 +242,117 @@ void controller::sendRoundUnderName() {
     box.problem = "The score server refused this name. Type another.";
     return;
   }
-  if (!onlineService().sendUnderName(box.key, *judged.name)) {
+  const std::string key = box.key;
+  if (!onlineService().sendUnderName(
+          key, *judged.name, [this, key](const online::SubmissionResult& result) { roundNameAnswered(key, result); })) {
     box.problem = "The round cannot be sent now (the internet setting is off, or it is being sent).";
     return;
   }
-  // The tournament's next rounds go under the same name: the tournament panel offers it.
-  if (waiting.round.tournament && typed != env_.defaults.stringForKey("name-0")) {
-    env_.defaults.setString("name-0", cutToCharacters(typed, 20));
-    syncStore();
+  // The tournament's name and progress stay as they are until the server has stored the round
+  // under the new name (followTournamentChanges): the box waits for the answer.
+  box.sending = true;
+  box.problem = "Sending the round under the name \"" + *judged.name + "\"...";
+}
+
+void controller::roundNameAnswered(const std::string& key, const online::SubmissionResult& result) {
+  RoundNameBox& box = roundNameBox;
+  if (!box.open || box.key != key) return;  // closed meanwhile: the round's fate is told elsewhere
+  box.sending = false;
+  const std::string stays =
+      result.tournamentRound > 0 ? " Your name in the tournament and its progress stay as they were." : "";
+  switch (result.outcome) {
+    case online::SubmissionOutcome::Sent:
+      box.open = false;
+      return;
+    case online::SubmissionOutcome::NameRefused: {
+      std::string why = result.problem;
+      if (why.rfind("name:", 0) == 0) why.erase(0, 5);
+      while (!why.empty() && why.front() == ' ') why.erase(0, 1);
+      box.problem = "The score server refused the name \"" + result.name + "\" too" +
+                    (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept." + stays +
+                    " Type another name.";
+      box.focusNext = true;
+      return;
+    }
+    case online::SubmissionOutcome::Kept:
+      box.told = true;
+      box.problem.clear();
+      box.message = "The round could not be sent now (" + result.problem + "). It is kept, and sent under the name \"" +
+                    result.name + "\" once the score server can be reached (at the latest at the next start)." +
+                    (result.tournamentRound > 0
+                         ? " Your name in the tournament and its progress stay as they were until the score server "
+                           "has it."
+                         : "");
+      return;
+    default:
+      // A tournament's refusal is told in an alert of its own; any other is told here.
+      if (!result.tournamentRefusal.empty()) {
+        box.open = false;
+        return;
+      }
+      box.told = true;
+      box.problem.clear();
+      box.message = onlineService().submissionNote();
+      return;
   }
-  box.open = false;
 }
 
 void controller::putOffRoundName() {
   if (!roundNameBox.open) return;
-  roundNamesPutOff_.push_back(roundNameBox.key);
+  if (!roundNameBox.told) roundNamesPutOff_.push_back(roundNameBox.key);
   roundNameBox.open = false;
 }
 
+void controller::closeRoundNameBox() { roundNameBox.open = false; }
+
 void controller::dropRoundAwaitingName() {
-  if (!roundNameBox.open) return;
-  onlineService().dropAwaitingName(roundNameBox.key);
-  roundNameBox.open = false;
+  RoundNameBox& box = roundNameBox;
+  if (!box.open || box.sending || box.told) return;
+  online::RoundAwaitingName waiting;
+  for (online::RoundAwaitingName& r : onlineService().roundsAwaitingName())
+    if (r.key == box.key) waiting = std::move(r);
+  if (waiting.key.empty()) {
+    box.open = false;  // sent or dropped meanwhile
+    return;
+  }
+  // A played round is not dropped by one click: keeping it is the answer of Return and Esc.
+  const std::string key = box.key;
+  env_.alerts.show("Don't send this round?",
+                   capitalised(roundWords(waiting.round, getCourse(waiting.round.course))) +
+                       ", is not sent and cannot be sent later.",
+                   {"Keep It", "Don't Send"}, [this, key](int button) {
+                     if (button != 1) return;
+                     onlineService().dropAwaitingName(key);
+                     if (roundNameBox.open && roundNameBox.key == key) roundNameBox.open = false;
+                   });
+}
+
+bool controller::tellHeldTournamentRound(int id) {
+  if (id <= 0) return false;
+  const std::vector<online::HeldTournamentRound> held = onlineService().heldTournamentRounds(id);
+  if (held.empty()) return false;
+  const online::HeldTournamentRound& r = held.front();
+  ui::TournamentPanel& panel = onlineUi.tournament;
+  panel.busy = false;
+  const std::string round = "Round " + std::to_string(r.round.tournamentRound);
+  const std::string words = capitalised(roundWords(r.round, getCourse(r.round.course)));
+  if (r.awaitingName) {
+    panel.tournamentInternetStatus.text =
+        words + ", waits for another name: the score server refused the name \"" + r.round.name +
+        "\". Send it under another name (or drop it) in the box; Play Round plays the next round once that is done.";
+    std::erase(roundNamesPutOff_, r.key);
+    if (!roundNameBox.open || roundNameBox.key != r.key)
+      for (const online::RoundAwaitingName& w : onlineService().roundsAwaitingName())
+        if (w.key == r.key) openRoundNameBox(w);
+  } else {
+    panel.tournamentInternetStatus.text =
+        words + ", is on its way to the score server under the name \"" + r.round.name +
+        "\" and not counted yet; Play Round plays the next round once the server has it.";
+    // A server back by now takes it at once (reaching it sends the rounds kept).
+    onlineService().checkReachable({});
+  }
+  platform::logLine("Tournament %d: %s is held back from the progress; no round starts", id, round.c_str());
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,6 +654,9 @@ void controller::playTournament() {
   ui::TournamentPanel& panel = onlineUi.tournament;
   // No round is played under a name the score server would not take (the box says why).
   if (blankText(panel.playerName)) panel.playerName = firstPlayerName(env_.defaults);
+  // A round of this tournament the server has not counted yet comes first: no other round starts.
+  if (tellHeldTournamentRound(tournamentShownId_ > 0 ? tournamentShownId_ : env_.defaults.integerForKey("tournamentId")))
+    return;
   if (!tournamentNameRefusal().empty()) return;
   panel.busy = true;
   panel.tournamentInternetStatus.text = "Loading...";
@@ -624,11 +746,14 @@ void controller::playTournament() {
       platform::UserDefaults& store = env_.defaults;
       panel.busy = false;
       if (result.haveStandings) showStandings(result, par);
+      // A round refused for its name while the name was checked holds the next one back too.
+      if (tellHeldTournamentRound(id)) return;
       int roundsBefore = played;
       int totalBefore = store.integerForKey("tournamentMScore-" + std::to_string(id));
       if (result.status == online::FetchStatus::Fresh) {
-        const online::NameCheck check = online::checkTournamentName(
-            result.standings, name, played, onlineService().unsentTournamentRounds(id, name));
+        const online::NameCheck check =
+            online::checkTournamentName(result.standings, name, played, onlineService().unsentTournamentRounds(id, name),
+                                        onlineService().countedTournamentRounds(id, name));
         if (check.outcome == online::NameCheck::Outcome::Taken) {
           const std::string other = online::freeTournamentName(result.standings, name, 15);
           panel.playerName = other;
@@ -643,15 +768,23 @@ void controller::playTournament() {
                      check.serverRounds, check.serverRounds == 1 ? "" : "s", name.c_str(), played, other.c_str());
           return;
         }
-        if (check.outcome == online::NameCheck::Outcome::Behind) {
+        if (check.outcome == online::NameCheck::Outcome::Behind || check.outcome == online::NameCheck::Outcome::Ahead) {
           if (tournamentBehindTold_ != name) {
             tournamentBehindTold_ = name;
-            panel.tournamentInternetStatus.text = format(
-                "The score server has %d of the %d round%s you played under the name \"%s\" (the others were not "
-                "counted, or were sent under another name). Play Round plays round %d under this name, going on "
-                "from its total of %d; you may type another name.",
-                check.serverRounds, played, played == 1 ? "" : "s", name.c_str(), check.serverRounds + 1,
-                check.serverTotal);
+            if (check.outcome == online::NameCheck::Outcome::Behind)
+              panel.tournamentInternetStatus.text = format(
+                  "The score server has %d of the %d round%s you played under the name \"%s\" (the others were not "
+                  "counted, or were sent under another name). Play Round plays round %d under this name, going on "
+                  "from its total of %d; you may type another name.",
+                  check.serverRounds, played, played == 1 ? "" : "s", name.c_str(), check.serverRounds + 1,
+                  check.serverTotal);
+            else
+              panel.tournamentInternetStatus.text = format(
+                  "The score server has %d round%s under the name \"%s\" in this tournament, all sent from this game "
+                  "(its progress here says %d). Play Round plays round %d under this name, going on from its total "
+                  "of %d; you may type another name.",
+                  check.serverRounds, check.serverRounds == 1 ? "" : "s", name.c_str(), played, check.serverRounds + 1,
+                  check.serverTotal);
             return;
           }
           roundsBefore = check.serverRounds;

@@ -16,11 +16,13 @@ struct RoundNameBox {
   std::string title;
   std::string message;    // what the server said, what became of the round, what to do
   std::string name;       // the name typed
-  std::string problem;    // why the name typed cannot be taken (empty: none yet)
+  std::string problem;    // why the name typed cannot be taken, or the Send under way (empty: none)
+  bool sending = false;   // sent under the name typed: waiting for the server's answer
+  bool told = false;      // only tells what became of the round (an OK button closes it)
 };
 
 // Draws the box when it is open (inside a Dear ImGui frame); its buttons call the controller's
-// sendRoundUnderName, putOffRoundName and dropRoundAwaitingName.
+// sendRoundUnderName, putOffRoundName and dropRoundAwaitingName (closeRoundNameBox when it only tells).
 void drawRoundNameBox(controller& c);
 
 }  // namespace app

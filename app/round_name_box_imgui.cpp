@@ -23,6 +23,17 @@ void drawRoundNameBox(controller& c) {
     ImGui::TextUnformatted(box.message.c_str());
     ImGui::PopTextWrapPos();
     ImGui::Spacing();
+    if (box.told) {
+      // Only tells what became of the round sent: nothing more to type.
+      const bool key = ImGui::IsWindowFocused() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false));
+      if (ImGui::Button("OK", ImVec2(110, 0)) || key)
+        c.closeRoundNameBox();
+      ImGui::End();
+      return;
+    }
+    // While the server answers a Send nothing in the box takes a click.
+    ImGui::BeginDisabled(box.sending);
     char buffer[256] = {};
     box.name.copy(buffer, sizeof buffer - 1);
     if (box.focusNext) {
@@ -34,7 +45,9 @@ void drawRoundNameBox(controller& c) {
         ImGui::InputText("##roundName", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
     box.name = buffer;
     if (!box.problem.empty()) {
-      ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.55f, 0.45f, 1.0f));
+      // A Send under way is told in the text's own colour; why a name is not taken stands out.
+      ImGui::PushStyleColor(ImGuiCol_Text, box.sending ? ImGui::GetStyleColorVec4(ImGuiCol_Text)
+                                                       : ImVec4(1.0f, 0.55f, 0.45f, 1.0f));
       ImGui::PushTextWrapPos(0.0f);
       ImGui::TextUnformatted(box.problem.c_str());
       ImGui::PopTextWrapPos();
@@ -49,9 +62,15 @@ void drawRoundNameBox(controller& c) {
     if (ImGui::Button("Later", ImVec2(110, 0))) c.putOffRoundName();
     ImGui::SameLine();
     if (ImGui::Button("Don't Send", ImVec2(110, 0))) c.dropRoundAwaitingName();
+    ImGui::EndDisabled();
   }
   ImGui::End();
-  if (!open) c.putOffRoundName();
+  if (!open) {
+    if (box.told)
+      c.closeRoundNameBox();
+    else
+      c.putOffRoundName();
+  }
 }
 
 }  // namespace app

@@ -24,17 +24,28 @@ struct OnlineService::UnsentBox {
   std::mutex mutex;
   std::filesystem::path file;
   std::vector<UnsentRound> rounds;
-  std::vector<std::string> sent;   // keys of the rounds the server took (or refused), oldest first
-  std::set<std::string> inFlight;  // keys posted and not yet finished
+  std::vector<std::string> sent;     // keys of the rounds the server took (or refused), oldest first
+  std::vector<std::string> dropped;  // keys of the rounds the player chose not to send, oldest first
+  std::vector<CountedRound> counted;  // tournament rounds of this game the server counted
+  std::set<std::string> inFlight;    // keys posted and not yet finished
 
   // mutex held. The file goes when nothing is left in it.
   void save() {
     std::string error;
-    if (sent.size() > kMaxSentKeys) sent.erase(sent.begin(), sent.end() - static_cast<std::ptrdiff_t>(kMaxSentKeys));
-    if (rounds.empty() && sent.empty()) {
+    auto bound = [](auto& items) {
+      if (items.size() > kMaxSentKeys)
+        items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(kMaxSentKeys));
+    };
+    bound(sent);
+    bound(dropped);
+    bound(counted);
+    if (rounds.empty() && sent.empty() && dropped.empty() && counted.empty()) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
-    } else if (!replaceCacheFile(file, formatUnsentRounds(rounds) + formatSentKeys(sent), &error)) {
+    } else if (!replaceCacheFile(file,
+                                 formatUnsentRounds(rounds) + formatSentKeys(sent) + formatDroppedKeys(dropped) +
+                                     formatCountedRounds(counted),
+                                 &error)) {
       platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
     }
   }
@@ -47,7 +58,22 @@ struct OnlineService::UnsentBox {
     std::erase_if(rounds, [&](const UnsentRound& u) { return u.key == key; });
     if (isRoundKey(key) && std::find(sent.begin(), sent.end(), key) == sent.end()) sent.push_back(key);
   }
+  // The player chose not to send it: it leaves the list and is never sent.
+  void drop(const std::string& key) {
+    std::erase_if(rounds, [&](const UnsentRound& u) { return u.key == key; });
+    if (std::find(dropped.begin(), dropped.end(), key) == dropped.end()) dropped.push_back(key);
+  }
   bool wasSent(const std::string& key) const { return std::find(sent.begin(), sent.end(), key) != sent.end(); }
+  bool wasDropped(const std::string& key) const {
+    return std::find(dropped.begin(), dropped.end(), key) != dropped.end();
+  }
+  // Whether the server counted round `round` of tournament `id` from this game under `name` (as
+  // the board keeps it).
+  bool countedHere(int id, int round, const std::string& name) const {
+    return std::any_of(counted.begin(), counted.end(), [&](const CountedRound& c) {
+      return c.tournamentId == id && c.round == round && boardName(c.name) == boardName(name);
+    });
+  }
 };
 
 OnlineService::OnlineService(std::unique_ptr<platform::WebClient> client, std::string baseUrl,
@@ -64,6 +90,8 @@ OnlineService::OnlineService(std::unique_ptr<platform::WebClient> client, std::s
   if (const auto bytes = readCacheFile(unsent_->file)) {
     unsent_->rounds = parseUnsentRounds(*bytes);
     unsent_->sent = parseSentKeys(*bytes);
+    unsent_->dropped = parseDroppedKeys(*bytes);
+    unsent_->counted = parseCountedRounds(*bytes);
   }
 }
 
@@ -272,7 +300,7 @@ std::string inTime(double seconds) {
 
 }  // namespace
 
-std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why) {
+std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why, bool ours) {
   const std::string counted = "Tournament round " + std::to_string(round) + " was not counted by the score server: ";
   const std::string quoted = "\"" + name + "\"";
   // Tournament rounds are counted by name: the player's way out is a name of their own. The name
@@ -281,6 +309,10 @@ std::string tournamentRefusalNote(const std::string& name, int round, const std:
       " The score server keeps tournament rounds by name, and anyone can use any name: type a name of your own in "
       "the box \"Your name in the tournament\" of the Tournament panel before Play Round, the same one in every "
       "round of a tournament.";
+  if (why == "round already played" && ours)
+    return counted + "round " + std::to_string(round) + " under the name " + quoted +
+           " was already counted, from a round this game sent under that name; this one is not counted, and the "
+           "tournament goes on from the one counted.";
   if (why == "round already played")
     return counted + "round " + std::to_string(round) + " under the name " + quoted +
            " was already played by someone else using that name." + advice;
@@ -313,6 +345,17 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
     std::lock_guard lock(unsent_->mutex);
     // The same round finished again (its end was cut short by a crash before its saved game was
     // dropped): the server has it, or it waits on the list; it is not sent a second time.
+    if (unsent_->wasDropped(unsent.key)) {
+      platform::logLine("Round %s was not to be sent (the player chose so): not sent", unsent.key.c_str());
+      note_ = "You chose not to send this round; it is not sent.";
+      if (done) {
+        SubmissionResult result;
+        result.outcome = SubmissionOutcome::Dropped;
+        result.kept = true;
+        done(result);
+      }
+      return;
+    }
     if (unsent_->wasSent(unsent.key)) {
       platform::logLine("Round %s was already sent to the score server: not sent again", unsent.key.c_str());
       note_ = "Your round was sent to the score server before; it is not sent again.";
@@ -356,6 +399,22 @@ std::vector<TournamentChange> OnlineService::takeTournamentChanges() {
   return changes;
 }
 
+int OnlineService::countedTournamentRounds(int id, const std::string& name) const {
+  std::lock_guard lock(unsent_->mutex);
+  int count = 0;
+  for (int round = 1; round <= 4; ++round) count += unsent_->countedHere(id, round, name) ? 1 : 0;
+  return count;
+}
+
+std::vector<HeldTournamentRound> OnlineService::heldTournamentRounds(int id) const {
+  std::lock_guard lock(unsent_->mutex);
+  std::vector<HeldTournamentRound> rounds;
+  for (const UnsentRound& u : unsent_->rounds)
+    if (u.round.tournament && u.round.tournamentId == id && (u.awaitingName || u.renamed))
+      rounds.push_back({u.key, u.round, u.awaitingName && !unsent_->inFlight.count(u.key)});
+  return rounds;
+}
+
 std::vector<RoundAwaitingName> OnlineService::roundsAwaitingName() const {
   std::lock_guard lock(unsent_->mutex);
   std::vector<RoundAwaitingName> rounds;
@@ -393,7 +452,7 @@ bool OnlineService::dropAwaitingName(const std::string& key) {
   const UnsentRound* u = unsent_->find(key);
   if (!u || !u->awaitingName || unsent_->inFlight.count(key)) return false;
   platform::logLine("Round %s will not be sent: the player chose so", key.c_str());
-  unsent_->remove(key);
+  unsent_->drop(key);
   unsent_->save();
   return true;
 }
@@ -459,10 +518,13 @@ void OnlineService::delivered(const SubmissionResult& result) {
       break;
     case SubmissionOutcome::Refused:
       if (!result.tournamentRefusal.empty()) {
-        tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
-                                      result.roundStrokes, result.name});
+        // A round of this game counted before stands: the progress keeps it.
+        if (!result.countedBefore)
+          tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
+                                        result.roundStrokes, result.name});
         // The boards may have taken the round; the tournament's refusal is what the player must hear.
-        note_ = tournamentRefusalNote(result.name, result.tournamentRound, result.tournamentRefusal);
+        note_ = tournamentRefusalNote(result.name, result.tournamentRound, result.tournamentRefusal,
+                                      result.countedBefore);
         ++tournamentRefusals_;
         tournamentRefusalText_ = note_;
         tournamentRefusal_ = {result.tournamentId, result.tournamentRound, result.tournamentScore,
@@ -501,7 +563,8 @@ void OnlineService::delivered(const SubmissionResult& result) {
                 "server can be reached: tried again " + inTime(wait) + ", and at the next start.";
       break;
     }
-    case SubmissionOutcome::Disabled: return;
+    case SubmissionOutcome::Disabled:
+    case SubmissionOutcome::Dropped: return;
   }
   if (result.outcome == SubmissionOutcome::NameRefused) return;
   if (waiting > 0 && result.outcome != SubmissionOutcome::Kept)
@@ -620,6 +683,10 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
             result->sent.emplace_back(paths[i], response.status);
             if (response.ok()) {
               u.done |= 1u << i;
+              if (paths[i].rfind("/Tarnwick2/tournament.php", 0) == 0 && u.round.tournament) {
+                std::lock_guard lock(box->mutex);
+                box->counted.push_back({key, u.round.tournamentId, u.round.tournamentRound, u.round.name});
+              }
               note();
             } else if (i < 2 && staleCode(response) && (u.done & 3u) == 0 && attempt == 0) {
               u.code.clear();  // the code stored nothing: a fresh one, and the round again
@@ -634,7 +701,15 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
               u.done |= 1u << i;
               note();
               if (refused.empty()) refused = refusal(response);
-              if (paths[i].rfind("/Tarnwick2/tournament.php", 0) == 0) result->tournamentRefusal = refusal(response);
+              if (paths[i].rfind("/Tarnwick2/tournament.php", 0) == 0) {
+                result->tournamentRefusal = refusal(response);
+                // Already played under this name by this game: a round of it counted before, or
+                // this very round, whose earlier attempt may have reached the server unanswered.
+                std::lock_guard lock(box->mutex);
+                result->countedBefore =
+                    result->tournamentRefusal == "round already played" &&
+                    (u.attempts > 0 || box->countedHere(u.round.tournamentId, u.round.tournamentRound, u.round.name));
+              }
             } else {
               end.emplace(SubmissionOutcome::Kept, whyNot(response));
               keptOn(response);

@@ -72,6 +72,7 @@ enum class SubmissionOutcome {
   // The server refused it for its name (a 400 whose reason starts "name:") before taking any of
   // it: it is kept, not sent again, until the player gives another name (sendUnderName).
   NameRefused,
+  Dropped,  // the player chose not to send it (Don't Send): it is never sent
 };
 
 struct SubmissionResult {
@@ -94,6 +95,9 @@ struct SubmissionResult {
   int tournamentScore = 0;  // the running total it was sent with
   int roundStrokes = 0;     // the strokes of the round itself (its card's sum)
   bool renamed = false;     // sent under a name the player gave after the server refused the first
+  // Refused by the tournament as already played, though this game's own round: one of the same
+  // round counted before under the name (or this one, unanswered in an earlier attempt).
+  bool countedBefore = false;
 };
 
 // A finished round the server refused for its name, kept until the player gives another.
@@ -101,6 +105,14 @@ struct RoundAwaitingName {
   std::string key;   // names it on the unsent list
   RoundSubmission round;
   std::string why;   // the server's reason ("name: U+0430 CYRILLIC SMALL LETTER A ...")
+};
+
+// A tournament round the progress does not count until the server has it: refused for its name
+// and waiting for another, or sent (or waiting to be sent) under the name the player gave.
+struct HeldTournamentRound {
+  std::string key;
+  RoundSubmission round;
+  bool awaitingName = false;  // false: on its way under round.name
 };
 
 // A change in what the server counts of a tournament round, for the player's progress to follow:
@@ -123,8 +135,9 @@ struct TournamentRefusal {
 };
 
 // What the player is told when the score server would not count a tournament round: which round,
-// under which name, why, and what to do about it. `why` is the server's reason.
-std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why);
+// under which name, why, and what to do about it. `why` is the server's reason; `ours`: a round
+// refused as already played is this game's own (never told as someone else's).
+std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why, bool ours = false);
 
 class OnlineService {
  public:
@@ -174,13 +187,20 @@ class OnlineService {
   // The changes in what the server counts of tournament rounds since the last call, oldest first.
   std::vector<TournamentChange> takeTournamentChanges();
 
+  // Rounds of tournament `id` this game sent under `name` (as the board keeps it) that the server
+  // counted, as far as the unsent list remembers them.
+  int countedTournamentRounds(int id, const std::string& name) const;
+  // Rounds of tournament `id` held back from the progress on the unsent list, oldest first.
+  std::vector<HeldTournamentRound> heldTournamentRounds(int id) const;
+
   // Rounds the server refused for their names, kept on the unsent list, oldest first.
   std::vector<RoundAwaitingName> roundsAwaitingName() const;
   // Sends the round kept under `key` once more, under `name` (as the board keeps it; the caller
   // judged it). False when no round waits under that key (or one is being sent).
   bool sendUnderName(const std::string& key, const std::string& name,
                      std::function<void(const SubmissionResult&)> done = {});
-  // The player will not send the round: it leaves the list, and is not sent again.
+  // The player will not send the round: it leaves the list (recorded as dropped, not as sent), and
+  // is never sent.
   bool dropAwaitingName(const std::string& key);
 
   // Cancels the request under way and stops the worker at once (quitting): rounds not yet sent

@@ -50,7 +50,7 @@ std::string progressLostMessage(const TournamentProgress& p) {
 }
 
 NameCheck checkTournamentName(const StandingsParse& standings, const std::string& boardName, int roundsPlayed,
-                              int roundsBeingSent) {
+                              int roundsBeingSent, int roundsCountedHere) {
   NameCheck check;
   for (const Standing& place : standings.places)
     if (place.name == boardName) {
@@ -58,9 +58,10 @@ NameCheck checkTournamentName(const StandingsParse& standings, const std::string
       check.serverTotal = place.strokes;
       break;
     }
+  const bool allFromHere = check.serverRounds <= roundsCountedHere;
   check.serverRounds += roundsBeingSent;
   if (check.serverRounds > roundsPlayed)
-    check.outcome = NameCheck::Outcome::Taken;
+    check.outcome = allFromHere ? NameCheck::Outcome::Ahead : NameCheck::Outcome::Taken;
   else if (check.serverRounds < roundsPlayed)
     check.outcome = NameCheck::Outcome::Behind;
   return check;

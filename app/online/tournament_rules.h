@@ -60,15 +60,17 @@ std::string progressLostMessage(const TournamentProgress& progress);
 // What the score server's standings say about playing the next round under a name (the name as
 // the server keeps it). The server must hold exactly the rounds this game played: fewer (rounds
 // refused, or sent under another name) and the next round follows the server's; more, and
-// someone else plays under that name.
+// someone else plays under that name, unless every one the server holds is one this game sent
+// under the name and the server counted (`roundsCountedHere`): then the next round follows the
+// server's too.
 struct NameCheck {
-  enum class Outcome { Play, Behind, Taken };
+  enum class Outcome { Play, Behind, Ahead, Taken };
   Outcome outcome = Outcome::Play;
   int serverRounds = 0;  // rounds the server holds under the name, with those still being sent
   int serverTotal = 0;   // the running total of those rounds
 };
 NameCheck checkTournamentName(const StandingsParse& standings, const std::string& boardName, int roundsPlayed,
-                              int roundsBeingSent);
+                              int roundsBeingSent, int roundsCountedHere = 0);
 // A name like `boardName` that the standings do not hold: "Name_2", "Name_3", ..., at most
 // `maxCharacters` characters.
 std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, size_t maxCharacters);

@@ -199,29 +199,91 @@ std::vector<UnsentRound> parseUnsentRounds(std::string_view text) {
   return rounds;
 }
 
-std::vector<std::string> parseSentKeys(std::string_view text) {
-  std::vector<std::string> keys;
+namespace {
+
+// Calls `line` for every line of `text` (without its end).
+template <typename Line>
+void eachLine(std::string_view text, Line line) {
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
+    std::string_view l = text.substr(pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    constexpr std::string_view kPrefix = "sent\tkey=";
-    if (line.substr(0, kPrefix.size()) != kPrefix) continue;
-    const std::string_view key = line.substr(kPrefix.size());
-    if (validUnsentKey(key)) keys.emplace_back(key);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    line(l);
   }
-  if (keys.size() > kMaxSentKeys) keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(kMaxSentKeys));
+}
+
+template <typename T>
+void keepMostRecent(std::vector<T>& items) {
+  if (items.size() > kMaxSentKeys) items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(kMaxSentKeys));
+}
+
+// The keys of the lines "<word><TAB>key=<key>".
+std::vector<std::string> parseKeyLines(std::string_view text, std::string_view word) {
+  std::vector<std::string> keys;
+  const std::string prefix = std::string(word) + "\tkey=";
+  eachLine(text, [&](std::string_view line) {
+    if (line.substr(0, prefix.size()) != prefix) return;
+    const std::string_view key = line.substr(prefix.size());
+    if (validUnsentKey(key)) keys.emplace_back(key);
+  });
+  keepMostRecent(keys);
   return keys;
 }
 
-std::string formatSentKeys(const std::vector<std::string>& keys) {
+std::string formatKeyLines(const std::vector<std::string>& keys, std::string_view word) {
   std::string text;
   const size_t first = keys.size() > kMaxSentKeys ? keys.size() - kMaxSentKeys : 0;
   for (size_t i = first; i < keys.size(); ++i)
-    if (validUnsentKey(keys[i])) text += "sent\tkey=" + keys[i] + "\n";
+    if (validUnsentKey(keys[i])) text += std::string(word) + "\tkey=" + keys[i] + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> parseSentKeys(std::string_view text) { return parseKeyLines(text, "sent"); }
+std::string formatSentKeys(const std::vector<std::string>& keys) { return formatKeyLines(keys, "sent"); }
+std::vector<std::string> parseDroppedKeys(std::string_view text) { return parseKeyLines(text, "dropped"); }
+std::string formatDroppedKeys(const std::vector<std::string>& keys) { return formatKeyLines(keys, "dropped"); }
+
+std::vector<CountedRound> parseCountedRounds(std::string_view text) {
+  std::vector<CountedRound> rounds;
+  eachLine(text, [&](std::string_view line) {
+    constexpr std::string_view kWord = "counted\t";
+    if (line.substr(0, kWord.size()) != kWord || line.size() > 1024) return;
+    std::map<std::string_view, std::string_view> fields;
+    for (size_t pos = kWord.size(); pos <= line.size();) {
+      size_t end = line.find('\t', pos);
+      if (end == std::string_view::npos) end = line.size();
+      const std::string_view field = line.substr(pos, end - pos);
+      pos = end + 1;
+      const size_t equals = field.find('=');
+      if (equals == std::string_view::npos) return;
+      fields[field.substr(0, equals)] = field.substr(equals + 1);
+    }
+    CountedRound r;
+    bool ok = fields.count("key") && validUnsentKey(fields["key"]) && fields.count("name");
+    ok = ok && readNumber(fields["tid"], 1, 1000000000, r.tournamentId) && readNumber(fields["tround"], 1, 4, r.round);
+    if (!ok) return;
+    r.key = std::string(fields["key"]);
+    r.name = decodePercent(fields["name"], ok);
+    if (ok && !r.name.empty() && r.name.size() <= 64) rounds.push_back(std::move(r));
+  });
+  keepMostRecent(rounds);
+  return rounds;
+}
+
+std::string formatCountedRounds(const std::vector<CountedRound>& rounds) {
+  std::string text;
+  const size_t first = rounds.size() > kMaxSentKeys ? rounds.size() - kMaxSentKeys : 0;
+  for (size_t i = first; i < rounds.size(); ++i) {
+    const CountedRound& r = rounds[i];
+    if (!validUnsentKey(r.key) || r.name.empty() || r.name.size() > 64) continue;
+    text += "counted\tkey=" + r.key + "\ttid=" + std::to_string(r.tournamentId) + "\ttround=" +
+            std::to_string(r.round) + "\tname=" + platform::percentEncode(r.name) + "\n";
+  }
   return text;
 }
 

@@ -14,6 +14,11 @@
 // however often its end is reached: after the server has taken it, its key stays in the file on
 // a line "sent<TAB>key=<key>" (the most recent kMaxSentKeys of them), so that the same round
 // finished again after a crash (its saved game not yet dropped) is recognised and not sent anew.
+// A round the player chose not to send stays there too, on a line "dropped<TAB>key=<key>", so it
+// is never sent and never told as sent. A tournament round the server counted leaves a line
+// "counted<TAB>key=..<TAB>tid=..<TAB>tround=..<TAB>name=.." (the most recent kMaxSentKeys), by
+// which a round refused as "already played" is known as this game's own. Files of older versions
+// (no such lines) read as before.
 #pragma once
 
 #include <string>
@@ -49,6 +54,20 @@ std::vector<UnsentRound> parseUnsentRounds(std::string_view text);
 // plain word of up to 32 letters and digits; never fails on any input.
 std::vector<std::string> parseSentKeys(std::string_view text);
 std::string formatSentKeys(const std::vector<std::string>& keys);
+// The same for the rounds the player chose not to send ("dropped" lines).
+std::vector<std::string> parseDroppedKeys(std::string_view text);
+std::string formatDroppedKeys(const std::vector<std::string>& keys);
+
+// A tournament round this game sent that the score server counted, under the name it was sent.
+struct CountedRound {
+  std::string key;
+  int tournamentId = 0;
+  int round = 0;  // 1-4
+  std::string name;
+};
+// At most kMaxSentKeys (the most recent), oldest first; never fails on any input.
+std::vector<CountedRound> parseCountedRounds(std::string_view text);
+std::string formatCountedRounds(const std::vector<CountedRound>& rounds);
 
 // Whether `key` can name a round in the file (1-32 letters and digits).
 bool validUnsentKey(std::string_view key);

@@ -15,8 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sent.size() > online::kMaxSentKeys) __builtin_trap();
   const std::string sentText = online::formatSentKeys(sent);
   if (online::formatSentKeys(online::parseSentKeys(sentText)) != sentText) __builtin_trap();
-  // Both kinds of line in one file: each reader takes only its own.
-  if (online::formatUnsentRounds(online::parseUnsentRounds(text + sentText)) != text) __builtin_trap();
-  if (online::formatSentKeys(online::parseSentKeys(text + sentText)) != sentText) __builtin_trap();
+  // The rounds dropped and the tournament rounds counted, read from the same bytes.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto dropped = online::parseDroppedKeys(bytes);
+  const std::string droppedText = online::formatDroppedKeys(dropped);
+  if (online::formatDroppedKeys(online::parseDroppedKeys(droppedText)) != droppedText) __builtin_trap();
+  const auto counted = online::parseCountedRounds(bytes);
+  if (counted.size() > online::kMaxSentKeys) __builtin_trap();
+  const std::string countedText = online::formatCountedRounds(counted);
+  if (online::formatCountedRounds(online::parseCountedRounds(countedText)) != countedText) __builtin_trap();
+  // Every kind of line in one file: each reader takes only its own.
+  const std::string all = text + sentText + droppedText + countedText;
+  if (online::formatUnsentRounds(online::parseUnsentRounds(all)) != text) __builtin_trap();
+  if (online::formatSentKeys(online::parseSentKeys(all)) != sentText) __builtin_trap();
+  if (online::formatDroppedKeys(online::parseDroppedKeys(all)) != droppedText) __builtin_trap();
+  if (online::formatCountedRounds(online::parseCountedRounds(all)) != countedText) __builtin_trap();
   return 0;
 }

@@ -1,14 +1,19 @@
 // A tournament round the score server refuses for its name, through the controller: the
 // tournament's progress leaves it out, the player is asked for another name (judged by the
 // server's rule before anything is sent), and once the server has the round under that name the
-// progress counts it.
+// progress and the tournament's name count it; until then no other round of the tournament
+// starts, a Send refused or unable to reach the server changes nothing, and Don't Send asks.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "app/online/unsent_rounds.h"
+#include "names/player_name.h"
 #include "tests/app/app_harness.h"
+#include "tests/online/closed_port.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
 
@@ -101,7 +106,7 @@ TEST(RoundNameBox, ATournamentRoundRefusedForItsNameCountsOnlyOnceSentUnderAnoth
 
   c.roundNameBox.name = " Jack ";
   c.sendRoundUnderName();
-  EXPECT_FALSE(c.roundNameBox.open);
+  EXPECT_TRUE(c.roundNameBox.sending) << "the box waits for the server's answer";
   ASSERT_TRUE(pump(c, [&] { return c.online_->idle() && c.online_->unsentRounds() == 0; }));
   c.onlineTick();
   EXPECT_EQ(server_store.count("rounds"), 1);
@@ -112,4 +117,219 @@ TEST(RoundNameBox, ATournamentRoundRefusedForItsNameCountsOnlyOnceSentUnderAnoth
   EXPECT_FALSE(c.roundNameBox.open);
   EXPECT_NE(c.onlineUi.highScores.submissionNote.text.find("under the name \"Jack\""), std::string::npos);
   server.stop();
+}
+
+namespace {
+
+// A score server of an older version, as far as names go: it refuses a name of more than 32
+// bytes (a 400 whose reason starts "name:", before any board takes the round) and answers
+// everything else as the score server of today does, from its store.
+struct OlderServer {
+  explicit OlderServer(scoreserver::ScoreStore& store) {
+    http.Get(".*", [&store](const httplib::Request& req, httplib::Response& res) {
+      const auto name = req.params.find("name");
+      scoreserver::Answer a = name != req.params.end() && name->second.size() > 32
+                                  ? scoreserver::Answer{400, "refused: name: longer than 32 bytes\n", {}}
+                                  : scoreserver::answer(store, req.path, req.params, "127.0.0.1");
+      res.status = a.status;
+      res.set_content(a.body, "text/plain");
+    });
+    port = http.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { http.listen_after_bind(); });
+    while (!http.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~OlderServer() {
+    http.stop();
+    thread.join();
+  }
+  httplib::Server http;
+  int port = -1;
+  std::thread thread;
+};
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(RoundNameBox, ARoundWaitingForANameHoldsTheTournamentAndItsNameUntilTheServerStoresIt) {
+  const auto dir = testsupport::freshDir("round-name-held");
+  scoreserver::ScoreStore server_store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(server_store.addTournament({0, 5, 72, 3, "2099-12-31T18:00:00Z"}));
+  OlderServer server(server_store);
+  ASSERT_GT(server.port, 0);
+  AppHarness h("round-name-held-app");
+  app::controller& c = h.start();
+  const auto folder = dir / "Tarnwick";
+  auto serviceAt = [&](int port) {
+    return std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+                                                   "http://127.0.0.1:" + std::to_string(port), folder);
+  };
+  c.online_ = serviceAt(server.port);
+  c.internet.state = 1;
+  platform::UserDefaults& d = h.store;
+  for (int k = 0; k < 21; ++k) d.setInteger("defaultcubs3-" + std::to_string(k), k >= 8 && k <= 17 ? 1 : 0);
+  const std::string course = c.getCourse(5);
+  const std::string hindi = "\xe0\xa4\xaa\xe0\xa5\x8d\xe0\xa4\xb0\xe0\xa4\xbf\xe0\xa4\xaf\xe0\xa4\x82\xe0\xa4\x95"
+                            "\xe0\xa4\xbe \xe0\xa4\x9a\xe0\xa5\x8b\xe0\xa4\xaa\xe0\xa4\xa1\xe0\xa4\xbc\xe0\xa4\xbe";
+  ASSERT_EQ(hindi.size(), 43u);
+  const std::string sentAs = online::boardName(hindi);  // as the round sends it: "_" for the space
+  ASSERT_TRUE(names::judgeName(sentAs).name) << "a name today's rule takes: " << names::judgeName(sentAs).why;
+  auto roundOf = [](const std::string& name, int round, int strokes, int total) {
+    online::RoundSubmission r;
+    r.name = name;
+    r.submittedScore = strokes;
+    r.score = total;
+    r.course = 5;
+    r.gameMode = 3;
+    r.pars.fill(4);
+    r.strokes.fill(4);
+    r.strokes[0] = 4 + strokes - 72;
+    r.tournament = true;
+    r.tournamentId = 1;
+    r.tournamentRound = round;
+    return r;
+  };
+  auto idle = [&] { return pump(c, [&] { return c.online_->idle() && !c.onlineUi.tournament.busy; }); };
+
+  // Round 1 under the long name, refused at the end of the round; Later.
+  d.setInteger("tournamentId", 1);
+  d.setInteger("tournamentMRound-1", 1);
+  d.setInteger("tournamentMScore-1", 76);
+  d.setString("name-0", hindi);
+  const std::string first = online::roundKey("00000000000000a1", 0);
+  c.onlineService().submitRound(roundOf(sentAs, 1, 76, 76), {}, first);
+  ASSERT_TRUE(pump(c, [&] { return c.roundNameBox.open && c.online_->idle(); }));
+  EXPECT_NE(c.roundNameBox.message.find("longer than 32 bytes"), std::string::npos) << c.roundNameBox.message;
+  c.putOffRoundName();
+  c.openTournament();
+  ASSERT_TRUE(idle());
+  app::ui::TournamentPanel& panel = c.onlineUi.tournament;
+  EXPECT_EQ(panel.playerName, hindi);
+  EXPECT_NE(panel.tournamentStatus.text.find("Round 0/4"), std::string::npos) << panel.tournamentStatus.text;
+
+  // Play Round plays no other round 1: it says which round waits and opens the box for it.
+  c.playTournament();
+  ASSERT_TRUE(idle());
+  EXPECT_FALSE(c.gameView);
+  EXPECT_EQ(d.integerForKey("tournamentMRound-1"), 0);
+  EXPECT_TRUE(c.roundNameBox.open);
+  EXPECT_EQ(c.roundNameBox.key, first);
+  EXPECT_NE(panel.tournamentInternetStatus.text.find("Round 1 of the tournament on " + course + ", 76 strokes, waits "
+                                                     "for another name"),
+            std::string::npos)
+      << panel.tournamentInternetStatus.text;
+
+  // A Send the server refuses again, and a Send to a server that is down, leave the tournament's
+  // name and progress as they were, and the box says so.
+  auto unchanged = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(d.stringForKey("name-0"), hindi);
+    EXPECT_EQ(d.integerForKey("tournamentMRound-1"), 0);
+    EXPECT_EQ(d.integerForKey("tournamentMScore-1"), 0);
+    EXPECT_EQ(panel.playerName, hindi);
+    EXPECT_NE(panel.tournamentStatus.text.find(hindi + ", Round 0/4, Score 0"), std::string::npos)
+        << panel.tournamentStatus.text;
+  };
+  const std::string greek = "\xce\x91\xce\xbb\xce\xad\xce\xbe\xce\xb1\xce\xbd\xce\xb4\xcf\x81\xce\xbf\xcf\x82"
+                            "\xce\xa0\xce\xb1\xcf\x80\xce\xb1\xce\xb4\xcf\x8c\xcf\x80";  // 17 letters, 34 bytes
+  c.roundNameBox.name = greek;
+  c.sendRoundUnderName();
+  EXPECT_TRUE(c.roundNameBox.sending);
+  ASSERT_TRUE(pump(c, [&] { return !c.roundNameBox.sending && c.online_->idle(); }));
+  EXPECT_TRUE(c.roundNameBox.open);
+  for (const char* words : {"refused the name", "too", "stay as they were", "Type another name"})
+    EXPECT_NE(c.roundNameBox.problem.find(words), std::string::npos) << words << " in: " << c.roundNameBox.problem;
+  unchanged("refused again");
+
+  c.online_ = serviceAt(onlinetest::closedPort());
+  c.roundNameBox.name = "Priya";
+  c.sendRoundUnderName();
+  ASSERT_TRUE(pump(c, [&] { return !c.roundNameBox.sending && c.online_->idle(); }));
+  EXPECT_TRUE(c.roundNameBox.told);
+  for (const char* words : {"could not be sent now", "\"Priya\" once the score server can be reached",
+                            "stay as they were until the score server has it"})
+    EXPECT_NE(c.roundNameBox.message.find(words), std::string::npos) << words << " in: " << c.roundNameBox.message;
+  c.closeRoundNameBox();
+  unchanged("server down");
+  // Nor does Play Round start a round while the round is on its way.
+  c.playTournament();
+  ASSERT_TRUE(idle());
+  EXPECT_FALSE(c.gameView);
+  EXPECT_FALSE(c.roundNameBox.open);
+  EXPECT_NE(panel.tournamentInternetStatus.text.find("on its way to the score server under the name \"Priya\""),
+            std::string::npos)
+      << panel.tournamentInternetStatus.text;
+
+  // The server back: the round is sent once, counted, and the open panel follows at once.
+  c.online_ = serviceAt(server.port);
+  ASSERT_TRUE(pump(c, [&] { return c.online_->idle() && c.online_->unsentRounds() == 0; }));
+  c.onlineTick();
+  EXPECT_EQ(server_store.count("tournament_rounds"), 1);
+  EXPECT_EQ(d.integerForKey("tournamentMRound-1"), 1);
+  EXPECT_EQ(d.integerForKey("tournamentMScore-1"), 76);
+  EXPECT_EQ(d.stringForKey("name-0"), "Priya");
+  EXPECT_EQ(panel.playerName, "Priya");
+  EXPECT_EQ(panel.tournamentStatus.text, "Priya, Round 1/4, Score 76");
+
+  // Don't Send asks first, naming what is lost; keeping the round is the answer of Return and Esc.
+  const std::string second = online::roundKey("00000000000000a2", 0);
+  d.setInteger("tournamentMRound-1", 2);
+  d.setInteger("tournamentMScore-1", 156);
+  c.onlineService().submitRound(roundOf(sentAs, 2, 80, 156), {}, second);
+  ASSERT_TRUE(pump(c, [&] { return c.roundNameBox.open && c.online_->idle(); }));
+  h.alerts.shown.clear();
+  h.alerts.answers = {0};
+  c.dropRoundAwaitingName();
+  ASSERT_EQ(h.alerts.shown.size(), 1u);
+  EXPECT_EQ(h.alerts.shown[0].message,
+            "Round 2 of the tournament on " + course + ", 80 strokes, is not sent and cannot be sent later.");
+  EXPECT_EQ(platform::ImGuiAlerts::cancelButton(h.alerts.shown[0].buttons), 0);
+  EXPECT_EQ(h.alerts.shown[0].buttons[0], "Keep It");
+  EXPECT_TRUE(c.roundNameBox.open);
+  EXPECT_EQ(c.online_->roundsAwaitingName().size(), 1u) << "kept";
+  h.alerts.answers = {1};
+  c.dropRoundAwaitingName();
+  EXPECT_FALSE(c.roundNameBox.open);
+  EXPECT_EQ(c.online_->unsentRounds(), 0);
+  const std::string file = fileText(folder / online::kUnsentRoundsFile);
+  EXPECT_NE(file.find("dropped\tkey=" + second + "\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("sent\tkey=" + second), std::string::npos) << "never told as sent: " << file;
+  EXPECT_NE(file.find("sent\tkey=" + first + "\n"), std::string::npos) << file;
+  // The same round finished again is not sent either.
+  c.onlineService().submitRound(roundOf(sentAs, 2, 80, 156), {}, second);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(c.online_->unsentRounds(), 0);
+  EXPECT_FALSE(c.roundNameBox.open);
+  d.setInteger("tournamentMRound-1", 1);
+  d.setInteger("tournamentMScore-1", 76);
+
+  // A second round 1 of this game (an older version let it be played) sent under the same name:
+  // the tournament refuses it as already played, and the game never calls it someone else's.
+  h.alerts.shown.clear();
+  c.onlineService().submitRound(roundOf("Priya", 1, 78, 78), {}, online::roundKey("00000000000000a3", 0));
+  ASSERT_TRUE(idle());
+  c.onlineTick();
+  ASSERT_EQ(h.alerts.shown.size(), 1u);
+  EXPECT_EQ(h.alerts.shown[0].message.find("someone else"), std::string::npos) << h.alerts.shown[0].message;
+  EXPECT_NE(h.alerts.shown[0].message.find("already counted, from a round this game sent under that name"),
+            std::string::npos)
+      << h.alerts.shown[0].message;
+  EXPECT_EQ(d.integerForKey("tournamentMRound-1"), 1) << "the round counted stands";
+  EXPECT_EQ(d.integerForKey("tournamentMScore-1"), 76);
+  // A progress behind the rounds this game had counted under the name (as an older version could
+  // leave it) follows the server's, never told as someone else's.
+  d.setInteger("tournamentMRound-1", 0);
+  d.setInteger("tournamentMScore-1", 0);
+  d.setFloat("tournamentMDatePlayed", 0.0f);
+  c.playTournament();
+  ASSERT_TRUE(idle());
+  EXPECT_FALSE(c.gameView);
+  EXPECT_EQ(panel.tournamentInternetStatus.text.find("someone else"), std::string::npos)
+      << panel.tournamentInternetStatus.text;
+  EXPECT_NE(panel.tournamentInternetStatus.text.find("all sent from this game"), std::string::npos)
+      << panel.tournamentInternetStatus.text;
+  EXPECT_EQ(panel.playerName, "Priya");
 }

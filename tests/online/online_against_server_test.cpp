@@ -171,6 +171,7 @@ TEST_F(AgainstScoreServer, TournamentRoundFromAnnouncementToStandings) {
 
 // Two players sending round 1 of a tournament under one name: the second is not counted, and
 // the player is told which round, under which name, and what to do; the boards still took it.
+// Sent from this game both, the second is told as this game's own.
 TEST_F(AgainstScoreServer, ATournamentRoundRefusedForItsNameIsToldInWords) {
   ASSERT_TRUE(store->addTournament({0, 5, 72, 2, "2099-12-31T18:00:00Z"}));
   auto first = round("Nobody", 70);
@@ -182,19 +183,34 @@ TEST_F(AgainstScoreServer, ATournamentRoundRefusedForItsNameIsToldInWords) {
 
   auto second = first;
   second.score = second.submittedScore = 66;
-  const auto sent = submit(second);
+  // From another player's game.
+  std::optional<online::SubmissionResult> answer;
+  auto other = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+                                                       service->baseUrl(), testsupport::freshDir("other-player"));
+  other->submitRound(second, [&](const auto& r) { answer = r; });
+  ASSERT_TRUE(pump(*other, [&] { return answer.has_value(); }));
+  const online::SubmissionResult sent = *answer;
   EXPECT_EQ(sent.outcome, online::SubmissionOutcome::Refused);
   EXPECT_EQ(sent.tournamentRefusal, "round already played");
   EXPECT_EQ(store->count("rounds"), 2);  // the boards took it
-  EXPECT_EQ(service->tournamentRefusals(), 1);
-  const std::string& note = service->submissionNote();
-  EXPECT_EQ(service->tournamentRefusalText(), note);
+  EXPECT_EQ(other->tournamentRefusals(), 1);
+  const std::string& note = other->submissionNote();
+  EXPECT_EQ(other->tournamentRefusalText(), note);
   for (const char* words : {"Tournament round 1 was not counted", "\"Nobody\"", "someone else",
                             "name of your own", "\"Your name in the tournament\" of the Tournament panel"})
     EXPECT_NE(note.find(words), std::string::npos) << words << " in: " << note;
   // The card's name box is locked in a tournament round: the note never sends the player there.
   EXPECT_EQ(note.find("Round Over"), std::string::npos) << note;
-  EXPECT_FALSE(std::filesystem::exists(folder / online::kUnsentRoundsFile));  // not sent again
+  EXPECT_EQ(other->unsentRounds(), 0);  // not sent again
+
+  // The same round 1 sent from this game again: its own round was counted, never someone else's.
+  const auto own = submit(second);
+  EXPECT_EQ(own.tournamentRefusal, "round already played");
+  EXPECT_TRUE(own.countedBefore);
+  EXPECT_EQ(service->submissionNote().find("someone else"), std::string::npos) << service->submissionNote();
+  EXPECT_NE(service->submissionNote().find("from a round this game sent under that name"), std::string::npos)
+      << service->submissionNote();
+  EXPECT_EQ(service->takeTournamentChanges().size(), 0u) << "the progress keeps the round counted";
 }
 
 TEST(TournamentRefusal, EachReasonInThePlayersWords) {

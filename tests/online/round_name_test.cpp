@@ -134,7 +134,8 @@ TEST(RoundName, ARoundRefusedForItsNameIsKeptAcrossAStartAndSentOnceUnderTheNext
   EXPECT_TRUE(service->dropAwaitingName(other));
   EXPECT_FALSE(service->dropAwaitingName(other));
   EXPECT_EQ(service->unsentRounds(), 0);
-  EXPECT_EQ(submit(*service, tournamentRound(mixed), other).outcome, SubmissionOutcome::Sent) << "not sent again";
+  EXPECT_EQ(submit(*service, tournamentRound(mixed), other).outcome, SubmissionOutcome::Dropped)
+      << "not sent again, nor told as sent";
   EXPECT_EQ(s.store.count("codes"), 1);
 }
 

@@ -116,6 +116,7 @@ TEST(TournamentRules, NameCheckAgainstTheStandings) {
     int played, sending;
     Outcome outcome;
     int rounds, total;
+    int countedHere = 0;  // rounds this game sent under the name and the server counted
   } cases[] = {
       {"Jo", 1, 0, Outcome::Play, 1, 56},      // round 2 next, as the server expects
       {"Jo", 0, 0, Outcome::Taken, 1, 56},     // a new player on a name in use
@@ -124,9 +125,12 @@ TEST(TournamentRules, NameCheckAgainstTheStandings) {
       {"Al", 1, 1, Outcome::Taken, 3, 110},
       {"Al", 3, 1, Outcome::Play, 3, 110},     // round 3 still on its way counts as held
       {"Jo_2", 0, 0, Outcome::Play, 0, 0},
+      {"Jo", 0, 0, Outcome::Ahead, 1, 56, 1},  // this game's own round, its progress left behind
+      {"Al", 1, 0, Outcome::Ahead, 2, 110, 2},
+      {"Al", 1, 0, Outcome::Taken, 2, 110, 1},  // one of the server's rounds is someone else's
   };
   for (const auto& c : cases) {
-    const online::NameCheck check = online::checkTournamentName(standings, c.name, c.played, c.sending);
+    const online::NameCheck check = online::checkTournamentName(standings, c.name, c.played, c.sending, c.countedHere);
     EXPECT_EQ(check.outcome, c.outcome) << c.name << " " << c.played;
     EXPECT_EQ(check.serverRounds, c.rounds) << c.name;
     EXPECT_EQ(check.serverTotal, c.total) << c.name;
