@@ -7,6 +7,7 @@
 
 #include "tests/app/app_harness.h"
 #include "tests/online/closed_port.h"
+#include "names/player_name.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
 #include "tools/scoreserver/score_server.h"
@@ -204,7 +205,7 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
   const int port = server.start("127.0.0.1", 0);
   ASSERT_GT(port, 0);
   Profile first("tournament-two-first", port), second("tournament-two-second", port);
-  const std::string name = view::cleanHighScoreName(app::desktopPlayerName());
+  const std::string name = names::boardName(app::desktopPlayerName());
   const std::string other = name + "_2";
   const int strokes[2][4] = {{56, 54, 55, 57}, {58, 56, 55, 57}};
   int totals[2] = {0, 0};
