@@ -162,6 +162,47 @@ TEST(NameBoxes, NoRoundStartsUnderARefusedName) {
   EXPECT_EQ(starts(), 3);
 }
 
+// With Player Names open, what its boxes hold is what the player means to play under: Start,
+// Driving Range and Random 18 Holes wait while any box holds a refused name, as OK does, and do
+// not go ahead under the names kept before.
+TEST(NameBoxes, NoRoundStartsWhileAnOpenNameBoxHoldsARefusedName) {
+  AppHarness h("nameboxes-starts-open");
+  h.alerts.deferAnswers = true;
+  app::controller& c = h.start();
+  h.store.setInteger("sgGameSaved", 1);
+  h.store.setInteger("nameremember-0", 1);
+  h.store.setString("name-0", "Jack");
+  auto starts = [&c, &h] {
+    h.alerts.shown.clear();
+    c.newGame();
+    c.playDrivingRange();
+    c.newGameRandom();
+    return static_cast<int>(h.alerts.shown.size());
+  };
+  c.newGameCustomNames.state = 1;
+  c.changeCustomNames();
+  ASSERT_TRUE(c.customNamePanel.visible);
+  ASSERT_EQ(c.nameBox[0], "Jack");
+  EXPECT_EQ(c.roundNamesRefusal(), "");
+  EXPECT_EQ(starts(), 3);
+
+  c.nameBox[0] = kLookAlike;
+  const std::string why = c.roundNamesRefusal();
+  EXPECT_NE(why.find("Player 1's name \"" + std::string(kLookAlike) + "\" in Player Names"), std::string::npos) << why;
+  EXPECT_NE(why.find("U+0430"), std::string::npos) << why;
+  EXPECT_EQ(starts(), 0);
+  EXPECT_EQ(h.store.stringForKey("name-0"), "Jack");
+  // A box of a player the round does not have holds OK back, and so the starts.
+  c.nameBox[0] = "Jack";
+  c.nameBox[3] = kJoinedLetters;
+  EXPECT_NE(c.roundNamesRefusal().find("Player 4"), std::string::npos);
+  EXPECT_EQ(starts(), 0);
+  // Cancel closes the panel and unticks Custom Names: the round goes ahead as "Player1".
+  c.closeplayerNames();
+  EXPECT_EQ(c.roundNamesRefusal(), "");
+  EXPECT_EQ(starts(), 3);
+}
+
 TEST(NameBoxes, PlayRoundWaitsForANameTheServerTakes) {
   AppHarness h("nameboxes-tournament");
   app::controller& c = h.start();
