@@ -252,6 +252,36 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
   EXPECT_EQ(rows[1][0], "2. " + other);
 }
 
+// A name from Player Names longer than the tournament's box: the box opens with its first 15
+// characters, the status line names the player by them, and the round is sent under exactly them.
+TEST(TournamentRound, TheBoxShowsTheNameTheRoundIsSentUnder) {
+  const auto dir = testsupport::freshDir("tournament-long-name");
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreServer server(store);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  Profile player("tournament-long-name-app", port);
+  const std::string typed = "Александра "
+                            "Петровна";  // Александра Петровна, 19
+  const std::string shown = "Александра "
+                            "Петр";  // its first 15: Александра Петр
+  player.h.store.setInteger("nameremember-0", 1);
+  player.h.store.setString("name-0", typed);
+  player.open();
+  EXPECT_EQ(player.c->onlineUi.tournament.playerName, shown);
+  EXPECT_EQ(player.c->onlineUi.tournament.tournamentStatus.text, shown + ", Round 0/4, Score 0");
+  ASSERT_TRUE(player.play()) << player.note();
+  EXPECT_EQ(player.c->gameView->names[0], shown);
+  player.finish(56);
+  const auto t = store.tournament(1);
+  ASSERT_TRUE(t);
+  const std::string standings = store.standingsText(*t).value_or("");
+  EXPECT_EQ(standings.rfind("3 56 " + names::boardName(shown) + " ", 0), 0u) << standings;
+  EXPECT_EQ(standings.find('\n'), standings.size() - 1) << "one player: " << standings;
+}
+
 // A fresh profile opens the tournament panel while the score server is down; the server comes
 // up; Play Round in the same open panel fetches the tournament the panel lacks, shows it and
 // starts the round (the update message is only for a course the game lacks).
