@@ -88,15 +88,15 @@ const std::string& controller::nameBoxRefusal(int i) {
 
 std::string controller::roundNamesRefusal() {
   // While Player Names is open, its boxes hold the names the player means to play under: no round
-  // starts under the names kept before while one of them is refused (as OK waits for it).
+  // starts under the names kept before while one of them is refused (as OK waits for it). The box
+  // shows the name, so the line only says which and why.
   if (customNamePanel.visible)
     for (int i = 0; i < 4; ++i) {
-      const std::string& box = nameBox[static_cast<size_t>(i)];
-      const std::string& reason = nameBoxVerdicts_[static_cast<size_t>(i)].reason(box, names::boardName);
+      const std::string& reason =
+          nameBoxVerdicts_[static_cast<size_t>(i)].reason(nameBox[static_cast<size_t>(i)], names::boardName);
       if (!reason.empty())
-        return "Player " + std::to_string(i + 1) + "'s name \"" + box +
-               "\" in Player Names will not be taken by the score server: " + reason +
-               ". Change it there, or Cancel.";
+        return "Player " + std::to_string(i + 1) + "'s name in Player Names will not be taken by the score server: " +
+               reason + ". Change it there, or Cancel.";
     }
   // The names a round gives its human players (as the view names its places): the kept custom
   // names when Custom Names is ticked, else "Player1"...

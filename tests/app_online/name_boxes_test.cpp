@@ -188,7 +188,7 @@ TEST(NameBoxes, NoRoundStartsWhileAnOpenNameBoxHoldsARefusedName) {
 
   c.nameBox[0] = kLookAlike;
   const std::string why = c.roundNamesRefusal();
-  EXPECT_NE(why.find("Player 1's name \"" + std::string(kLookAlike) + "\" in Player Names"), std::string::npos) << why;
+  EXPECT_EQ(why.rfind("Player 1's name in Player Names will not be taken", 0), 0u) << why;
   EXPECT_NE(why.find("U+0430"), std::string::npos) << why;
   EXPECT_EQ(starts(), 0);
   EXPECT_EQ(h.store.stringForKey("name-0"), "Jack");
