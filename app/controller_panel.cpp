@@ -75,8 +75,9 @@ void controller::changeCustomNames() {
           names::kMaxNameCharacters);
     }
   } else {
-    d.setInteger("customNames", 0);
-    syncStore();
+    // Unticked: as Player Names' Cancel, which closes the panel too (left open, it would stay
+    // behind the New Game panel, its refused names holding Start back).
+    closeplayerNames();
   }
 }
 

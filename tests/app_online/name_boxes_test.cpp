@@ -197,9 +197,18 @@ TEST(NameBoxes, NoRoundStartsWhileAnOpenNameBoxHoldsARefusedName) {
   c.nameBox[3] = kJoinedLetters;
   EXPECT_NE(c.roundNamesRefusal().find("Player 4"), std::string::npos);
   EXPECT_EQ(starts(), 0);
-  // Cancel closes the panel and unticks Custom Names: the round goes ahead as "Player1".
+  // Cancel closes the panel and unticks Custom Names, and so does unticking the box: the round
+  // goes ahead as "Player1".
   c.closeplayerNames();
   EXPECT_EQ(c.roundNamesRefusal(), "");
+  EXPECT_EQ(starts(), 3);
+  c.newGameCustomNames.state = 1;
+  c.changeCustomNames();
+  c.nameBox[0] = kLookAlike;
+  EXPECT_EQ(starts(), 0);
+  c.newGameCustomNames.state = 0;
+  c.changeCustomNames();
+  EXPECT_FALSE(c.customNamePanel.visible);
   EXPECT_EQ(starts(), 3);
 }
 
