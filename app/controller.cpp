@@ -13,9 +13,9 @@
 
 #include "course/catalogue/catalogue.h"
 #include "math/ZvSystem.h"
+#include "names/player_name.h"
 #include "platform/log.h"
 #include "platform/paths.h"
-#include "names/player_name.h"
 #include "view/panels/name_box.h"
 #include "view/round/clubs_file.h"
 #include "view/state/markers.h"
