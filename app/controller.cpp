@@ -13,30 +13,16 @@
 
 #include "course/catalogue/catalogue.h"
 #include "math/ZvSystem.h"
+#include "names/player_name.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "view/panels/name_box.h"
 #include "view/round/clubs_file.h"
 #include "view/state/markers.h"
 
 namespace app {
 
 std::uint64_t processorFrequency() { return ZvProcessorHertz(); }
-
-std::string cutToCharacters(const std::string& text, size_t count) {
-  size_t chars = 0, i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t len = 1;
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
-    if (chars == count) break;
-    if (i + len > text.size()) break;  // a cut character at the end is dropped
-    i += len;
-    ++chars;
-  }
-  return text.substr(0, i);
-}
 
 namespace {
 
@@ -73,7 +59,7 @@ std::string boardReadyName(const char* text) {
     }
     i += len;
   }
-  return cutToCharacters(name, 15);
+  return names::cutToCharacters(name, view::kTournamentNameCharacters);
 }
 
 }  // namespace

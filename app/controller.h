@@ -503,7 +503,4 @@ std::string courseHeader(const catalogue::CourseEntry& entry);
 // first characters the box holds, as the boards carry a name.
 std::string tournamentBoardNameOf(const std::string& typed);
 
-// Cuts a name to at most `count` characters (UTF-8 characters, never inside one).
-std::string cutToCharacters(const std::string& text, size_t count);
-
 }  // namespace app

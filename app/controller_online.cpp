@@ -146,7 +146,7 @@ void controller::followTournamentChanges() {
       // The server has the round under the name given for it: the tournament's next rounds go
       // under the same name, and an open panel shows it at once.
       if (!r.name.empty() && r.id == d.integerForKey("tournamentId")) {
-        d.setString("name-0", cutToCharacters(r.name, 20));
+        d.setString("name-0", names::cutToCharacters(r.name, names::kMaxNameCharacters));
         if (onlineUi.tournament.window.visible) {
           onlineUi.tournament.playerName = d.stringForKey("name-0");
           tournamentBehindTold_.clear();
@@ -226,7 +226,7 @@ void controller::sendRoundUnderName() {
     return;
   }
   // The name as the boards keep it, judged by the rule the score server judges it by.
-  const names::NameJudgement judged = names::judgeName(view::cleanHighScoreName(typed));
+  const names::NameJudgement judged = names::judgeName(names::boardName(typed));
   if (!judged.name) {
     box.problem = "The score server would not take this name either (" + judged.why + "). Type another.";
     return;
@@ -508,11 +508,11 @@ std::string serverAddress(const std::string& base) {
   return scheme == std::string::npos ? base : base.substr(scheme + 3);
 }
 
-// The first player's name as the tournament panel shows it: the stored one, else the desktop
-// user's.
+// The first player's name as the tournament panel's box takes it: the stored one, else the
+// desktop user's, cut to the characters the box holds, which are what the round is sent under.
 std::string firstPlayerName(const platform::UserDefaults& d) {
   const std::string name = d.stringForKey("name-0");
-  return blankText(name) ? desktopPlayerName() : name;
+  return names::cutToCharacters(blankText(name) ? desktopPlayerName() : name, view::kTournamentNameCharacters);
 }
 
 // The status line: the player's round and running total, or what became of an unfinished round.
@@ -523,9 +523,11 @@ std::string tournamentStatusLine(const platform::UserDefaults& d, const std::str
                 d.integerForKey("tournamentMScore-" + std::to_string(p.id)));
 }
 
-// The name the status line shows: the one in the panel's box, else the first player's.
+// The name the status line shows: the one in the panel's box (as much as the round is sent
+// under), else the first player's.
 std::string statusName(const ui::TournamentPanel& panel, const platform::UserDefaults& d) {
-  return blankText(panel.playerName) ? firstPlayerName(d) : panel.playerName;
+  return blankText(panel.playerName) ? firstPlayerName(d)
+                                     : names::cutToCharacters(panel.playerName, view::kTournamentNameCharacters);
 }
 
 }  // namespace
@@ -755,7 +757,7 @@ void controller::playTournament() {
             online::checkTournamentName(result.standings, name, played, onlineService().unsentTournamentRounds(id, name),
                                         onlineService().countedTournamentRounds(id, name));
         if (check.outcome == online::NameCheck::Outcome::Taken) {
-          const std::string other = online::freeTournamentName(result.standings, name, 15);
+          const std::string other = online::freeTournamentName(result.standings, name, view::kTournamentNameCharacters);
           panel.playerName = other;
           tournamentBehindTold_.clear();
           // The status line names the player by the name offered, as the panel's box does.
@@ -811,7 +813,7 @@ void controller::playTournament() {
             // The name checked is the one the round is sent under, and the one the round calls
             // the player by (the heads-up lines and the card).
             const std::string typed =
-                view::cutToNameCharacters(onlineUi.tournament.playerName, view::kTournamentNameCharacters);
+                names::cutToCharacters(onlineUi.tournament.playerName, view::kTournamentNameCharacters);
             if (typed != st.stringForKey("name-0")) st.setString("name-0", typed);
             if (st.integerForKey("nameremember-0") != 1) st.setInteger("nameremember-0", 1);
             startTournamentRound(difficulty, replay);

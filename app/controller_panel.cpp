@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/controller.h"
-#include "app/online/requests.h"
+#include "names/player_name.h"
 
 namespace app {
 
@@ -70,23 +70,35 @@ void controller::changeCustomNames() {
     customNamePanel.show();
     for (int i = 0; i < 4; ++i) {
       const std::string n = std::to_string(i);
-      nameBox[static_cast<size_t>(i)] = view::cutToNameCharacters(
+      nameBox[static_cast<size_t>(i)] = names::cutToCharacters(
           d.integerForKey("nameremember-" + n) == 1 ? d.stringForKey("name-" + n) : "Player" + std::to_string(i + 1),
           names::kMaxNameCharacters);
     }
   } else {
-    d.setInteger("customNames", 0);
-    syncStore();
+    // Unticked: as Player Names' Cancel, which closes the panel too (left open, it would stay
+    // behind the New Game panel, its refused names holding Start back).
+    closeplayerNames();
   }
 }
 
 const std::string& controller::nameBoxRefusal(int i) {
   static const std::string kNone;
   if (i < 0 || i >= 4) return kNone;
-  return nameBoxVerdicts_[static_cast<size_t>(i)].why(nameBox[static_cast<size_t>(i)], online::boardName);
+  return nameBoxVerdicts_[static_cast<size_t>(i)].why(nameBox[static_cast<size_t>(i)], names::boardName);
 }
 
 std::string controller::roundNamesRefusal() {
+  // While Player Names is open, its boxes hold the names the player means to play under: no round
+  // starts under the names kept before while one of them is refused (as OK waits for it). The box
+  // shows the name, so the line only says which and why.
+  if (customNamePanel.visible)
+    for (int i = 0; i < 4; ++i) {
+      const std::string& reason =
+          nameBoxVerdicts_[static_cast<size_t>(i)].reason(nameBox[static_cast<size_t>(i)], names::boardName);
+      if (!reason.empty())
+        return "Player " + std::to_string(i + 1) + "'s name in Player Names will not be taken by the score server: " +
+               reason + ". Change it there, or Cancel.";
+    }
   // The names a round gives its human players (as the view names its places): the kept custom
   // names when Custom Names is ticked, else "Player1"...
   if (newGameCustomNames.state == 0) return std::string();
@@ -96,7 +108,7 @@ std::string controller::roundNamesRefusal() {
     const std::string n = std::to_string(i);
     if (d.integerForKey("nameremember-" + n) != 1) continue;
     const std::string name = d.stringForKey("name-" + n);
-    const std::string& reason = roundNameVerdicts_[static_cast<size_t>(i)].reason(name, online::boardName);
+    const std::string& reason = roundNameVerdicts_[static_cast<size_t>(i)].reason(name, names::boardName);
     if (!reason.empty())
       return "Player " + std::to_string(i + 1) + "'s name \"" + name +
              "\" will not be taken by the score server: " + reason + ". Change it under Custom Names.";
@@ -105,7 +117,7 @@ std::string controller::roundNamesRefusal() {
 }
 
 std::string tournamentBoardNameOf(const std::string& typed) {
-  return online::boardName(view::cutToNameCharacters(typed, view::kTournamentNameCharacters));
+  return names::boardName(names::cutToCharacters(typed, view::kTournamentNameCharacters));
 }
 
 const std::string& controller::tournamentNameRefusal() {
@@ -114,7 +126,7 @@ const std::string& controller::tournamentNameRefusal() {
 
 void controller::closeplayerNames2() {
   // What the boxes hold (they take no more than a name may have), judged as it will be kept.
-  for (std::string& name : nameBox) name = view::cutToNameCharacters(name, names::kMaxNameCharacters);
+  for (std::string& name : nameBox) name = names::cutToCharacters(name, names::kMaxNameCharacters);
   for (int i = 0; i < 4; ++i)
     if (!nameBoxRefusal(i).empty()) return;  // the box says why
   platform::UserDefaults& d = env_.defaults;

@@ -430,13 +430,18 @@ NameJudgement judgeName(std::string_view name) {
   breaks->setText(composed);
   size_t first = 0;
   int characters = 0;
+  std::string overlongWhy;  // the first character of more code points than any script needs
   for (int32_t start = breaks->first(), end = breaks->next(); end != icu::BreakIterator::DONE;
        start = end, end = breaks->next()) {
     const icu::UnicodeString cluster(composed, start, end - start);
     const auto character = nameCharacter(cluster, points, first, verdict.why);
     if (!character) return verdict;
     kept += *character;
-    first += static_cast<size_t>(cluster.countChar32());
+    const int32_t codePoints = cluster.countChar32();
+    if (codePoints > kMaxCharacterCodePoints && overlongWhy.empty())
+      overlongWhy = std::to_string(codePoints) + " code points in one character, beginning " +
+                    pointName(cluster.char32At(0)) + ": more than a character of any script needs";
+    first += static_cast<size_t>(codePoints);
     ++characters;
   }
   std::string text;
@@ -445,12 +450,23 @@ NameJudgement judgeName(std::string_view name) {
                 : text.size() > static_cast<size_t>(kMaxNameBytes) ? "longer than " + std::to_string(kMaxNameBytes) + " bytes"
                 : text.front() == '/' ? "starts with /"
                                       : compatibilityWhy(kept);
+  // Marks stacked on a letter are told as such (spoofWhy) before the character they make is.
   if (verdict.why.empty()) verdict.why = spoofWhy(kept);
+  if (verdict.why.empty()) verdict.why = overlongWhy;
   if (verdict.why.empty()) verdict.name = std::move(text);
   return verdict;
 }
 
 std::optional<std::string> normalisedName(std::string_view name) { return judgeName(name).name; }
+
+std::string boardName(const std::string& typed) {
+  std::string name = typed.empty() ? std::string("Nobody") : typed;
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  for (size_t i = 0; i < 2 && i < name.size(); ++i)
+    if (name[i] == '-') name[i] = '_';
+  return name;
+}
 
 bool validName(std::string_view name) { return normalisedName(name).has_value(); }
 

@@ -32,7 +32,9 @@ bool validUtf8(std::string_view text);
 // spoof checker takes as "moderately restrictive" ("Jаck" with a Cyrillic а, "JΟHN" with a Greek
 // Ο), digits of two systems, the same nonspacing mark twice on one letter ("José" with two acute
 // accents), a combining dot above over a letter whose dot it hides (ı, i, j, l and look-alikes:
-// "Jı̇m" looks like "Jim"), and more than 4 nonspacing marks on one letter.
+// "Jı̇m" looks like "Jim"), and more than 4 nonspacing marks on one letter. A character of more than
+// kMaxCharacterCodePoints code points is refused too: ICU joins letters linked by viramas into one
+// character, so without this bound one character could hold a whole line.
 struct NameJudgement {
   std::optional<std::string> name;  // as kept, when taken
   std::string why;                  // when refused, naming the character: "U+200D ZERO WIDTH JOINER between two letters"
@@ -56,8 +58,14 @@ int nameCharacters(std::string_view text);
 // a name offered in place of another) is made here, never inside a character.
 std::string cutToCharacters(std::string_view text, int count);
 
-// The most code points one character may hold (a letter with its marks, a conjunct, an emoji
-// sequence): the longest a real name needs, so that no character can hold a whole line.
+// The most code points one character may hold once composed (a letter with its marks, a conjunct,
+// an emoji sequence), so that no character can hold a whole line: the longest emoji sequence
+// Unicode recommends (a kiss or a couple with two skin tones, "👩🏻‍❤️‍💋‍👨🏼") has 10, the longest
+// conjuncts of real words fewer ("र्त्स्न्य" 9, "क्ष्म्य" 7), and a letter has at most 4 marks.
 inline constexpr int kMaxCharacterCodePoints = 10;
+
+// The name as the score boards carry it and the game sends it: "Nobody" when empty, every blank
+// made "_", and a "-" in its first two bytes made "_".
+std::string boardName(const std::string& typed);
 
 }  // namespace names

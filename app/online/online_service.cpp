@@ -5,6 +5,7 @@
 
 #include "app/online/cache.h"
 #include "app/online/unsent_rounds.h"
+#include "names/player_name.h"
 #include "platform/log.h"
 
 namespace online {
@@ -387,7 +388,7 @@ int OnlineService::unsentTournamentRounds(int id, const std::string& name) const
   std::lock_guard lock(unsent_->mutex);
   int count = 0;
   for (const UnsentRound& u : unsent_->rounds)
-    count += !u.awaitingName && u.round.tournament && u.round.tournamentId == id && boardName(u.round.name) == name
+    count += !u.awaitingName && u.round.tournament && u.round.tournamentId == id && names::boardName(u.round.name) == name
                  ? 1
                  : 0;
   return count;

@@ -48,15 +48,6 @@ std::string boardCacheName(const BoardRequest& request) {
 std::string standingsPath(int tournamentId) { return format("/Tarnwick2/tournament/tournament%d.txt", tournamentId); }
 std::string standingsCacheName(int tournamentId) { return format("tournament%d.txt", tournamentId); }
 
-std::string boardName(const std::string& typed) {
-  std::string name = typed.empty() ? std::string("Nobody") : typed;
-  for (char& c : name)
-    if (c == ' ') c = '_';
-  for (size_t i = 0; i < 2 && i < name.size(); ++i)
-    if (name[i] == '-') name[i] = '_';
-  return name;
-}
-
 std::string videoText(const std::string& renderer) {
   std::string text = renderer;
   for (char& c : text)

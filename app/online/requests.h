@@ -39,7 +39,7 @@ inline constexpr int kHoles = 18;
 
 // Everything a round's submission needs, captured on the main thread when the round ends.
 struct RoundSubmission {
-  std::string name;          // as the board keeps it: see boardName()
+  std::string name;          // as the board keeps it: see names::boardName()
   int score = 0;             // the player's round total
   int submittedScore = 0;    // what the board scripts receive (in a tournament: the card's sum)
   int course = 0;
@@ -59,10 +59,6 @@ struct RoundSubmission {
   // per identity: asked for a code again, it answers with the code of the round it holds.
   std::string roundKey;
 };
-
-// The name as score boards carry it: "Nobody" when empty, every blank made "_", a hyphen among
-// the first two characters made "_".
-std::string boardName(const std::string& typed);
 
 // Request 1: asks for the submission code ("/Tarnwick2/hashexample.php?..."). The code is
 // bound to the name, the submitted score and the course, so it carries the score the board

@@ -1,6 +1,7 @@
 #include "app/online/tournament_rules.h"
 
 #include "app/online/parsers.h"
+#include "names/player_name.h"
 
 namespace online {
 
@@ -67,29 +68,17 @@ NameCheck checkTournamentName(const StandingsParse& standings, const std::string
   return check;
 }
 
-std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, size_t maxCharacters) {
+std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, int maxCharacters) {
   auto taken = [&](const std::string& name) {
     for (const Standing& place : standings.places)
       if (place.name == name) return true;
     return false;
   };
   for (int n = 2; n < 1000; ++n) {
+    // The name keeps as many of its characters (as the player counts them) as the suffix leaves.
     const std::string suffix = "_" + std::to_string(n);
-    // Cut whole UTF-8 characters off the end until the suffix fits.
-    std::string base = boardName;
-    auto characters = [](const std::string& text) {
-      size_t count = 0;
-      for (const char ch : text) count += (static_cast<unsigned char>(ch) & 0xc0u) != 0x80u;
-      return count;
-    };
-    while (!base.empty() && characters(base) + suffix.size() > maxCharacters) {
-      unsigned char last = 0;
-      do {
-        last = static_cast<unsigned char>(base.back());
-        base.pop_back();
-      } while (!base.empty() && (last & 0xc0u) == 0x80u);
-    }
-    if (!taken(base + suffix)) return base + suffix;
+    const std::string name = names::cutToCharacters(boardName, maxCharacters - names::nameCharacters(suffix)) + suffix;
+    if (!taken(name)) return name;
   }
   return boardName;
 }

@@ -72,8 +72,8 @@ struct NameCheck {
 NameCheck checkTournamentName(const StandingsParse& standings, const std::string& boardName, int roundsPlayed,
                               int roundsBeingSent, int roundsCountedHere = 0);
 // A name like `boardName` that the standings do not hold: "Name_2", "Name_3", ..., at most
-// `maxCharacters` characters.
-std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, size_t maxCharacters);
+// `maxCharacters` characters as the player counts them (names::cutToCharacters cuts the name).
+std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, int maxCharacters);
 
 // Whether the game has the course's holes: 1-34, 50 and the hardest-holes round 81.
 bool tournamentCourseAvailable(int course);

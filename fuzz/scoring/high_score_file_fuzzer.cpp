@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "names/player_name.h"
 #include "view/scoring/high_scores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The rows then take entries as a finished round does.
   std::string dates[view::kHighScoreRows];
-  view::enterHighScore(scores, names, dates, 72, view::cleanHighScoreName(names[0]), "date");
-  view::cutToCharacters(names[1], 15);
+  view::enterHighScore(scores, names, dates, 72, names::boardName(names[0]), "date");
   return 0;
 }

@@ -186,13 +186,6 @@ TEST(NewGamePanel, OpeningTheNamesPanelKeepsThePanelsChoices) {
   EXPECT_EQ(c.newGameTev.selectedTag(), 3);
 }
 
-TEST(NewGamePanel, NamesAreCutByCharacters) {
-  EXPECT_EQ(app::cutToCharacters("abc", 20), "abc");
-  EXPECT_EQ(app::cutToCharacters("\xC3\xA9\xC3\xA9", 1), "\xC3\xA9");
-  EXPECT_EQ(app::cutToCharacters("ab\xE2\x82", 5), "ab");  // a cut character at the end is dropped
-  EXPECT_EQ(app::cutToCharacters("", 3), "");
-}
-
 TEST(NewGamePanel, SubmissionNoteNamesTheFirstReason) {
   AppHarness h("panel-note");
   app::controller& c = h.start();

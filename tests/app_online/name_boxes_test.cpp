@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/app/app_harness.h"
+#include "tests/names/name_table.h"
 #include "tests/online/closed_port.h"
 #include "tests/round/round_fixture.h"
 #include "view/panels/name_box.h"
@@ -70,27 +71,36 @@ TEST(NameBoxes, EveryBoxSaysWhyANameWillNotBeTaken) {
   EXPECT_TRUE(card.namesTaken());
 }
 
-TEST(NameBoxes, BoxesHoldTheirCharactersAsAPlayerCountsThem) {
-  const std::string family = "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";  // 👨‍👩‍👧
-  const std::string accented = "e\xcc\x81";                                                            // e + ◌́
-  const struct {
-    std::string text;
-    int count;
-    std::string kept;
-  } cases[] = {
-      {"Abcdefghijklmnopqrstuvwxy", names::kMaxNameCharacters, "Abcdefghijklmnopqrst"},
-      {"Jo", names::kMaxNameCharacters, "Jo"},
-      {accented + accented + accented, 2, accented + accented},  // a letter keeps its mark
-      {family + family + family, 2, family + family},            // a joined emoji is one character
-      {kDevanagari, view::kTournamentNameCharacters, kDevanagari},
-      {"Jo", 0, ""},
-  };
-  for (const auto& k : cases) EXPECT_EQ(view::cutToNameCharacters(k.text, k.count), k.kept) << k.text;
-  // The tournament's box holds 15 characters, in any script, and sends them whole.
-  EXPECT_EQ(app::tournamentBoardNameOf("Abcdefghijklmnopq"), "Abcdefghijklmno");
-  const std::string devanagariSent =
-      std::string(kDevanagari).replace(std::string(kDevanagari).find(' '), 1, "_");
-  EXPECT_EQ(app::tournamentBoardNameOf(kDevanagari), devanagariSent);
+// Every box cuts what it is given by whole characters as the player counts them, to the
+// characters it holds: Player Names and the Round Over card 20, the tournament's box 15 (what the
+// round is sent under).
+TEST(NameBoxes, EveryBoxCutsWholeCharacters) {
+  AppHarness h("nameboxes-cuts");
+  app::controller& c = h.start();
+  c.online_ = std::make_unique<online::OnlineService>(
+      platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+      "http://127.0.0.1:" + std::to_string(onlinetest::closedPort()), testsupport::freshDir("nameboxes-cuts-cache"));
+  for (const nametable::Spelling& spelling : nametable::spellings()) {
+    SCOPED_TRACE(spelling.what);
+    const std::string longer = nametable::spelled(spelling, 25);
+    const std::string name = nametable::spelled(spelling, names::kMaxNameCharacters);
+    const std::string tournamentName = nametable::spelled(spelling, view::kTournamentNameCharacters);
+    // Player Names keeps 20 of them, and the tournament's box opens with the first 15.
+    c.newGameCustomNames.state = 1;
+    c.changeCustomNames();
+    c.nameBox[0] = longer;
+    c.closeplayerNames2();
+    EXPECT_FALSE(c.customNamePanel.visible) << c.nameBoxRefusal(0);
+    EXPECT_EQ(h.store.stringForKey("name-0"), name);
+    c.openTournament();
+    EXPECT_EQ(c.onlineUi.tournament.playerName, tournamentName);
+    EXPECT_EQ(app::tournamentBoardNameOf(longer), names::boardName(tournamentName));
+    c.onlineUi.tournament.window.close();
+    c.onlineUi.tournament.busy = false;
+  }
+  // A name of fewer characters than the box holds is sent whole: "प्रियंका चोपड़ा" has 7.
+  EXPECT_EQ(app::tournamentBoardNameOf(kDevanagari),
+            std::string(kDevanagari).replace(std::string(kDevanagari).find(' '), 1, "_"));
 }
 
 TEST(NameBoxes, PlayerNamesAreNotKeptWhileOneIsRefused) {
@@ -149,6 +159,56 @@ TEST(NameBoxes, NoRoundStartsUnderARefusedName) {
   EXPECT_EQ(starts(), 3);
   c.newGameCustomNames.state = 1;
   h.store.setString("name-1", "Jack");
+  EXPECT_EQ(starts(), 3);
+}
+
+// With Player Names open, what its boxes hold is what the player means to play under: Start,
+// Driving Range and Random 18 Holes wait while any box holds a refused name, as OK does, and do
+// not go ahead under the names kept before.
+TEST(NameBoxes, NoRoundStartsWhileAnOpenNameBoxHoldsARefusedName) {
+  AppHarness h("nameboxes-starts-open");
+  h.alerts.deferAnswers = true;
+  app::controller& c = h.start();
+  h.store.setInteger("sgGameSaved", 1);
+  h.store.setInteger("nameremember-0", 1);
+  h.store.setString("name-0", "Jack");
+  auto starts = [&c, &h] {
+    h.alerts.shown.clear();
+    c.newGame();
+    c.playDrivingRange();
+    c.newGameRandom();
+    return static_cast<int>(h.alerts.shown.size());
+  };
+  c.newGameCustomNames.state = 1;
+  c.changeCustomNames();
+  ASSERT_TRUE(c.customNamePanel.visible);
+  ASSERT_EQ(c.nameBox[0], "Jack");
+  EXPECT_EQ(c.roundNamesRefusal(), "");
+  EXPECT_EQ(starts(), 3);
+
+  c.nameBox[0] = kLookAlike;
+  const std::string why = c.roundNamesRefusal();
+  EXPECT_EQ(why.rfind("Player 1's name in Player Names will not be taken", 0), 0u) << why;
+  EXPECT_NE(why.find("U+0430"), std::string::npos) << why;
+  EXPECT_EQ(starts(), 0);
+  EXPECT_EQ(h.store.stringForKey("name-0"), "Jack");
+  // A box of a player the round does not have holds OK back, and so the starts.
+  c.nameBox[0] = "Jack";
+  c.nameBox[3] = kJoinedLetters;
+  EXPECT_NE(c.roundNamesRefusal().find("Player 4"), std::string::npos);
+  EXPECT_EQ(starts(), 0);
+  // Cancel closes the panel and unticks Custom Names, and so does unticking the box: the round
+  // goes ahead as "Player1".
+  c.closeplayerNames();
+  EXPECT_EQ(c.roundNamesRefusal(), "");
+  EXPECT_EQ(starts(), 3);
+  c.newGameCustomNames.state = 1;
+  c.changeCustomNames();
+  c.nameBox[0] = kLookAlike;
+  EXPECT_EQ(starts(), 0);
+  c.newGameCustomNames.state = 0;
+  c.changeCustomNames();
+  EXPECT_FALSE(c.customNamePanel.visible);
   EXPECT_EQ(starts(), 3);
 }
 
@@ -227,6 +287,28 @@ TEST(NameBoxes, TheRoundOverCardSendsNothingUnderARefusedName) {
   EXPECT_EQ(f.sink.sent[0].name, "Ann");
   EXPECT_EQ(f.sink.sent[1].name, "Jack");
   EXPECT_EQ(d.stringForKey("name-1"), "Jack");
+}
+
+// The Round Over card's boxes open with the players' names cut to 20 characters as they are
+// counted, and what is sent is cut the same way.
+TEST(NameBoxes, TheRoundOverCardCutsWholeCharacters) {
+  Finished f("nameboxes-card-cuts");
+  view::glView& v = *f.v;
+  platform::UserDefaults& d = v.services().defaults;
+  d.setString("name-0", "Ann");
+  for (const nametable::Spelling& spelling : nametable::spellings()) {
+    SCOPED_TRACE(spelling.what);
+    d.setString("name-1", nametable::spelled(spelling, 25));
+    v.loadEnterScore();
+    EXPECT_EQ(v.scorePanel->names[1], nametable::spelled(spelling, names::kMaxNameCharacters));
+  }
+  const nametable::Spelling devanagari = nametable::spellings().front();
+  v.scorePanel->names[1] = nametable::spelled(devanagari, 25);
+  ASSERT_TRUE(v.releaseInput());
+  f.tick();
+  ASSERT_EQ(f.sink.sent.size(), 2u);
+  EXPECT_EQ(f.sink.sent[1].name, names::boardName(nametable::spelled(devanagari, names::kMaxNameCharacters)));
+  EXPECT_EQ(d.stringForKey("name-1"), nametable::spelled(devanagari, names::kMaxNameCharacters));
 }
 
 // A tournament round's box keeps the name checked before the round; one the server would not take

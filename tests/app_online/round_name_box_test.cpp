@@ -175,7 +175,7 @@ TEST(RoundNameBox, ARoundWaitingForANameHoldsTheTournamentAndItsNameUntilTheServ
   const std::string hindi = "\xe0\xa4\xaa\xe0\xa5\x8d\xe0\xa4\xb0\xe0\xa4\xbf\xe0\xa4\xaf\xe0\xa4\x82\xe0\xa4\x95"
                             "\xe0\xa4\xbe \xe0\xa4\x9a\xe0\xa5\x8b\xe0\xa4\xaa\xe0\xa4\xa1\xe0\xa4\xbc\xe0\xa4\xbe";
   ASSERT_EQ(hindi.size(), 43u);
-  const std::string sentAs = online::boardName(hindi);  // as the round sends it: "_" for the space
+  const std::string sentAs = names::boardName(hindi);  // as the round sends it: "_" for the space
   ASSERT_TRUE(names::judgeName(sentAs).name) << "a name today's rule takes: " << names::judgeName(sentAs).why;
   auto roundOf = [](const std::string& name, int round, int strokes, int total) {
     online::RoundSubmission r;

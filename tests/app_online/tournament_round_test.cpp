@@ -7,6 +7,7 @@
 
 #include "tests/app/app_harness.h"
 #include "tests/online/closed_port.h"
+#include "names/player_name.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
 #include "tools/scoreserver/score_server.h"
@@ -204,7 +205,7 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
   const int port = server.start("127.0.0.1", 0);
   ASSERT_GT(port, 0);
   Profile first("tournament-two-first", port), second("tournament-two-second", port);
-  const std::string name = view::cleanHighScoreName(app::desktopPlayerName());
+  const std::string name = names::boardName(app::desktopPlayerName());
   const std::string other = name + "_2";
   const int strokes[2][4] = {{56, 54, 55, 57}, {58, 56, 55, 57}};
   int totals[2] = {0, 0};
@@ -249,6 +250,36 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
   EXPECT_EQ(rows[0][2], "0");
   EXPECT_EQ(rows[0][3], std::to_string(totals[0]) + "      + 6");
   EXPECT_EQ(rows[1][0], "2. " + other);
+}
+
+// A name from Player Names longer than the tournament's box: the box opens with its first 15
+// characters, the status line names the player by them, and the round is sent under exactly them.
+TEST(TournamentRound, TheBoxShowsTheNameTheRoundIsSentUnder) {
+  const auto dir = testsupport::freshDir("tournament-long-name");
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreServer server(store);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  Profile player("tournament-long-name-app", port);
+  const std::string typed = "Александра "
+                            "Петровна";  // Александра Петровна, 19
+  const std::string shown = "Александра "
+                            "Петр";  // its first 15: Александра Петр
+  player.h.store.setInteger("nameremember-0", 1);
+  player.h.store.setString("name-0", typed);
+  player.open();
+  EXPECT_EQ(player.c->onlineUi.tournament.playerName, shown);
+  EXPECT_EQ(player.c->onlineUi.tournament.tournamentStatus.text, shown + ", Round 0/4, Score 0");
+  ASSERT_TRUE(player.play()) << player.note();
+  EXPECT_EQ(player.c->gameView->names[0], shown);
+  player.finish(56);
+  const auto t = store.tournament(1);
+  ASSERT_TRUE(t);
+  const std::string standings = store.standingsText(*t).value_or("");
+  EXPECT_EQ(standings.rfind("3 56 " + names::boardName(shown) + " ", 0), 0u) << standings;
+  EXPECT_EQ(standings.find('\n'), standings.size() - 1) << "one player: " << standings;
 }
 
 // A fresh profile opens the tournament panel while the score server is down; the server comes

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/online/requests.h"
+#include "names/player_name.h"
 
 namespace nametable {
 
@@ -19,7 +19,7 @@ inline std::string repeated(const std::string& piece, int times) {
 }
 
 // One name as the game sends it and the answer it must get. A name typed in the game's box is
-// sent as online::boardName makes it (blanks made "_"); a name sent raw is what any client may send.
+// sent as names::boardName makes it (blanks made "_"); a name sent raw is what any client may send.
 struct Row {
   std::string text;
   bool typed = true;  // false: `text` is sent as it is
@@ -27,7 +27,7 @@ struct Row {
   std::string why;                  // the refusal, when refused
 };
 inline Row taken(std::string text, std::optional<std::string> kept = std::nullopt) {
-  std::string same = kept ? *kept : online::boardName(text);
+  std::string same = kept ? *kept : names::boardName(text);
   return Row{std::move(text), true, std::move(same), {}};
 }
 inline Row refused(std::string text, std::string why) { return Row{std::move(text), true, std::nullopt, std::move(why)}; }
@@ -35,6 +35,9 @@ inline Row sentRefused(std::string text, std::string why) { return Row{std::move
 
 inline const std::string kEngland = "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F";
 inline const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+// A kiss with two skin tones: the longest emoji sequence Unicode recommends, 10 code points.
+inline const std::string kKiss =
+    "\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468\U0001F3FC";
 
 inline std::vector<Row> table() {
   return {
@@ -105,6 +108,20 @@ inline std::vector<Row> table() {
       taken(kEngland),
       taken("1\ufe0f\u20e3"),                 // a keycap: its enclosing mark is the emoji's
       taken(repeated("\u0958", 10), repeated("\u0915\u093c", 10)),  // 30 bytes sent, 60 composed
+
+      // What one character may hold: conjuncts of real words, and the longest emoji sequence.
+      taken("ज्योत्स्ना"),                  // Jyotsna: त्स्ना is one character of 6 code points
+      taken("लक्ष्मी"),
+      taken("क्ष्म्य"),                     // 7 code points in one character
+      taken("कार्त्स्न्यं"),                  // र्त्स्न्यं: 10 code points, at the bound
+      taken(kKiss),                         // 10 code points, at the bound
+      taken(repeated(kKiss, 20)),           // 700 bytes
+      refused(repeated("स्", 5) + "स",      // 11 code points, one past the bound
+              "11 code points in one character, beginning U+0938 DEVANAGARI LETTER SA: more than a character of "
+              "any script needs"),
+      refused(repeated("स्", 59) + "स",     // 60 letters joined by viramas, counted as 1 character
+              "119 code points in one character, beginning U+0938 DEVANAGARI LETTER SA: more than a character of "
+              "any script needs"),
 
       // As long as the name box holds: 20 characters as the player counts them, in any script.
       taken("Maximilian Schneider"),
@@ -199,6 +216,29 @@ inline std::vector<Row> table() {
       refused("\xed\xa0\x80", "not valid UTF-8"),  // a surrogate
       taken("", "Nobody"),  // an empty box is sent as "Nobody"
   };
+}
+
+// Names to cut, each spelled with the characters as the rule counts them (a letter with its marks,
+// a conjunct, a syllable, an emoji sequence), taken in turn for as many characters as a test needs.
+struct Spelling {
+  const char* what;
+  std::vector<std::string> characters;
+};
+inline std::vector<Spelling> spellings() {
+  return {
+      {"Devanagari with a nukta and vowel signs", {"प्रि", "यं", "का", "चो", "प", "ड़ा"}},
+      {"Devanagari conjuncts", {"ज्यो", "त्स्ना", "ल", "क्ष्मी"}},
+      {"Tamil", {"ரா", "ம", "ச்", "ச", "ந்", "தி", "ர", "ன்"}},
+      {"Myanmar", {"ကျေ", "ာ်", "မေ", "ာ", "င်", "စု", "ကြ", "ည်"}},
+      {"emoji sequences", {kFamily, "\U0001F44D\U0001F3FD", kKiss, "\U0001F3F3\uFE0F\u200D\U0001F308"}},
+      {"flags", {"\U0001F1EB\U0001F1F7", "\U0001F1E9\U0001F1EA", kEngland, "\U0001F1EF\U0001F1F5"}},
+      {"Latin with combining marks", {"J", "o", "s", "e\u0301", "O\u0323\u0300", "n\u0303", "a\u0308"}},
+  };
+}
+inline std::string spelled(const Spelling& spelling, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += spelling.characters[static_cast<size_t>(i) % spelling.characters.size()];
+  return text;
 }
 
 // The names of the table the rule takes, as they are typed.

@@ -3,11 +3,11 @@
 // names that look blank, reversed or like another name are refused, naming the character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/online/requests.h"
 #include "names/player_name.h"
 #include "tests/names/name_table.h"
 #include "tests/support/test_support.h"
@@ -33,7 +33,7 @@ struct Store {
 };
 
 
-std::string sentName(const Row& row) { return row.typed ? online::boardName(row.text) : row.text; }
+std::string sentName(const Row& row) { return row.typed ? names::boardName(row.text) : row.text; }
 
 // The game's check: what it would send is judged by the one rule, and a name taken fits its box.
 TEST(PlayerNames, TheGamesCheckKeepsOrRefusesEachNameNamingTheCharacter) {
@@ -89,6 +89,30 @@ TEST(PlayerNames, CharactersAreCountedAsThePlayerSeesThem) {
       {"Zo\xeb", 3},  // a byte that does not read counts as one
   };
   for (const auto& c : cases) EXPECT_EQ(names::nameCharacters(c.text), c.characters) << c.text;
+}
+
+// A name is cut by whole characters as they are counted: a letter keeps its marks, a conjunct, a
+// syllable, an emoji sequence or a flag is kept whole or not at all.
+TEST(PlayerNames, CutsKeepWholeCharacters) {
+  for (const nametable::Spelling& spelling : nametable::spellings()) {
+    SCOPED_TRACE(spelling.what);
+    const std::string name = nametable::spelled(spelling, 25);
+    ASSERT_EQ(names::nameCharacters(name), 25) << "each character of the spelling is one as the rule counts";
+    for (int count = 0; count <= 26; ++count)
+      EXPECT_EQ(names::cutToCharacters(name, count), nametable::spelled(spelling, std::min(count, 25))) << count;
+  }
+  EXPECT_EQ(names::cutToCharacters("Jo", -1), "");
+}
+
+// The name the boards carry for what was typed: one function for the game's boxes, the local
+// list and what is sent.
+TEST(PlayerNames, BoardNamesReplaceBlanksAndLeadingHyphens) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "Nobody"}, {"Jo Smith", "Jo_Smith"}, {"-x", "_x"},   {"--x-y", "__x-y"},       {"ab-c d", "ab-c_d"},
+      {"-", "_"},     {"Jo", "Jo"},             {"x-", "x_"},   {"Al Ba-Co", "Al_Ba-Co"}, {"ab-c", "ab-c"},
+      {"--x", "__x"}, {"a-b-c d", "a_b-c_d"},
+  };
+  for (const auto& [typed, board] : cases) EXPECT_EQ(names::boardName(typed), board) << typed;
 }
 
 // A name sent precomposed and decomposed is one player: a code fetched under one form serves a

@@ -13,6 +13,7 @@
 #include "app/online/online_service.h"
 #include "app/online/round_submitter.h"
 #include "app/online/unsent_rounds.h"
+#include "names/player_name.h"
 #include "tests/online/closed_port.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
@@ -243,7 +244,7 @@ TEST_F(AgainstScoreServer, RandomHolesRoundSendsNoHoleResults) {
 }
 
 TEST_F(AgainstScoreServer, HostileNameArrivesEncodedAndIsKeptAsText) {
-  const std::string name = online::boardName("&score=1';DROP TABLE");  // 20 characters, as a box holds
+  const std::string name = names::boardName("&score=1';DROP TABLE");  // 20 characters, as a box holds
   const auto sent = submit(round(name, 70));
   EXPECT_NE(sent.sent[0].first.find("name=%26score%3D1%27%3BDROP_TABLE&score=70"), std::string::npos);
   EXPECT_EQ(store->count("rounds"), 1);

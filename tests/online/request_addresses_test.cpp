@@ -62,14 +62,6 @@ TEST(PercentEncoding, PlainTextPassesAndEverythingElseIsEncoded) {
   EXPECT_EQ(platform::percentEncode(std::string("a\0b\n", 4)), "a%00b%0A");
 }
 
-TEST(BoardNames, EmptyBlanksAndLeadingHyphensAreReplaced) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "Nobody"},       {"Jo Smith", "Jo_Smith"}, {"-x", "_x"},  {"--x-y", "__x-y"},
-      {"ab-c d", "ab-c_d"}, {"-", "_"},               {"Jo", "Jo"},
-  };
-  for (const auto& [typed, board] : cases) EXPECT_EQ(online::boardName(typed), board) << typed;
-}
-
 online::RoundSubmission sampleRound() {
   online::RoundSubmission round;
   round.name = "Jo_Smith";

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/online/tournament_rules.h"
+#include "names/player_name.h"
+#include "tests/names/name_table.h"
 
 namespace {
 
@@ -139,6 +141,24 @@ TEST(TournamentRules, NameCheckAgainstTheStandings) {
   EXPECT_EQ(online::freeTournamentName(standings, "Al", 15), "Al_2");
   EXPECT_EQ(online::freeTournamentName(standings, "Bartholomew_Kim", 15), "Bartholomew_K_2");
   EXPECT_EQ(online::freeTournamentName(standings, "Zo\xc3\xab\xc3\xab\xc3\xab", 5), "Zo\xc3\xab_2");
+}
+
+// The name offered in place of one in use keeps whole characters as the player counts them: a
+// Devanagari name keeps its nukta and vowel signs, and one too long for the suffix loses whole
+// characters (conjuncts, syllables, emoji sequences, flags) from its end.
+TEST(TournamentRules, TheFreeNameOfferedIsCutByCharacters) {
+  const std::string priyanka = "\u092a\u094d\u0930\u093f\u092f\u0902\u0915\u093e_"
+                               "\u091a\u094b\u092a\u0921\u093c\u093e";  // प्रियंका_चोपड़ा
+  const online::StandingsParse held = online::parseStandings("3 56 " + priyanka + " 2026-12-12\n");
+  EXPECT_EQ(online::freeTournamentName(held, priyanka, 15), priyanka + "_2");
+  for (const nametable::Spelling& spelling : nametable::spellings()) {
+    SCOPED_TRACE(spelling.what);
+    const std::string name = nametable::spelled(spelling, 15);
+    const online::StandingsParse standings = online::parseStandings("3 56 " + name + " 2026-12-12\n");
+    const std::string offered = online::freeTournamentName(standings, name, 15);
+    EXPECT_EQ(offered, nametable::spelled(spelling, 13) + "_2");
+    EXPECT_EQ(names::nameCharacters(offered), 15);
+  }
 }
 
 }  // namespace

@@ -77,19 +77,6 @@ TEST(HighScoreRows, AnEntryMovesEveryRowBelowDownAndDropsTheLast) {
   EXPECT_EQ(view::enterHighScore(t.scores, t.names, nullptr, 500, "x", ""), -1);
 }
 
-TEST(HighScoreNames, CleaningAndCutting) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {{"", "Nobody"},        {"-", "_"},           {"a-b-c d", "a_b-c_d"}, {"ab-c", "ab-c"}, {"--x", "__x"},
-               {"Al Ba-Co", "Al_Ba-Co"}, {"x-", "x_"}};
-  for (const Case& c : cases) EXPECT_EQ(view::cleanHighScoreName(c.in), c.out) << c.in;
-  // Cut by characters, never inside one.
-  EXPECT_EQ(view::cutToCharacters("Zoë Ångström-Øster", 15), "Zoë Ångström-Øs");
-  EXPECT_EQ(view::cutToCharacters("short", 15), "short");
-  EXPECT_EQ(view::cutToCharacters(std::string(20, 'x'), 15), std::string(15, 'x'));
-}
-
 TEST(HighScoreNames, LocalListKeysByDifficulty) {
   EXPECT_EQ(view::localScoreKey(7, 3, 1, 1), "7-3-1");
   EXPECT_EQ(view::localScoreKey(7, 3, 2, 2), "7-3-1-2");

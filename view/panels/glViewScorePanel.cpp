@@ -49,7 +49,7 @@ void glView::loadEnterScore() {
   // round is never sent under "Nobody" unless the player empties the box.
   for (int i = 0; i < 4; ++i) {
     m.nameEnabled[i] = i < players;
-    if (m.nameEnabled[i]) m.names[i] = cutToNameCharacters(nameBoxStart(i), names::kMaxNameCharacters);
+    if (m.nameEnabled[i]) m.names[i] = names::cutToCharacters(nameBoxStart(i), names::kMaxNameCharacters);
   }
   m.nameLocked = tourn;
 
@@ -174,7 +174,7 @@ bool glView::releaseInput() {
   // Nothing is kept or sent under a name the score server would not take: the box says why.
   // The boxes take no more than a name may have; what they hold is judged as it will be kept.
   if (scorePanel)
-    for (std::string& name : scorePanel->names) name = cutToNameCharacters(name, names::kMaxNameCharacters);
+    for (std::string& name : scorePanel->names) name = names::cutToCharacters(name, names::kMaxNameCharacters);
   if (scorePanel && scorePanel->open && !scorePanel->namesTaken()) return false;
   platform::UserDefaults& d = services().defaults;
   for (int i = 0; i < players && i < 4; ++i) {

@@ -2,8 +2,6 @@
 
 namespace view {
 
-std::string cutToNameCharacters(const std::string& text, int count) { return names::cutToCharacters(text, count); }
-
 std::string sentNameRefusal(const std::string& sent) {
   const names::NameJudgement j = names::judgeName(sent);
   if (j.name) return std::string();

@@ -14,10 +14,6 @@ namespace view {
 // The tournament's name box holds fewer characters than a player's name.
 inline constexpr int kTournamentNameCharacters = 15;
 
-// `text` cut to its first `count` characters as a player counts them (names::nameCharacters): a
-// letter keeps its marks, a syllable or an emoji sequence is kept whole or not at all.
-std::string cutToNameCharacters(const std::string& text, int count);
-
 // Why the score server will not take a name sent as `sent`, naming the character that stops it
 // ("U+0430 CYRILLIC SMALL LETTER A among Latin letters: ..."); empty when it will.
 std::string sentNameRefusal(const std::string& sent);

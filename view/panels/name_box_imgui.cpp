@@ -20,7 +20,7 @@ constexpr size_t kNameBufferBytes = 1024;
 int keepCharacters(ImGuiInputTextCallbackData* data) {
   const int most = *static_cast<const int*>(data->UserData);
   const std::string text(data->Buf, static_cast<size_t>(data->BufTextLen));
-  const std::string kept = cutToNameCharacters(text, most);
+  const std::string kept = names::cutToCharacters(text, most);
   if (kept.size() < text.size())
     data->DeleteChars(static_cast<int>(kept.size()), static_cast<int>(text.size() - kept.size()));
   return 0;
@@ -36,7 +36,7 @@ bool nameInput(const char* id, std::string& text, int maxCharacters, const char*
   const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, keepCharacters, &most)
                            : ImGui::InputText(id, buffer.data(), buffer.size(), flags, keepCharacters, &most);
   if (!edited) return false;
-  text = cutToNameCharacters(buffer.data(), maxCharacters);
+  text = names::cutToCharacters(buffer.data(), maxCharacters);
   return true;
 }
 

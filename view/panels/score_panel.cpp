@@ -17,7 +17,7 @@ namespace view {
 const std::string& ScorePanelModel::nameRefusal(int i) {
   static const std::string kNone;
   if (i < 0 || i >= 4 || !nameEnabled[i]) return kNone;
-  return nameVerdicts_[i].why(names[i], cleanHighScoreName);
+  return nameVerdicts_[i].why(names[i], names::boardName);
 }
 
 bool ScorePanelModel::namesTaken() {

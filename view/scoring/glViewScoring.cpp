@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "course/catalogue/catalogue.h"
+#include "names/player_name.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "view/glView.h"
@@ -36,7 +37,7 @@ std::string glView::highScorePath() const {
 
 int glView::checkScore(int score, const std::string& name, int number) {
   platform::logLine("CHECKING SCORES1");
-  const std::string cleaned = cleanHighScoreName(name);
+  const std::string cleaned = names::boardName(name);
   const std::string path = highScorePath();
   if (number == 0) loadScores(path);
   const int p = number >= 0 && number < 4 ? number : 0;

@@ -51,15 +51,6 @@ int parseCourseHighScores(std::string_view text, int (&scores)[100], std::string
   return row;
 }
 
-std::string cleanHighScoreName(const std::string& name) {
-  std::string s = name.empty() ? std::string("Nobody") : name;
-  for (char& c : s)
-    if (c == ' ') c = '_';
-  for (size_t i = 0; i < 2 && i < s.size(); ++i)
-    if (s[i] == '-') s[i] = '_';
-  return s;
-}
-
 int enterHighScore(int (&scores)[100], std::string (&names)[kHighScoreRows], std::string* dates, int score,
                    const std::string& name, const std::string& date) {
   int row = -1;
@@ -89,26 +80,6 @@ std::string localScoreKey(int course, int row, int gameMode, int field) {
   else
     std::snprintf(key, sizeof key, "%d-%d-%d", course, row, field);
   return key;
-}
-
-std::string cutToCharacters(const std::string& text, size_t count) {
-  size_t i = 0, n = 0;
-  while (i < text.size() && n < count) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t len = 1;
-    if (c >= 0xF0)
-      len = 4;
-    else if (c >= 0xE0)
-      len = 3;
-    else if (c >= 0xC0)
-      len = 2;
-    // A broken sequence counts its bytes one by one.
-    size_t k = 1;
-    while (k < len && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80) ++k;
-    i += k;
-    ++n;
-  }
-  return text.substr(0, i);
 }
 
 }  // namespace view

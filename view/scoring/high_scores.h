@@ -18,10 +18,6 @@ constexpr int kHighScoreRows = 20;
 // not reach are left as they were. Returns the number of records read (at most 20).
 int parseCourseHighScores(std::string_view text, int (&scores)[100], std::string (&names)[kHighScoreRows]);
 
-// The name as the course list and the score server take it: "Nobody" when empty, every blank
-// made "_", and a "-" among the first two characters made "_".
-std::string cleanHighScoreName(const std::string& name);
-
 // Enters a score at the first row whose score is strictly greater (an equal score goes below
 // the entries already there). The rows below move down one place; row 19's entry drops off the
 // end. Returns the row, or -1 when the score enters no row. `dates` may be null.
@@ -31,8 +27,5 @@ int enterHighScore(int (&scores)[100], std::string (&names)[kHighScoreRows], std
 // The user-defaults key of a local-list field: field 1 score, 2 name, 3 date; by difficulty
 // (2 Expert "%d-%d-1-f", 3 Pro "%d-%d-2-f", any other "%d-%d-f").
 std::string localScoreKey(int course, int row, int gameMode, int field);
-
-// Cuts a name to at most `count` characters (UTF-8 sequences are never split).
-std::string cutToCharacters(const std::string& text, size_t count);
 
 }  // namespace view
