@@ -72,7 +72,7 @@ struct OnlineService::UnsentBox {
   // the board keeps it).
   bool countedHere(int id, int round, const std::string& name) const {
     return std::any_of(counted.begin(), counted.end(), [&](const CountedRound& c) {
-      return c.tournamentId == id && c.round == round && boardName(c.name) == boardName(name);
+      return c.tournamentId == id && c.round == round && names::boardName(c.name) == names::boardName(name);
     });
   }
 };
