@@ -375,6 +375,10 @@ class controller final : public view::ControllerServices {
   // name the score server will not take, naming the player and the character ("" when every
   // human player's name is taken). The computer golfers' names are the game's own.
   std::string roundNamesRefusal();
+  // Whether Start, Driving Range or Random 18 Holes may start a round now as far as the names
+  // go: none refused (roundNamesRefusal), and the names typed in an open Player Names panel are
+  // taken as its OK takes them, never dropped.
+  bool namesReadyForRound();
   // Why the tournament panel's name will not be taken ("" when it will).
   const std::string& tournamentNameRefusal();
   // Preference menu items.

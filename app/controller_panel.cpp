@@ -116,6 +116,12 @@ std::string controller::roundNamesRefusal() {
   return std::string();
 }
 
+bool controller::namesReadyForRound() {
+  if (!roundNamesRefusal().empty()) return false;
+  if (customNamePanel.visible) closeplayerNames2();
+  return true;
+}
+
 std::string tournamentBoardNameOf(const std::string& typed) {
   return names::boardName(names::cutToCharacters(typed, view::kTournamentNameCharacters));
 }

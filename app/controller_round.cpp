@@ -326,7 +326,7 @@ bool controller::newGame() {
   // A start while a round runs would drop the running round's tick: refused.
   if (renderTimer || gameView) return false;
   // No round is played under a name the score server would not take (the panel says why).
-  if (!roundNamesRefusal().empty()) return false;
+  if (!namesReadyForRound()) return false;
   // A saved round is not replaced without a word (the tournament's question is part of this one).
   if (setToLoad != 20 && view::savedGamePresent(env_.defaults)) {
     askBeforeReplacingSavedRound([this] { newGameContinue(false); });
@@ -393,12 +393,12 @@ void controller::newGameContinue(bool resume) {
 }
 
 void controller::newGameRandom() {
-  if (renderTimer || gameView || !roundNamesRefusal().empty()) return;
+  if (renderTimer || gameView || !namesReadyForRound()) return;
   askBeforeReplacingSavedRound([this] { startRandomRound(); });
 }
 
 void controller::startRandomRound() {
-  if (renderTimer || gameView || !roundNamesRefusal().empty()) return;
+  if (renderTimer || gameView || !namesReadyForRound()) return;
   dontChangeTev = 1;
   const int difficulty = newGameDiff.selectedTag();
   const int count = takeBagFromPanel(difficulty);
@@ -428,7 +428,7 @@ void controller::startRandomRound() {
 }
 
 void controller::playDrivingRange() {
-  if (renderTimer || gameView || !roundNamesRefusal().empty()) return;
+  if (renderTimer || gameView || !namesReadyForRound()) return;
   auto go = [this](bool resume) {
     dontChangeTev = 1;
     for (int i = 0; i < 21; ++i) usableClubs[i] = newGameClubs.intValueOfTag(i);

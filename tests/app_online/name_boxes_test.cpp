@@ -184,14 +184,21 @@ TEST(NameBoxes, NoRoundStartsWhileAnOpenNameBoxHoldsARefusedName) {
   ASSERT_TRUE(c.customNamePanel.visible);
   ASSERT_EQ(c.nameBox[0], "Jack");
   EXPECT_EQ(c.roundNamesRefusal(), "");
+  // Names typed and taken by the rule are the round's, as OK would keep them: never dropped.
+  c.nameBox[0] = "Jill";
   EXPECT_EQ(starts(), 3);
+  EXPECT_FALSE(c.customNamePanel.visible);
+  EXPECT_EQ(h.store.stringForKey("name-0"), "Jill");
+  EXPECT_EQ(h.store.integerForKey("customNames"), 1);
 
+  c.changeCustomNames();
+  ASSERT_TRUE(c.customNamePanel.visible);
   c.nameBox[0] = kLookAlike;
   const std::string why = c.roundNamesRefusal();
   EXPECT_EQ(why.rfind("Player 1's name in Player Names will not be taken", 0), 0u) << why;
   EXPECT_NE(why.find("U+0430"), std::string::npos) << why;
   EXPECT_EQ(starts(), 0);
-  EXPECT_EQ(h.store.stringForKey("name-0"), "Jack");
+  EXPECT_EQ(h.store.stringForKey("name-0"), "Jill");
   // A box of a player the round does not have holds OK back, and so the starts.
   c.nameBox[0] = "Jack";
   c.nameBox[3] = kJoinedLetters;
