@@ -2,8 +2,10 @@
 // state. Pure decisions; the frame drawing prints them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class glViewState;
@@ -15,6 +17,9 @@ struct HudLine {
   float colour[3] = {1, 1, 1};
   bool big = false;      // the 36-point font
   std::string text;
+  // A line that names a golfer: where the name stands in `text` (nameBytes from nameAt). The
+  // name is what gives way when the line is too long for its place (fitNamesToPanel).
+  std::size_t nameAt = 0, nameBytes = 0;
 };
 
 // The par of a hole of the course on the screen (see `shownHole`).
@@ -38,6 +43,16 @@ std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf);
 // Standings (panel shown), the sound and help lines, the wind, the mulligan prompt, the note of
 // a swing called off, the banner and the hole message with its "Press any key to continue". `bannerLive` says whether the banner's conditions hold this frame.
 std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf);
+// The width in pixels of a line as the heads-up font draws it; -1 when it cannot be measured.
+using TextWidth = std::function<int(std::string_view text)>;
+// The lines that name a golfer kept on the information panel of a drawable `height` pixels high:
+// a line that would run past the panel's right edge has its name cut to as many whole characters
+// (as the name rule counts them) as leave it inside with an ellipsis after them, the strokes and
+// scores after the name kept whole. Lines that cannot be measured are left as they are.
+void fitNamesToPanel(std::vector<HudLine>& lines, int height, const TextWidth& width);
+// The room in pixels a line starting at `x` (heads-up units at the text's depth) has before the
+// panel's right edge, a few pixels short of it.
+int panelRoom(float x, int height);
 // The sound line for the music and effects switches; empty for other values.
 std::string soundLine(int songOn, int soundOn);
 // Whether the banner is drawn (and its timer runs) in this frame.
