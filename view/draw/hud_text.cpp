@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "assets/FontRaster.h"
-#include "names/player_name.h"
+#include "view/panels/name_box.h"
 #include "platform/utf8.h"
 #include "view/state/glViewState.h"
 #include "view/state/hole_plan.h"
@@ -182,7 +182,6 @@ std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf) {
 namespace {
 // The gap kept between a line and the panel's right edge, in pixels.
 constexpr int kPanelGap = 3;
-const std::string kEllipsis = "\u2026";
 }  // namespace
 
 int panelRoom(float x, int height) {
@@ -197,18 +196,9 @@ void fitNamesToPanel(std::vector<HudLine>& lines, int height, const TextWidth& w
     const int whole = width(l.text);
     if (whole < 0 || whole <= room) continue;
     const std::string head = l.text.substr(0, l.nameAt), tail = l.text.substr(l.nameAt + l.nameBytes);
-    const std::string name = l.text.substr(l.nameAt, l.nameBytes);
-    auto cut = [&](int count) { return names::cutToCharacters(name, count) + kEllipsis; };
-    // The most characters that fit: a line grows with every character, so the search halves.
-    int fits = 0, over = names::nameCharacters(name);
-    while (over - fits > 1) {
-      const int mid = (fits + over) / 2;
-      if (width(head + cut(mid) + tail) <= room)
-        fits = mid;
-      else
-        over = mid;
-    }
-    const std::string shown = cut(fits);
+    const std::string shown = cutWithEllipsis(l.text.substr(l.nameAt, l.nameBytes), [&](const std::string& name) {
+      return width(head + name + tail) <= room;
+    });
     l.text = head + shown + tail;
     l.nameBytes = shown.size();
   }
