@@ -204,6 +204,27 @@ void fitNamesToPanel(std::vector<HudLine>& lines, int height, const TextWidth& w
   }
 }
 
+void PanelNameFitter::fit(std::vector<HudLine>& lines, int height, const TextWidth& width) {
+  // The lines change with the figures in them: the kept ones start again when many.
+  constexpr std::size_t kKeptLines = 256;
+  for (HudLine& l : lines) {
+    if (l.nameBytes == 0) continue;
+    std::string key = std::to_string(height) + '\n' + l.text;
+    if (const auto it = kept_.find(key); it != kept_.end()) {
+      l.text = it->second.text;
+      l.nameBytes = it->second.nameBytes;
+      continue;
+    }
+    if (width(l.text) < 0) continue;  // nothing to measure with yet: fitted once there is
+    std::vector<HudLine> one{l};
+    fitNamesToPanel(one, height, width);
+    if (kept_.size() >= kKeptLines) kept_.clear();
+    kept_.emplace(std::move(key), Fitted{one[0].text, one[0].nameBytes});
+    l.text = std::move(one[0].text);
+    l.nameBytes = one[0].nameBytes;
+  }
+}
+
 std::string soundLine(int songOn, int soundOn) {
   static const char* const kMusic[4] = {"[M]-(Music Off)      ", "[M]-(Music On)       ", "[M]-(iTunes On)      ",
                                         "[M]-(iTunes Off)     "};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class glViewState;
@@ -50,6 +51,19 @@ using TextWidth = std::function<int(std::string_view text)>;
 // (as the name rule counts them) as leave it inside with an ellipsis after them, the strokes and
 // scores after the name kept whole. Lines that cannot be measured are left as they are.
 void fitNamesToPanel(std::vector<HudLine>& lines, int height, const TextWidth& width);
+// fitNamesToPanel for every frame: a line fitted once (its text at a window height) is a look-up
+// in the frames after, not the measuring of its cuts again.
+class PanelNameFitter {
+ public:
+  void fit(std::vector<HudLine>& lines, int height, const TextWidth& width);
+
+ private:
+  struct Fitted {
+    std::string text;
+    std::size_t nameBytes = 0;
+  };
+  std::unordered_map<std::string, Fitted> kept_;  // by the height and the line's text
+};
 // The room in pixels a line starting at `x` (heads-up units at the text's depth) has before the
 // panel's right edge, a few pixels short of it.
 int panelRoom(float x, int height);
