@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "assets/FontRaster.h"
-#include "view/panels/name_box.h"
 #include "platform/utf8.h"
+#include "view/panels/name_box.h"
 #include "view/state/glViewState.h"
 #include "view/state/hole_plan.h"
 
@@ -182,12 +182,14 @@ std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf) {
 namespace {
 // The gap kept between a line and the panel's right edge, in pixels.
 constexpr int kPanelGap = 3;
-}  // namespace
 
+// The room in pixels a line starting at `x` (heads-up units at the text's depth) has before the
+// panel's right edge, the gap short of it.
 int panelRoom(float x, int height) {
   const float edge = kInfoPanelRight * hudQuadPixelsPerUnit(height);
   return static_cast<int>(std::floor(edge - x * hudTextPixelsPerUnit(height))) - kPanelGap;
 }
+}  // namespace
 
 void fitNamesToPanel(std::vector<HudLine>& lines, int height, const TextWidth& width) {
   for (HudLine& l : lines) {

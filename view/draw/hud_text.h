@@ -64,9 +64,6 @@ class PanelNameFitter {
   };
   std::unordered_map<std::string, Fitted> kept_;  // by the height and the line's text
 };
-// The room in pixels a line starting at `x` (heads-up units at the text's depth) has before the
-// panel's right edge, a few pixels short of it.
-int panelRoom(float x, int height);
 // The sound line for the music and effects switches; empty for other values.
 std::string soundLine(int songOn, int soundOn);
 // Whether the banner is drawn (and its timer runs) in this frame.
