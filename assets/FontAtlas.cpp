@@ -48,6 +48,52 @@ ZvAtlasLayout ZvAtlasLayout::make(const std::vector<ZvGlyphImage>& images, int f
   return out;
 }
 
+ZvAtlasLayout ZvAtlasLayout::ofFont(ZvFont& font, uint16_t first, int count) {
+  std::vector<ZvGlyphImage> images(static_cast<size_t>(std::max(0, count)));
+  for (int k = 0; k < count; ++k)
+    if (!font.glyphImage(static_cast<uint16_t>(first + k), images[static_cast<size_t>(k)]))
+      images[static_cast<size_t>(k)] = ZvGlyphImage{};
+  return make(images, first);
+}
+
+void ZvAtlasLayout::addOthers(ZvFont& font, std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = platform::nextCharacter(text, at);
+    if (c >= 0x80 && !others.count(c)) font.textGlyphImage(c, others[c]);
+  }
+}
+
+namespace {
+
+// Where a character of a line comes from: a glyph of the atlas, another image, or nothing (0 × 0).
+void cellOf(const ZvAtlasLayout& atlas, char32_t c, const ZvAtlasLayout::Glyph*& glyph, const ZvGlyphImage*& image,
+            int& width, int& height) {
+  glyph = nullptr;
+  image = nullptr;
+  width = height = 0;
+  if (c < 0x80) {
+    glyph = atlas.glyph(static_cast<unsigned char>(c));
+    if (glyph) width = glyph->width, height = glyph->height;
+  } else if (const auto it = atlas.others.find(c); it != atlas.others.end() && it->second.width > 0) {
+    image = &it->second;
+    width = it->second.width, height = it->second.height;
+  }
+}
+
+}  // namespace
+
+int ZvAtlasLayout::lineWidth(std::string_view text) const {
+  int sum = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Glyph* g = nullptr;
+    const ZvGlyphImage* image = nullptr;
+    int w = 0, h = 0;
+    cellOf(*this, platform::nextCharacter(text, at), g, image, w, h);
+    if (w > 0 && h > 0) sum += w;
+  }
+  return sum;
+}
+
 const ZvAtlasLayout::Glyph* ZvAtlasLayout::glyph(unsigned char c) const {
   const int k = static_cast<int>(c) - first;
   if (k < 0 || k >= static_cast<int>(glyphs.size())) return nullptr;
@@ -66,15 +112,8 @@ ZvLineImage ZvLineImage::make(const ZvAtlasLayout& atlas, std::string_view text,
   };
   std::vector<Cell> cells;
   for (std::size_t at = 0; at < text.size();) {
-    const char32_t c = platform::nextCharacter(text, at);
     Cell cell;
-    if (c < 0x80) {
-      cell.glyph = atlas.glyph(static_cast<unsigned char>(c));
-      if (cell.glyph) cell.width = cell.glyph->width, cell.height = cell.glyph->height;
-    } else if (const auto it = atlas.others.find(c); it != atlas.others.end() && it->second.width > 0) {
-      cell.image = &it->second;
-      cell.width = it->second.width, cell.height = it->second.height;
-    }
+    cellOf(atlas, platform::nextCharacter(text, at), cell.glyph, cell.image, cell.width, cell.height);
     if (cell.width <= 0 || cell.height <= 0) continue;
     cells.push_back(cell);
     out.width += cell.width;
@@ -162,11 +201,8 @@ void uploadAlpha(GLuint texture, int width, int height, const uint8_t* alpha) {
 }  // namespace
 
 bool ZvFontAtlas::build(ZvFont& font, uint16_t first, int count) {
-  std::vector<ZvGlyphImage> images(static_cast<size_t>(std::max(0, count)));
-  for (int k = 0; k < count; ++k)
-    if (!font.glyphImage(static_cast<uint16_t>(first + k), images[static_cast<size_t>(k)]))
-      images[static_cast<size_t>(k)] = ZvGlyphImage{};
-  layout_ = ZvAtlasLayout::make(images, first);
+  lay(font, first, count);
+  widths_.clear();
   if (texture_ == 0) glGenTextures(1, &texture_);
   if (texture_ == 0) return false;
   uploadAlpha(texture_, layout_.width, layout_.height, layout_.alpha.data());
@@ -304,19 +340,31 @@ const ZvFontAtlas::KeptLine* ZvFontAtlas::keptLine(std::string_view text) {
   }
   line->text = text;
   std::string visual;
-  const std::string_view shown = font_ && platform::visualOrder(text, &visual) ? std::string_view(visual) : text;
-  if (font_)  // the characters beyond the atlas, drawn once
-    for (std::size_t at = 0; at < shown.size();) {
-      const char32_t c = platform::nextCharacter(shown, at);
-      if (c >= 0x80 && !layout_.others.count(c)) font_->textGlyphImage(c, layout_.others[c]);
-    }
-  line->image = ZvLineImage::make(layout_, shown);
+  line->image = ZvLineImage::make(layout_, shownText(text, visual));
   line->lastUse = ++uses_;
   if (line->image.width > 0 && line->image.height > 0) {
     uploadAlpha(line->texture, line->image.width, line->image.height, line->image.alpha.data());
   }
   line->image.alpha = {};
   return line;
+}
+
+std::string_view ZvFontAtlas::shownText(std::string_view text, std::string& visual) {
+  if (!font_) return text;
+  const std::string_view shown = platform::visualOrder(text, &visual) ? std::string_view(visual) : text;
+  layout_.addOthers(*font_, shown);  // the characters beyond the atlas, made once
+  return shown;
+}
+
+int ZvFontAtlas::lineWidth(std::string_view text) {
+  // Lines are few but change with the round's figures: the kept widths start again when many.
+  constexpr size_t kKeptWidths = 1024;
+  if (const auto it = widths_.find(text); it != widths_.end()) return it->second;
+  if (widths_.size() >= kKeptWidths) widths_.clear();
+  std::string visual;
+  const int w = layout_.lineWidth(shownText(text, visual));
+  widths_.emplace(std::string(text), w);
+  return w;
 }
 
 void ZvFontAtlas::drawLine(std::string_view text) {

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "assets/FontRaster.h"
@@ -33,7 +35,15 @@ struct ZvAtlasLayout {
 
   // Lays the images out in rows of `columns` cells, one empty texel between cells.
   static ZvAtlasLayout make(const std::vector<ZvGlyphImage>& images, int first, int columns = 16);
+  // The font's characters first .. first + count − 1 laid out so.
+  static ZvAtlasLayout ofFont(ZvFont& font, uint16_t first, int count);
   const Glyph* glyph(unsigned char c) const;
+  // Gives `others` the images `font` makes of the characters of `text` beyond the atlas's range
+  // that it lacks.
+  void addOthers(ZvFont& font, std::string_view text);
+  // The width in texels of `text` (UTF-8) as ZvLineImage::make lays it: the raster position's
+  // advance.
+  int lineWidth(std::string_view text) const;
 };
 
 // A line of text as one image: the glyphs' images side by side as the atlas lays them (headless).
@@ -73,6 +83,12 @@ class ZvFontAtlas {
   // line kept from the last frames that drew it, in a few rectangles around the ink: far fewer
   // fragments than a quad per character cell.
   void drawLine(std::string_view text);
+  // How far drawLine moves the raster position for `text`, in pixels: the line's width. Kept for
+  // each text measured, so that a line measured in every frame costs a look-up. Headless once
+  // the atlas is laid out.
+  int lineWidth(std::string_view text);
+  // build's layout without its texture (headless): lineWidth measures with it.
+  void lay(ZvFont& font, uint16_t first, int count) { layout_ = ZvAtlasLayout::ofFont(font, first, count); }
   const ZvAtlasLayout& layout() const { return layout_; }
 
  private:
@@ -85,10 +101,17 @@ class ZvFontAtlas {
   // The kept line for the text, made (in the least recently drawn one's place when all are taken)
   // if it is not there.
   const KeptLine* keptLine(std::string_view text);
+  // `text` in drawing order, with the images of its characters beyond the atlas made.
+  std::string_view shownText(std::string_view text, std::string& visual);
 
   ZvAtlasLayout layout_;
   std::unique_ptr<ZvFont> font_;
   unsigned texture_ = 0;
   std::vector<KeptLine> lines_;
   uint64_t uses_ = 0;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;  // lineWidth's, by text
 };

@@ -149,10 +149,11 @@ void pane(controller& c, int which, const char* heading, ScorePane& p, const Pan
     for (const ScoreRow& row : p.rows) {
       ImGui::TableNextRow(ImGuiTableRowFlags_None, rowHeight);
       ImGui::TableNextColumn();
+      const std::string name = view::fittedName(row.name, columns.name);
       if (row.bold)
-        ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.3f, 1.0f), "%s", row.name.c_str());
+        ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.3f, 1.0f), "%s", name.c_str());
       else
-        ImGui::TextUnformatted(row.name.c_str());
+        ImGui::TextUnformatted(name.c_str());
       ImGui::TableNextColumn();
       ImGui::TextUnformatted(row.date.c_str());
       ImGui::TableNextColumn();
@@ -172,9 +173,15 @@ void highScoreWindow(controller& c) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const ImGuiStyle& st = ImGui::GetStyle();
   HighScoreWindow& w = c.onlineUi.highScores;
-  const PaneColumns columns = paneColumns(w);
+  PaneColumns columns = paneColumns(w);
   const float maxWidth = vp->WorkSize.x - 8, maxHeight = vp->WorkSize.y - 8;
   const float inside = maxWidth - 2 * st.WindowPadding.x;
+  // A pane shown alone fits the window with its scroll bar: the names' column gives up what it
+  // must (down to an empty place's words), its names then cut with an ellipsis.
+  const float nameRoom = inside - 8 - st.ScrollbarSize - 2 * st.WindowBorderSize - (columns.table - columns.name);
+  const float name = std::max(std::min(columns.name, std::floor(nameRoom)), ImGui::CalcTextSize("No Game Played").x + 2);
+  columns.table -= columns.name - name;
+  columns.name = name;
   const float lineStep = ImGui::GetTextLineHeightWithSpacing();
   const float frameStep = ImGui::GetFrameHeightWithSpacing();
   const float rowHeight = ImGui::GetTextLineHeight() + 2 * st.CellPadding.y;
@@ -210,8 +217,7 @@ void highScoreWindow(controller& c) {
                           ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(maxWidth, maxHeight));
   frontOnce(c.highScoresPanel);
-  // A name longer than the boards take could still be wider than the game's window: only then
-  // does the window scroll sideways.
+  // Only a window too narrow for a pane's dates and scores scrolls sideways.
   if (ImGui::Begin("High Scores##online", nullptr,
                    kPanel | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_HorizontalScrollbar |
                        ImGuiWindowFlags_NoMove)) {
@@ -307,9 +313,13 @@ void tournamentPanel(controller& c) {
         ImGui::TableHeadersRow();
         for (int part = half; part < (sideBySide ? half + 1 : 2); ++part) {
           for (const auto& row : part ? t.scores2 : t.scores) {
-            for (const std::string& cell : row) {
+            for (size_t k = 0; k < row.size(); ++k) {
               ImGui::TableNextColumn();
-              ImGui::TextUnformatted(cell.c_str());
+              // A name too wide for the place and name's column is cut there, the figures whole.
+              if (k == 0)
+                ImGui::TextUnformatted(view::fittedName(row[k], ImGui::GetContentRegionAvail().x).c_str());
+              else
+                ImGui::TextUnformatted(row[k].c_str());
             }
           }
         }
@@ -356,7 +366,9 @@ void logTable(const char* id, const std::string& log, float width, float height)
   const ImGuiStyle& st = ImGui::GetStyle();
   const float cellPadding = 2 * st.CellPadding.x + 1;  // both sides of a cell and its border
   const float room = width - st.ScrollbarSize - 2;     // the table's outer borders and scroll bar
-  const std::vector<float> fields = split.fieldWidths.empty() ? std::vector<float>{0.0f} : split.fieldWidths;
+  // A field wider than the whole table (a long name) takes the table's width, cut there.
+  std::vector<float> fields = split.fieldWidths.empty() ? std::vector<float>{0.0f} : split.fieldWidths;
+  for (float& f : fields) f = std::min(f, std::max(room - cellPadding, 1.0f));
   const int perLine = logFieldsPerLine(fields, cellPadding, room);
   const std::vector<float> columns = logColumnWidths(fields, perLine);
   const int lines = (static_cast<int>(fields.size()) + perLine - 1) / perLine;
@@ -381,7 +393,7 @@ void logTable(const char* id, const std::string& log, float width, float height)
           for (int line = 0; line < lines; ++line) {
             const size_t field = static_cast<size_t>(line * perLine + k);
             if (field >= row.size() || field >= fields.size()) break;
-            ImGui::TextUnformatted(row[field].c_str());
+            ImGui::TextUnformatted(view::fittedName(row[field], columns[static_cast<size_t>(k)]).c_str());
           }
         }
       }

@@ -10,8 +10,11 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "assets/FontAtlas.h"
 #include "bench/support/bench_view_services.h"
 #include "course/render/CoursePasses.h"
 #include "platform/media/alerts.h"
@@ -19,6 +22,8 @@
 #include "platform/media/music_player.h"
 #include "platform/media/sound_bank.h"
 #include "platform/user_defaults.h"
+#include "tests/support/longest_names.h"
+#include "view/draw/hud_text.h"
 #include "view/gl/GLRenderer.h"
 #include "view/glView.h"
 
@@ -142,5 +147,52 @@ void BM_HeadsUpTextLines(benchmark::State& state) {
   state.counters["chars"] = chars;
 }
 BENCHMARK(BM_HeadsUpTextLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The standings' lines with the longest names the rule takes fitted to the panel, as every frame
+// fits them: each line fitted once is kept, each frame a look-up per line. The first frame (the
+// glyphs made, every cut measured) is timed apart.
+void BM_HeadsUpNamesFittedToThePanel(benchmark::State& state) {
+  const int height = static_cast<int>(state.range(0));
+  std::unique_ptr<ZvFont> font = ZvFont::fontWithName("Courier-Bold", view::draw::hudFontPoints(15, height));
+  if (!font) {
+    state.SkipWithError("no font");
+    return;
+  }
+  ZvFontAtlas atlas;
+  atlas.lay(*font, 32, 95);
+  atlas.keepFont(std::move(font));
+  const view::draw::TextWidth width = [&atlas](std::string_view t) { return atlas.lineWidth(t); };
+  std::vector<view::draw::HudLine> lines;
+  const std::vector<std::string> names = longestnames::all();
+  for (size_t i = 0; i < names.size(); ++i) {
+    view::draw::HudLine l;
+    l.x = -2.1f;
+    l.y = -1.18f - 0.09f * static_cast<float>(i);
+    const std::string head = i == 0 ? "*** " : "";
+    l.text = head + names[i] + " 12, Overall 123 + 51" + (i == 0 ? " ***" : "");
+    l.nameAt = head.size();
+    l.nameBytes = names[i].size();
+    lines.push_back(l);
+  }
+  view::draw::PanelNameFitter fitter;
+  const auto first = std::chrono::steady_clock::now();
+  std::vector<view::draw::HudLine> fitted = lines;
+  fitter.fit(fitted, height, width);
+  state.counters["first_frame_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+  for (auto _ : state) {
+    fitted = lines;
+    fitter.fit(fitted, height, width);
+    benchmark::DoNotOptimize(fitted.data());
+  }
+  int cut = 0;
+  for (const view::draw::HudLine& l : fitted) cut += l.text.find("\u2026") != std::string::npos;
+  state.counters["names_cut"] = cut;
+}
+BENCHMARK(BM_HeadsUpNamesFittedToThePanel)->Arg(480)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

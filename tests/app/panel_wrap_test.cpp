@@ -16,20 +16,23 @@
 #include "app/ui/panels.h"
 #include "platform/media/alerts.h"
 #include "tests/app/app_harness.h"
+#include "tests/support/longest_names.h"
 #include "view/glView.h"
+#include "view/panels/name_box.h"
 #include "view/panels/score_panel.h"
 
 namespace {
 
 struct Ui {
-  Ui(float width, float height) {
+  // `builtIn`: the game's own interface face for Latin-1 (the library's built-in one, 13 pixels).
+  Ui(float width, float height, bool builtIn = false) {
     ctx = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(width, height);
     // A face of varying widths, as the game's: blanks do not line up a table's columns in it.
     const char* face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (std::ifstream(face).good()) io.Fonts->AddFontFromFileTTF(face, 15.0f);
+    if (!builtIn && std::ifstream(face).good()) io.Fonts->AddFontFromFileTTF(face, 15.0f);
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -309,5 +312,149 @@ TEST(PanelWrap, HelpTextsFlowWithinTheirPanels) {
       EXPECT_NEAR(quads[0].Min.x, column, 1.5f) << meaning;
       for (const ImRect& q : quads) EXPECT_GE(q.Min.x, column - 1) << meaning << ": a wrapped line under the keys";
     }
+  }
+}
+
+namespace {
+
+// Nothing of the window lies past what it shows sideways: no horizontal scroll bar, its content
+// no wider than its inner rectangle, the window within the game's.
+void expectNothingPastTheRightEdge(const ImGuiWindow* w, ImVec2 display) {
+  ASSERT_NE(w, nullptr);
+  SCOPED_TRACE(w->Name);
+  EXPECT_FALSE(w->ScrollbarX) << "a horizontal scroll bar";
+  EXPECT_LE(w->ContentSize.x, w->InnerClipRect.GetWidth() + 1) << "something runs past the right edge";
+  EXPECT_GE(w->Pos.x, 0);
+  EXPECT_LE(w->Pos.x + w->Size.x, display.x);
+}
+
+// The tables drawn in `window`.
+std::vector<const ImGuiTable*> tablesOf(const ImGuiWindow* window) {
+  std::vector<const ImGuiTable*> out;
+  for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i)
+    if (const ImGuiTable* t = GImGui->Tables.TryGetMapData(i); t && t->OuterWindow == window) out.push_back(t);
+  return out;
+}
+
+const ImVec2 kSmallSizes[] = {ImVec2(640, 480), ImVec2(800, 600)};
+
+}  // namespace
+
+// A name too wide for its place: cut to as many whole characters as fit, an ellipsis after them;
+// a name that fits stays whole.
+TEST(PanelWrap, NamesTooWideForTheirPlaceAreCutAtCharacters) {
+  Ui ui(800, 600, true);
+  ui.frames([] {
+    ImGui::Begin("names");
+    for (const std::string& name : longestnames::all()) {
+      SCOPED_TRACE(name);
+      for (const float width : {0.0f, 40.0f, 100.0f, 180.0f}) {
+        const std::string shown = view::fittedName(name, width);
+        if (shown == name) {
+          EXPECT_LE(ImGui::CalcTextSize(name.c_str()).x, width);
+          continue;
+        }
+        int count = -1;
+        for (int k = 0; k <= names::kMaxNameCharacters; ++k)
+          if (shown == names::cutToCharacters(name, k) + "\u2026") count = k;
+        ASSERT_GE(count, 0) << shown << ": not cut at a character's end";
+        EXPECT_TRUE(count == 0 || ImGui::CalcTextSize(shown.c_str()).x <= width) << shown;
+        const std::string more = names::cutToCharacters(name, count + 1) + "\u2026";
+        EXPECT_GT(ImGui::CalcTextSize(more.c_str()).x, width) << "one more character would have fitted";
+      }
+      EXPECT_EQ(view::fittedName(name, 10000), name);
+    }
+    EXPECT_EQ(view::fittedName("Ann", 100), "Ann");
+    ImGui::End();
+  }, 1);
+}
+
+// The Round Over card with the longest names the rule takes in the game's own face at the two
+// smallest window sizes: the card fits the panel (no horizontal scroll bar), its Out, In and Total
+// columns in sight, its names' column cut to what the panel leaves it.
+TEST(PanelWrap, RoundOverCardKeepsItsTotalsInSightWithTheLongestNames) {
+  AppHarness h("panel-wrap-card");
+  app::controller& c = h.start();
+  c.newGame();
+  ASSERT_NE(c.gameView, nullptr);
+  const std::vector<std::string> longest = longestnames::all();
+  view::ScorePanelModel m;
+  m.open = true;
+  m.description = "Course : Snowflake Ridge\nDifficulty : Expert";
+  m.players = 2;
+  m.buttonTitle = "Submit Score and View List";
+  for (int i = 0; i < 4; ++i) {
+    if (i < 2) {
+      m.nameEnabled[i] = true;
+      m.names[i] = longest[static_cast<size_t>(i)];
+      m.resultLines[i] = view::scoreResultLine(longest[static_cast<size_t>(i)], i + 1, 117 + i, 72, -1);
+    }
+    m.cardNames[i] = longest[static_cast<size_t>(i)];
+  }
+  for (int col = 0; col < view::ScorePanelModel::kCardColumns; ++col) {
+    const bool out = col == 9, in = col == 19, total = col == 20;
+    const int hole = col < 9 ? col + 1 : col - 9;
+    m.card[0][col].text = out ? "Out" : in ? "In" : total ? "Total" : std::to_string(hole);
+    m.card[1][col].text = out || in ? "3612" : total ? "7224" : "452";
+    m.card[2][col].text = out || in ? "36" : total ? "72" : "4";
+    for (int r = 3; r < 7; ++r) m.card[r][col].text = out ? "58" : in ? "59" : total ? "117" : "7";
+  }
+  for (const ImVec2 size : kSmallSizes) {
+    SCOPED_TRACE(sizeName(size));
+    Ui ui(size.x, size.y, true);
+    ui.frames([&] { view::drawScorePanel(*c.gameView, m); });
+    const ImGuiWindow* panel = activeWindow("Round Over");
+    expectNothingPastTheRightEdge(panel, size);
+    for (const std::string& text : {std::string("Total"), std::string("7224"), std::string("117"), std::string("3612")})
+      expectWrappedInside(panel, text, size);
+    const std::vector<const ImGuiTable*> tables = tablesOf(panel);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_LE(tables[0]->OuterRect.Max.x, panel->InnerClipRect.Max.x + 0.5f);
+    // The names' column is what the panel leaves, and at least as wide as "Yards".
+    float widest = 0;
+    for (const std::string& name : longest) widest = std::max(widest, ImGui::CalcTextSize(name.c_str()).x);
+    EXPECT_LT(tables[0]->Columns[0].WidthGiven, widest);
+    EXPECT_GE(tables[0]->Columns[0].WidthGiven, ImGui::CalcTextSize("Yards").x);
+  }
+}
+
+// The tournament panel with the longest names in its standings and a refused name typed in its
+// box, at the two smallest window sizes: the refusal wraps inside the panel, nothing runs past its
+// right edge, and the strokes stay in sight.
+TEST(PanelWrap, TournamentAndBoardsKeepTheLongestNamesAndTheRefusalInside) {
+  const std::vector<std::string> longest = longestnames::all();
+  for (const ImVec2 size : kSmallSizes) {
+    SCOPED_TRACE(sizeName(size));
+    AppHarness h("panel-wrap-standings");
+    app::controller& c = h.start(2000000000ull, 22);
+    auto& t = c.onlineUi.tournament;
+    for (size_t i = 0; i < longest.size(); ++i)
+      t.scores[i] = {std::to_string(i + 1) + ". " + longest[i], "2026-12-12", "2", "143      + 71"};
+    t.playerName = "J\u0430ck";  // a Cyrillic a among Latin letters
+    t.window.show();
+    Ui ui(size.x, size.y, true);
+    ui.frames([&c] {
+      app::ui::PanelActions actions;
+      app::ui::drawPanels(c, actions, false);
+    });
+    const ImGuiWindow* w = activeWindow("Tournament");
+    expectNothingPastTheRightEdge(w, size);
+    ASSERT_FALSE(c.tournamentNameRefusal().empty());
+    expectWrappedInside(w, c.tournamentNameRefusal(), size);
+    expectWrappedInside(w, "143      + 71", size);
+    c.releaseTournament();
+
+    c.highScores();
+    c.openHighScores();
+    auto& hs = c.onlineUi.highScores;
+    for (size_t i = 0; i < longest.size(); ++i) hs.local.rows[i] = {longest[i], "2026-12-12 14:00", "117      + 45", false};
+    hs.askPane = 0;
+    ui.frames([&c] {
+      app::ui::PanelActions actions;
+      app::ui::drawPanels(c, actions, false);
+    });
+    const ImGuiWindow* board = activeWindow("High Scores");
+    expectNothingPastTheRightEdge(board, size);
+    expectWrappedInside(board, "117      + 45", size);
   }
 }

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/FontAtlas.h"
 #include "assets/FontRaster.h"
+#include "names/player_name.h"
+#include "tests/support/longest_names.h"
 #include "tests/view/view_harness.h"
 #include "view/draw/hud_text.h"
 
@@ -432,6 +435,66 @@ TEST_F(Hud, EveryLineFitsThePanelAndNoneOverlapsAtEveryWindowSize) {
   EXPECT_LE(view::draw::hudFontPoints(15, 560), 10.5f);
   EXPECT_GE(view::draw::hudFontPoints(15, 560), 9.0f);
   EXPECT_GE(view::draw::hudFontPoints(15, 1080), 19.0f);
+}
+
+// The longest names the rule takes, on the panel at the smallest window sizes and a large one:
+// every line that names a golfer stays on the panel with its strokes and scores whole, its name
+// cut to as many whole characters as fit, an ellipsis after them. Measured with the heads-up
+// font as it draws, the characters beyond its own from the system's faces.
+TEST_F(Hud, LongestNamesAreCutToThePanelAndTheScoresStay) {
+  const std::vector<std::string> longest = longestnames::all();
+  v->players = 2;
+  v->computerGolfers = true;
+  for (int i = 0; i < 4; ++i) {
+    v->names[i] = longest[static_cast<size_t>(i)];
+    ASSERT_TRUE(names::validName(v->names[i])) << v->names[i];
+    v->swings[i] = 12;
+    v->overallScore[i] = 123;
+    v->overallPar[i] = 72;
+  }
+  const std::string tails[4] = {" 12, Overall 123 + 51 ***", " 12, Overall 123 + 51", " Overall 123 + 51",
+                                " Overall 123 + 51"};
+  for (const int height : {480, 600, 800}) {
+    SCOPED_TRACE("height " + std::to_string(height));
+    std::unique_ptr<ZvFont> font = ZvFont::fontWithName("Courier-Bold", view::draw::hudFontPoints(15, height));
+    ASSERT_TRUE(font);
+    ZvFontAtlas atlas;
+    atlas.lay(*font, 32, 95);
+    atlas.keepFont(std::move(font));
+    const view::draw::TextWidth width = [&atlas](std::string_view t) { return atlas.lineWidth(t); };
+    const float edge = view::draw::kInfoPanelRight * view::draw::hudQuadPixelsPerUnit(height);
+    const float pt = view::draw::hudTextPixelsPerUnit(height);
+    std::vector<HudLine> lines = standings();
+    ASSERT_GE(lines.size(), 4u);
+    // Whole, the Latin and Devanagari names run past the panel.
+    for (size_t i = 0; i < 2; ++i) EXPECT_GT(lines[i].x * pt + width(lines[i].text), edge);
+    view::draw::fitNamesToPanel(lines, height, width);
+    for (int i = 0; i < 4; ++i) {
+      const HudLine& l = lines[static_cast<size_t>(i)];
+      SCOPED_TRACE(l.text);
+      EXPECT_LE(l.x * pt + width(l.text), edge) << "past the panel's right edge";
+      ASSERT_GE(l.text.size(), tails[i].size());
+      EXPECT_EQ(l.text.substr(l.text.size() - tails[i].size()), tails[i]) << "the figures cut";
+      EXPECT_EQ(l.text.substr(0, l.nameAt), i == 0 ? "*** " : "");
+      // The name shown is the name's first characters and an ellipsis: as many as fit.
+      const std::string shown = l.text.substr(l.nameAt, l.nameBytes);
+      const std::string& name = v->names[i];
+      if (shown == name) continue;  // whole, and inside
+      int count = -1;
+      for (int k = 0; k < names::kMaxNameCharacters; ++k)
+        if (shown == names::cutToCharacters(name, k) + "\u2026") count = k;
+      ASSERT_GE(count, 0) << "not cut at a character's end";
+      const std::string more = l.text.substr(0, l.nameAt) + names::cutToCharacters(name, count + 1) + "\u2026" + tails[i];
+      EXPECT_GT(l.x * pt + width(more), edge - 3) << "one more character would have fitted";
+    }
+  }
+  // A name that fits stays whole, with no ellipsis.
+  v->names[0] = "Ann";
+  std::vector<HudLine> lines = standings();
+  const std::string before = lines[0].text;
+  view::draw::fitNamesToPanel(lines, 600, [](std::string_view t) { return static_cast<int>(t.size()) * 7; });
+  EXPECT_EQ(lines[0].text, before);
+  EXPECT_EQ(lines[0].text, "*** Ann 12, Overall 123 + 51 ***");
 }
 
 TEST_F(Hud, FlyByCaptionBobsAndIsBlankInTheGreenView) {

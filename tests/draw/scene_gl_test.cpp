@@ -13,11 +13,14 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "assets/ZvModelOBJ.h"
 #include "tests/draw/scene_window.h"
+#include "tests/support/longest_names.h"
 #include "tests/view/view_harness.h"
+#include "view/draw/hud_text.h"
 #include "view/gl/GLRenderer.h"
 #include "view/input/ViewInput.h"
 
@@ -286,6 +289,59 @@ TEST(ScenePictures, AtHolingTheHoleMessageShowsOverTheGreen) {
   save(holed, "holed");
   const int W = holed.width, H = holed.height;
   EXPECT_GT(differing(before, holed, W / 4, H / 2, W * 3 / 4, H * 3 / 4), 300) << "no hole message";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The longest names the rule takes on the information panel of a 640 × 480 and an 800 × 600
+// window: nothing of the standings' lines is drawn right of the panel, and each line keeps its
+// figures, its name cut with an ellipsis.
+TEST(ScenePictures, TheLongestNamesKeepToTheInformationPanel) {
+  Round r;
+  ASSERT_TRUE(r.start());
+  view::glView& v = *r.v;
+  v.flyByOn = false;
+  v.showCard = true;
+  v.players = 2;
+  v.computerGolfers = true;
+  for (int i = 0; i < 4; ++i) {
+    v.swings[i] = 12;
+    v.overallScore[i] = 123;
+    v.overallPar[i] = 72;
+  }
+  const std::vector<std::string> longest = longestnames::all();
+  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{800, 600}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    r.window->setSize(width, height);
+    v.reshape();  // as the window's resize event has the view do
+    r.tick(2);
+    for (int i = 0; i < 4; ++i) v.names[i] = "A";
+    r.tick(2);
+    const Picture shortNames = grab(*r.window);
+    r.window->swap();
+    for (int i = 0; i < 4; ++i) v.names[i] = longest[static_cast<size_t>(i)];
+    r.tick();
+    const Picture longNames = grab(*r.window);
+    save(longNames, "longest-names-" + std::to_string(width) + "x" + std::to_string(height));
+    const int W = longNames.width, H = longNames.height;
+    ASSERT_EQ(H, height);
+    // The standings' four rows, from the last one's foot to the first one's head.
+    const float pt = view::draw::hudTextPixelsPerUnit(H);
+    const int edge = static_cast<int>(W * 0.5f + view::draw::kInfoPanelRight * view::draw::hudQuadPixelsPerUnit(H));
+    const int y0 = static_cast<int>(H * 0.5f + (-1.18f - 0.27f) * pt) - 2;
+    const int y1 = static_cast<int>(H * 0.5f + (-1.18f + 0.09f) * pt) + 2;
+    EXPECT_LE(differing(shortNames, longNames, edge + 1, y0, W, y1), 4) << "text right of the panel";
+    EXPECT_GT(differing(shortNames, longNames, 0, y0, edge, y1), 50) << "the names not drawn";
+    int named = 0;
+    for (const view::draw::HudLine& l : v.hud) {
+      if (l.nameBytes == 0) continue;
+      ++named;
+      EXPECT_NE(l.text.find(" Overall 1"), std::string::npos) << l.text;
+      EXPECT_LE(static_cast<float>(r.h.renderer->textWidth(v.base, l.text)) + l.x * pt,
+                view::draw::kInfoPanelRight * view::draw::hudQuadPixelsPerUnit(H))
+          << l.text;
+    }
+    EXPECT_EQ(named, 4);
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

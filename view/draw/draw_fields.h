@@ -27,6 +27,7 @@ struct DrawFields {
   float trailFade[4] = {};          // each golfer's trail fade this frame
   bool trailDrawn[4] = {};          // the golfer's trail is drawn this frame (possibly invisible)
   std::vector<draw::HudLine> hud;   // the heads-up text of this frame
+  draw::PanelNameFitter hudNames;   // the lines naming golfers, as fitted to the panel
   draw::HudLine caption;            // the fly-by caption of this frame
   bool flyByAtRest = false;         // the fly-by has flown its path and stands
   std::vector<SplashDraw> splashes; // in drawing order

@@ -219,6 +219,9 @@ void glView::advanceScene() {
   }
   hud = draw::shotLines(*this, parOf);
   for (draw::HudLine& l : draw::standingsLines(*this, parOf)) hud.push_back(std::move(l));
+  // A golfer's name gives way where its line would run past the panel (a line fitted once is
+  // kept, so this costs a look-up in most frames).
+  hudNames.fit(hud, fontHeight_, [this](std::string_view text) { return services().renderer.textWidth(base, text); });
   if (draw::bannerLive(*this)) {
     shootingTime -= dt;
     if (shootingTime < 0) shootingFor = false;

@@ -9,6 +9,7 @@
 
 #include "assets/FontRaster.h"
 #include "platform/utf8.h"
+#include "view/panels/name_box.h"
 #include "view/state/glViewState.h"
 #include "view/state/hole_plan.h"
 
@@ -178,6 +179,54 @@ std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf) {
   return out;
 }
 
+namespace {
+// The gap kept between a line and the panel's right edge, in pixels.
+constexpr int kPanelGap = 3;
+
+// The room in pixels a line starting at `x` (heads-up units at the text's depth) has before the
+// panel's right edge, the gap short of it.
+int panelRoom(float x, int height) {
+  const float edge = kInfoPanelRight * hudQuadPixelsPerUnit(height);
+  return static_cast<int>(std::floor(edge - x * hudTextPixelsPerUnit(height))) - kPanelGap;
+}
+}  // namespace
+
+void fitNamesToPanel(std::vector<HudLine>& lines, int height, const TextWidth& width) {
+  for (HudLine& l : lines) {
+    if (l.nameBytes == 0 || l.nameAt + l.nameBytes > l.text.size()) continue;
+    const int room = panelRoom(l.x, height);
+    const int whole = width(l.text);
+    if (whole < 0 || whole <= room) continue;
+    const std::string head = l.text.substr(0, l.nameAt), tail = l.text.substr(l.nameAt + l.nameBytes);
+    const std::string shown = cutWithEllipsis(l.text.substr(l.nameAt, l.nameBytes), [&](const std::string& name) {
+      return width(head + name + tail) <= room;
+    });
+    l.text = head + shown + tail;
+    l.nameBytes = shown.size();
+  }
+}
+
+void PanelNameFitter::fit(std::vector<HudLine>& lines, int height, const TextWidth& width) {
+  // The lines change with the figures in them: the kept ones start again when many.
+  constexpr std::size_t kKeptLines = 256;
+  for (HudLine& l : lines) {
+    if (l.nameBytes == 0) continue;
+    std::string key = std::to_string(height) + '\n' + l.text;
+    if (const auto it = kept_.find(key); it != kept_.end()) {
+      l.text = it->second.text;
+      l.nameBytes = it->second.nameBytes;
+      continue;
+    }
+    if (width(l.text) < 0) continue;  // nothing to measure with yet: fitted once there is
+    std::vector<HudLine> one{l};
+    fitNamesToPanel(one, height, width);
+    if (kept_.size() >= kKeptLines) kept_.clear();
+    kept_.emplace(std::move(key), Fitted{one[0].text, one[0].nameBytes});
+    l.text = std::move(one[0].text);
+    l.nameBytes = one[0].nameBytes;
+  }
+}
+
 std::string soundLine(int songOn, int soundOn) {
   static const char* const kMusic[4] = {"[M]-(Music Off)      ", "[M]-(Music On)       ", "[M]-(iTunes On)      ",
                                         "[M]-(iTunes Off)     "};
@@ -208,14 +257,20 @@ std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf) {
       const int number = d < 0 ? -d : d;
       const float y = -1.18f - 0.09f * i;
       const std::string name = printable(v.names[i]);
-      std::string text;
-      if (i < v.players && (v.playerOn == i || (v.players == 1 && i == 0)))
-        text = format("*** %s %d, Overall %d %s %d ***", name.c_str(), v.swings[i], v.overallScore[i], word.c_str(), number);
-      else if (i < v.players)
-        text = format("%s %d, Overall %d %s %d", name.c_str(), v.swings[i], v.overallScore[i], word.c_str(), number);
-      else
-        text = format("%s Overall %d %s %d", name.c_str(), v.overallScore[i], word.c_str(), number);
-      out.push_back(line(-2.1f, y, kSlot[i], text));
+      // The name goes in whole, whatever its bytes; the figures after it are formatted apart.
+      std::string head, tail;
+      if (i < v.players && (v.playerOn == i || (v.players == 1 && i == 0))) {
+        head = "*** ";
+        tail = format(" %d, Overall %d %s %d ***", v.swings[i], v.overallScore[i], word.c_str(), number);
+      } else if (i < v.players) {
+        tail = format(" %d, Overall %d %s %d", v.swings[i], v.overallScore[i], word.c_str(), number);
+      } else {
+        tail = format(" Overall %d %s %d", v.overallScore[i], word.c_str(), number);
+      }
+      HudLine l = line(-2.1f, y, kSlot[i], head + name + tail);
+      l.nameAt = head.size();
+      l.nameBytes = name.size();
+      out.push_back(std::move(l));
     }
     const std::string sound = soundLine(v.songOn, v.soundOn);
     if (!sound.empty()) out.push_back(line(-2.12f, -1.54f, colour, sound));

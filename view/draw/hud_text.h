@@ -2,8 +2,11 @@
 // state. Pure decisions; the frame drawing prints them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class glViewState;
@@ -15,6 +18,9 @@ struct HudLine {
   float colour[3] = {1, 1, 1};
   bool big = false;      // the 36-point font
   std::string text;
+  // A line that names a golfer: where the name stands in `text` (nameBytes from nameAt). The
+  // name is what gives way when the line is too long for its place (fitNamesToPanel).
+  std::size_t nameAt = 0, nameBytes = 0;
 };
 
 // The par of a hole of the course on the screen (see `shownHole`).
@@ -38,6 +44,26 @@ std::vector<HudLine> shotLines(const glViewState& v, const ParOf& parOf);
 // Standings (panel shown), the sound and help lines, the wind, the mulligan prompt, the note of
 // a swing called off, the banner and the hole message with its "Press any key to continue". `bannerLive` says whether the banner's conditions hold this frame.
 std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf);
+// The width in pixels of a line as the heads-up font draws it; -1 when it cannot be measured.
+using TextWidth = std::function<int(std::string_view text)>;
+// The lines that name a golfer kept on the information panel of a drawable `height` pixels high:
+// a line that would run past the panel's right edge has its name cut to as many whole characters
+// (as the name rule counts them) as leave it inside with an ellipsis after them, the strokes and
+// scores after the name kept whole. Lines that cannot be measured are left as they are.
+void fitNamesToPanel(std::vector<HudLine>& lines, int height, const TextWidth& width);
+// fitNamesToPanel for every frame: a line fitted once (its text at a window height) is a look-up
+// in the frames after, not the measuring of its cuts again.
+class PanelNameFitter {
+ public:
+  void fit(std::vector<HudLine>& lines, int height, const TextWidth& width);
+
+ private:
+  struct Fitted {
+    std::string text;
+    std::size_t nameBytes = 0;
+  };
+  std::unordered_map<std::string, Fitted> kept_;  // by the height and the line's text
+};
 // The sound line for the music and effects switches; empty for other values.
 std::string soundLine(int songOn, int soundOn);
 // Whether the banner is drawn (and its timer runs) in this frame.

@@ -215,6 +215,11 @@ void GLRenderer::print(unsigned base, std::string_view text) {
   glPopAttrib();
 }
 
+int GLRenderer::textWidth(unsigned base, std::string_view text) {
+  const auto it = atlases_.find(base);
+  return it != atlases_.end() ? it->second->lineWidth(text) : -1;
+}
+
 void GLRenderer::clearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
 void GLRenderer::setProjection(const Frustum& f) {

@@ -47,6 +47,7 @@ class GLRenderer final : public Renderer {
   unsigned buildFont(const char* face, double size) override;
   void deleteLists(unsigned first, int n) override;
   void print(unsigned base, std::string_view text) override;
+  int textWidth(unsigned base, std::string_view text) override;
   void clearBuffers() override;
   void setProjection(const Frustum& f) override;
   void drawLoadingLine(unsigned base, std::string_view text) override;

@@ -47,6 +47,9 @@ class Renderer {
   virtual void deleteLists(unsigned first, int n) = 0;
   // Calls the font's list for each character of the text at the current raster position.
   virtual void print(unsigned base, std::string_view text) = 0;
+  // How far print moves the raster position for the text, in pixels (its width); -1 when the
+  // renderer draws no text to measure.
+  virtual int textWidth(unsigned base, std::string_view text) = 0;
 
   virtual void clearBuffers() = 0;
   virtual void setProjection(const Frustum& f) = 0;
@@ -95,6 +98,7 @@ class NullRenderer final : public Renderer {
   unsigned buildFont(const char* face, double size) override;
   void deleteLists(unsigned first, int n) override;
   void print(unsigned base, std::string_view text) override;
+  int textWidth(unsigned, std::string_view) override { return -1; }
   void clearBuffers() override {}
   void setProjection(const Frustum& f) override { projection = f; }
   void drawLoadingLine(unsigned base, std::string_view text) override;

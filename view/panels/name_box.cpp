@@ -2,6 +2,22 @@
 
 namespace view {
 
+std::string cutWithEllipsis(const std::string& text, const std::function<bool(const std::string&)>& fits) {
+  if (fits(text)) return text;
+  static const std::string kEllipsis = "\u2026";
+  auto cut = [&](int count) { return names::cutToCharacters(text, count) + kEllipsis; };
+  // The most characters that fit: the text grows with every character, so the search halves.
+  int most = 0, over = names::nameCharacters(text);
+  while (over - most > 1) {
+    const int mid = (most + over) / 2;
+    if (fits(cut(mid)))
+      most = mid;
+    else
+      over = mid;
+  }
+  return cut(most);
+}
+
 std::string sentNameRefusal(const std::string& sent) {
   const names::NameJudgement j = names::judgeName(sent);
   if (j.name) return std::string();

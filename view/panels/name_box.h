@@ -5,6 +5,7 @@
 // can be checked without a window.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "names/player_name.h"
@@ -13,6 +14,11 @@ namespace view {
 
 // The tournament's name box holds fewer characters than a player's name.
 inline constexpr int kTournamentNameCharacters = 15;
+
+// `text` whole when `fits` takes it, else its first characters as a player counts them and an
+// ellipsis after them: as many characters as `fits` takes (none when it takes none). A name too
+// wide for its place is cut here, never inside a character.
+std::string cutWithEllipsis(const std::string& text, const std::function<bool(const std::string&)>& fits);
 
 // Why the score server will not take a name sent as `sent`, naming the character that stops it
 // ("U+0430 CYRILLIC SMALL LETTER A among Latin letters: ..."); empty when it will.
@@ -42,8 +48,13 @@ class NameVerdict {
 // or pasted beyond them is dropped); true when the text changed. `hint` may be null.
 bool nameInput(const char* id, std::string& text, int maxCharacters, const char* hint = nullptr);
 // The line under a box that says why its name will not be taken, in the warning colour, wrapped
-// inside the panel (or within `wrapWidth` pixels, for a panel that takes its width from what it
-// holds); nothing when `why` is empty.
+// inside what the panel shows (and within `wrapWidth` pixels when given: a panel that takes its
+// width from what it holds never wraps wider than the game's window leaves it); nothing when
+// `why` is empty.
 void nameRefusalLine(const std::string& why, float wrapWidth = 0.0f);
+// `text` (a name, or a line that starts with one) as it fits `width` pixels in the current font:
+// whole when it fits, else cut to as many whole characters (as the name rule counts them) as fit
+// with an ellipsis after them, so that what stands beside it keeps its place.
+std::string fittedName(const std::string& text, float width);
 
 }  // namespace view

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/media/panel_text.h"
 #include "view/panels/name_box.h"
 
 namespace view {
@@ -42,11 +43,14 @@ bool nameInput(const char* id, std::string& text, int maxCharacters, const char*
 
 void nameRefusalLine(const std::string& why, float wrapWidth) {
   if (why.empty()) return;
-  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.55f, 0.35f, 1.0f));
-  ImGui::PushTextWrapPos(wrapWidth > 0.0f ? ImGui::GetCursorPosX() + wrapWidth : 0.0f);
-  ImGui::TextUnformatted(why.c_str());
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
+  const ImVec4 warning(1.0f, 0.55f, 0.35f, 1.0f);
+  platform::wrappedMessage(why, &warning, wrapWidth);
+}
+
+std::string fittedName(const std::string& text, float width) {
+  return cutWithEllipsis(text, [width](const std::string& t) {
+    return ImGui::CalcTextSize(t.c_str(), t.c_str() + t.size()).x <= width;
+  });
 }
 
 }  // namespace view

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/media/game_window.h"
@@ -14,27 +15,36 @@ namespace view {
 
 void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][ScorePanelModel::kCardColumns],
                         const std::string (&rowNames)[ScorePanelModel::kCardRows]) {
-  // Every column as wide as its longest text, the table as wide as its columns: in a panel too
-  // narrow for it the card keeps its figures whole and the panel scrolls sideways.
+  // Narrow cells, every figure column as wide as its longest text; the names' column takes what
+  // the panel leaves it (at least the row headings' width), a name too wide for it cut with an
+  // ellipsis, so that the card keeps its totals in sight in a small game window.
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(1, ImGui::GetStyle().CellPadding.y));
   float widths[ScorePanelModel::kCardColumns + 1] = {};
+  float headings = 0, longestName = 0;
   for (int r = 0; r < ScorePanelModel::kCardRows; ++r) {
     if (r >= 3 && rowNames[r].empty()) continue;
-    widths[0] = std::max(widths[0], ImGui::CalcTextSize(rowNames[r].c_str()).x);
+    float& first = r < 3 ? headings : longestName;
+    first = std::max(first, ImGui::CalcTextSize(rowNames[r].c_str()).x);
     for (int c = 0; c < ScorePanelModel::kCardColumns; ++c)
       widths[c + 1] = std::max(widths[c + 1], ImGui::CalcTextSize(card[r][c].text.c_str()).x);
   }
   const float padding = 2 * ImGui::GetStyle().CellPadding.x + 1;
-  float tableWidth = 1;
-  for (const float w : widths) tableWidth += w + padding;
+  float figures = 1 + padding;
+  for (int c = 1; c <= ScorePanelModel::kCardColumns; ++c) figures += widths[c] + padding;
+  const float room = platform::messageWrapPos() - ImGui::GetCursorPosX();
+  widths[0] = std::max(headings, std::min(longestName, std::floor(room - figures)));
+  const float tableWidth = figures + widths[0];
   if (!ImGui::BeginTable("card", ScorePanelModel::kCardColumns + 1,
-                         ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit, ImVec2(tableWidth, 0)))
+                         ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit, ImVec2(tableWidth, 0))) {
+    ImGui::PopStyleVar();
     return;
+  }
   for (const float w : widths) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, w);
   for (int r = 0; r < ScorePanelModel::kCardRows; ++r) {
     if (r >= 3 && rowNames[r].empty()) continue;
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted(rowNames[r].c_str());
+    ImGui::TextUnformatted(fittedName(rowNames[r], widths[0]).c_str());
     for (int c = 0; c < ScorePanelModel::kCardColumns; ++c) {
       ImGui::TableSetColumnIndex(c + 1);
       const ScoreCardCell& cell = card[r][c];
@@ -50,6 +60,7 @@ void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][
     }
   }
   ImGui::EndTable();
+  ImGui::PopStyleVar();
 }
 
 void drawScorePanel(glView& view, ScorePanelModel& m) {
@@ -74,8 +85,8 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
     ImGui::End();
     return;
   }
-  // The card makes the panel wider than a small game window, which then scrolls sideways; the
-  // texts wrap within what the panel shows unscrolled.
+  // The texts wrap, and the card and the pictures narrow, within what the panel may show of the
+  // game's window.
   platform::wrappedMessage(m.description);
   const ImVec4 warning(1, 0.4f, 0.3f, 1);
   if (!m.eligibility.empty()) platform::wrappedMessage(m.eligibility, &warning);
@@ -108,15 +119,18 @@ void drawScorePanel(glView& view, ScorePanelModel& m) {
                                                             m.cardNames[2], m.cardNames[3]};
   drawScoreCardTable(m.card, rowNames);
 
-  // The hole pictures.
+  // The hole pictures, nine to a row within what the panel may show (64 pixels at most).
+  const float picture = std::clamp(
+      std::floor((platform::messageWrapPos() - ImGui::GetCursorPosX() - 8 * ImGui::GetStyle().ItemSpacing.x) / 9), 24.0f,
+      64.0f);
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < 9; ++col) {
       if (col > 0) ImGui::SameLine();
       const unsigned name = m.pictureTexture[row][col];
       if (name != 0)
-        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(name)), ImVec2(64, 64));
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(name)), ImVec2(picture, picture));
       else
-        ImGui::Dummy(ImVec2(64, 64));
+        ImGui::Dummy(ImVec2(picture, picture));
     }
   }
   ImGui::Separator();
