@@ -27,10 +27,15 @@ constexpr const char* kTournamentKept = "Tournament kept from the last visit";
 // Our own web site: every page the game opens lies under it.
 constexpr const char* kWebSite = "https://www.tarnwick.example";
 
+// As long as the text needs: a message may hold names of many bytes a character, and a cut
+// would fall inside one.
 std::string format(const char* fmt, auto... args) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, fmt, args...);
-  return buffer;
+  const int n = std::snprintf(nullptr, 0, fmt, args...);
+  if (n <= 0) return std::string();
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(text.data(), text.size(), fmt, args...);
+  text.resize(static_cast<size_t>(n));
+  return text;
 }
 
 std::string localKey(int course, int place, int difficulty, int field) {

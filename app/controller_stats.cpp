@@ -40,9 +40,12 @@ double percent(int hits, int attempts) {
 }
 
 void append(std::string& out, const char* fmt, auto... args) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, fmt, args...);
-  out += buffer;
+  const int n = std::snprintf(nullptr, 0, fmt, args...);
+  if (n <= 0) return;
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n) + 1);
+  std::snprintf(out.data() + at, static_cast<size_t>(n) + 1, fmt, args...);
+  out.resize(at + static_cast<size_t>(n));
 }
 
 // The fairways-and-greens line pair: hits of attempts and their share, 0 % with no attempts.

@@ -7,6 +7,7 @@
 
 #include "tests/app/app_harness.h"
 #include "tests/online/closed_port.h"
+#include "tests/support/longest_names.h"
 #include "names/player_name.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
@@ -280,6 +281,33 @@ TEST(TournamentRound, TheBoxShowsTheNameTheRoundIsSentUnder) {
   const std::string standings = store.standingsText(*t).value_or("");
   EXPECT_EQ(standings.rfind("3 56 " + names::boardName(shown) + " ", 0), 0u) << standings;
   EXPECT_EQ(standings.find('\n'), standings.size() - 1) << "one player: " << standings;
+}
+
+// The fullest name a tournament box holds, already in the standings under someone else: what
+// Play Round says names it, and the name offered instead, whole (a message of some 900 bytes).
+TEST(TournamentRound, ANameInUseIsToldWholeHoweverManyBytesItsCharactersHold) {
+  const auto dir = testsupport::freshDir("tournament-full-name");
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  const std::string name = longestnames::times(longestnames::fullDevanagariCharacter(),
+                                               view::kTournamentNameCharacters);
+  ASSERT_TRUE(names::validName(name));
+  ASSERT_TRUE(store.recordTournamentRound(name, 56, 1, 1).empty());
+  scoreserver::ScoreServer server(store);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  Profile player("tournament-full-name-app", port);
+  player.h.store.setInteger("nameremember-0", 1);
+  player.h.store.setString("name-0", name);
+  player.open();
+  EXPECT_EQ(player.c->onlineUi.tournament.tournamentStatus.text, name + ", Round 0/4, Score 0");
+  ASSERT_FALSE(player.play());
+  const std::string offered = player.c->onlineUi.tournament.playerName;
+  EXPECT_EQ(offered, longestnames::times(longestnames::fullDevanagariCharacter(),
+                                         view::kTournamentNameCharacters - 2) + "_2");
+  EXPECT_NE(player.note().find("under the name \"" + name + "\""), std::string::npos) << player.note();
+  EXPECT_NE(player.note().find("under the name \"" + offered + "\" now"), std::string::npos) << player.note();
 }
 
 // A fresh profile opens the tournament panel while the score server is down; the server comes
