@@ -303,8 +303,8 @@ const ZvFontAtlas::KeptLine* ZvFontAtlas::keptLine(std::string_view text) {
     return nullptr;
   }
   line->text = text;
-  std::string visual;
-  const std::string_view shown = font_ && platform::visualOrder(text, &visual) ? std::string_view(visual) : text;
+  std::string drawn;
+  const std::string_view shown = font_ && platform::drawnForm(text, &drawn) ? std::string_view(drawn) : text;
   if (font_)  // the characters beyond the atlas, drawn once
     for (std::size_t at = 0; at < shown.size();) {
       const char32_t c = platform::nextCharacter(shown, at);

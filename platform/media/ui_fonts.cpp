@@ -106,6 +106,7 @@ void UiFonts::build() {
           const bool edge = x == 0 || y == 0 || x == r->Width - 1 || y == r->Height - 1;
           pixels[(r->Y + y) * width + r->X + x] = edge ? 0xFF : 0x00;
         }
+    for (const ImWchar c : invisible_) ui->AddGlyph(nullptr, c, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f);
     ui->FallbackChar = kMissingMark;
     ui->BuildLookupTable();
     ++builds_;
@@ -134,6 +135,10 @@ void UiFonts::drawnText(const ImFont& font, const char* begin, const char* end) 
 bool UiFonts::refresh() {
   if (pending_.empty()) return false;
   for (const ImWchar c : pending_) {
+    if (drawnAsNothing(c)) {
+      invisible_.insert(c);
+      continue;
+    }
     const SystemFace* face = faces_.faceFor(c);
     if (!face) {
       missing_.push_back(c);
@@ -145,7 +150,7 @@ bool UiFonts::refresh() {
     if (c < kFirstLargeBlock) {
       const char32_t first = c & ~char32_t{0x7F};
       for (char32_t o = first; o < first + 0x80; ++o)
-        if (!settled_.test(o) && faces_.faceFor(o) == face) {
+        if (!settled_.test(o) && !drawnAsNothing(o) && faces_.faceFor(o) == face) {
           settled_.set(o);
           sources_[o] = face;
           chars.insert(static_cast<ImWchar>(o));

@@ -8,7 +8,8 @@
 // block, below the CJK blocks, so that typing a name in one script does not rebuild the atlas
 // at every letter) and builds the atlas again. A character that no installed face has, or that
 // lies beyond the 16-bit characters the interface library holds (most emoji), is drawn as the
-// missing mark: a hollow box, never a question mark.
+// missing mark: a hollow box, never a question mark. A character drawn as nothing (a joiner, a
+// variation selector: platform::drawnAsNothing) is an empty glyph with no advance.
 #pragma once
 
 #include <imgui.h>
@@ -61,6 +62,7 @@ class UiFonts : public DrawnTextListener {
   std::vector<ImWchar> pending_;       // drawn, lacking, not yet looked at
   std::map<const SystemFace*, std::set<ImWchar>> wanted_;  // per face, the characters it gives
   std::map<char32_t, const SystemFace*> sources_;
+  std::set<ImWchar> invisible_;        // drawn as nothing
   std::vector<char32_t> missing_;
   std::map<std::string, std::vector<char>> files_;         // font files read, kept for rebuilds
   std::vector<ImVector<ImWchar>> ranges_;                  // the merged faces' ranges of the last build

@@ -60,15 +60,15 @@ bool beingEdited(const char* text) {
   return typed.Data && text >= typed.Data && text < typed.Data + typed.Size;
 }
 
-// Text with right-to-left letters goes to the library in drawing order (platform/bidi.h).
+// Text goes to the library composed and in drawing order (platform/bidi.h).
 void drawingOrder(const char*& begin, const char*& end) {
-  thread_local std::string visual;
+  thread_local std::string drawn;
   if (!begin) return;
   if (!end) end = begin + std::strlen(begin);
-  if (beingEdited(begin) || !platform::visualOrder(std::string_view(begin, static_cast<std::size_t>(end - begin)), &visual))
+  if (beingEdited(begin) || !platform::drawnForm(std::string_view(begin, static_cast<std::size_t>(end - begin)), &drawn))
     return;
-  begin = visual.data();
-  end = begin + visual.size();
+  begin = drawn.data();
+  end = begin + drawn.size();
 }
 
 }  // namespace

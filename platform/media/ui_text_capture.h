@@ -5,8 +5,8 @@
 // drawing file to the wrappers in ui_text_capture.cpp (-Wl,--wrap, set on the imgui target in
 // cmake/Dependencies.cmake); they show the text to the listener of the font's atlas, then draw it
 // as the library would. A listener sees a string before it is drawn, so the characters its atlas
-// lacks can be added between this frame and the next. Text with right-to-left letters is drawn
-// (and shown to the listener) in drawing order (platform/bidi.h), except in the text field being
+// lacks can be added between this frame and the next. Text is drawn (and shown to the listener)
+// composed and in drawing order (platform/bidi.h, drawnForm), except in the text field being
 // edited.
 #pragma once
 

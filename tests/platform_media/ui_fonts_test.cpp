@@ -12,6 +12,7 @@
 
 #include "platform/bidi.h"
 #include "platform/media/ui_fonts.h"
+#include "tests/names/name_table.h"
 
 namespace {
 
@@ -127,6 +128,58 @@ TEST_F(UiFontsTest, NamesInEveryScriptGetTheGlyphsTheFontLookupFoundAndNeverAQue
   EXPECT_TRUE(drew(0x3A9));
   EXPECT_GE(used.size(), 1u);
   EXPECT_EQ(fonts->builds(), builds);
+}
+
+// Every name the players' name rule takes (the names table, as typed) within the interface
+// library's 16-bit characters, drawn: by the next frame each of its characters has a glyph of its
+// own from a face, with ink (those drawn as nothing: an empty glyph with no advance), and nothing
+// of it is missing.
+TEST_F(UiFontsTest, EveryNameTheRuleTakesIsDrawnWithNoMissingGlyph) {
+  std::vector<std::string> lines;  // four names a line, so that all of them fit in the window
+  int count = 0;
+  for (const std::string& name : nametable::takenNames()) {
+    bool plane0 = true;
+    for (const unsigned c : charsOf(name)) plane0 = plane0 && c != UiFonts::kMissingMark;
+    if (!plane0) continue;  // beyond U+FFFF: the library reads U+FFFD (the README says so)
+    if (count++ % 4 == 0) lines.emplace_back();
+    lines.back() += name + "  ";
+  }
+  ASSERT_GT(count, 60);
+  frame(lines);
+  EXPECT_TRUE(fonts->refresh());
+  frame(lines);
+  EXPECT_FALSE(fonts->refresh());
+  std::string missing;
+  for (const char32_t c : fonts->missing()) missing += " U+" + std::to_string(static_cast<unsigned>(c));
+  EXPECT_TRUE(fonts->missing().empty()) << missing;
+
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  ASSERT_NE(pixels, nullptr);
+  const ImFont* font = atlas.Fonts[0];
+  for (const std::string& line : lines) {
+    std::string drawn = line;
+    platform::drawnForm(line, &drawn);
+    for (const unsigned c : charsOf(drawn)) {
+      if (c == ' ') continue;
+      SCOPED_TRACE(line + " U+" + std::to_string(c));
+      const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+      ASSERT_NE(g, nullptr);
+      if (platform::drawnAsNothing(c)) {
+        EXPECT_FALSE(g->Visible);
+        EXPECT_EQ(g->AdvanceX, 0.0f);
+        continue;
+      }
+      EXPECT_TRUE(drew(static_cast<ImWchar>(c)));
+      int ink = 0;
+      for (int y = static_cast<int>(g->V0 * height); y < static_cast<int>(g->V1 * height); ++y)
+        for (int x = static_cast<int>(g->U0 * width); x < static_cast<int>(g->U1 * width); ++x)
+          ink += pixels[y * width + x] != 0;
+      EXPECT_GT(ink, 0);
+    }
+  }
 }
 
 TEST_F(UiFontsTest, ALetterOfAScriptBringsItsBlockSoThatTypingDoesNotRebuildAtEveryLetter) {
