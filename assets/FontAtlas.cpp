@@ -351,7 +351,7 @@ const ZvFontAtlas::KeptLine* ZvFontAtlas::keptLine(std::string_view text) {
 
 std::string_view ZvFontAtlas::shownText(std::string_view text, std::string& visual) {
   if (!font_) return text;
-  const std::string_view shown = platform::visualOrder(text, &visual) ? std::string_view(visual) : text;
+  const std::string_view shown = platform::drawnForm(text, &visual) ? std::string_view(visual) : text;
   layout_.addOthers(*font_, shown);  // the characters beyond the atlas, made once
   return shown;
 }

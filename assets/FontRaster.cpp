@@ -116,10 +116,12 @@ bool ZvFont::Impl::draw(FT_Face f, FT_ULong character, ZvGlyphImage& image) cons
   const FT_GlyphSlot slot = f->glyph;
   int width = static_cast<int>(std::ceil(slot->advance.x / 64.0));
   int left = slot->bitmap_left;
-  // A combining mark (a virama, a vowel sign) has no advance of its own: with no shaping to set it
-  // over its letter, it takes a cell as wide as its ink, beside the letter.
-  if (width <= 0 && slot->bitmap.width > 0 && slot->bitmap.rows > 0) {
-    width = static_cast<int>(slot->bitmap.width) + 1;
+  // A combining mark (a virama, a vowel sign) has no advance of its own, or one too small to hold
+  // any of its ink (FreeSerif's Thaana vowel signs advance 1 px): with no shaping to set it over
+  // its letter, it takes a cell as wide as its ink, beside the letter.
+  const int inkWidth = static_cast<int>(slot->bitmap.width);
+  if ((width <= 0 || left >= width || left + inkWidth <= 0) && inkWidth > 0 && slot->bitmap.rows > 0) {
+    width = inkWidth + 1;
     left = 0;
   }
   if (width <= 0 || height <= 0) return true;  // an empty rectangle: no image
@@ -153,6 +155,10 @@ bool ZvFont::glyphImage(uint16_t character, ZvGlyphImage& image) { return impl_-
 
 bool ZvFont::textGlyphImage(char32_t character, ZvGlyphImage& image) {
   Impl& im = *impl_;
+  if (platform::drawnAsNothing(character)) {
+    image = ZvGlyphImage{};
+    return true;
+  }
   if (character != 0xFFFD && FT_Get_Char_Index(im.face, character) != 0) return im.draw(im.face, character, image);
   if (character != 0xFFFD) {
     if (!im.system) im.system = std::make_unique<platform::SystemFaces>("monospace:bold");

@@ -42,7 +42,8 @@ class ZvFont {
   // The image of any character of a line of text, in this font's cell (its height, on its
   // baseline, the character's advance wide): from the face when it has it, else from the first
   // of the system's monospace bold faces (its font configuration) that has it; a character none
-  // has is the missing mark, a hollow box one cell wide. U+FFFD is always the mark.
+  // has is the missing mark, a hollow box one cell wide. U+FFFD is always the mark. A character
+  // drawn as nothing (platform::drawnAsNothing: a joiner, a flag's tags) is an empty image.
   bool textGlyphImage(char32_t character, ZvGlyphImage& image);
   static std::vector<uint8_t> packBitmap(const ZvGlyphImage& image);
 

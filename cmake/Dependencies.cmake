@@ -21,11 +21,13 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 set_property(TARGET PkgConfig::IMGUI APPEND PROPERTY
   INTERFACE_LINK_LIBRARIES Freetype::Freetype SDL2::SDL2 OpenGL::GL)
 # The interface's fonts learn the characters drawn from the text the library draws: its calls of
-# ImDrawList::AddText go through the wrappers of tw_ui_text_capture (platform/media).
+# ImDrawList::AddText (and ImFont::CalcTextSizeA, which measures text as it is drawn) go through
+# the wrappers of tw_ui_text_capture (platform/media).
 set_property(TARGET PkgConfig::IMGUI APPEND PROPERTY INTERFACE_LINK_LIBRARIES tw_ui_text_capture)
 set_property(TARGET PkgConfig::IMGUI APPEND PROPERTY INTERFACE_LINK_OPTIONS
   "LINKER:--wrap=_ZN10ImDrawList7AddTextEPK6ImFontfRK6ImVec2jPKcS7_fPK6ImVec4"
-  "LINKER:--wrap=_ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_")
+  "LINKER:--wrap=_ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_"
+  "LINKER:--wrap=_ZNK6ImFont13CalcTextSizeAEfffPKcS1_PS1_")
 find_package(Fontconfig REQUIRED)           # Fontconfig::Fontconfig
 
 # Chipmunk ships neither a pkg-config file nor a CMake config.

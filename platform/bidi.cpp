@@ -1,5 +1,7 @@
 #include "platform/bidi.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
 #include <unicode/ubidi.h>
 #include <unicode/ushape.h>
 #include <unicode/ustring.h>
@@ -61,6 +63,26 @@ bool visualOrder(std::string_view text, std::string* visual) {
   if (U_FAILURE(err)) return false;
   out.resize(static_cast<std::size_t>(bytes));
   *visual = std::move(out);
+  return true;
+}
+
+bool drawnForm(std::string_view text, std::string* drawn) {
+  bool ascii = true;
+  for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return false;
+  std::string composed;
+  bool changed = false;
+  UErrorCode err = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(err);
+  const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+  if (U_SUCCESS(err) && text.size() <= 4096 && !nfc->isNormalizedUTF8(piece, err) && U_SUCCESS(err)) {
+    icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(text.size()));
+    nfc->normalizeUTF8(0, piece, sink, nullptr, err);
+    changed = U_SUCCESS(err);
+  }
+  if (visualOrder(changed ? std::string_view(composed) : text, drawn)) return true;
+  if (!changed) return false;
+  *drawn = std::move(composed);
   return true;
 }
 

@@ -15,4 +15,10 @@ namespace platform {
 // untouched) for text with no such letter, which is drawn as it stands.
 bool visualOrder(std::string_view text, std::string* visual);
 
+// The text as the games' fonts draw it, one glyph a character with no shaping: composed first
+// (Unicode's canonical composition, NFC: a letter typed with its marks is the one composed glyph
+// where Unicode has it, Hangul jamo their syllable), then in drawing order as visualOrder puts it.
+// False (and *drawn untouched) when that is the text as it stands.
+bool drawnForm(std::string_view text, std::string* drawn);
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/font_faces.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unicode/uchar.h>
 
 #include <vector>
 
@@ -74,6 +75,10 @@ std::string SystemFaces::match(const std::string& name) {
     path = reinterpret_cast<const char*>(file);
   if (found) FcPatternDestroy(found);
   return path;
+}
+
+bool drawnAsNothing(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 }  // namespace platform

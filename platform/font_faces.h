@@ -13,12 +13,18 @@ struct SystemFace {
   int index = 0;  // the face within a collection file
 };
 
+// The interface's family: DejaVu Sans for the scripts it has (Latin, Greek, Cyrillic, Armenian,
+// Georgian, Hebrew, Arabic), as it was before the Noto faces came in, which fontconfig would
+// otherwise put first for Latin, Greek and Cyrillic; then the system's sans-serif faces for the
+// rest.
+inline constexpr const char* kInterfaceFamily = "DejaVu Sans,sans-serif";
+
 // The system's faces through fontconfig: the faces in the order it gives for a family
 // ("sans-serif", "monospace:bold"), outline faces only (bitmap and colour faces cannot be sized
 // into a glyph atlas).
 class SystemFaces {
  public:
-  explicit SystemFaces(const std::string& family = "sans-serif");
+  explicit SystemFaces(const std::string& family = kInterfaceFamily);
   ~SystemFaces();
   SystemFaces(const SystemFaces&) = delete;
   SystemFaces& operator=(const SystemFaces&) = delete;
@@ -33,5 +39,10 @@ class SystemFaces {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Whether a character is drawn as nothing, whatever a face has for it: Unicode's default-ignorable
+// characters (joiners, variation selectors, the tags of a flag's emoji), which a font with no
+// shaping draws as no glyph, never as the missing mark.
+bool drawnAsNothing(char32_t c);
 
 }  // namespace platform

@@ -1,13 +1,18 @@
 #include "platform/media/ui_fonts.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <imgui_freetype.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -23,6 +28,9 @@ constexpr char32_t kFirstLargeBlock = 0x2E80;
 constexpr int kMarkWidth = 6, kMarkHeight = 9, kMarkTop = 2;
 constexpr float kMarkAdvance = 7.0f;
 
+// The last of the private-use characters (from U+E000) that stand in for those beyond U+FFFF.
+constexpr ImWchar kLastStandIn = 0xF8FF;
+
 ImVector<ImWchar> rangesOf(const std::set<ImWchar>& chars) {
   ImVector<ImWchar> r;
   for (auto it = chars.begin(); it != chars.end();) {
@@ -36,9 +44,30 @@ ImVector<ImWchar> rangesOf(const std::set<ImWchar>& chars) {
   return r;
 }
 
+// A face's line (its ascender and descender together) over its em. The library's FreeType builder
+// sizes a face by its line, and a face made for tall scripts (Myanmar, Tibetan) has a line of
+// nearly two ems: at the interface's size its letters would be half as big as the Latin ones.
+float lineOverEm(const std::vector<char>& data, int index) {
+  float ratio = 0;
+  FT_Library library = nullptr;
+  if (data.empty() || FT_Init_FreeType(&library) != 0) return 0;
+  FT_Face f = nullptr;
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), static_cast<FT_Long>(data.size()),
+                         index, &f) == 0) {
+    if (f->units_per_EM > 0 && f->ascender > f->descender)
+      ratio = static_cast<float>(f->ascender - f->descender) / static_cast<float>(f->units_per_EM);
+    FT_Done_Face(f);
+  }
+  FT_Done_FreeType(library);
+  return ratio;
+}
+
 }  // namespace
 
 UiFonts::UiFonts(ImFontAtlas& atlas) : atlas_(atlas) {
+  // The em every merged face is given: that of the interface's first face at the built-in size.
+  if (const SystemFace* first = faces_.faceFor('A'))
+    if (const float ratio = lineOverEm(fileData(first->file), first->index); ratio > 0) em_ = kSize / ratio;
   titleFile_ = SystemFaces::match("DejaVu Sans:bold");
   // The built-in face's characters and the mark need no look-up.
   for (char32_t c = 0; c < 0x100; ++c) settled_.set(c);
@@ -76,12 +105,17 @@ void UiFonts::build() {
         merged.FontDataOwnedByAtlas = false;
         merged.PixelSnapH = true;
         ImStrncpy(merged.Name, face->file.c_str(), sizeof merged.Name);
-        atlas_.AddFontFromMemoryTTF(const_cast<char*>(data.data()), static_cast<int>(data.size()), kSize, &merged,
+        atlas_.AddFontFromMemoryTTF(const_cast<char*>(data.data()), static_cast<int>(data.size()), sizeOf(*face), &merged,
                                     ranges_.back().Data);
       }
     }
     const int mark = atlas_.AddCustomRectFontGlyph(ui, kMissingMark, kMarkWidth, kMarkHeight, kMarkAdvance,
                                                    ImVec2(0, kMarkTop));
+    std::vector<int> planeRects;
+    for (const PlaneGlyph& g : planeGlyphs_)
+      planeRects.push_back(atlas_.AddCustomRectFontGlyph(ui, g.standIn, std::max(g.width, 1), std::max(g.height, 1),
+                                                         g.advance, ImVec2(static_cast<float>(g.left),
+                                                                           std::round(ascent_) - static_cast<float>(g.top))));
     // The title face: the game's name, drawn large.
     if (!titleFile_.empty()) {
       const std::vector<char>& data = fileData(titleFile_);
@@ -106,8 +140,18 @@ void UiFonts::build() {
           const bool edge = x == 0 || y == 0 || x == r->Width - 1 || y == r->Height - 1;
           pixels[(r->Y + y) * width + r->X + x] = edge ? 0xFF : 0x00;
         }
+    for (const ImWchar c : invisible_) ui->AddGlyph(nullptr, c, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f);
+    for (std::size_t k = 0; k < planeGlyphs_.size() && pixels; ++k) {
+      const PlaneGlyph& g = planeGlyphs_[k];
+      const ImFontAtlasCustomRect* r = atlas_.GetCustomRectByIndex(planeRects[k]);
+      if (!r || !r->IsPacked()) continue;
+      for (int y = 0; y < g.height; ++y)
+        std::copy_n(g.alpha.data() + static_cast<std::ptrdiff_t>(y) * g.width, g.width,
+                    pixels + static_cast<std::ptrdiff_t>(r->Y + y) * width + r->X);
+    }
     ui->FallbackChar = kMissingMark;
     ui->BuildLookupTable();
+    ascent_ = ui->Ascent;
     ++builds_;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     logLine("Fonts: the interface's atlas holds %d glyphs from %zu system faces, %d x %d texels (%.1f ms)",
@@ -132,8 +176,24 @@ void UiFonts::drawnText(const ImFont& font, const char* begin, const char* end) 
 }
 
 bool UiFonts::refresh() {
-  if (pending_.empty()) return false;
+  if (pending_.empty() && pendingPlane_.empty()) return false;
+  for (const char32_t c : pendingPlane_) {
+    const SystemFace* face = faces_.faceFor(c);
+    PlaneGlyph glyph;
+    glyph.standIn = standIn_.at(c);
+    if (!face || !drawPlaneGlyph(*face, c, glyph)) {
+      missing_.push_back(c);
+      continue;
+    }
+    sources_[c] = face;
+    planeGlyphs_.push_back(std::move(glyph));
+  }
+  pendingPlane_.clear();
   for (const ImWchar c : pending_) {
+    if (drawnAsNothing(c)) {
+      invisible_.insert(c);
+      continue;
+    }
     const SystemFace* face = faces_.faceFor(c);
     if (!face) {
       missing_.push_back(c);
@@ -145,7 +205,7 @@ bool UiFonts::refresh() {
     if (c < kFirstLargeBlock) {
       const char32_t first = c & ~char32_t{0x7F};
       for (char32_t o = first; o < first + 0x80; ++o)
-        if (!settled_.test(o) && faces_.faceFor(o) == face) {
+        if (!settled_.test(o) && !drawnAsNothing(o) && faces_.faceFor(o) == face) {
           settled_.set(o);
           sources_[o] = face;
           chars.insert(static_cast<ImWchar>(o));
@@ -155,6 +215,85 @@ bool UiFonts::refresh() {
   pending_.clear();
   build();
   return true;
+}
+
+float UiFonts::sizeOf(const SystemFace& face) {
+  auto it = sizes_.find(&face);
+  if (it == sizes_.end()) {
+    const float ratio = lineOverEm(fileData(face.file), face.index);
+    it = sizes_.emplace(&face, ratio > 0 ? std::round(em_ * ratio) : kSize).first;
+  }
+  return it->second;
+}
+
+bool UiFonts::drawPlaneGlyph(const SystemFace& face, char32_t c, PlaneGlyph& glyph) {
+  const std::vector<char>& data = fileData(face.file);
+  if (data.empty()) return false;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return false;
+  FT_Face f = nullptr;
+  bool drawn = false;
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), static_cast<FT_Long>(data.size()),
+                         face.index, &f) == 0) {
+    // Sized and drawn as the library's FreeType builder sizes and draws the merged faces.
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    request.height = static_cast<FT_Long>(std::round(sizeOf(face))) * 64;  // whole pixels, as the builder asks
+    if (FT_Request_Size(f, &request) == 0 &&
+        FT_Load_Char(f, c, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL | FT_LOAD_RENDER) == 0 &&
+        f->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      const FT_Bitmap& b = f->glyph->bitmap;
+      glyph.width = static_cast<int>(b.width);
+      glyph.height = static_cast<int>(b.rows);
+      glyph.left = f->glyph->bitmap_left;
+      glyph.top = f->glyph->bitmap_top;
+      glyph.advance = std::ceil(static_cast<float>(f->glyph->advance.x) / 64.0f);
+      glyph.alpha.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
+      for (int y = 0; y < glyph.height; ++y)
+        std::copy_n(b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch, glyph.width,
+                    glyph.alpha.data() + static_cast<std::ptrdiff_t>(y) * glyph.width);
+      drawn = true;
+    }
+    FT_Done_Face(f);
+  }
+  FT_Done_FreeType(library);
+  return drawn;
+}
+
+bool UiFonts::standIns(std::string_view text, std::string* out) {
+  std::string shown;
+  shown.reserve(text.size());
+  bool any = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const char32_t c = nextCharacter(text, at);
+    if (c < 0x10000) {
+      shown.append(text.substr(from, at - from));
+      continue;
+    }
+    any = true;
+    if (drawnAsNothing(c)) continue;
+    auto it = standIn_.find(c);
+    if (it == standIn_.end()) {
+      if (nextStandIn_ > kLastStandIn) {  // all taken: the mark
+        shown += "\xEF\xBF\xBD";
+        continue;
+      }
+      it = standIn_.emplace(c, nextStandIn_++).first;
+      settled_.set(it->second);
+      pendingPlane_.push_back(c);
+    }
+    char bytes[5] = {};
+    shown += ImTextCharToUtf8(bytes, it->second);
+  }
+  if (!any) return false;
+  *out = std::move(shown);
+  return true;
+}
+
+ImWchar UiFonts::standInFor(char32_t c) const {
+  const auto it = standIn_.find(c);
+  return it == standIn_.end() ? 0 : it->second;
 }
 
 const SystemFace* UiFonts::faceOf(char32_t c) const {

@@ -4,11 +4,18 @@
 //
 // The atlas starts with Latin-1 only. The characters the interface draws that it lacks are noted
 // as they are drawn (ui_text_capture.h); between frames refresh() looks a face up for each (the
-// first of fontconfig's sans-serif list that has it), adds it (with the rest of its 128-character
-// block, below the CJK blocks, so that typing a name in one script does not rebuild the atlas
-// at every letter) and builds the atlas again. A character that no installed face has, or that
-// lies beyond the 16-bit characters the interface library holds (most emoji), is drawn as the
-// missing mark: a hollow box, never a question mark.
+// first of the interface family's faces that has it: font_faces.h), adds it (with the rest of its
+// 128-character block, below the CJK blocks, so that typing a name in one script does not rebuild
+// the atlas at every letter) and builds the atlas again. A character that no installed face has is drawn
+// as the missing mark: a hollow box, never a question mark. A character drawn as nothing
+// (a joiner, a variation selector: platform::drawnAsNothing) is an empty glyph with no advance.
+//
+// The interface library holds 16-bit characters. A character beyond U+FFFF (an emoji, Adlam) is
+// drawn with a glyph of the atlas's own on a private-use character that stands in for it (the
+// name rule refuses private-use characters in names, so no name can hold one that clashes): the
+// text the interface draws and measures has the stand-in in its place (ui_text_capture.h), and
+// refresh() draws the character's glyph from its face into the atlas with FreeType, as the
+// library's FreeType builder draws the others.
 #pragma once
 
 #include <imgui.h>
@@ -19,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font_faces.h"
@@ -49,8 +57,22 @@ class UiFonts : public DrawnTextListener {
   int builds() const { return builds_; }
 
   void drawnText(const ImFont& font, const char* begin, const char* end) override;
+  bool standIns(std::string_view text, std::string* out) override;
+  // The character that stands in for c (beyond U+FFFF) in the atlas; 0 when none does yet.
+  ImWchar standInFor(char32_t c) const;
 
  private:
+  // A glyph drawn for a character beyond U+FFFF, to be put in the atlas at its stand-in.
+  struct PlaneGlyph {
+    ImWchar standIn = 0;
+    int width = 0, height = 0, left = 0, top = 0;  // the bitmap, and where it stands from the pen
+    float advance = 0;
+    std::vector<unsigned char> alpha;  // width × height, rows from the top
+  };
+  // The pixel size a face is merged at: the size that gives it the em of the interface's first
+  // face (DejaVu Sans) at kSize.
+  float sizeOf(const SystemFace& face);
+  bool drawPlaneGlyph(const SystemFace& face, char32_t c, PlaneGlyph& glyph);
   void build();
   const std::vector<char>& fileData(const std::string& path);
 
@@ -61,6 +83,14 @@ class UiFonts : public DrawnTextListener {
   std::vector<ImWchar> pending_;       // drawn, lacking, not yet looked at
   std::map<const SystemFace*, std::set<ImWchar>> wanted_;  // per face, the characters it gives
   std::map<char32_t, const SystemFace*> sources_;
+  std::set<ImWchar> invisible_;        // drawn as nothing
+  std::map<char32_t, ImWchar> standIn_;  // the characters beyond U+FFFF met, and their stand-ins
+  ImWchar nextStandIn_ = 0xE000;
+  std::vector<char32_t> pendingPlane_;   // met, not yet looked at
+  std::vector<PlaneGlyph> planeGlyphs_;
+  float ascent_ = 0;                     // the built-in face's, in pixels
+  float em_ = kSize / 1.164f;            // the merged faces' em in pixels (DejaVu Sans's at kSize)
+  std::map<const SystemFace*, float> sizes_;
   std::vector<char32_t> missing_;
   std::map<std::string, std::vector<char>> files_;         // font files read, kept for rebuilds
   std::vector<ImVector<ImWchar>> ranges_;                  // the merged faces' ranges of the last build

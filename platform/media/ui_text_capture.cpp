@@ -20,16 +20,18 @@ std::vector<std::pair<const ImFontAtlas*, DrawnTextListener*>>& listeners() {
   return all;
 }
 
-void show(const ImDrawList& list, const ImFont* font, const char* begin, const char* end) {
-  auto& all = listeners();
-  if (all.empty() || !begin) return;
-  if (!font && list._Data) font = list._Data->Font;
-  if (!font || !font->ContainerAtlas) return;
-  for (const auto& [atlas, listener] : all)
-    if (atlas == font->ContainerAtlas) {
-      listener->drawnText(*font, begin, end ? end : begin + std::strlen(begin));
-      return;
-    }
+DrawnTextListener* listenerOf(const ImFont* font) {
+  if (!font || !font->ContainerAtlas) return nullptr;
+  for (const auto& [atlas, listener] : listeners())
+    if (atlas == font->ContainerAtlas) return listener;
+  return nullptr;
+}
+
+// Whether the text holds a character beyond U+FFFF (a four-byte sequence).
+bool beyondPlane(const char* begin, const char* end) {
+  for (const char* p = begin; p < end; ++p)
+    if ((static_cast<unsigned char>(*p) & 0xF8) == 0xF0) return true;
+  return false;
 }
 
 }  // namespace
@@ -48,6 +50,9 @@ extern void realAddTextWithFont(ImDrawList* list, const ImFont* font, float size
     __asm__("__real__ZN10ImDrawList7AddTextEPK6ImFontfRK6ImVec2jPKcS7_fPK6ImVec4");
 extern void realAddText(ImDrawList* list, const ImVec2& pos, ImU32 col, const char* begin, const char* end)
     __asm__("__real__ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_");
+extern ImVec2 realCalcTextSizeA(const ImFont* font, float size, float maxWidth, float wrapWidth, const char* begin,
+                                const char* end, const char** remaining)
+    __asm__("__real__ZNK6ImFont13CalcTextSizeAEfffPKcS1_PS1_");
 
 namespace {
 
@@ -60,15 +65,32 @@ bool beingEdited(const char* text) {
   return typed.Data && text >= typed.Data && text < typed.Data + typed.Size;
 }
 
-// Text with right-to-left letters goes to the library in drawing order (platform/bidi.h).
-void drawingOrder(const char*& begin, const char*& end) {
-  thread_local std::string visual;
+// Text goes to the library composed and in drawing order (platform/bidi.h), with the atlas's
+// characters in the place of those beyond U+FFFF. `drawn` holds it when it is not the text itself.
+void drawable(const ImFont* font, const char*& begin, const char*& end, std::string& drawn) {
   if (!begin) return;
   if (!end) end = begin + std::strlen(begin);
-  if (beingEdited(begin) || !platform::visualOrder(std::string_view(begin, static_cast<std::size_t>(end - begin)), &visual))
+  if (beingEdited(begin)) return;
+  if (platform::drawnForm(std::string_view(begin, static_cast<std::size_t>(end - begin)), &drawn)) {
+    begin = drawn.data();
+    end = begin + drawn.size();
+  }
+  if (!platform::beyondPlane(begin, end)) return;
+  platform::DrawnTextListener* listener = platform::listenerOf(font);
+  std::string standing;
+  if (!listener || !listener->standIns(std::string_view(begin, static_cast<std::size_t>(end - begin)), &standing))
     return;
-  begin = visual.data();
-  end = begin + visual.size();
+  drawn = std::move(standing);
+  begin = drawn.data();
+  end = begin + drawn.size();
+}
+
+void drawText(ImDrawList& list, const ImFont* font, const char*& begin, const char*& end) {
+  thread_local std::string drawn;
+  if (!font && list._Data) font = list._Data->Font;
+  drawable(font, begin, end, drawn);
+  if (platform::DrawnTextListener* listener = begin ? platform::listenerOf(font) : nullptr)
+    listener->drawnText(*font, begin, end);
 }
 
 }  // namespace
@@ -77,15 +99,24 @@ void drawingOrder(const char*& begin, const char*& end) {
 extern "C" void __wrap__ZN10ImDrawList7AddTextEPK6ImFontfRK6ImVec2jPKcS7_fPK6ImVec4(
     ImDrawList* list, const ImFont* font, float size, const ImVec2& pos, ImU32 col, const char* begin,
     const char* end, float wrapWidth, const ImVec4* clip) {
-  drawingOrder(begin, end);
-  platform::show(*list, font, begin, end);
+  drawText(*list, font, begin, end);
   realAddTextWithFont(list, font, size, pos, col, begin, end, wrapWidth, clip);
 }
 
 // ImDrawList::AddText(const ImVec2&, ImU32, const char*, const char*)
 extern "C" void __wrap__ZN10ImDrawList7AddTextERK6ImVec2jPKcS4_(ImDrawList* list, const ImVec2& pos, ImU32 col,
                                                                 const char* begin, const char* end) {
-  drawingOrder(begin, end);
-  platform::show(*list, nullptr, begin, end);
+  drawText(*list, nullptr, begin, end);
   realAddText(list, pos, col, begin, end);
+}
+
+// ImFont::CalcTextSizeA(float, float, float, const char*, const char*, const char**) const: the
+// text measured as it is drawn. A caller that asks where the text stopped (`remaining`, a place
+// in its own text) has it measured as it stands.
+extern "C" ImVec2 __wrap__ZNK6ImFont13CalcTextSizeAEfffPKcS1_PS1_(const ImFont* font, float size, float maxWidth,
+                                                                  float wrapWidth, const char* begin,
+                                                                  const char* end, const char** remaining) {
+  thread_local std::string drawn;
+  if (!remaining) drawable(font, begin, end, drawn);
+  return realCalcTextSizeA(font, size, maxWidth, wrapWidth, begin, end, remaining);
 }

@@ -5,10 +5,17 @@
 // drawing file to the wrappers in ui_text_capture.cpp (-Wl,--wrap, set on the imgui target in
 // cmake/Dependencies.cmake); they show the text to the listener of the font's atlas, then draw it
 // as the library would. A listener sees a string before it is drawn, so the characters its atlas
-// lacks can be added between this frame and the next. Text with right-to-left letters is drawn
-// (and shown to the listener) in drawing order (platform/bidi.h), except in the text field being
+// lacks can be added between this frame and the next. Text is drawn (and shown to the listener)
+// composed and in drawing order (platform/bidi.h, drawnForm), except in the text field being
 // edited.
+//
+// The library holds 16-bit characters and reads one beyond U+FFFF as U+FFFD. The listener may put
+// a character of its atlas in its place (ImFont::CalcTextSizeA is wrapped too, so that the text
+// is measured as it is drawn); a character drawn as nothing there is left out.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 struct ImFont;
 struct ImFontAtlas;
@@ -20,6 +27,9 @@ class DrawnTextListener {
   virtual ~DrawnTextListener() = default;
   // [begin, end): UTF-8, drawn with `font` (a font of the atlas listened to).
   virtual void drawnText(const ImFont& font, const char* begin, const char* end) = 0;
+  // `text` (UTF-8) with each character beyond U+FFFF put as the atlas's character that stands in
+  // for it, into *out; false (and *out untouched) when it has none.
+  virtual bool standIns(std::string_view text, std::string* out) = 0;
 };
 
 // The listener for the text drawn with the fonts of `atlas`; nullptr stops listening. One listener

@@ -8,8 +8,10 @@
 
 #include "assets/FontAtlas.h"
 #include "assets/FontRaster.h"
+#include "platform/bidi.h"
 #include "platform/font_faces.h"
 #include "platform/utf8.h"
+#include "tests/names/name_table.h"
 
 namespace {
 
@@ -22,7 +24,9 @@ struct Font15 {
     atlas = ZvAtlasLayout::make(images, 32);
   }
   // What ZvFontAtlas::drawLine does before it makes a line's image.
-  ZvLineImage line(const std::string& text) {
+  ZvLineImage line(const std::string& typed) {
+    std::string text = typed;
+    platform::drawnForm(typed, &text);
     for (std::size_t at = 0; at < text.size();) {
       const char32_t c = platform::nextCharacter(text, at);
       if (c >= 0x80 && !atlas.others.count(c)) font->textGlyphImage(c, atlas.others[c]);
@@ -100,6 +104,37 @@ TEST(TextLineScripts, ALineIsAsWideAsItsCharactersWithBrokenBytesAsOneMarkEach) 
   for (int y = 0; y < broken.height; ++y)
     for (int x = cell; x < 2 * cell; ++x) markInk += broken.alpha[static_cast<size_t>(y * broken.width + x)] != 0;
   EXPECT_EQ(markInk, ink(mark));
+}
+
+// Every name the players' name rule takes (the names table, as typed), drawn as drawLine draws it
+// (composed, in drawing order): no character is the hollow-box mark, every one that takes room has
+// ink, and only those drawn as nothing (joiners, variation selectors, a flag's tags) take none.
+TEST(TextLineScripts, EveryNameTheRuleTakesIsDrawnWithNoMissingGlyph) {
+  Font15 f;
+  ASSERT_NE(f.font, nullptr);
+  ZvGlyphImage mark;
+  ASSERT_TRUE(f.font->textGlyphImage(platform::kReplacementCharacter, mark));
+  const std::vector<std::string> names = nametable::takenNames();
+  ASSERT_GT(names.size(), 60u);
+  for (const std::string& name : names) {
+    std::string shown = name;
+    platform::drawnForm(name, &shown);
+    for (std::size_t at = 0; at < shown.size();) {
+      const char32_t c = platform::nextCharacter(shown, at);
+      if (c < 0x80) continue;
+      SCOPED_TRACE(name + " U+" + std::to_string(static_cast<unsigned>(c)));
+      ZvGlyphImage g;
+      ASSERT_TRUE(f.font->textGlyphImage(c, g));
+      if (platform::drawnAsNothing(c)) {
+        EXPECT_EQ(g.width, 0);
+        continue;
+      }
+      EXPECT_GT(ink(g), 0);
+      EXPECT_FALSE(g.width == mark.width && g.data == mark.data) << "the missing mark";
+    }
+    const ZvLineImage line = f.line(name);
+    EXPECT_FALSE(line.spans.empty()) << name;
+  }
 }
 
 TEST(Utf8, CharactersAndBrokenSequencesReadOneAtATime) {

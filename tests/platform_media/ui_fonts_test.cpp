@@ -1,7 +1,8 @@
 // The interface's fonts, headless: names in many scripts drawn in a frame get their glyphs from
-// the faces the system's font configuration finds for them, by the next frame; a character no
-// face has, and one beyond the 16-bit characters of the interface library, is the hollow-box
-// mark; no character is ever drawn as a question mark.
+// the faces the system's font configuration finds for them, by the next frame (a character beyond
+// the 16-bit characters of the interface library on a private-use character that stands in for
+// it); a character no face has is the hollow-box mark; no character is ever drawn as a question
+// mark.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -12,6 +13,7 @@
 
 #include "platform/bidi.h"
 #include "platform/media/ui_fonts.h"
+#include "tests/names/name_table.h"
 
 namespace {
 
@@ -55,14 +57,17 @@ class UiFontsTest : public ::testing::Test {
     ImGui::End();
     ImGui::Render();
   }
-  // Whether the last frame drew the glyph of character c (its texture corner appears).
+  // Whether the last frame drew the glyph of character c: a quad with its texture corners (the
+  // library lays a glyph's corners top left, top right, bottom right, bottom left).
   bool drew(ImWchar c) const {
     const ImFontGlyph* g = ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(c);
     if (!g || !g->Visible) return false;
     const ImDrawData* d = ImGui::GetDrawData();
-    for (int l = 0; l < d->CmdListsCount; ++l)
-      for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer)
-        if (v.uv.x == g->U0 && v.uv.y == g->V0) return true;
+    for (int l = 0; l < d->CmdListsCount; ++l) {
+      const ImVector<ImDrawVert>& v = d->CmdLists[l]->VtxBuffer;
+      for (int k = 0; k + 2 < v.Size; ++k)
+        if (v[k].uv.x == g->U0 && v[k].uv.y == g->V0 && v[k + 2].uv.x == g->U1 && v[k + 2].uv.y == g->V1) return true;
+    }
     return false;
   }
 
@@ -103,8 +108,8 @@ TEST_F(UiFontsTest, NamesInEveryScriptGetTheGlyphsTheFontLookupFoundAndNeverAQue
         EXPECT_TRUE(drew(static_cast<ImWchar>(c)));
         continue;
       }
-      // The library reads a character beyond its 16 bits as U+FFFD: the mark.
-      const platform::SystemFace* face = c != UiFonts::kMissingMark ? faces.faceFor(c) : nullptr;
+      if (c == UiFonts::kMissingMark) continue;  // beyond the 16 bits: its stand-in, below
+      const platform::SystemFace* face = faces.faceFor(c);
       if (face) {
         const platform::SystemFace* from = fonts->faceOf(c);
         ASSERT_NE(from, nullptr);
@@ -119,14 +124,92 @@ TEST_F(UiFontsTest, NamesInEveryScriptGetTheGlyphsTheFontLookupFoundAndNeverAQue
   }
   // Latin, Greek and Cyrillic come from the faces the project installs, always.
   for (const unsigned c : {0x141u, 0x3A0u, 0x416u}) EXPECT_NE(faces.faceFor(c), nullptr) << c;
-  // The mark stood in for the character beyond the plane, and nothing was drawn as '?'.
-  EXPECT_TRUE(drew(UiFonts::kMissingMark));
+  // The character beyond the plane was drawn from its stand-in, and nothing as the mark or '?'.
+  ASSERT_NE(fonts->standInFor(0x1F600), 0);
+  EXPECT_TRUE(drew(fonts->standInFor(0x1F600)));
+  EXPECT_FALSE(drew(UiFonts::kMissingMark));
   EXPECT_FALSE(drew('?'));
   // The text field's characters came in the same way.
   EXPECT_TRUE(drew(0x141));
   EXPECT_TRUE(drew(0x3A9));
   EXPECT_GE(used.size(), 1u);
   EXPECT_EQ(fonts->builds(), builds);
+}
+
+// Every name the players' name rule takes (the names table, as typed), drawn: by the next frame
+// each of its characters (beyond U+FFFF, its stand-in) has a glyph of its own from a face, with ink
+// (those drawn as nothing: an empty glyph with no advance, or left out), and nothing of it is
+// missing.
+TEST_F(UiFontsTest, EveryNameTheRuleTakesIsDrawnWithNoMissingGlyph) {
+  std::vector<std::string> lines;  // four names a line, so that all of them fit in the window
+  int count = 0;
+  for (const std::string& name : nametable::takenNames()) {
+    if (count++ % 4 == 0) lines.emplace_back();
+    lines.back() += name + "  ";
+  }
+  ASSERT_GT(count, 70);
+  frame(lines);
+  EXPECT_TRUE(fonts->refresh());
+  frame(lines);
+  EXPECT_FALSE(fonts->refresh());
+  std::string missing;
+  for (const char32_t c : fonts->missing()) missing += " U+" + std::to_string(static_cast<unsigned>(c));
+  EXPECT_TRUE(fonts->missing().empty()) << missing;
+
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  ASSERT_NE(pixels, nullptr);
+  const ImFont* font = atlas.Fonts[0];
+  for (const std::string& line : lines) {
+    std::string drawn = line;
+    platform::drawnForm(line, &drawn);
+    fonts->standIns(std::string(drawn), &drawn);  // as ui_text_capture.h hands it to the library
+    for (const unsigned c : charsOf(drawn)) {
+      if (c == ' ') continue;
+      SCOPED_TRACE(line + " U+" + std::to_string(c));
+      const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+      ASSERT_NE(g, nullptr);
+      if (platform::drawnAsNothing(c)) {
+        EXPECT_FALSE(g->Visible);
+        EXPECT_EQ(g->AdvanceX, 0.0f);
+        continue;
+      }
+      EXPECT_TRUE(drew(static_cast<ImWchar>(c)));
+      int ink = 0;
+      for (int y = static_cast<int>(g->V0 * height); y < static_cast<int>(g->V1 * height); ++y)
+        for (int x = static_cast<int>(g->U0 * width); x < static_cast<int>(g->U1 * width); ++x)
+          ink += pixels[y * width + x] != 0;
+      EXPECT_GT(ink, 0);
+    }
+  }
+}
+
+// Text with characters beyond U+FFFF is measured as it is drawn: with its stand-ins' advances,
+// not the mark's, so that what follows it on a row stands after it.
+TEST_F(UiFontsTest, TextBeyondThePlaneIsMeasuredAsItIsDrawn) {
+  const std::string grin = "Grin \xf0\x9f\x98\x80", adlam = "\xf0\x9e\xa4\x80\xf0\x9e\xa4\xa3";  // 😀, 𞤀𞤣
+  frame({grin, adlam});
+  EXPECT_TRUE(fonts->refresh());
+  frame({grin, adlam});
+  const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  const float mark = font->FindGlyph(UiFonts::kMissingMark)->AdvanceX;
+  ImGui::NewFrame();
+  for (const char32_t c : {0x1F600u, 0x1E900u, 0x1E923u}) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    const ImFontGlyph* g = font->FindGlyphNoFallback(fonts->standInFor(c));
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->Visible);
+  }
+  const float advance = font->FindGlyphNoFallback(fonts->standInFor(0x1F600))->AdvanceX;
+  EXPECT_GT(advance, mark);  // an emoji is wider than the hollow box
+  EXPECT_FLOAT_EQ(ImGui::CalcTextSize(grin.c_str()).x, ImGui::CalcTextSize("Grin ").x + advance);
+  EXPECT_FLOAT_EQ(ImGui::CalcTextSize(adlam.c_str()).x,
+                  font->FindGlyphNoFallback(fonts->standInFor(0x1E900))->AdvanceX +
+                      font->FindGlyphNoFallback(fonts->standInFor(0x1E923))->AdvanceX);
+  ImGui::EndFrame();
+  EXPECT_TRUE(fonts->missing().empty());
 }
 
 TEST_F(UiFontsTest, ALetterOfAScriptBringsItsBlockSoThatTypingDoesNotRebuildAtEveryLetter) {
