@@ -204,7 +204,8 @@ void controller::openRoundNameBox(const online::RoundAwaitingName& r) {
   box = RoundNameBox{};
   box.open = true;
   box.key = r.key;
-  box.name = r.round.name;
+  box.maxCharacters = r.round.tournament ? view::kTournamentNameCharacters : names::kMaxNameCharacters;
+  box.name = names::cutToCharacters(r.round.name, box.maxCharacters);
   std::string why = r.why;
   if (why.rfind("name:", 0) == 0) why.erase(0, 5);
   while (!why.empty() && why.front() == ' ') why.erase(0, 1);
@@ -226,6 +227,7 @@ void controller::sendRoundUnderName() {
   std::string typed = box.name;
   while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
   while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.erase(0, 1);
+  typed = names::cutToCharacters(typed, box.maxCharacters);  // as the box holds it
   if (typed.empty()) {
     box.problem = "Type a name to send the round under.";
     return;

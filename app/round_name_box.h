@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "view/panels/name_box.h"
+
 namespace app {
 
 class controller;
@@ -16,6 +18,10 @@ struct RoundNameBox {
   std::string title;
   std::string message;    // what the server said, what became of the round, what to do
   std::string name;       // the name typed
+  // The characters the name may have: a tournament round's name becomes the player's name in the
+  // tournament, which holds fewer than a board's.
+  int maxCharacters = names::kMaxNameCharacters;
+  view::NameVerdict verdict;  // why the name typed will not be taken, told as it is typed
   std::string problem;    // why the name typed cannot be taken, or the Send under way (empty: none)
   bool sending = false;   // sent under the name typed: waiting for the server's answer
   bool told = false;      // only tells what became of the round (an OK button closes it)

@@ -34,16 +34,16 @@ void drawRoundNameBox(controller& c) {
     }
     // While the server answers a Send nothing in the box takes a click.
     ImGui::BeginDisabled(box.sending);
-    char buffer[256] = {};
-    box.name.copy(buffer, sizeof buffer - 1);
     if (box.focusNext) {
       ImGui::SetKeyboardFocusHere();
       box.focusNext = false;
     }
     ImGui::SetNextItemWidth(-1.0f);
-    const bool entered =
-        ImGui::InputText("##roundName", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
-    box.name = buffer;
+    view::nameInput("##roundName", box.name, box.maxCharacters);
+    // Return in the box sends, as the button does.
+    const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+    // Why the name typed will not be taken, told at once; what the server said after a Send below.
+    view::nameRefusalLine(box.verdict.why(box.name, names::boardName));
     if (!box.problem.empty()) {
       // A Send under way is told in the text's own colour; why a name is not taken stands out.
       ImGui::PushStyleColor(ImGuiCol_Text, box.sending ? ImGui::GetStyleColorVec4(ImGuiCol_Text)

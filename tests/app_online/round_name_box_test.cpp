@@ -92,8 +92,10 @@ TEST(RoundNameBox, ATournamentRoundRefusedForItsNameCountsOnlyOnceSentUnderAnoth
       {"   ", "Type a name"},
       {"J\xd0\xb0" "ck", "would not take this name either"},
       {"Jo\xe2\x80\x8bhn", "would not take this name either"},
-      {"ABCDEFGHIJKLMNOPQRSTUV", "longer than 20 characters"},
   };
+  // A tournament round's box holds what the tournament's box holds: the name it is stored under
+  // is the player's name for the tournament's next rounds.
+  EXPECT_EQ(c.roundNameBox.maxCharacters, view::kTournamentNameCharacters);
   for (const Case& t : refused) {
     SCOPED_TRACE(t.typed);
     c.roundNameBox.name = t.typed;
