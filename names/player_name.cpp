@@ -67,6 +67,7 @@ const char* neverWhy(UChar32 point) {
     default: break;
   }
   if (drawnAsNothing(point)) return "drawn as nothing";
+  if (point == 0xfffd) return "stands for a character that was lost";
   return nullptr;
 }
 

@@ -19,10 +19,11 @@ bool validUtf8(std::string_view text);
 // "/...", and holds nothing that makes it look blank, like another name, or reversed: no control,
 // format, private-use, unassigned, noncharacter or surrogate code point, no blank or other
 // separator, no default-ignorable code point (zero-width characters, direction marks, variation
-// selectors, fillers, tags), no character drawn as nothing (U+2800, U+FFFC, U+1D159). A combining
-// mark belongs to the letter before it (past that letter's other marks), also where it begins a
-// character of its own as the player counts them (Myanmar's U+102C, Tai Tham's U+1A61): a mark with
-// no letter before it, or on a letter of another script, is refused.
+// selectors, fillers, tags), no character drawn as nothing (U+2800, U+FFFC, U+1D159), no U+FFFD
+// REPLACEMENT CHARACTER (what is left of a character lost on the way). A combining mark belongs to
+// the letter before it (past that letter's other marks), also where it begins a character of its
+// own as the player counts them (Myanmar's U+102C, Tai Tham's U+1A61): a mark with no letter
+// before it, or on a letter of another script, is refused.
 // A zero-width joiner, variation selector or tag is taken only inside an emoji sequence (a family,
 // a flag, a keycap); an emoji followed by a variation selector it does not need is kept without it.
 // A zero-width joiner or non-joiner is taken where Unicode's identifier rules (UAX #31) take it:

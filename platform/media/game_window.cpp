@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/log.h"
 #include "platform/media/ui_fonts.h"
+#include "platform/media/ui_text_capture.h"
 
 namespace platform {
 
@@ -82,6 +84,26 @@ std::string describePixelFormat(const PixelFormatRequest& format) {
 // Keys
 
 namespace {
+
+// The clipboard and the interface's boxes: what is pasted keeps its characters beyond U+FFFF
+// (keepTypedForBox), and what is copied gives back those the box held as stand-ins (typedText).
+void holdClipboardText() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.GetClipboardTextFn = [](void*) -> const char* {
+    static std::string pasted;
+    char* text = SDL_GetClipboardText();
+    pasted = text ? text : "";
+    SDL_free(text);
+    // Past the interface library, as typed text is (the box being typed in puts it in).
+    if (beyondPlane(pasted)) {
+      keepTypedForBox(pasted);
+      pasted.clear();
+    }
+    return pasted.c_str();
+  };
+  io.SetClipboardTextFn = [](void*, const char* text) { SDL_SetClipboardText(typedText(text ? text : "").c_str()); };
+  io.ClipboardUserData = nullptr;
+}
 
 unsigned modifierBits(Uint16 mod) {
   unsigned m = 0;
@@ -432,6 +454,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const PixelFormatRequest& wanted, P
     return nullptr;
   }
   impl->uiBackendsUp = true;
+  holdClipboardText();
   if (got) *got = choice.obtained;
   return std::unique_ptr<GameWindow>(new GameWindow(std::move(impl)));
 }
@@ -502,6 +525,7 @@ bool GameWindow::useSamples(int samples, std::string* error) {
   SDL_GL_MakeCurrent(im.window, im.context);
   if (im.fullScreen) SDL_ShowCursor(SDL_DISABLE);
   im.uiBackendsUp = ImGui_ImplSDL2_InitForOpenGL(im.window, im.context) && ImGui_ImplOpenGL2_Init();
+  if (im.uiBackendsUp) holdClipboardText();
   return ok;
 }
 
@@ -608,7 +632,16 @@ bool GameWindow::pumpEvents(InputSink& sink) {
 
   std::vector<SDL_Event> events;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) events.push_back(e);
+  takeTypedForBox();  // what no box took in the last frame
+  while (SDL_PollEvent(&e)) {
+    // Typed text with characters beyond U+FFFF goes to the box being typed in past the
+    // interface library, which would lose them.
+    if (e.type == SDL_TEXTINPUT && beyondPlane(e.text.text)) {
+      keepTypedForBox(e.text.text);
+      e.text.text[0] = '\0';
+    }
+    events.push_back(e);
+  }
 
   bool open = true;
   for (std::size_t i = 0; i < events.size(); ++i) {

@@ -178,6 +178,10 @@ void UiFonts::drawnText(const ImFont& font, const char* begin, const char* end) 
 bool UiFonts::refresh() {
   if (pending_.empty() && pendingPlane_.empty()) return false;
   for (const char32_t c : pendingPlane_) {
+    if (drawnAsNothing(c)) {  // held in a text box: an empty glyph with no advance
+      invisible_.insert(standIn_.at(c));
+      continue;
+    }
     const SystemFace* face = faces_.faceFor(c);
     PlaneGlyph glyph;
     glyph.standIn = standIn_.at(c);
@@ -273,22 +277,36 @@ bool UiFonts::standIns(std::string_view text, std::string* out) {
     }
     any = true;
     if (drawnAsNothing(c)) continue;
-    auto it = standIn_.find(c);
-    if (it == standIn_.end()) {
-      if (nextStandIn_ > kLastStandIn) {  // all taken: the mark
-        shown += "\xEF\xBF\xBD";
-        continue;
-      }
-      it = standIn_.emplace(c, nextStandIn_++).first;
-      settled_.set(it->second);
-      pendingPlane_.push_back(c);
+    const char32_t standIn = heldAs(c);
+    if (standIn == 0) {  // all taken: the mark
+      shown += "\xEF\xBF\xBD";
+      continue;
     }
     char bytes[5] = {};
-    shown += ImTextCharToUtf8(bytes, it->second);
+    shown += ImTextCharToUtf8(bytes, standIn);
   }
   if (!any) return false;
   *out = std::move(shown);
   return true;
+}
+
+char32_t UiFonts::heldAs(char32_t c) {
+  if (c < 0x10000) return c;
+  auto it = standIn_.find(c);
+  if (it == standIn_.end()) {
+    if (nextStandIn_ > kLastStandIn) return 0;
+    it = standIn_.emplace(c, nextStandIn_++).first;
+    standsFor_.emplace(it->second, c);
+    settled_.set(it->second);
+    pendingPlane_.push_back(c);
+  }
+  return it->second;
+}
+
+char32_t UiFonts::heldCharacter(char32_t standIn) const {
+  if (standIn >= 0x10000) return 0;
+  const auto it = standsFor_.find(static_cast<ImWchar>(standIn));
+  return it == standsFor_.end() ? 0 : it->second;
 }
 
 ImWchar UiFonts::standInFor(char32_t c) const {

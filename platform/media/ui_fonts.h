@@ -58,6 +58,8 @@ class UiFonts : public DrawnTextListener {
 
   void drawnText(const ImFont& font, const char* begin, const char* end) override;
   bool standIns(std::string_view text, std::string* out) override;
+  char32_t heldAs(char32_t c) override;
+  char32_t heldCharacter(char32_t standIn) const override;
   // The character that stands in for c (beyond U+FFFF) in the atlas; 0 when none does yet.
   ImWchar standInFor(char32_t c) const;
 
@@ -85,6 +87,7 @@ class UiFonts : public DrawnTextListener {
   std::map<char32_t, const SystemFace*> sources_;
   std::set<ImWchar> invisible_;        // drawn as nothing
   std::map<char32_t, ImWchar> standIn_;  // the characters beyond U+FFFF met, and their stand-ins
+  std::map<ImWchar, char32_t> standsFor_;  // the other way
   ImWchar nextStandIn_ = 0xE000;
   std::vector<char32_t> pendingPlane_;   // met, not yet looked at
   std::vector<PlaneGlyph> planeGlyphs_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bidi.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -34,12 +35,89 @@ bool beyondPlane(const char* begin, const char* end) {
   return false;
 }
 
+std::string& typedForBox() {
+  static std::string typed;
+  return typed;
+}
+
 }  // namespace
+
+bool beyondPlane(std::string_view text) { return beyondPlane(text.data(), text.data() + text.size()); }
+
+void keepTypedForBox(std::string_view text) { typedForBox().append(text); }
+
+std::string takeTypedForBox() { return std::exchange(typedForBox(), std::string()); }
 
 void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener) {
   auto& all = listeners();
   all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& p) { return p.first == atlas; }), all.end());
   if (listener) all.emplace_back(atlas, listener);
+}
+
+namespace {
+
+// The listener of the atlas the interface draws with now.
+DrawnTextListener* interfaceListener() {
+  if (!ImGui::GetCurrentContext()) return nullptr;
+  const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  for (const auto& [a, listener] : listeners())
+    if (a == atlas) return listener;
+  return nullptr;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Each character of `text` as `map` gives it (0: left as it is).
+template <typename Map>
+std::string mapped(std::string_view text, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const char32_t c = nextCharacter(text, at);
+    const char32_t to = map(c);
+    if (to == 0)
+      out.append(text.substr(from, at - from));
+    else
+      appendUtf8(out, to);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string heldText(std::string_view text) {
+  DrawnTextListener* listener = interfaceListener();
+  if (!listener || !beyondPlane(text.data(), text.data() + text.size())) return std::string(text);
+  return mapped(text, [listener](char32_t c) -> char32_t {
+    if (c < 0x10000) return 0;
+    const char32_t standIn = listener->heldAs(c);
+    return standIn != 0 ? standIn : kReplacementCharacter;
+  });
+}
+
+std::string typedText(std::string_view held) {
+  DrawnTextListener* listener = interfaceListener();
+  if (!listener) return std::string(held);
+  return mapped(held, [listener](char32_t c) -> char32_t {
+    return c >= 0xE000 && c <= 0xF8FF ? listener->heldCharacter(c) : 0;
+  });
 }
 
 }  // namespace platform
@@ -75,7 +153,7 @@ void drawable(const ImFont* font, const char*& begin, const char*& end, std::str
     begin = drawn.data();
     end = begin + drawn.size();
   }
-  if (!platform::beyondPlane(begin, end)) return;
+  if (!platform::beyondPlane(std::string_view(begin, static_cast<std::size_t>(end - begin)))) return;
   platform::DrawnTextListener* listener = platform::listenerOf(font);
   std::string standing;
   if (!listener || !listener->standIns(std::string_view(begin, static_cast<std::size_t>(end - begin)), &standing))

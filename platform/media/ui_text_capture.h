@@ -30,10 +30,32 @@ class DrawnTextListener {
   // `text` (UTF-8) with each character beyond U+FFFF put as the atlas's character that stands in
   // for it, into *out; false (and *out untouched) when it has none.
   virtual bool standIns(std::string_view text, std::string* out) = 0;
+  // For text boxes, which hold 16-bit characters: the atlas's character that stands in for c
+  // (beyond U+FFFF; drawn as c, or as nothing when c is drawn as nothing), made when c has none
+  // yet; 0 when no more can be made.
+  virtual char32_t heldAs(char32_t c) { return c < 0x10000 ? c : 0; }
+  // The character a stand-in stands for; 0 when it stands for none.
+  virtual char32_t heldCharacter(char32_t standIn) const { return standIn < 0x10000 ? 0 : standIn; }
 };
 
 // The listener for the text drawn with the fonts of `atlas`; nullptr stops listening. One listener
 // an atlas; the interface's thread only.
 void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener);
+
+// A text box's text: the interface library holds 16-bit characters and would put U+FFFD in place
+// of each character beyond U+FFFF, so a box holds such a character as the stand-in the interface's
+// atlas draws it with (heldText), and gives it back when its text is taken (typedText). Outside
+// the interface (no Dear ImGui context, or no listener for its atlas) the text as it is.
+std::string heldText(std::string_view text);
+std::string typedText(std::string_view held);
+// Whether the text holds a character beyond U+FFFF.
+bool beyondPlane(std::string_view text);
+
+// Text typed or pasted that holds characters beyond U+FFFF: the library's boxes would lose them
+// (and take no stand-ins from the keyboard), so the window's event pump and clipboard keep it
+// here instead, and the box being typed in puts it in at its cursor (view::nameInput); what no
+// box took in a frame is dropped at the next pump.
+void keepTypedForBox(std::string_view text);
+std::string takeTypedForBox();
 
 }  // namespace platform

@@ -200,6 +200,7 @@ inline std::vector<Row> table() {
       refused("\u2800\u2800", "U+2800 BRAILLE PATTERN BLANK: drawn as nothing"),
       refused("Jo\U0001D159", "U+1D159 MUSICAL SYMBOL NULL NOTEHEAD: drawn as nothing"),
       refused("Jo\ufffc", "U+FFFC OBJECT REPLACEMENT CHARACTER: drawn as nothing"),
+      refused("Jo\ufffd", "U+FFFD REPLACEMENT CHARACTER: stands for a character that was lost"),
       refused("Jo\u1680", "U+1680 OGHAM SPACE MARK: a blank"),
       refused("Jo\u2029", "U+2029 PARAGRAPH SEPARATOR: a line or paragraph separator"),
       refused("Jo\x07", "U+0007 <control-0007>: a control character"),

@@ -3,9 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/media/panel_text.h"
+#include "platform/media/ui_text_capture.h"
 #include "view/panels/name_box.h"
 
 namespace view {
@@ -18,26 +20,45 @@ constexpr size_t kNameBufferBytes = 1024;
 
 // Dear ImGui limits a box's bytes only: after each edit the text is cut back to the characters
 // the box holds.
+// The box holds characters beyond U+FFFF as their stand-ins (platform::heldText): they are counted
+// as the characters they stand for.
 int keepCharacters(ImGuiInputTextCallbackData* data) {
   const int most = *static_cast<const int*>(data->UserData);
-  const std::string text(data->Buf, static_cast<size_t>(data->BufTextLen));
-  const std::string kept = names::cutToCharacters(text, most);
-  if (kept.size() < text.size())
-    data->DeleteChars(static_cast<int>(kept.size()), static_cast<int>(text.size() - kept.size()));
+  // What was typed or pasted with characters beyond U+FFFF, which the library lets through only
+  // this way: put in at the cursor, over the selection.
+  if (const std::string typed = platform::takeTypedForBox(); !typed.empty()) {
+    if (data->HasSelection()) {
+      const int from = std::min(data->SelectionStart, data->SelectionEnd);
+      data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
+      data->CursorPos = from;
+    }
+    const std::string held = platform::heldText(typed);
+    if (data->BufTextLen + static_cast<int>(held.size()) < data->BufSize)
+      data->InsertChars(data->CursorPos, held.c_str(), held.c_str() + held.size());
+    data->SelectionStart = data->SelectionEnd = data->CursorPos;
+  }
+  const std::string held(data->Buf, static_cast<size_t>(data->BufTextLen));
+  const std::string typed = platform::typedText(held);
+  const std::string kept = names::cutToCharacters(typed, most);
+  if (kept.size() < typed.size()) {
+    const size_t keptHeld = platform::heldText(kept).size();  // a beginning of `held`
+    data->DeleteChars(static_cast<int>(keptHeld), static_cast<int>(held.size() - keptHeld));
+  }
   return 0;
 }
 
 }  // namespace
 
 bool nameInput(const char* id, std::string& text, int maxCharacters, const char* hint) {
-  std::vector<char> buffer(std::max(kNameBufferBytes, text.size() + 1), '\0');
-  text.copy(buffer.data(), buffer.size() - 1);
+  const std::string held = platform::heldText(text);
+  std::vector<char> buffer(std::max(kNameBufferBytes, held.size() + 1), '\0');
+  held.copy(buffer.data(), buffer.size() - 1);
   int most = maxCharacters;
-  const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit;
+  const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways;
   const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, keepCharacters, &most)
                            : ImGui::InputText(id, buffer.data(), buffer.size(), flags, keepCharacters, &most);
   if (!edited) return false;
-  text = names::cutToCharacters(buffer.data(), maxCharacters);
+  text = names::cutToCharacters(platform::typedText(buffer.data()), maxCharacters);
   return true;
 }
 
