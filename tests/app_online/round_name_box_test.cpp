@@ -235,9 +235,10 @@ TEST(RoundNameBox, ARoundWaitingForANameHoldsTheTournamentAndItsNameUntilTheServ
     EXPECT_NE(panel.tournamentStatus.text.find(hindi + ", Round 0/4, Score 0"), std::string::npos)
         << panel.tournamentStatus.text;
   };
-  const std::string greek = "\xce\x91\xce\xbb\xce\xad\xce\xbe\xce\xb1\xce\xbd\xce\xb4\xcf\x81\xce\xbf\xcf\x82"
-                            "\xce\xa0\xce\xb1\xcf\x80\xce\xb1\xce\xb4\xcf\x8c\xcf\x80";  // 17 letters, 34 bytes
-  c.roundNameBox.name = greek;
+  // Within the 15 characters the box holds for a tournament round, over the older server's bytes.
+  const std::string tamil = "ராமச்சந்திரன்";  // 39 bytes
+  ASSERT_LE(names::nameCharacters(tamil), view::kTournamentNameCharacters);
+  c.roundNameBox.name = tamil;
   c.sendRoundUnderName();
   EXPECT_TRUE(c.roundNameBox.sending);
   ASSERT_TRUE(pump(c, [&] { return !c.roundNameBox.sending && c.online_->idle(); }));
