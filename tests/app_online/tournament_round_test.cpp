@@ -18,14 +18,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The score server on 127.0.0.1 (a free port), its database in a fresh folder of its own.
+struct TournamentServer {
+  explicit TournamentServer(const std::string& name)
+      : dir(testsupport::freshDir(name)), store((dir / "scores.sqlite").string()), server(store) {}
+  // True when the store took the tournament and the server answers.
+  bool start(const scoreserver::Tournament& tournament) {
+    if (!store.ok() || !store.addTournament(tournament)) return false;
+    port = server.start("127.0.0.1", 0);
+    return port > 0;
+  }
+  std::filesystem::path dir;
+  scoreserver::ScoreStore store;
+  scoreserver::ScoreServer server;
+  int port = 0;
+};
+
 TEST(TournamentRound, PlayStartsTheTournamentsCourseAsATournamentRound) {
-  const auto dir = testsupport::freshDir("tournament-round");
-  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
-  ASSERT_TRUE(store.ok());
-  ASSERT_TRUE(store.addTournament({0, 5, 63, 2, "2099-12-31T18:00:00Z"}));
-  scoreserver::ScoreServer server(store);
-  const int port = server.start("127.0.0.1", 0);
-  ASSERT_GT(port, 0);
+  TournamentServer server("tournament-round");
+  ASSERT_TRUE(server.start({0, 5, 63, 2, "2099-12-31T18:00:00Z"}));
+  const std::filesystem::path& dir = server.dir;
+  const int port = server.port;
 
   AppHarness h("tournament-round-app");
   app::controller& c = h.start();
@@ -81,13 +94,11 @@ TEST(TournamentRound, PlayStartsTheTournamentsCourseAsATournamentRound) {
 // A tournament round the server will not count (another player already sent that round under the
 // same name) is told in an alert, once, wherever the player is.
 TEST(TournamentRound, ARoundRefusedForItsNameIsToldInAnAlert) {
-  const auto dir = testsupport::freshDir("tournament-refused");
-  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
-  ASSERT_TRUE(store.ok());
-  ASSERT_TRUE(store.addTournament({0, 5, 72, 1, "2099-12-31T18:00:00Z"}));
-  scoreserver::ScoreServer server(store);
-  const int port = server.start("127.0.0.1", 0);
-  ASSERT_GT(port, 0);
+  TournamentServer server("tournament-refused");
+  ASSERT_TRUE(server.start({0, 5, 72, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreStore& store = server.store;
+  const std::filesystem::path& dir = server.dir;
+  const int port = server.port;
   ASSERT_TRUE(store.recordTournamentRound("Nobody", 70, 1, 1).empty());  // someone else's round 1
 
   AppHarness h("tournament-refused-app");
@@ -198,13 +209,10 @@ struct Profile {
 // second learns of the name in use before a stroke of round 1, takes the name offered instead,
 // and both finish in the standings with every round, at their running totals.
 TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
-  const auto dir = testsupport::freshDir("tournament-two-players");
-  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
-  ASSERT_TRUE(store.ok());
-  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
-  scoreserver::ScoreServer server(store);
-  const int port = server.start("127.0.0.1", 0);
-  ASSERT_GT(port, 0);
+  TournamentServer server("tournament-two-players");
+  ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreStore& store = server.store;
+  const int port = server.port;
   Profile first("tournament-two-first", port), second("tournament-two-second", port);
   const std::string name = names::boardName(app::desktopPlayerName());
   const std::string other = name + "_2";
@@ -256,13 +264,10 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
 // A name from Player Names longer than the tournament's box: the box opens with its first 15
 // characters, the status line names the player by them, and the round is sent under exactly them.
 TEST(TournamentRound, TheBoxShowsTheNameTheRoundIsSentUnder) {
-  const auto dir = testsupport::freshDir("tournament-long-name");
-  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
-  ASSERT_TRUE(store.ok());
-  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
-  scoreserver::ScoreServer server(store);
-  const int port = server.start("127.0.0.1", 0);
-  ASSERT_GT(port, 0);
+  TournamentServer server("tournament-long-name");
+  ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreStore& store = server.store;
+  const int port = server.port;
   Profile player("tournament-long-name-app", port);
   const std::string typed = "Александра "
                             "Петровна";  // Александра Петровна, 19
@@ -286,17 +291,14 @@ TEST(TournamentRound, TheBoxShowsTheNameTheRoundIsSentUnder) {
 // The fullest name a tournament box holds, already in the standings under someone else: what
 // Play Round says names it, and the name offered instead, whole (a message of some 900 bytes).
 TEST(TournamentRound, ANameInUseIsToldWholeHoweverManyBytesItsCharactersHold) {
-  const auto dir = testsupport::freshDir("tournament-full-name");
-  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
-  ASSERT_TRUE(store.ok());
-  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  TournamentServer server("tournament-full-name");
+  ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreStore& store = server.store;
+  const int port = server.port;
   const std::string name = longestnames::times(longestnames::fullDevanagariCharacter(),
                                                view::kTournamentNameCharacters);
   ASSERT_TRUE(names::validName(name));
   ASSERT_TRUE(store.recordTournamentRound(name, 56, 1, 1).empty());
-  scoreserver::ScoreServer server(store);
-  const int port = server.start("127.0.0.1", 0);
-  ASSERT_GT(port, 0);
   Profile player("tournament-full-name-app", port);
   player.h.store.setInteger("nameremember-0", 1);
   player.h.store.setString("name-0", name);
@@ -344,13 +346,10 @@ TEST(TournamentRound, PlayRoundFetchesTheTournamentWhenTheServerCameBack) {
 // A saved tournament round that cannot be read is set aside; the tournament panel then says which
 // round was lost and plays it again, as the score server has none from the player for it.
 TEST(TournamentRound, ARoundLostWithItsSavedGameIsPlayedAgain) {
-  const auto dir = testsupport::freshDir("tournament-lost");
-  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
-  ASSERT_TRUE(store.ok());
-  ASSERT_TRUE(store.addTournament({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
-  scoreserver::ScoreServer server(store);
-  const int port = server.start("127.0.0.1", 0);
-  ASSERT_GT(port, 0);
+  TournamentServer server("tournament-lost");
+  ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  scoreserver::ScoreStore& store = server.store;
+  const int port = server.port;
   Profile player("tournament-lost-app", port);
   app::controller& c = *player.c;
   player.open();
@@ -396,13 +395,10 @@ TEST(TournamentRound, ARoundLostWithItsSavedGameIsPlayedAgain) {
 // leaves both the saved round and the tournament as they were, Resume plays the saved round, and
 // Start New Round plays the tournament's round.
 TEST(TournamentRound, PlayRoundOverASavedRoundAsksFirst) {
-  const auto dir = testsupport::freshDir("tournament-ask");
-  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
-  ASSERT_TRUE(store.ok());
-  ASSERT_TRUE(store.addTournament({0, 5, 63, 2, "2099-12-31T18:00:00Z"}));
-  scoreserver::ScoreServer server(store);
-  const int port = server.start("127.0.0.1", 0);
-  ASSERT_GT(port, 0);
+  TournamentServer server("tournament-ask");
+  ASSERT_TRUE(server.start({0, 5, 63, 2, "2099-12-31T18:00:00Z"}));
+  const std::filesystem::path& dir = server.dir;
+  const int port = server.port;
   for (int answer : {2, 0, 1}) {  // Cancel, Resume Saved Round, Start New Round
     SCOPED_TRACE(answer);
     AppHarness h("tournament-ask-app-" + std::to_string(answer));
