@@ -238,14 +238,12 @@ void controller::sendRoundUnderName() {
     box.problem = "The score server would not take this name either (" + judged.why + "). Type another.";
     return;
   }
-  online::RoundAwaitingName waiting;
-  for (online::RoundAwaitingName& r : onlineService().roundsAwaitingName())
-    if (r.key == box.key) waiting = std::move(r);
-  if (waiting.key.empty()) {
+  const std::optional<online::RoundAwaitingName> waiting = onlineService().roundAwaitingName(box.key);
+  if (!waiting) {
     box.open = false;  // sent or dropped meanwhile
     return;
   }
-  if (*judged.name == waiting.round.name) {
+  if (*judged.name == waiting->round.name) {
     box.problem = "The score server refused this name. Type another.";
     return;
   }
@@ -315,17 +313,15 @@ void controller::closeRoundNameBox() { roundNameBox.open = false; }
 void controller::dropRoundAwaitingName() {
   RoundNameBox& box = roundNameBox;
   if (!box.open || box.sending || box.told) return;
-  online::RoundAwaitingName waiting;
-  for (online::RoundAwaitingName& r : onlineService().roundsAwaitingName())
-    if (r.key == box.key) waiting = std::move(r);
-  if (waiting.key.empty()) {
+  const std::optional<online::RoundAwaitingName> waiting = onlineService().roundAwaitingName(box.key);
+  if (!waiting) {
     box.open = false;  // sent or dropped meanwhile
     return;
   }
   // A played round is not dropped by one click: keeping it is the answer of Return and Esc.
   const std::string key = box.key;
   env_.alerts.show("Don't send this round?",
-                   capitalised(roundWords(waiting.round, getCourse(waiting.round.course))) +
+                   capitalised(roundWords(waiting->round, getCourse(waiting->round.course))) +
                        ", is not sent and cannot be sent later.",
                    {"Keep It", "Don't Send"}, [this, key](int button) {
                      if (button != 1) return;
@@ -349,8 +345,7 @@ bool controller::tellHeldTournamentRound(int id) {
         "\". Send it under another name (or drop it) in the box; Play Round plays the next round once that is done.";
     std::erase(roundNamesPutOff_, r.key);
     if (!roundNameBox.open || roundNameBox.key != r.key)
-      for (const online::RoundAwaitingName& w : onlineService().roundsAwaitingName())
-        if (w.key == r.key) openRoundNameBox(w);
+      if (const auto waiting = onlineService().roundAwaitingName(r.key)) openRoundNameBox(*waiting);
   } else {
     panel.tournamentInternetStatus.text =
         words + ", is on its way to the score server under the name \"" + r.round.name +

@@ -346,28 +346,23 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
     std::lock_guard lock(unsent_->mutex);
     // The same round finished again (its end was cut short by a crash before its saved game was
     // dropped): the server has it, or it waits on the list; it is not sent a second time.
-    if (unsent_->wasDropped(unsent.key)) {
-      platform::logLine("Round %s was not to be sent (the player chose so): not sent", unsent.key.c_str());
-      note_ = "You chose not to send this round; it is not sent.";
+    // Answered at once, nothing sent.
+    auto notSent = [&](SubmissionOutcome outcome, const char* why, const char* note) {
+      platform::logLine("Round %s %s", unsent.key.c_str(), why);
+      note_ = note;
       if (done) {
         SubmissionResult result;
-        result.outcome = SubmissionOutcome::Dropped;
+        result.outcome = outcome;
         result.kept = true;
         done(result);
       }
-      return;
-    }
-    if (unsent_->wasSent(unsent.key)) {
-      platform::logLine("Round %s was already sent to the score server: not sent again", unsent.key.c_str());
-      note_ = "Your round was sent to the score server before; it is not sent again.";
-      if (done) {
-        SubmissionResult result;
-        result.outcome = SubmissionOutcome::Sent;
-        result.kept = true;
-        done(result);
-      }
-      return;
-    }
+    };
+    if (unsent_->wasDropped(unsent.key))
+      return notSent(SubmissionOutcome::Dropped, "was not to be sent (the player chose so): not sent",
+                     "You chose not to send this round; it is not sent.");
+    if (unsent_->wasSent(unsent.key))
+      return notSent(SubmissionOutcome::Sent, "was already sent to the score server: not sent again",
+                     "Your round was sent to the score server before; it is not sent again.");
     if (unsent_->find(unsent.key)) {
       platform::logLine("Round %s is already waiting to be sent: sent once from the list", unsent.key.c_str());
     } else {
@@ -422,6 +417,13 @@ std::vector<RoundAwaitingName> OnlineService::roundsAwaitingName() const {
   for (const UnsentRound& u : unsent_->rounds)
     if (u.awaitingName && !unsent_->inFlight.count(u.key)) rounds.push_back({u.key, u.round, u.why});
   return rounds;
+}
+
+std::optional<RoundAwaitingName> OnlineService::roundAwaitingName(const std::string& key) const {
+  std::lock_guard lock(unsent_->mutex);
+  const UnsentRound* u = unsent_->find(key);
+  if (!u || !u->awaitingName || unsent_->inFlight.count(key)) return std::nullopt;
+  return RoundAwaitingName{u->key, u->round, u->why};
 }
 
 bool OnlineService::sendUnderName(const std::string& key, const std::string& name,

@@ -195,6 +195,8 @@ class OnlineService {
 
   // Rounds the server refused for their names, kept on the unsent list, oldest first.
   std::vector<RoundAwaitingName> roundsAwaitingName() const;
+  // The one kept under `key`; nullopt when none waits under it (sent, dropped, or being sent).
+  std::optional<RoundAwaitingName> roundAwaitingName(const std::string& key) const;
   // Sends the round kept under `key` once more, under `name` (as the board keeps it; the caller
   // judged it). False when no round waits under that key (or one is being sent).
   bool sendUnderName(const std::string& key, const std::string& name,
