@@ -18,6 +18,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The online service of a game whose score server cannot be reached, its files in a fresh folder.
+std::unique_ptr<online::OnlineService> serviceWithNoServer(const std::string& folder) {
+  return std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+                                                 "http://127.0.0.1:" + std::to_string(onlinetest::closedPort()),
+                                                 testsupport::freshDir(folder));
+}
+
 const char* const kLookAlike = "J\xd0\xb0" "ck";              // "Jаck" with a Cyrillic а
 const char* const kJoinedLetters = "Jo\xe2\x80\x8d" "hn";     // a zero-width joiner between letters
 const char* const kDevanagari =                              // प्रियंका चोपड़ा
@@ -77,9 +84,7 @@ TEST(NameBoxes, EveryBoxSaysWhyANameWillNotBeTaken) {
 TEST(NameBoxes, EveryBoxCutsWholeCharacters) {
   AppHarness h("nameboxes-cuts");
   app::controller& c = h.start();
-  c.online_ = std::make_unique<online::OnlineService>(
-      platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
-      "http://127.0.0.1:" + std::to_string(onlinetest::closedPort()), testsupport::freshDir("nameboxes-cuts-cache"));
+  c.online_ = serviceWithNoServer("nameboxes-cuts-cache");
   for (const nametable::Spelling& spelling : nametable::spellings()) {
     SCOPED_TRACE(spelling.what);
     const std::string longer = nametable::spelled(spelling, 25);
@@ -222,9 +227,7 @@ TEST(NameBoxes, NoRoundStartsWhileAnOpenNameBoxHoldsARefusedName) {
 TEST(NameBoxes, PlayRoundWaitsForANameTheServerTakes) {
   AppHarness h("nameboxes-tournament");
   app::controller& c = h.start();
-  c.online_ = std::make_unique<online::OnlineService>(
-      platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
-      "http://127.0.0.1:" + std::to_string(onlinetest::closedPort()), testsupport::freshDir("nameboxes-tourn-cache"));
+  c.online_ = serviceWithNoServer("nameboxes-tourn-cache");
   c.internet.state = 1;
   h.store.setInteger("tournamentId", 7);
   h.store.setInteger("tournamentDiff", 1);

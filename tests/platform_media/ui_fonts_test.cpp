@@ -14,6 +14,7 @@
 #include "platform/bidi.h"
 #include "platform/media/ui_fonts.h"
 #include "tests/names/name_table.h"
+#include "tests/support/drawn_glyph.h"
 
 namespace {
 
@@ -57,19 +58,8 @@ class UiFontsTest : public ::testing::Test {
     ImGui::End();
     ImGui::Render();
   }
-  // Whether the last frame drew the glyph of character c: a quad with its texture corners (the
-  // library lays a glyph's corners top left, top right, bottom right, bottom left).
-  bool drew(ImWchar c) const {
-    const ImFontGlyph* g = ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(c);
-    if (!g || !g->Visible) return false;
-    const ImDrawData* d = ImGui::GetDrawData();
-    for (int l = 0; l < d->CmdListsCount; ++l) {
-      const ImVector<ImDrawVert>& v = d->CmdLists[l]->VtxBuffer;
-      for (int k = 0; k + 2 < v.Size; ++k)
-        if (v[k].uv.x == g->U0 && v[k].uv.y == g->V0 && v[k + 2].uv.x == g->U1 && v[k + 2].uv.y == g->V1) return true;
-    }
-    return false;
-  }
+  // Whether the last frame drew the glyph of character c.
+  bool drew(ImWchar c) const { return testsupport::drewGlyph(c); }
 
   ImGuiContext* context = nullptr;
   std::unique_ptr<UiFonts> fonts;

@@ -11,6 +11,7 @@
 #include "platform/media/ui_fonts.h"
 #include "platform/media/ui_text_capture.h"
 #include "tests/names/name_table.h"
+#include "tests/support/drawn_glyph.h"
 #include "view/panels/name_box.h"
 
 namespace {
@@ -54,18 +55,8 @@ struct Interface {
     ImGui::End();
     ImGui::Render();
   }
-  // Whether the last frame drew the glyph that stands in for c (a quad with its texture corners).
-  bool drew(char32_t c) const {
-    const ImFontGlyph* g = ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(fonts->standInFor(c));
-    if (!g || !g->Visible) return false;
-    const ImDrawData* d = ImGui::GetDrawData();
-    for (int l = 0; l < d->CmdListsCount; ++l) {
-      const ImVector<ImDrawVert>& v = d->CmdLists[l]->VtxBuffer;
-      for (int k = 0; k + 2 < v.Size; ++k)
-        if (v[k].uv.x == g->U0 && v[k].uv.y == g->V0 && v[k + 2].uv.x == g->U1 && v[k + 2].uv.y == g->V1) return true;
-    }
-    return false;
-  }
+  // Whether the last frame drew the glyph that stands in for c.
+  bool drew(char32_t c) const { return testsupport::drewGlyph(fonts->standInFor(c)); }
   ImGuiContext* context = nullptr;
   std::unique_ptr<platform::UiFonts> fonts;
 };
