@@ -184,17 +184,19 @@ void controller::offerRoundNameBox() {
 
 namespace {
 
-// "round 1 of the tournament on Iron Wood (9 Hole), 56 strokes" or "your round on ..., 56 strokes".
+// "Round 1 of the tournament on Iron Wood (9 Hole), 56 strokes" or "Your round on ..., 56 strokes".
 std::string roundWords(const online::RoundSubmission& round, const std::string& course) {
   const std::string strokes = ", " + std::to_string(round.submittedScore) + " strokes";
   if (round.tournament)
-    return "round " + std::to_string(round.tournamentRound) + " of the tournament on " + course + strokes;
-  return "your round on " + course + strokes;
+    return "Round " + std::to_string(round.tournamentRound) + " of the tournament on " + course + strokes;
+  return "Your round on " + course + strokes;
 }
 
-std::string capitalised(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  return text;
+// The score server's reason for refusing a name, without its "name:" tag.
+std::string nameReason(std::string why) {
+  if (why.rfind("name:", 0) == 0) why.erase(0, 5);
+  while (!why.empty() && why.front() == ' ') why.erase(0, 1);
+  return why;
 }
 
 }  // namespace
@@ -206,9 +208,7 @@ void controller::openRoundNameBox(const online::RoundAwaitingName& r) {
   box.key = r.key;
   box.maxCharacters = r.round.tournament ? view::kTournamentNameCharacters : names::kMaxNameCharacters;
   box.name = names::cutToCharacters(r.round.name, box.maxCharacters);
-  std::string why = r.why;
-  if (why.rfind("name:", 0) == 0) why.erase(0, 5);
-  while (!why.empty() && why.front() == ' ') why.erase(0, 1);
+  const std::string why = nameReason(r.why);
   box.title = "Send your round under another name";
   box.message = "The score server refused your round on " + getCourse(r.round.course) + " (" +
                 std::to_string(r.round.submittedScore) + " strokes) for its name \"" + r.round.name + "\"" +
@@ -270,9 +270,7 @@ void controller::roundNameAnswered(const std::string& key, const online::Submiss
       box.open = false;
       return;
     case online::SubmissionOutcome::NameRefused: {
-      std::string why = result.problem;
-      if (why.rfind("name:", 0) == 0) why.erase(0, 5);
-      while (!why.empty() && why.front() == ' ') why.erase(0, 1);
+      const std::string why = nameReason(result.problem);
       box.problem = "The score server refused the name \"" + result.name + "\" too" +
                     (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept." + stays +
                     " Type another name.";
@@ -321,7 +319,7 @@ void controller::dropRoundAwaitingName() {
   // A played round is not dropped by one click: keeping it is the answer of Return and Esc.
   const std::string key = box.key;
   env_.alerts.show("Don't send this round?",
-                   capitalised(roundWords(waiting->round, getCourse(waiting->round.course))) +
+                   roundWords(waiting->round, getCourse(waiting->round.course)) +
                        ", is not sent and cannot be sent later.",
                    {"Keep It", "Don't Send"}, [this, key](int button) {
                      if (button != 1) return;
@@ -338,7 +336,7 @@ bool controller::tellHeldTournamentRound(int id) {
   ui::TournamentPanel& panel = onlineUi.tournament;
   panel.busy = false;
   const std::string round = "Round " + std::to_string(r.round.tournamentRound);
-  const std::string words = capitalised(roundWords(r.round, getCourse(r.round.course)));
+  const std::string words = roundWords(r.round, getCourse(r.round.course));
   if (r.awaitingName) {
     panel.tournamentInternetStatus.text =
         words + ", waits for another name: the score server refused the name \"" + r.round.name +
