@@ -76,24 +76,43 @@ bool plainWord(std::string_view text, size_t most) {
   return true;
 }
 
-std::optional<UnsentRound> readLine(std::string_view line) {
-  std::map<std::string_view, std::string_view> fields;
-  size_t pos = 0;
-  bool first = true;
-  while (pos <= line.size()) {
+using Fields = std::map<std::string_view, std::string_view>;
+
+// The fields of a line "<word><TAB>name=value<TAB>...": nullopt when the line is of another
+// word, or a field has no "=".
+std::optional<Fields> lineFields(std::string_view line, std::string_view word) {
+  if (line.substr(0, word.size()) != word || line.substr(word.size(), 1) != "\t") return std::nullopt;
+  Fields fields;
+  for (size_t pos = word.size() + 1; pos <= line.size();) {
     size_t end = line.find('\t', pos);
     if (end == std::string_view::npos) end = line.size();
     const std::string_view field = line.substr(pos, end - pos);
     pos = end + 1;
-    if (first) {
-      if (field != "round") return std::nullopt;
-      first = false;
-      continue;
-    }
     const size_t equals = field.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
     fields[field.substr(0, equals)] = field.substr(equals + 1);
   }
+  return fields;
+}
+
+// Calls `line` for every line of `text` (without its end).
+template <typename Line>
+void eachLine(std::string_view text, Line line) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view l = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    line(l);
+  }
+}
+
+std::optional<UnsentRound> readLine(std::string_view line) {
+  const std::optional<Fields> read = lineFields(line, "round");
+  if (!read) return std::nullopt;
+  const Fields& fields = *read;
   auto get = [&](std::string_view key) -> std::optional<std::string_view> {
     const auto it = fields.find(key);
     if (it == fields.end()) return std::nullopt;
@@ -186,34 +205,14 @@ std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds) {
 
 std::vector<UnsentRound> parseUnsentRounds(std::string_view text) {
   std::vector<UnsentRound> rounds;
-  size_t pos = 0;
-  while (pos < text.size() && rounds.size() < kMaxUnsentRounds) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > 4096) continue;
+  eachLine(text, [&](std::string_view line) {
+    if (rounds.size() >= kMaxUnsentRounds || line.size() > 4096) return;
     if (auto round = readLine(line)) rounds.push_back(std::move(*round));
-  }
+  });
   return rounds;
 }
 
 namespace {
-
-// Calls `line` for every line of `text` (without its end).
-template <typename Line>
-void eachLine(std::string_view text, Line line) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view l = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    line(l);
-  }
-}
 
 template <typename T>
 void keepMostRecent(std::vector<T>& items) {
@@ -251,18 +250,10 @@ std::string formatDroppedKeys(const std::vector<std::string>& keys) { return for
 std::vector<CountedRound> parseCountedRounds(std::string_view text) {
   std::vector<CountedRound> rounds;
   eachLine(text, [&](std::string_view line) {
-    constexpr std::string_view kWord = "counted\t";
-    if (line.substr(0, kWord.size()) != kWord || line.size() > 1024) return;
-    std::map<std::string_view, std::string_view> fields;
-    for (size_t pos = kWord.size(); pos <= line.size();) {
-      size_t end = line.find('\t', pos);
-      if (end == std::string_view::npos) end = line.size();
-      const std::string_view field = line.substr(pos, end - pos);
-      pos = end + 1;
-      const size_t equals = field.find('=');
-      if (equals == std::string_view::npos) return;
-      fields[field.substr(0, equals)] = field.substr(equals + 1);
-    }
+    if (line.size() > 1024) return;
+    std::optional<Fields> read = lineFields(line, "counted");
+    if (!read) return;
+    Fields& fields = *read;
     CountedRound r;
     bool ok = fields.count("key") && validUnsentKey(fields["key"]) && fields.count("name");
     ok = ok && readNumber(fields["tid"], 1, 1000000000, r.tournamentId) && readNumber(fields["tround"], 1, 4, r.round);
