@@ -21,12 +21,13 @@ std::vector<std::pair<const ImFontAtlas*, DrawnTextListener*>>& listeners() {
   return all;
 }
 
-DrawnTextListener* listenerOf(const ImFont* font) {
-  if (!font || !font->ContainerAtlas) return nullptr;
-  for (const auto& [atlas, listener] : listeners())
-    if (atlas == font->ContainerAtlas) return listener;
+DrawnTextListener* listenerOf(const ImFontAtlas* atlas) {
+  for (const auto& [a, listener] : listeners())
+    if (a == atlas) return listener;
   return nullptr;
 }
+
+DrawnTextListener* listenerOf(const ImFont* font) { return font ? listenerOf(font->ContainerAtlas) : nullptr; }
 
 // Whether the text holds a character beyond U+FFFF (a four-byte sequence).
 bool beyondPlane(const char* begin, const char* end) {
@@ -58,29 +59,7 @@ namespace {
 
 // The listener of the atlas the interface draws with now.
 DrawnTextListener* interfaceListener() {
-  if (!ImGui::GetCurrentContext()) return nullptr;
-  const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  for (const auto& [a, listener] : listeners())
-    if (a == atlas) return listener;
-  return nullptr;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  return ImGui::GetCurrentContext() ? listenerOf(ImGui::GetIO().Fonts) : nullptr;
 }
 
 // Each character of `text` as `map` gives it (0: left as it is).
@@ -92,10 +71,11 @@ std::string mapped(std::string_view text, Map map) {
     const std::size_t from = at;
     const char32_t c = nextCharacter(text, at);
     const char32_t to = map(c);
+    char bytes[5] = {};
     if (to == 0)
       out.append(text.substr(from, at - from));
     else
-      appendUtf8(out, to);
+      out += ImTextCharToUtf8(bytes, to);
   }
   return out;
 }
