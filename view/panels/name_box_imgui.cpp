@@ -26,7 +26,9 @@ int keepCharacters(ImGuiInputTextCallbackData* data) {
   const int most = *static_cast<const int*>(data->UserData);
   // What was typed or pasted with characters beyond U+FFFF, which the library lets through only
   // this way: put in at the cursor, over the selection.
+  bool changed = data->EventFlag == ImGuiInputTextFlags_CallbackEdit;
   if (const std::string typed = platform::takeTypedForBox(); !typed.empty()) {
+    changed = true;
     if (data->HasSelection()) {
       const int from = std::min(data->SelectionStart, data->SelectionEnd);
       data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
@@ -37,6 +39,7 @@ int keepCharacters(ImGuiInputTextCallbackData* data) {
       data->InsertChars(data->CursorPos, held.c_str(), held.c_str() + held.size());
     data->SelectionStart = data->SelectionEnd = data->CursorPos;
   }
+  if (!changed) return 0;  // called in every frame the box is typed in: the count holds
   const std::string held(data->Buf, static_cast<size_t>(data->BufTextLen));
   const std::string typed = platform::typedText(held);
   const std::string kept = names::cutToCharacters(typed, most);
