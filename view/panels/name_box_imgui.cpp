@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cstdlib>
 #include <vector>
 
@@ -72,9 +74,19 @@ void nameRefusalLine(const std::string& why, float wrapWidth) {
 }
 
 std::string fittedName(const std::string& text, float width) {
-  return cutWithEllipsis(text, [width](const std::string& t) {
-    return ImGui::CalcTextSize(t.c_str(), t.c_str() + t.size()).x <= width;
-  });
+  auto measure = [](const std::string& t) { return ImGui::CalcTextSize(t.c_str(), t.c_str() + t.size()).x; };
+  const float whole = measure(text);
+  if (whole <= width) return text;
+  // A panel draws its names in every frame: a name cut once for its place (in this font, at this
+  // size; its whole width changes with the glyphs the atlas has) is kept, not cut again.
+  using Key = std::tuple<const ImFont*, float, float, float, std::string>;
+  static std::map<Key, std::string> kept;
+  Key key{ImGui::GetFont(), ImGui::GetFontSize(), width, whole, text};
+  if (const auto it = kept.find(key); it != kept.end()) return it->second;
+  std::string cut = cutWithEllipsis(text, [&](const std::string& t) { return measure(t) <= width; });
+  if (kept.size() >= 256) kept.clear();
+  kept.emplace(std::move(key), cut);
+  return cut;
 }
 
 }  // namespace view
