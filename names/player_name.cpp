@@ -407,8 +407,7 @@ NameJudgement judgeName(std::string_view name) {
     verdict.why = "empty";
     return verdict;
   }
-  // A name sent decomposed is longer than its composed form, though never four times.
-  if (name.size() > 4 * static_cast<size_t>(kMaxNameBytes)) {
+  if (name.size() > static_cast<size_t>(kMaxKeptNameBytes)) {
     verdict.why = "longer than " + std::to_string(kMaxNameBytes) + " bytes";
     return verdict;
   }

@@ -51,6 +51,12 @@ inline constexpr int kMaxNameCharacters = 20;
 // kMaxNameCharacters characters otherwise taken reaches (the longest emoji sequence is 35 bytes).
 // A name sent decomposed may have four times as many before it is composed.
 inline constexpr int kMaxNameBytes = 800;
+// The most bytes of a name the rule takes, as typed (before it is composed: a name typed
+// decomposed is longer, though never four times as long). Every place that keeps a name (the
+// profile, saved rounds, kept and counted rounds, boards and their caches, statistics, the name
+// boxes) keeps and reads back a name of up to this many bytes whole; a longer text in such a place
+// cannot be a name the rule took.
+inline constexpr int kMaxKeptNameBytes = 4 * kMaxNameBytes;
 // The characters of a text as a player counts them (see above); invalid UTF-8 counts each
 // byte that does not read as one.
 int nameCharacters(std::string_view text);
