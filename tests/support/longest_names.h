@@ -44,4 +44,21 @@ inline std::vector<std::string> all() {
   };
 }
 
+// One character as many bytes as a character may hold: ten four-byte code points (Kaithi letter A
+// with nine different signs of its script).
+inline std::string fullestCharacter() {
+  return "\U00011083\U00011080\U00011081\U00011082\U000110B0\U000110B1\U000110B2\U000110B3\U000110B4"
+         "\U000110B5";
+}
+
+// The longest names the rule takes by bytes, longest first: its bound (800 bytes), the longest
+// emoji sequence Unicode recommends twenty times (700), a joined family twenty times (500), and a
+// real Tamil name of 67 bytes.
+inline std::vector<std::string> byBytes() {
+  const std::string kiss = "\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468\U0001F3FC";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+  return {times(fullestCharacter(), names::kMaxNameCharacters), times(kiss, names::kMaxNameCharacters),
+          times(family, names::kMaxNameCharacters), "ராமச்சந்திரன் கிருஷ்ணன்"};
+}
+
 }  // namespace longestnames

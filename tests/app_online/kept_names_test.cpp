@@ -1,0 +1,244 @@
+// The longest names the players' name rule takes, by bytes, through every place the game keeps a
+// name: Player Names (the profile), a saved round resumed after a restart under names changed
+// since, the Round Over card, the rounds kept while the score server is down (sent at the next
+// start), the local High Scores, the statistics, the last golfer and the score board's cache. Each
+// is written, read back as after a restart, and sent, and comes back whole everywhere.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/online/online_service.h"
+#include "app/online/unsent_rounds.h"
+#include "names/player_name.h"
+#include "platform/atomic_file.h"
+#include "platform/web/web_client.h"
+#include "tests/app/app_harness.h"
+#include "tests/online/closed_port.h"
+#include "tests/support/longest_names.h"
+#include "tests/support/tap_in.h"
+#include "tools/scoreserver/score_server.h"
+#include "tools/scoreserver/score_store.h"
+#include "view/panels/score_panel.h"
+#include "view/scoring/high_scores.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// One run of the game on a profile folder, with the score server at `server`.
+struct GameRun {
+  GameRun(const fs::path& profile, const std::string& server)
+      : store(profile / "UserDefaults.json"), resourcesDir(testsupport::tarnwickResources()) {
+    sounds.failMissingFiles = false;
+    app::ControllerEnvironment env{store, clock, sounds, music, alerts, *renderer, nullptr, resourcesDir,
+                                   2000000000ull, 5, [] {}};
+    c = std::make_unique<app::controller>(env);
+    c->online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 2000ms, 64 * 1024}),
+                                                         server, profile / "Tarnwick");
+    c->internet.state = 1;
+    c->awakeFromNib();
+  }
+  ~GameRun() { c->finishOnline(); }
+
+  void tick() {
+    clock.advance(app::kRenderInterval);
+    c->updateGLView();
+    c->releasePendingView();
+  }
+  void drainOnline() {
+    for (int i = 0; i < 4000; ++i) {
+      c->onlineTick();
+      if (c->online_->idle() && i > 5) break;
+      std::this_thread::sleep_for(2ms);
+    }
+    c->onlineTick();
+  }
+  // Every golfer on the last hole rolls the ball in, in turn; the Round Over card comes up.
+  void holeOutAll() {
+    view::glView& v = *c->gameView;
+    for (int i = 0; i < 5; ++i) tick();
+    v.flyByOn = false;
+    for (int stroke = 0; stroke < 16 && c->gameView && v.inputUp == 0; ++stroke) {
+      for (int i = 0; i < 200 * 60 && v.inputUp == 0 && (v.swingPhase != 0 || v.waitingForKey != 0); ++i) {
+        tick();
+        if (v.waitingForKey == 1) {
+          v.keyDown(' ');
+          v.keyUp(' ');
+        }
+      }
+      if (v.inputUp != 0) break;
+      testsupport::tapIn(v, v.playerOn, 1.0f);
+      for (int i = 0; i < 200 * 60 && v.inputUp == 0; ++i) {
+        tick();
+        if (v.swingPhase == 0 || v.waitingForKey == 1) break;
+      }
+    }
+    ASSERT_TRUE(c->gameView);
+    ASSERT_EQ(v.inputUp, 1);
+    ASSERT_TRUE(v.scorePanel && v.scorePanel->open);
+  }
+
+  platform::UserDefaults store;
+  fs::path resourcesDir;
+  platform::FixedClock clock{1700000000, 0.0};
+  platform::RecordingSoundBank sounds;
+  platform::FakeMusicPlayer music;
+  platform::ScriptedAlerts alerts;
+  std::unique_ptr<view::Renderer> renderer = std::make_unique<view::NullRenderer>();
+  std::unique_ptr<app::controller> c;
+};
+
+bool mentions(const std::string& text, const std::string& words) { return text.find(words) != std::string::npos; }
+
+}  // namespace
+
+TEST(KeptNames, TheLongestNamesAreKeptWholeThroughASavedRoundARestartAndTheScoreServer) {
+  // Four golfers under the longest names by bytes: the rule's bound, the longest emoji sequence
+  // twenty times, a joined family twenty times, and a real Tamil name of 67 bytes.
+  const std::vector<std::string> golfers = longestnames::byBytes();
+  ASSERT_EQ(golfers.size(), 4u);
+  for (const std::string& name : golfers)
+    ASSERT_TRUE(names::validName(names::boardName(name))) << names::judgeName(names::boardName(name)).why;
+  const fs::path dir = testsupport::freshDir("kept-names");
+  const fs::path profile = dir / "profile";
+  fs::create_directories(profile);
+  const std::string down = "http://127.0.0.1:" + std::to_string(onlinetest::closedPort());
+
+  // The names are typed in Player Names, and a round of 18 holes is started under them and saved
+  // on its last tee.
+  {
+    GameRun first(profile, down);
+    app::controller& c = *first.c;
+    c.showNewGamePanel();
+    c.newGamePlayers.selectCellWithTag(4);
+    c.changePlayers();
+    c.newGameCourse.selectItemWithTag(1);
+    c.changeDescription();
+    c.newGameDiff.selectItemWithTag(1);
+    c.changeDescription2();
+    c.newGameType.selectCellWithTag(0);
+    c.changeMode();
+    c.newGameCustomNames.state = 1;
+    c.changeCustomNames();
+    for (size_t p = 0; p < 4; ++p) c.nameBox[p] = golfers[p];
+    c.closeplayerNames2();
+    ASSERT_FALSE(c.customNamePanel.visible) << c.nameBoxRefusal(0);
+    ASSERT_TRUE(c.newGame());
+    first.tick();
+    ASSERT_TRUE(c.gameView);
+    for (size_t p = 0; p < 4; ++p) EXPECT_EQ(c.gameView->names[p], golfers[p]);
+    c.saveGame();
+    c.releasePendingView();
+    first.store.setInteger("sgHoleOn", 18);
+    ASSERT_TRUE(first.store.synchronize());
+  }
+
+  // After a restart Player Names holds every name whole; the first is changed, and New Game asks
+  // about the saved round, naming its golfers as the round called them.
+  {
+    GameRun second(profile, down);
+    app::controller& c = *second.c;
+    c.showNewGamePanel();
+    c.newGameCustomNames.state = 1;
+    c.changeCustomNames();
+    for (size_t p = 0; p < 4; ++p) EXPECT_EQ(c.nameBox[p], golfers[p]) << "Player Names, box " << p + 1;
+    c.nameBox[0] = "Someone Else";
+    c.closeplayerNames2();
+    ASSERT_FALSE(c.customNamePanel.visible);
+    second.alerts.answers.push_back(0);  // Resume Saved Round
+    c.newGame();
+    ASSERT_FALSE(second.alerts.shown.empty());
+    const std::string question = second.alerts.shown.back().message;
+    EXPECT_EQ(second.alerts.shown.back().title, "Saved Round");
+    for (const std::string& name : golfers) EXPECT_TRUE(mentions(question, name)) << question;
+    EXPECT_FALSE(mentions(question, "Someone Else")) << question;
+    EXPECT_FALSE(mentions(question, "Player 1")) << question;
+    ASSERT_TRUE(c.gameView);
+    c.onlineTick();  // the view sends its rounds through the online service
+    EXPECT_EQ(c.gameView->levelNumber, 18);
+    for (size_t p = 0; p < 4; ++p) EXPECT_EQ(c.gameView->names[p], golfers[p]) << "the resumed round, golfer " << p + 1;
+
+    // The round ends with the score server down: the card names the golfers as the round did,
+    // and every round is kept to be sent.
+    ASSERT_NO_FATAL_FAILURE(second.holeOutAll());
+    view::glView& v = *c.gameView;
+    for (size_t p = 0; p < 4; ++p) EXPECT_EQ(v.scorePanel->names[p], golfers[p]) << "the card, golfer " << p + 1;
+    v.releaseInput();
+    second.tick();
+    second.drainOnline();
+    ASSERT_FALSE(c.gameView);
+    c.releaseHighScores();
+    EXPECT_EQ(c.online_->unsentRounds(), 4);
+    EXPECT_EQ(second.store.stringForKey("lastgolfer"), golfers[0]);
+    c.applicationWillTerminate();
+  }
+
+  // The next start finds the score server up: every kept round is sent once, under its name.
+  scoreserver::ScoreStore serverStore((dir / "scores.sqlite").string());
+  ASSERT_TRUE(serverStore.ok());
+  scoreserver::ScoreServer server(serverStore);
+  const int port = server.start("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  {
+    GameRun third(profile, "http://127.0.0.1:" + std::to_string(port));
+    app::controller& c = *third.c;
+    EXPECT_EQ(c.online_->unsentRounds(), 4) << "kept rounds read back whole";
+    third.drainOnline();
+    EXPECT_EQ(c.online_->unsentRounds(), 0);
+    EXPECT_EQ(serverStore.count("rounds"), 4);
+    const std::optional<std::string> board = serverStore.boardText(1, 1, 0);
+    ASSERT_TRUE(board);
+    for (const std::string& name : golfers)
+      EXPECT_TRUE(mentions(*board, *names::normalisedName(names::boardName(name)))) << "on the server: " << name;
+
+    // High Scores: the local board and statistics from the profile, the all-time board from the
+    // server and from its cache, with the last golfer's row marked.
+    c.newGameCourse.selectItemWithTag(1);
+    c.newGameDiff.selectItemWithTag(1);
+    c.highScores();
+    third.drainOnline();
+    const app::ui::HighScoreWindow& w = c.onlineUi.highScores;
+    for (const app::ui::ScorePane* pane : {&w.local, &w.allTime}) {
+      int marked = 0;
+      for (const std::string& name : golfers) {
+        const std::string shown = pane == &w.local ? name : online::displayName(names::boardName(name));
+        bool found = false;
+        for (const app::ui::ScoreRow& row : pane->rows)
+          if (row.name == shown || row.name == *names::normalisedName(names::boardName(name))) {
+            found = true;
+            marked += row.bold ? 1 : 0;
+          }
+        EXPECT_TRUE(found) << (pane == &w.local ? "local" : "all-time") << " board: " << name;
+      }
+      EXPECT_EQ(marked, 1) << "the last golfer's row";
+    }
+    std::string statistics;
+    for (int n = 1; n <= third.store.integerForKey("lgGames"); ++n)
+      statistics += third.store.stringForKey("lgName-" + std::to_string(n)) + "\n";
+    for (const std::string& name : golfers) EXPECT_TRUE(mentions(statistics, name)) << "statistics: " << name;
+    c.releaseHighScores();
+  }
+  server.stop();
+
+  // With the server gone again, the board comes from its cache, names whole.
+  {
+    GameRun fourth(profile, down);
+    app::controller& c = *fourth.c;
+    c.newGameCourse.selectItemWithTag(1);
+    c.newGameDiff.selectItemWithTag(1);
+    c.highScores();
+    fourth.drainOnline();
+    const app::ui::ScorePane& cached = c.onlineUi.highScores.allTime;
+    for (const std::string& name : golfers) {
+      bool found = false;
+      for (const app::ui::ScoreRow& row : cached.rows) found = found || row.name == *names::normalisedName(names::boardName(name));
+      EXPECT_TRUE(found) << "the board's cache: " << name;
+    }
+    c.releaseHighScores();
+  }
+}
