@@ -3,10 +3,16 @@
 // as wide or as full as a character may be.
 #pragma once
 
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
 #include "names/player_name.h"
+#include "tests/names/name_table.h"
 
 namespace longestnames {
 
@@ -59,6 +65,26 @@ inline std::vector<std::string> byBytes() {
   const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
   return {times(fullestCharacter(), names::kMaxNameCharacters), times(kiss, names::kMaxNameCharacters),
           times(family, names::kMaxNameCharacters), "ராமச்சந்திரன் கிருஷ்ணன்"};
+}
+
+// The longest name by bytes of each script among the names the rule's table takes (a name's
+// script is that of its first letter; names of symbols and emoji count as one script).
+inline std::vector<std::string> longestOfEachScript() {
+  std::map<int, std::string> longest;
+  for (const std::string& name : nametable::takenNames()) {
+    int script = USCRIPT_COMMON;
+    for (int32_t i = 0; i < static_cast<int32_t>(name.size()) && script == USCRIPT_COMMON;) {
+      UChar32 c = 0;
+      U8_NEXT(name.data(), i, static_cast<int32_t>(name.size()), c);
+      UErrorCode status = U_ZERO_ERROR;
+      if (c >= 0 && u_isalpha(c)) script = uscript_getScript(c, &status);
+    }
+    std::string& kept = longest[script];
+    if (name.size() > kept.size()) kept = name;
+  }
+  std::vector<std::string> out;
+  for (const auto& [script, name] : longest) out.push_back(name);
+  return out;
 }
 
 }  // namespace longestnames
