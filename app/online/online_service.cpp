@@ -93,9 +93,13 @@ struct OnlineService::UnsentBox {
     if (rounds.empty() && sent.empty() && dropped.empty() && counted.empty()) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
-    } else if (!replaceCacheFile(file, formatUnsentFile({rounds, sent, dropped, counted}), &error)) {
-      platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
+      return;
     }
+    if (rounds.size() > kMaxUnsentRounds)
+      platform::logLine("%zu rounds wait to be sent: the last %zu are kept until the game quits, not in %s",
+                        rounds.size(), rounds.size() - kMaxUnsentRounds, file.c_str());
+    if (!replaceCacheFile(file, formatUnsentFile({rounds, sent, dropped, counted}), &error))
+      platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
   }
   // A round put on the list, with its texts as the file keeps them.
   void add(UnsentRound round) {

@@ -240,11 +240,11 @@ std::string formatCounted(const CountedRound& r) {
          std::to_string(r.round) + "\tname=" + platform::percentEncode(r.name) + "\n";
 }
 
-// Writes the items of `items` that `writable` takes, the most recent `most` of them (all: 0).
+// Writes the items of `items` that `writable` takes, of the most recent `most`.
 template <typename T, typename Writable, typename Format>
 std::string formatLines(const std::vector<T>& items, size_t most, Writable writable, Format format) {
   std::string text;
-  const size_t first = most > 0 && items.size() > most ? items.size() - most : 0;
+  const size_t first = items.size() > most ? items.size() - most : 0;
   for (size_t i = first; i < items.size(); ++i)
     if (writable(items[i])) text += format(items[i]);
   return text;
@@ -301,11 +301,17 @@ std::string formatUnsentFile(const UnsentFile& file) {
 }
 
 std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds) {
-  // A round whose name no reader would take (no name the rule takes is that long) is not written.
-  return formatLines(
-      rounds, 0,
-      [](const UnsentRound& u) { return validUnsentKey(u.key) && u.round.name.size() <= kMaxKeptNameBytes; },
-      formatRound);
+  // As many as the reader takes, the first; a round whose name no reader would take (no name the
+  // rule takes is that long) is not written.
+  std::string text;
+  size_t written = 0;
+  for (const UnsentRound& u : rounds) {
+    if (written == kMaxUnsentRounds) break;
+    if (!validUnsentKey(u.key) || u.round.name.size() > kMaxKeptNameBytes) continue;
+    text += formatRound(u);
+    ++written;
+  }
+  return text;
 }
 
 std::vector<UnsentRound> parseUnsentRounds(std::string_view text) { return parseUnsentFile(text).rounds; }

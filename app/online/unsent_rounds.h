@@ -98,6 +98,7 @@ struct UnsentRound {
   bool renamed = false;  // the name is one the player gave after such a refusal
 };
 
+// The first kMaxUnsentRounds rounds (as many as the reader takes).
 std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds);
 // At most kMaxUnsentRounds rounds, in file order; never fails on any input.
 std::vector<UnsentRound> parseUnsentRounds(std::string_view text);

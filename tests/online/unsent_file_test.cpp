@@ -107,9 +107,9 @@ TEST(UnsentFile, EveryRoundTheGameKeepsReadsBackWhole) {
   }
 }
 
-// A name longer than any the rule takes is neither written nor read; the line of one is skipped
-// and the lines around it still read.
-TEST(UnsentFile, ANameOverTheKeptBoundIsNeitherWrittenNorRead) {
+// What the reader would not take is not written: a name longer than any the rule takes (the line
+// of one is skipped and the lines around it still read), rounds past the most the reader takes.
+TEST(UnsentFile, WhatTheReaderWouldNotTakeIsNotWritten) {
   online::UnsentRound u;
   u.key = "00000000000000aa";
   u.round = sample();
@@ -127,6 +127,14 @@ TEST(UnsentFile, ANameOverTheKeptBoundIsNeitherWrittenNorRead) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].key, "00000000000000aa");
   EXPECT_EQ(back[1].key, "00000000000000bb");
+
+  std::vector<online::UnsentRound> many(online::kMaxUnsentRounds + 1, u);
+  for (size_t i = 0; i < many.size(); ++i) many[i].key = "k" + std::to_string(i);
+  const std::string all = online::formatUnsentRounds(many);
+  const auto kept = online::parseUnsentRounds(all);
+  ASSERT_EQ(kept.size(), online::kMaxUnsentRounds);
+  EXPECT_EQ(kept.back().key, "k499");
+  EXPECT_EQ(online::formatUnsentRounds(kept), all);
 }
 
 // The file read one line at a time: every kind of line to its own list, a line past the line
