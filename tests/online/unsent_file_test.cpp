@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "app/online/cache.h"
 #include "app/online/unsent_rounds.h"
 #include "names/player_name.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -160,6 +162,62 @@ TEST(UnsentFile, TheReaderTakesOneLineAtATime) {
   ASSERT_EQ(file.counted.size(), 1u);
   EXPECT_EQ(file.counted[0].name, "\xe2\x82\xac");
   EXPECT_EQ(online::parseUnsentFile(online::formatUnsentFile(file)).sent, file.sent);
+}
+
+// The kept files read line by line whatever their size: every line up to the bound whole, however
+// the reads cut it, a longer one skipped; "\r\n" ends and a last line without an end taken; bytes
+// that are not text noticed wherever they stand.
+TEST(UnsentFile, LinesAreReadWholeAcrossReadsAndLongOnesSkipped) {
+  const auto dir = testsupport::freshDir("cache-lines");
+  constexpr size_t kMost = 100;
+  std::string bytes;
+  std::vector<std::string> expected;
+  size_t over = 0;
+  for (size_t i = 0; bytes.size() < 300 * 1024; ++i) {
+    const size_t length = (i * 37) % 131;  // 0 to 130: some past the bound, some at it
+    std::string line(length, static_cast<char>('a' + i % 26));
+    if (length <= kMost) expected.push_back(line);
+    else ++over;
+    bytes += line + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  bytes += std::string(200000, 'z') + "\nlast";  // a line longer than a read, then one without an end
+  expected.push_back("last");
+  ++over;
+  testsupport::writeFile(dir / "lines.txt", bytes);
+  std::vector<std::string> lines;
+  const online::LinesRead read =
+      online::readCacheLines(dir / "lines.txt", kMost, [&](std::string_view l) { lines.emplace_back(l); });
+  EXPECT_TRUE(read.found);
+  EXPECT_EQ(read.problem, "");
+  EXPECT_TRUE(read.text);
+  EXPECT_EQ(read.skippedLines, over);
+  EXPECT_EQ(lines, expected);
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool text;
+  } files[] = {
+      {"UTF-8 of every length", "\xc3\xab \xe0\xae\xb0 \xf0\x9f\x91\xa8\n", true},
+      {"a NUL byte", std::string("a\0b\n", 4), false},
+      {"a lone continuation byte", "a\x80\n", false},
+      {"an overlong form", "\xc0\xaf\n", false},
+      {"a surrogate", "\xed\xa0\x80\n", false},
+      {"a character cut at the end", "a\xe2\x82", false},
+      {"a bad byte in a skipped line", std::string(500, 'x') + "\xff\nok\n", false},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    testsupport::writeFile(dir / "text.txt", f.bytes);
+    EXPECT_EQ(online::readCacheLines(dir / "text.txt", kMost, [](std::string_view) {}).text, f.text);
+  }
+
+  const online::LinesRead missing = online::readCacheLines(dir / "none.txt", kMost, [](std::string_view) {});
+  EXPECT_FALSE(missing.found);
+  EXPECT_EQ(missing.problem, "");
+  const online::LinesRead folder = online::readCacheLines(dir, kMost, [](std::string_view) {});
+  EXPECT_TRUE(folder.found);
+  EXPECT_EQ(folder.problem, "it is a folder");
 }
 
 }  // namespace
