@@ -44,9 +44,9 @@ inline constexpr size_t kMaxSentKeys = 200;
 
 // The most bytes of a round's name and of a counted round's name, as kept.
 inline constexpr size_t kMaxKeptNameBytes = static_cast<size_t>(names::kMaxKeptNameBytes);
-// The renderer as kept: a GL renderer string is far shorter (the score server takes up to 128
-// bytes), and older games read up to 256.
-inline constexpr size_t kMaxKeptRendererBytes = 256;
+// The renderer (the GL renderer string) as kept and sent: as much as the score server takes (it
+// refuses a longer one, and the round with it); real drivers' strings are shorter.
+inline constexpr size_t kMaxKeptRendererBytes = 128;
 // The server's reason as kept: the game takes at most 200 bytes of an answer's first line.
 inline constexpr size_t kMaxKeptReasonBytes = 256;
 // A key and a submission code: plain words of letters and digits.

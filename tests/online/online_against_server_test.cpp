@@ -723,13 +723,14 @@ TEST(UnsentRounds, FileRoundTripsAndSkipsDamagedLines) {
   EXPECT_TRUE(online::parseUnsentRounds(text.substr(0, text.size() / 3)).empty());
 }
 
-// The names the rounds reached the server under.
-std::vector<std::string> storedNames(const std::filesystem::path& database) {
+// A column of the rounds the server stored ("name": the names they reached it under), in order.
+std::vector<std::string> storedNames(const std::filesystem::path& database, const std::string& column = "name") {
   std::vector<std::string> names;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM rounds ORDER BY name", -1, &statement, nullptr);
+    const std::string query = "SELECT " + column + " FROM rounds ORDER BY " + column;
+    sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr);
     while (statement && sqlite3_step(statement) == SQLITE_ROW)
       names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
@@ -870,16 +871,19 @@ TEST(UnsentRounds, AFileThatCannotBeReadIsSetAsideAndNeverWrittenOver) {
 }
 
 // A round under a name longer than the file once kept (a Tamil name of 67 bytes) finished while
-// the server is down is sent at the next start, once.
+// the server is down is sent at the next start, once; a renderer longer than the server takes is
+// kept as much as it takes, so the round is not refused for it.
 TEST(UnsentRounds, ARoundUnderALongNameKeptWhileTheServerIsDownIsSentOnceAtTheNextStart) {
   const auto dir = testsupport::freshDir("unsent-tamil");
   const auto folder = dir / "Tarnwick";
   const int port = closedPort();
   const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  auto tamil = round(kTamilName, 70);
+  tamil.renderer = "Mesa " + std::string(300, 'r');
   {
     OnlineService service(quickClient(), base, folder);
     std::optional<online::SubmissionResult> kept;
-    service.submitRound(round(kTamilName, 70), [&](const auto& s) { kept = s; }, "00000000deadbeefp0");
+    service.submitRound(tamil, [&](const auto& s) { kept = s; }, "00000000deadbeefp0");
     ASSERT_TRUE(pump(service, [&] { return kept.has_value(); }));
     EXPECT_EQ(kept->outcome, online::SubmissionOutcome::Kept);
   }
@@ -897,6 +901,8 @@ TEST(UnsentRounds, ARoundUnderALongNameKeptWhileTheServerIsDownIsSentOnceAtTheNe
     ASSERT_TRUE(pump(service, [&] { return again.has_value() && service.idle(); }));
   }
   EXPECT_EQ(storedNames(dir / "scores.sqlite"), std::vector<std::string>{kTamilName});
+  EXPECT_EQ(storedNames(dir / "scores.sqlite", "video"),
+            std::vector<std::string>{online::videoText(tamil.renderer.substr(0, online::kMaxKeptRendererBytes))});
   EXPECT_EQ(store.count("holes"), 36);
 }
 

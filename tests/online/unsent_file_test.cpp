@@ -54,7 +54,7 @@ TEST(UnsentFile, EveryRoundTheGameKeepsReadsBackWhole) {
   ASSERT_EQ(repeat(kTenFourByte, 20).size(), static_cast<size_t>(names::kMaxNameBytes));
   const std::string nearKept = repeat(kDecomposed, online::kMaxKeptNameBytes / 3) + "ab";
   ASSERT_EQ(nearKept.size(), online::kMaxKeptNameBytes);
-  const std::string longRenderer = repeat("\xc5\xbd", 200);  // 400 bytes of two-byte characters
+  const std::string longRenderer = "x" + repeat("\xc5\xbd", 200);  // 401 bytes, two-byte characters after one
   const std::string longWhy = repeat("\xe2\x82\xac", 100);    // 300 bytes of three-byte characters
   const struct Case {
     const char* what;
@@ -67,7 +67,7 @@ TEST(UnsentFile, EveryRoundTheGameKeepsReadsBackWhole) {
       {"a decomposed name at the kept bound", nearKept, "", "", "", ""},
       {"renderer and reason at their bounds", "Jo", repeat("r", online::kMaxKeptRendererBytes),
        repeat("\xd1\x8b", online::kMaxKeptReasonBytes / 2), "", ""},
-      {"renderer and reason past their bounds", "Jo", longRenderer, longWhy, repeat("\xc5\xbd", 128),
+      {"renderer and reason past their bounds", "Jo", longRenderer, longWhy, "x" + repeat("\xc5\xbd", 63),
        repeat("\xe2\x82\xac", 85)},
       {"tabs, percent signs and line ends", "a\tb%25\r\nc", "x\ty\n", "name:\t%\r\n", "", ""},
   };
