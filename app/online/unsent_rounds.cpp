@@ -147,7 +147,9 @@ std::optional<UnsentRound> readLine(std::string_view line) {
   number("os", 0, 100000000, r.osVersion);
   const auto speed = get("speed");
   ok = ok && speed && readNumber<std::uint64_t>(*speed, 0, UINT64_MAX, r.speedHz);
-  r.renderer = text("renderer", kMaxKeptRendererBytes);
+  // Older games kept the renderer whole up to 256 bytes: such a line still reads, the renderer
+  // as it is kept now.
+  r.renderer = keptText(text("renderer", 256), kMaxKeptRendererBytes);
   int version = 0;  // thousandths
   number("version", 0, 1000000, version);
   r.version = version / 1000.0;
