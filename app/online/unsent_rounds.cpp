@@ -342,7 +342,7 @@ std::string formatCountedRounds(const std::vector<CountedRound>& rounds) {
       formatCounted);
 }
 
-bool validUnsentKey(std::string_view key) { return !key.empty() && plainWord(key, 32); }
+bool validUnsentKey(std::string_view key) { return !key.empty() && plainWord(key, kMaxKeyBytes); }
 
 std::string roundKey(const std::string& roundId, int player) { return roundId + "p" + std::to_string(player); }
 
