@@ -68,6 +68,9 @@ online::OnlineService& controller::onlineService() {
 void controller::onlineTick() {
   online::OnlineService& service = onlineService();
   service.setInternetEnabled(internet.state != 0);
+  // The file of rounds waiting to be sent could not be read at the start: told once.
+  if (const std::string notice = service.takeKeptRoundsNotice(); !notice.empty())
+    env_.alerts.show("Rounds waiting to be sent", notice, {"OK"}, nullptr);
   if (!submitter_) {
     online::MachineInfo machine;
     machine.osVersion = ZvOSVersion();

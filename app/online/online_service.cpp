@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "app/online/cache.h"
 #include "app/online/unsent_rounds.h"
 #include "names/player_name.h"
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 
 namespace online {
@@ -29,9 +31,57 @@ struct OnlineService::UnsentBox {
   std::vector<std::string> dropped;  // keys of the rounds the player chose not to send, oldest first
   std::vector<CountedRound> counted;  // tournament rounds of this game the server counted
   std::set<std::string> inFlight;    // keys posted and not yet finished
+  // The file found at the start could not be read and could not be set aside either: it is never
+  // written (nor removed), and the list lives in memory only.
+  bool keepOut = false;
+  std::string notice;  // what the player is told about a file set aside, once
+
+  // Reads the file (at the start). One that cannot be read, or holds no text, is set aside
+  // under a dated name, never written over unread.
+  void load() {
+    UnsentFileReader reader;
+    const LinesRead read = readCacheLines(file, kMaxUnsentLineBytes, [&](std::string_view line) { reader.add(line); });
+    if (!read.found) return;
+    if (read.skippedLines > 0)
+      platform::logLine("%s: %zu line(s) too long to be a kept round skipped", file.c_str(), read.skippedLines);
+    std::string problem = read.problem;
+    // Bytes no kept line holds and not one line that reads: not this game's file (or not one any
+    // more). A damaged line among good ones is only skipped.
+    if (problem.empty() && !read.text && reader.linesRead() == 0) problem = "it does not hold text";
+    if (problem.empty()) {
+      UnsentFile kept = reader.take();
+      rounds = std::move(kept.rounds);
+      sent = std::move(kept.sent);
+      dropped = std::move(kept.dropped);
+      counted = std::move(kept.counted);
+      return;
+    }
+    const std::filesystem::path aside = platform::setAside(file);
+    if (aside.empty()) {
+      keepOut = true;
+      platform::logLine("The unsent rounds file %s cannot be read (%s) and could not be set aside: it is left as it "
+                        "is and not written; rounds not sent are kept until the game quits",
+                        file.c_str(), problem.c_str());
+      notice = "The file of rounds waiting to be sent to the score server, " + file.string() + ", could not be read (" +
+               problem + ") and could not be moved aside. It is left as it is: rounds you finish now are sent while "
+               "the game runs, but not kept for the next start until that file is readable again or removed.";
+      return;
+    }
+    platform::logLine("The unsent rounds file %s cannot be read (%s); kept it as %s", file.c_str(), problem.c_str(),
+                      aside.c_str());
+    notice = "The file of rounds waiting to be sent to the score server could not be read (" + problem +
+             "). It was moved aside unchanged as " + aside.string() +
+             ", and a new one is started. Rounds kept in it are not sent; to send them, quit the game, mend that "
+             "file and rename it to " + file.filename().string() + ".";
+  }
 
   // mutex held. The file goes when nothing is left in it.
   void save() {
+    if (keepOut) {
+      platform::logLine("The unsent rounds are not written to %s: that file could not be read at the start",
+                        file.c_str());
+      return;
+    }
     std::string error;
     auto bound = [](auto& items) {
       if (items.size() > kMaxSentKeys)
@@ -43,12 +93,18 @@ struct OnlineService::UnsentBox {
     if (rounds.empty() && sent.empty() && dropped.empty() && counted.empty()) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
-    } else if (!replaceCacheFile(file,
-                                 formatUnsentRounds(rounds) + formatSentKeys(sent) + formatDroppedKeys(dropped) +
-                                     formatCountedRounds(counted),
-                                 &error)) {
-      platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
+      return;
     }
+    if (rounds.size() > kMaxUnsentRounds)
+      platform::logLine("%zu rounds wait to be sent: the last %zu are kept until the game quits, not in %s",
+                        rounds.size(), rounds.size() - kMaxUnsentRounds, file.c_str());
+    if (!replaceCacheFile(file, formatUnsentFile({rounds, sent, dropped, counted}), &error))
+      platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
+  }
+  // A round put on the list, with its texts as the file keeps them.
+  void add(UnsentRound round) {
+    round.round.renderer = keptText(round.round.renderer, kMaxKeptRendererBytes);
+    rounds.push_back(std::move(round));
   }
   UnsentRound* find(const std::string& key) {
     for (UnsentRound& u : rounds)
@@ -88,12 +144,12 @@ OnlineService::OnlineService(std::unique_ptr<platform::WebClient> client, std::s
     if (auto code = parseSubmissionCode(*bytes)) code_->code = std::move(*code);
   }
   unsent_->file = folder_ / kUnsentRoundsFile;
-  if (const auto bytes = readCacheFile(unsent_->file)) {
-    unsent_->rounds = parseUnsentRounds(*bytes);
-    unsent_->sent = parseSentKeys(*bytes);
-    unsent_->dropped = parseDroppedKeys(*bytes);
-    unsent_->counted = parseCountedRounds(*bytes);
-  }
+  unsent_->load();
+}
+
+std::string OnlineService::takeKeptRoundsNotice() {
+  std::lock_guard lock(unsent_->mutex);
+  return std::exchange(unsent_->notice, std::string());
 }
 
 OnlineService::~OnlineService() = default;
@@ -366,7 +422,7 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
     if (unsent_->find(unsent.key)) {
       platform::logLine("Round %s is already waiting to be sent: sent once from the list", unsent.key.c_str());
     } else {
-      unsent_->rounds.push_back(unsent);
+      unsent_->add(unsent);
       unsent_->save();
     }
   }

@@ -218,6 +218,11 @@ class OnlineService {
   bool idle() const { return worker_.idle(); }
   bool waitUntilDrained(std::chrono::milliseconds timeout) const { return worker_.waitUntilDrained(timeout); }
 
+  // What the player is told, once, when the file of unsent rounds found at the start could not be
+  // read: it was set aside (or, when it could not be, is left alone and not written). Empty
+  // otherwise, and after the first call.
+  std::string takeKeptRoundsNotice();
+
   // The submission code kept in memory (from the last-score file or the last answer).
   std::string submissionCode() const;
 

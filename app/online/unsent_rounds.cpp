@@ -136,10 +136,10 @@ std::optional<UnsentRound> readLine(std::string_view line) {
     return decoded;
   };
   const auto key = get("key");
-  ok = key && !key->empty() && plainWord(*key, 32);
+  ok = key && validUnsentKey(*key);
   if (!ok) return std::nullopt;
   u.key = std::string(*key);
-  r.name = text("name", 64);
+  r.name = text("name", kMaxKeptNameBytes);
   number("score", 0, 9999, r.score);
   number("submitted", 0, 9999, r.submittedScore);
   number("course", 0, 999, r.course);
@@ -147,7 +147,9 @@ std::optional<UnsentRound> readLine(std::string_view line) {
   number("os", 0, 100000000, r.osVersion);
   const auto speed = get("speed");
   ok = ok && speed && readNumber<std::uint64_t>(*speed, 0, UINT64_MAX, r.speedHz);
-  r.renderer = text("renderer", 256);
+  // Older games kept the renderer whole up to 256 bytes: such a line still reads, the renderer
+  // as it is kept now.
+  r.renderer = keptText(text("renderer", 256), kMaxKeptRendererBytes);
   int version = 0;  // thousandths
   number("version", 0, 1000000, version);
   r.version = version / 1000.0;
@@ -160,8 +162,8 @@ std::optional<UnsentRound> readLine(std::string_view line) {
   r.tournament = tournament == 1;
   number("tid", 0, 1000000000, r.tournamentId);
   number("tround", 0, 10, r.tournamentRound);
-  u.code = text("code", 64);
-  ok = ok && plainWord(u.code, 64);
+  u.code = text("code", kMaxCodeBytes);
+  ok = ok && plainWord(u.code, kMaxCodeBytes);
   int done = 0;
   number("done", 0, 255, done);
   u.done = static_cast<unsigned>(done);
@@ -174,111 +176,173 @@ std::optional<UnsentRound> readLine(std::string_view line) {
   };
   u.awaitingName = flag("rename");
   u.renamed = flag("renamed");
-  if (get("why")) u.why = text("why", 256);
+  if (get("why")) u.why = text("why", kMaxKeptReasonBytes);
   if (!ok) return std::nullopt;
   if (isRoundKey(u.key)) r.roundKey = u.key;
   return u;
 }
 
-}  // namespace
-
-std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds) {
-  std::string text;
-  for (const UnsentRound& u : rounds) {
-    const RoundSubmission& r = u.round;
-    char numbers[512];
-    std::snprintf(numbers, sizeof numbers,
-                  "\tscore=%d\tsubmitted=%d\tcourse=%d\tmode=%d\tos=%d\tspeed=%llu\tversion=%d\ttype=%d\ttourn=%d"
-                  "\ttid=%d\ttround=%d\tdone=%u\tattempts=%d",
-                  r.score, r.submittedScore, r.course, r.gameMode, r.osVersion,
-                  static_cast<unsigned long long>(r.speedHz), static_cast<int>(r.version * 1000.0 + 0.5), r.type,
-                  r.tournament ? 1 : 0, r.tournamentId, r.tournamentRound, u.done, u.attempts);
-    text += "round\tkey=" + u.key + "\tname=" + platform::percentEncode(r.name) + numbers +
-            "\trenderer=" + platform::percentEncode(r.renderer) + "\tpars=" + joinHoles(r.pars) +
-            "\tstrokes=" + joinHoles(r.strokes) + "\tcode=" + platform::percentEncode(u.code);
-    if (u.awaitingName) text += "\trename=1\twhy=" + platform::percentEncode(u.why);
-    if (u.renamed) text += "\trenamed=1";
-    text += "\n";
-  }
-  return text;
+// The key of a line "<word><TAB>key=<key>"; nullopt for a line of another kind.
+std::optional<std::string> readKeyLine(std::string_view line, std::string_view word) {
+  if (line.substr(0, word.size()) != word || line.substr(word.size(), 5) != "\tkey=") return std::nullopt;
+  const std::string_view key = line.substr(word.size() + 5);
+  if (!validUnsentKey(key)) return std::nullopt;
+  return std::string(key);
 }
 
-std::vector<UnsentRound> parseUnsentRounds(std::string_view text) {
-  std::vector<UnsentRound> rounds;
-  eachLine(text, [&](std::string_view line) {
-    if (rounds.size() >= kMaxUnsentRounds || line.size() > 4096) return;
-    if (auto round = readLine(line)) rounds.push_back(std::move(*round));
-  });
-  return rounds;
+std::optional<CountedRound> readCountedLine(std::string_view line) {
+  std::optional<Fields> read = lineFields(line, "counted");
+  if (!read) return std::nullopt;
+  Fields& fields = *read;
+  CountedRound r;
+  bool ok = fields.count("key") && validUnsentKey(fields["key"]) && fields.count("name");
+  ok = ok && readNumber(fields["tid"], 1, 1000000000, r.tournamentId) && readNumber(fields["tround"], 1, 4, r.round);
+  if (!ok) return std::nullopt;
+  r.key = std::string(fields["key"]);
+  r.name = decodePercent(fields["name"], ok);
+  if (!ok || r.name.empty() || r.name.size() > kMaxKeptNameBytes) return std::nullopt;
+  return r;
 }
-
-namespace {
 
 template <typename T>
 void keepMostRecent(std::vector<T>& items) {
   if (items.size() > kMaxSentKeys) items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(kMaxSentKeys));
 }
 
-// The keys of the lines "<word><TAB>key=<key>".
-std::vector<std::string> parseKeyLines(std::string_view text, std::string_view word) {
-  std::vector<std::string> keys;
-  const std::string prefix = std::string(word) + "\tkey=";
-  eachLine(text, [&](std::string_view line) {
-    if (line.substr(0, prefix.size()) != prefix) return;
-    const std::string_view key = line.substr(prefix.size());
-    if (validUnsentKey(key)) keys.emplace_back(key);
-  });
-  keepMostRecent(keys);
-  return keys;
+// Keeps the most recent kMaxSentKeys while a file of any length is read, without moving the
+// list at every line.
+template <typename T>
+void addRecent(std::vector<T>& items, T item) {
+  items.push_back(std::move(item));
+  if (items.size() >= 2 * kMaxSentKeys) keepMostRecent(items);
 }
 
-std::string formatKeyLines(const std::vector<std::string>& keys, std::string_view word) {
+std::string formatRound(const UnsentRound& u) {
+  const RoundSubmission& r = u.round;
+  char numbers[line_lengths::kRoundNumbers];
+  std::snprintf(numbers, sizeof numbers,
+                "\tscore=%d\tsubmitted=%d\tcourse=%d\tmode=%d\tos=%d\tspeed=%llu\tversion=%d\ttype=%d\ttourn=%d"
+                "\ttid=%d\ttround=%d\tdone=%u\tattempts=%d",
+                r.score, r.submittedScore, r.course, r.gameMode, r.osVersion,
+                static_cast<unsigned long long>(r.speedHz), static_cast<int>(r.version * 1000.0 + 0.5), r.type,
+                r.tournament ? 1 : 0, r.tournamentId, r.tournamentRound, u.done, u.attempts);
+  // A code that could not be one the server gave is left out: the round gets a fresh one.
+  const std::string_view code = plainWord(u.code, kMaxCodeBytes) ? std::string_view(u.code) : std::string_view();
+  std::string text = "round\tkey=" + u.key + "\tname=" + platform::percentEncode(r.name) + numbers +
+                     "\trenderer=" + platform::percentEncode(keptText(r.renderer, kMaxKeptRendererBytes)) +
+                     "\tpars=" + joinHoles(r.pars) + "\tstrokes=" + joinHoles(r.strokes) + "\tcode=" +
+                     std::string(code);
+  if (u.awaitingName) text += "\trename=1\twhy=" + platform::percentEncode(keptText(u.why, kMaxKeptReasonBytes));
+  if (u.renamed) text += "\trenamed=1";
+  return text + "\n";
+}
+
+std::string formatCounted(const CountedRound& r) {
+  return "counted\tkey=" + r.key + "\ttid=" + std::to_string(r.tournamentId) + "\ttround=" +
+         std::to_string(r.round) + "\tname=" + platform::percentEncode(r.name) + "\n";
+}
+
+// Writes the items of `items` that `writable` takes, of the most recent `most`.
+template <typename T, typename Writable, typename Format>
+std::string formatLines(const std::vector<T>& items, size_t most, Writable writable, Format format) {
   std::string text;
-  const size_t first = keys.size() > kMaxSentKeys ? keys.size() - kMaxSentKeys : 0;
-  for (size_t i = first; i < keys.size(); ++i)
-    if (validUnsentKey(keys[i])) text += std::string(word) + "\tkey=" + keys[i] + "\n";
+  const size_t first = items.size() > most ? items.size() - most : 0;
+  for (size_t i = first; i < items.size(); ++i)
+    if (writable(items[i])) text += format(items[i]);
   return text;
 }
 
 }  // namespace
 
-std::vector<std::string> parseSentKeys(std::string_view text) { return parseKeyLines(text, "sent"); }
-std::string formatSentKeys(const std::vector<std::string>& keys) { return formatKeyLines(keys, "sent"); }
-std::vector<std::string> parseDroppedKeys(std::string_view text) { return parseKeyLines(text, "dropped"); }
-std::string formatDroppedKeys(const std::vector<std::string>& keys) { return formatKeyLines(keys, "dropped"); }
-
-std::vector<CountedRound> parseCountedRounds(std::string_view text) {
-  std::vector<CountedRound> rounds;
-  eachLine(text, [&](std::string_view line) {
-    if (line.size() > 1024) return;
-    std::optional<Fields> read = lineFields(line, "counted");
-    if (!read) return;
-    Fields& fields = *read;
-    CountedRound r;
-    bool ok = fields.count("key") && validUnsentKey(fields["key"]) && fields.count("name");
-    ok = ok && readNumber(fields["tid"], 1, 1000000000, r.tournamentId) && readNumber(fields["tround"], 1, 4, r.round);
-    if (!ok) return;
-    r.key = std::string(fields["key"]);
-    r.name = decodePercent(fields["name"], ok);
-    if (ok && !r.name.empty() && r.name.size() <= 64) rounds.push_back(std::move(r));
-  });
-  keepMostRecent(rounds);
-  return rounds;
+std::string keptText(std::string_view text, size_t most) {
+  if (text.size() <= most) return std::string(text);
+  size_t cut = most;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut));
 }
 
-std::string formatCountedRounds(const std::vector<CountedRound>& rounds) {
+bool UnsentFileReader::add(std::string_view line) {
+  if (line.size() > kMaxUnsentLineBytes) return false;
+  bool taken = false;
+  if (line.substr(0, 6) == "round\t") {
+    if (auto round = readLine(line)) {
+      if (file_.rounds.size() < kMaxUnsentRounds) file_.rounds.push_back(std::move(*round));
+      taken = true;
+    }
+  } else if (auto sent = readKeyLine(line, "sent")) {
+    addRecent(file_.sent, std::move(*sent));
+    taken = true;
+  } else if (auto dropped = readKeyLine(line, "dropped")) {
+    addRecent(file_.dropped, std::move(*dropped));
+    taken = true;
+  } else if (auto counted = readCountedLine(line)) {
+    addRecent(file_.counted, std::move(*counted));
+    taken = true;
+  }
+  linesRead_ += taken ? 1 : 0;
+  return taken;
+}
+
+UnsentFile UnsentFileReader::take() {
+  keepMostRecent(file_.sent);
+  keepMostRecent(file_.dropped);
+  keepMostRecent(file_.counted);
+  linesRead_ = 0;
+  return std::move(file_);
+}
+
+UnsentFile parseUnsentFile(std::string_view text) {
+  UnsentFileReader reader;
+  eachLine(text, [&](std::string_view line) { reader.add(line); });
+  return reader.take();
+}
+
+std::string formatUnsentFile(const UnsentFile& file) {
+  return formatUnsentRounds(file.rounds) + formatSentKeys(file.sent) + formatDroppedKeys(file.dropped) +
+         formatCountedRounds(file.counted);
+}
+
+std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds) {
+  // As many as the reader takes, the first; a round whose name no reader would take (no name the
+  // rule takes is that long) is not written.
   std::string text;
-  const size_t first = rounds.size() > kMaxSentKeys ? rounds.size() - kMaxSentKeys : 0;
-  for (size_t i = first; i < rounds.size(); ++i) {
-    const CountedRound& r = rounds[i];
-    if (!validUnsentKey(r.key) || r.name.empty() || r.name.size() > 64) continue;
-    text += "counted\tkey=" + r.key + "\ttid=" + std::to_string(r.tournamentId) + "\ttround=" +
-            std::to_string(r.round) + "\tname=" + platform::percentEncode(r.name) + "\n";
+  size_t written = 0;
+  for (const UnsentRound& u : rounds) {
+    if (written == kMaxUnsentRounds) break;
+    if (!validUnsentKey(u.key) || u.round.name.size() > kMaxKeptNameBytes) continue;
+    text += formatRound(u);
+    ++written;
   }
   return text;
 }
 
-bool validUnsentKey(std::string_view key) { return !key.empty() && plainWord(key, 32); }
+std::vector<UnsentRound> parseUnsentRounds(std::string_view text) { return parseUnsentFile(text).rounds; }
+std::vector<std::string> parseSentKeys(std::string_view text) { return parseUnsentFile(text).sent; }
+std::vector<std::string> parseDroppedKeys(std::string_view text) { return parseUnsentFile(text).dropped; }
+std::vector<CountedRound> parseCountedRounds(std::string_view text) { return parseUnsentFile(text).counted; }
+
+namespace {
+
+std::string formatKeyLines(const std::vector<std::string>& keys, std::string_view word) {
+  return formatLines(keys, kMaxSentKeys, validUnsentKey,
+                     [&](const std::string& key) { return std::string(word) + "\tkey=" + key + "\n"; });
+}
+
+}  // namespace
+
+std::string formatSentKeys(const std::vector<std::string>& keys) { return formatKeyLines(keys, "sent"); }
+std::string formatDroppedKeys(const std::vector<std::string>& keys) { return formatKeyLines(keys, "dropped"); }
+
+std::string formatCountedRounds(const std::vector<CountedRound>& rounds) {
+  return formatLines(
+      rounds, kMaxSentKeys,
+      [](const CountedRound& r) {
+        return validUnsentKey(r.key) && !r.name.empty() && r.name.size() <= kMaxKeptNameBytes;
+      },
+      formatCounted);
+}
+
+bool validUnsentKey(std::string_view key) { return !key.empty() && plainWord(key, kMaxKeyBytes); }
 
 std::string roundKey(const std::string& roundId, int player) { return roundId + "p" + std::to_string(player); }
 

@@ -19,19 +19,71 @@
 // "counted<TAB>key=..<TAB>tid=..<TAB>tround=..<TAB>name=.." (the most recent kMaxSentKeys), by
 // which a round refused as "already played" is known as this game's own. Files of older versions
 // (no such lines) read as before.
+//
+// Every field of a line is read back exactly as it was written: the reader bounds a field only
+// where the writer does. A name (of a round or a counted round) may have up to
+// names::kMaxKeptNameBytes bytes; the renderer and the server's reason are kept cut to their
+// bounds below (at a character's start), so a longer text never makes a line that does not
+// read. A line never exceeds kMaxUnsentLineBytes; the reader skips longer ones unread. An older
+// game reads names of up to 64 bytes only, and skips the lines of longer names.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/online/requests.h"
+#include "names/player_name.h"
 
 namespace online {
 
 inline constexpr const char* kUnsentRoundsFile = "unsent-rounds.txt";
 inline constexpr size_t kMaxUnsentRounds = 500;
 inline constexpr size_t kMaxSentKeys = 200;
+
+// The most bytes of a round's name and of a counted round's name, as kept.
+inline constexpr size_t kMaxKeptNameBytes = static_cast<size_t>(names::kMaxKeptNameBytes);
+// The renderer (the GL renderer string) as kept and sent: as much as the score server takes (it
+// refuses a longer one, and the round with it); real drivers' strings are shorter.
+inline constexpr size_t kMaxKeptRendererBytes = 128;
+// The server's reason as kept: the game takes at most 200 bytes of an answer's first line.
+inline constexpr size_t kMaxKeptReasonBytes = 256;
+// A key and a submission code: plain words of letters and digits.
+inline constexpr size_t kMaxKeyBytes = 32;
+inline constexpr size_t kMaxCodeBytes = 64;
+
+// The longest line the writer makes, and the bound over which the reader skips a line.
+inline constexpr size_t kMaxUnsentLineBytes = 16 * 1024;
+
+// The longest line of each kind the writer can make: every text percent-encoded at its bound
+// (three bytes a byte), every number at its widest.
+namespace line_lengths {
+inline constexpr size_t kEncoded = 3;
+inline constexpr size_t kNumber = 20;  // an unsigned 64-bit number or a signed int
+inline constexpr size_t kHoleList = kHoles * 11 + (kHoles - 1);
+inline constexpr size_t kRoundNumbers = 512;  // the numbers' part is written into a buffer of this size
+inline constexpr size_t kRound = std::string_view("round\tkey=").size() + kMaxKeyBytes +
+                                 std::string_view("\tname=").size() + kEncoded * kMaxKeptNameBytes +
+                                 kRoundNumbers + std::string_view("\trenderer=").size() +
+                                 kEncoded * kMaxKeptRendererBytes + std::string_view("\tpars=").size() +
+                                 kHoleList + std::string_view("\tstrokes=").size() + kHoleList +
+                                 std::string_view("\tcode=").size() + kMaxCodeBytes +
+                                 std::string_view("\trename=1\twhy=").size() + kEncoded * kMaxKeptReasonBytes +
+                                 std::string_view("\trenamed=1").size();
+inline constexpr size_t kCounted = std::string_view("counted\tkey=").size() + kMaxKeyBytes +
+                                   std::string_view("\ttid=").size() + kNumber +
+                                   std::string_view("\ttround=").size() + kNumber +
+                                   std::string_view("\tname=").size() + kEncoded * kMaxKeptNameBytes;
+inline constexpr size_t kKey = std::string_view("dropped\tkey=").size() + kMaxKeyBytes;
+}  // namespace line_lengths
+static_assert(line_lengths::kRound <= kMaxUnsentLineBytes, "a round line the writer makes would be skipped");
+static_assert(line_lengths::kCounted <= kMaxUnsentLineBytes, "a counted line the writer makes would be skipped");
+static_assert(line_lengths::kKey <= kMaxUnsentLineBytes);
+
+// `text` cut to at most `most` bytes, never inside a UTF-8 character (a text of bytes that are
+// not UTF-8 is cut before the continuation bytes at the bound).
+std::string keptText(std::string_view text, size_t most);
 
 struct UnsentRound {
   std::string key;     // names the round in the file: 16 hex digits
@@ -46,6 +98,7 @@ struct UnsentRound {
   bool renamed = false;  // the name is one the player gave after such a refusal
 };
 
+// The first kMaxUnsentRounds rounds (as many as the reader takes).
 std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds);
 // At most kMaxUnsentRounds rounds, in file order; never fails on any input.
 std::vector<UnsentRound> parseUnsentRounds(std::string_view text);
@@ -68,6 +121,34 @@ struct CountedRound {
 // At most kMaxSentKeys (the most recent), oldest first; never fails on any input.
 std::vector<CountedRound> parseCountedRounds(std::string_view text);
 std::string formatCountedRounds(const std::vector<CountedRound>& rounds);
+
+// Everything the file holds, read one line at a time (the file may be larger than the game
+// would hold whole): a line of another kind, or one that does not read, is skipped.
+struct UnsentFile {
+  std::vector<UnsentRound> rounds;    // at most kMaxUnsentRounds, the first in the file
+  std::vector<std::string> sent;      // at most kMaxSentKeys, the most recent
+  std::vector<std::string> dropped;   // the same
+  std::vector<CountedRound> counted;  // the same
+  bool empty() const { return rounds.empty() && sent.empty() && dropped.empty() && counted.empty(); }
+};
+
+class UnsentFileReader {
+ public:
+  // One line, without its end. False when it is none of the file's lines (damaged, too long, or of
+  // a kind this game does not know).
+  bool add(std::string_view line);
+  // Lines taken so far.
+  size_t linesRead() const { return linesRead_; }
+  UnsentFile take();
+
+ private:
+  UnsentFile file_;
+  size_t linesRead_ = 0;
+};
+
+UnsentFile parseUnsentFile(std::string_view text);
+// The whole file: rounds, then the sent, dropped and counted lines.
+std::string formatUnsentFile(const UnsentFile& file);
 
 // Whether `key` can name a round in the file (1-32 letters and digits).
 bool validUnsentKey(std::string_view key);

@@ -30,5 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (online::formatSentKeys(online::parseSentKeys(all)) != sentText) __builtin_trap();
   if (online::formatDroppedKeys(online::parseDroppedKeys(all)) != droppedText) __builtin_trap();
   if (online::formatCountedRounds(online::parseCountedRounds(all)) != countedText) __builtin_trap();
+  // The whole file read one line at a time takes what each reader takes, and writes it back the same.
+  const online::UnsentFile file = online::parseUnsentFile(bytes);
+  if (online::formatUnsentFile(file) != all) __builtin_trap();
+  if (online::formatUnsentFile(online::parseUnsentFile(all)) != all) __builtin_trap();
+  // Every line written fits under the bound the reader skips lines over.
+  for (size_t start = 0, end; start < all.size(); start = end + 1) {
+    end = all.find('\n', start);
+    if (end == std::string::npos || end - start > online::kMaxUnsentLineBytes) __builtin_trap();
+  }
   return 0;
 }

@@ -449,4 +449,21 @@ TEST(WindowsWithBadServer, RoundNotSentIsToldAndKeptAndQuitDoesNotWait) {
   EXPECT_EQ(online::parseUnsentRounds(testsupport::readFile(folder / online::kUnsentRoundsFile)).size(), 2u);
 }
 
+// A file of rounds waiting to be sent that could not be read is told once, wherever the player
+// is, naming where it was set aside.
+TEST(WindowsWithBadServer, AKeptRoundsFileSetAsideIsToldOnce) {
+  AppHarness h("unsent-set-aside");
+  app::controller& c = h.start();
+  const auto folder = testsupport::freshDir("unsent-set-aside-folder");
+  testsupport::writeFile(folder / online::kUnsentRoundsFile, std::string("\0\xff\xfe binary", 10));
+  c.online_ = serviceFor("http://127.0.0.1:" + std::to_string(onlinetest::closedPort()), folder);
+  c.internet.state = 1;
+  h.alerts.shown.clear();
+  for (int tick = 0; tick < 3; ++tick) c.onlineTick();
+  ASSERT_EQ(h.alerts.shown.size(), 1u);
+  EXPECT_EQ(h.alerts.shown[0].title, "Rounds waiting to be sent");
+  EXPECT_NE(h.alerts.shown[0].message.find(online::kUnsentRoundsFile + std::string(".corrupt-")), std::string::npos)
+      << h.alerts.shown[0].message;
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/online/round_submitter.h"
 #include "app/online/unsent_rounds.h"
 #include "names/player_name.h"
+#include "platform/atomic_file.h"
 #include "tests/online/closed_port.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
@@ -720,6 +721,189 @@ TEST(UnsentRounds, FileRoundTripsAndSkipsDamagedLines) {
   EXPECT_EQ(back[0].done, 5u);
   EXPECT_EQ(back[0].round.strokes, u.round.strokes);
   EXPECT_TRUE(online::parseUnsentRounds(text.substr(0, text.size() / 3)).empty());
+}
+
+// A column of the rounds the server stored ("name": the names they reached it under), in order.
+std::vector<std::string> storedNames(const std::filesystem::path& database, const std::string& column = "name") {
+  std::vector<std::string> names;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    const std::string query = "SELECT " + column + " FROM rounds ORDER BY " + column;
+    sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW)
+      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return names;
+}
+
+// Files set aside beside the unsent-rounds file.
+std::vector<std::filesystem::path> setAsideFiles(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().filename().string().rfind(std::string(online::kUnsentRoundsFile) + ".corrupt-", 0) == 0)
+      found.push_back(entry.path());
+  return found;
+}
+
+const std::string kTamilName = "\xe0\xae\xb0\xe0\xae\xbe\xe0\xae\xae\xe0\xae\x9a\xe0\xaf\x8d\xe0\xae\x9a\xe0\xae\xa8"
+                               "\xe0\xaf\x8d\xe0\xae\xa4\xe0\xae\xbf\xe0\xae\xb0\xe0\xae\xa9\xe0\xaf\x8d_\xe0\xae\x95"
+                               "\xe0\xae\xbf\xe0\xae\xb0\xe0\xaf\x81\xe0\xae\xb7\xe0\xaf\x8d\xe0\xae\xa3\xe0\xae\xa9"
+                               "\xe0\xaf\x8d";
+
+// A file larger than the game would hold whole (good rounds around a damaged line of 1 MiB,
+// holding bytes that are not text) is read line by line: its good rounds are kept, a round kept after them leaves them in the file,
+// and all are sent once the server is up.
+TEST(UnsentRounds, AFileOverAMegabyteWithADamagedLineKeepsAndSendsItsGoodRounds) {
+  const auto dir = testsupport::freshDir("unsent-large");
+  const auto folder = dir / "Tarnwick";
+  const int port = closedPort();
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  const online::UnsentRound first{"00000000000000aa", round(kTamilName, 70), "", 0, 1, false, {}, false};
+  const online::UnsentRound second{"00000000000000bb", round("Al", 68), "", 0, 1, false, {}, false};
+  // A line cut short by a crash and run on into a block of zeros: bytes that are not text.
+  const std::string damaged = "round\tkey=00000000000000cc\tname=" + std::string(1 << 20, 'x') +
+                              std::string(4096, '\0') + "\xff\n";
+  testsupport::writeFile(folder / online::kUnsentRoundsFile,
+                         online::formatUnsentRounds({first}) + damaged + online::formatUnsentRounds({second}) +
+                             "sent\tkey=0000000000000001p0\n");
+  ASSERT_GT(std::filesystem::file_size(folder / online::kUnsentRoundsFile), 1u << 20);
+  {
+    OnlineService service(quickClient(), base, folder);  // the server is down
+    EXPECT_EQ(service.unsentRounds(), 2);
+    std::optional<online::SubmissionResult> kept;
+    service.submitRound(round("Bo", 75), [&](const auto& s) { kept = s; });
+    ASSERT_TRUE(pump(service, [&] { return kept.has_value(); }));
+    EXPECT_EQ(kept->outcome, online::SubmissionOutcome::Kept);
+    EXPECT_EQ(service.takeKeptRoundsNotice(), "");
+  }
+  const std::string text = testsupport::readFile(folder / online::kUnsentRoundsFile);
+  const auto rounds = online::parseUnsentRounds(text);
+  ASSERT_EQ(rounds.size(), 3u) << "the rounds of the file stay beside the one kept after them";
+  EXPECT_EQ(rounds[0].round.name, kTamilName);
+  EXPECT_EQ(rounds[1].round.name, "Al");
+  EXPECT_EQ(online::parseSentKeys(text), std::vector<std::string>{"0000000000000001p0"});
+  EXPECT_LT(text.size(), 64u * 1024) << "the damaged line is gone";
+  EXPECT_TRUE(setAsideFiles(folder).empty());
+
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  scoreserver::ScoreServer server(store);
+  ASSERT_EQ(server.start("127.0.0.1", port), port);
+  {
+    OnlineService service(quickClient(), base, folder);  // the next start
+    service.tick(0);
+    ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
+  }
+  EXPECT_EQ(storedNames(dir / "scores.sqlite"), (std::vector<std::string>{"Al", "Bo", kTamilName}));
+}
+
+// A file that cannot be read (a folder in its place, bytes that are not text) is set aside
+// unchanged, told once, and a new file is started beside it; when it cannot be set aside, it is
+// never written (nor removed) and the rounds are kept in memory.
+TEST(UnsentRounds, AFileThatCannotBeReadIsSetAsideAndNeverWrittenOver) {
+  const int port = closedPort();
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  const std::string binary = std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\xff\xfe\n\x00\x01";
+  const struct Case {
+    const char* what;
+    bool folderInItsPlace;
+    std::string bytes;
+  } cases[] = {
+      {"a folder in its place", true, ""},
+      {"binary bytes", false, binary},
+      {"a NUL byte in a line that does not read", false, std::string("round\tkey=00\0\n", 14)},
+      {"a line of bytes that are not UTF-8", false, "\xc0\xaf\xed\xa0\x80\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = testsupport::freshDir("unsent-unreadable") / "Tarnwick";
+    const auto file = folder / online::kUnsentRoundsFile;
+    if (c.folderInItsPlace) {
+      std::filesystem::create_directories(file / "inside");
+      testsupport::writeFile(file / "inside" / "kept.txt", "kept");
+    } else {
+      testsupport::writeFile(file, c.bytes);
+    }
+    OnlineService service(quickClient(), base, folder);
+    EXPECT_EQ(service.unsentRounds(), 0);
+    const std::string notice = service.takeKeptRoundsNotice();
+    EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("moved aside unchanged"), std::string::npos) << notice;
+    EXPECT_EQ(service.takeKeptRoundsNotice(), "") << "told once";
+    const auto aside = setAsideFiles(folder);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(notice.find(aside[0].string()), std::string::npos) << notice;
+    if (c.folderInItsPlace)
+      EXPECT_EQ(testsupport::readFile(aside[0] / "inside" / "kept.txt"), "kept");
+    else
+      EXPECT_EQ(testsupport::readFile(aside[0]), c.bytes);
+    std::optional<online::SubmissionResult> kept;
+    service.submitRound(round("Jo", 70), [&](const auto& s) { kept = s; });
+    ASSERT_TRUE(pump(service, [&] { return kept.has_value(); }));
+    EXPECT_EQ(online::parseUnsentRounds(testsupport::readFile(file)).size(), 1u) << "a new file beside it";
+  }
+
+  // Every dated name for it taken: it stays where it is, and is never written nor removed.
+  const auto folder = testsupport::freshDir("unsent-not-aside") / "Tarnwick";
+  const auto file = folder / online::kUnsentRoundsFile;
+  testsupport::writeFile(file, binary);
+  std::unique_ptr<OnlineService> service;
+  for (int attempt = 0; attempt < 3 && !service; ++attempt) {
+    const std::string stamp = platform::fileTimeStamp();
+    const std::string taken = file.filename().string() + ".corrupt-" + stamp;
+    testsupport::writeFile(folder / taken, "earlier");
+    for (int i = 1; i < 100; ++i) testsupport::writeFile(folder / (taken + "-" + std::to_string(i)), "earlier");
+    service = std::make_unique<OnlineService>(quickClient(), base, folder);
+    if (stamp != platform::fileTimeStamp()) service.reset();  // the second turned: again
+  }
+  ASSERT_TRUE(service);
+  EXPECT_NE(service->takeKeptRoundsNotice().find("could not be moved aside"), std::string::npos);
+  std::optional<online::SubmissionResult> kept;
+  service->submitRound(round("Jo", 70), [&](const auto& s) { kept = s; });
+  ASSERT_TRUE(pump(*service, [&] { return kept.has_value(); }));
+  EXPECT_EQ(service->unsentRounds(), 1) << "kept in memory";
+  EXPECT_EQ(testsupport::readFile(file), binary);
+  service.reset();
+  EXPECT_EQ(testsupport::readFile(file), binary);
+}
+
+// A round under a name longer than the file once kept (a Tamil name of 67 bytes) finished while
+// the server is down is sent at the next start, once; a renderer longer than the server takes is
+// kept as much as it takes, so the round is not refused for it.
+TEST(UnsentRounds, ARoundUnderALongNameKeptWhileTheServerIsDownIsSentOnceAtTheNextStart) {
+  const auto dir = testsupport::freshDir("unsent-tamil");
+  const auto folder = dir / "Tarnwick";
+  const int port = closedPort();
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  auto tamil = round(kTamilName, 70);
+  tamil.renderer = "Mesa " + std::string(300, 'r');
+  {
+    OnlineService service(quickClient(), base, folder);
+    std::optional<online::SubmissionResult> kept;
+    service.submitRound(tamil, [&](const auto& s) { kept = s; }, "00000000deadbeefp0");
+    ASSERT_TRUE(pump(service, [&] { return kept.has_value(); }));
+    EXPECT_EQ(kept->outcome, online::SubmissionOutcome::Kept);
+  }
+  scoreserver::ScoreStore store((dir / "scores.sqlite").string());
+  scoreserver::ScoreServer server(store);
+  ASSERT_EQ(server.start("127.0.0.1", port), port);
+  for (int start = 0; start < 2; ++start) {
+    OnlineService service(quickClient(), base, folder);
+    EXPECT_EQ(service.unsentRounds(), start == 0 ? 1 : 0);
+    service.tick(0);
+    ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
+    // The same round finished again (its saved game outlived a crash) is not sent again.
+    std::optional<online::SubmissionResult> again;
+    service.submitRound(round(kTamilName, 70), [&](const auto& s) { again = s; }, "00000000deadbeefp0");
+    ASSERT_TRUE(pump(service, [&] { return again.has_value() && service.idle(); }));
+  }
+  EXPECT_EQ(storedNames(dir / "scores.sqlite"), std::vector<std::string>{kTamilName});
+  EXPECT_EQ(storedNames(dir / "scores.sqlite", "video"),
+            std::vector<std::string>{online::videoText(tamil.renderer.substr(0, online::kMaxKeptRendererBytes))});
+  EXPECT_EQ(store.count("holes"), 36);
 }
 
 TEST(LastScoreFile, MissingOrEmptyFileGivesNoCode) {

@@ -80,4 +80,10 @@ TEST(RoundIdentity, TheUnsentFileKeepsARoundWaitingForANameAndReadsOlderLines) {
   std::string damaged = text;
   damaged.replace(damaged.find("rename=1"), 8, "rename=7");
   EXPECT_EQ(online::parseUnsentRounds(damaged).size(), 1u);
+  // Older games kept a renderer of up to 256 bytes: it reads, kept as much as the server takes.
+  std::string longRenderer = older;
+  longRenderer.insert(longRenderer.find("\trenderer=") + 10, std::string(256, 'r'));
+  const auto fromOlder = online::parseUnsentRounds(longRenderer);
+  ASSERT_EQ(fromOlder.size(), 1u);
+  EXPECT_EQ(fromOlder[0].round.renderer, std::string(online::kMaxKeptRendererBytes, 'r'));
 }
