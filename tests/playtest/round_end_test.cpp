@@ -2,7 +2,8 @@
 // on the 18th, the Round Over card comes up, and then the player quits, or the program dies at
 // any step of the round's end, or the disk is full. Whatever happens, the round is back at its
 // card at the next start or recorded, and it is counted once: in the round log and the
-// statistics here, and on the score server (one started on 127.0.0.1 for the test).
+// statistics here, and on the score server (one started on 127.0.0.1 for the test). A round
+// saved and resumed after a restart ends under the names it was played under.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,14 +15,14 @@
 
 #include "app/online/online_service.h"
 #include "app/online/unsent_rounds.h"
+#include "names/player_name.h"
 #include "platform/atomic_file.h"
 #include "platform/web/web_client.h"
 #include "tests/app/app_harness.h"
+#include "tests/names/name_table.h"
 #include "tests/support/tap_in.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
-#include "names/player_name.h"
-#include "tests/names/name_table.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
 #include "view/scoring/saved_game.h"
