@@ -1,6 +1,7 @@
 // The saved-game reader on stored values of any kind: the input sets "sg" keys of a store to
-// integers, floats and strings; reading either refuses the record or gives one whose indices
-// and counts are all in range.
+// integers, floats and strings (the golfers' names up to twice the bound of a kept name); reading
+// either refuses the record or gives one whose indices and counts are all in range, and whose
+// names are within the bound.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "names/player_name.h"
 #include "platform/user_defaults.h"
 #include "view/scoring/saved_game.h"
 
@@ -15,7 +17,8 @@ namespace {
 const char* kKeys[] = {"sgPlayers", "sgCourse", "sgType", "sgMode", "sgClub", "sgHoleOn", "sgPlayerOn", "sgWindm",
                        "sgTev", "sgTod", "sgMainFog", "sgBallx-0", "sgScoreCurrent-1", "sgScore-2-5", "sgFinished-0",
                        "sgFinished-1", "sgDrawBall-0", "sgRandomLevels-3", "sgRandomCourses-3", "sgClubs-19",
-                       "sgOrder-2", "sgreplayClub-3", "sgOverallScore-0", "sgMulligan-1", "sgTourn"};
+                       "sgOrder-2", "sgreplayClub-3", "sgOverallScore-0", "sgMulligan-1", "sgTourn",
+                       "sgName-0", "sgName-3", "sgCustomNames"};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t i = 0;
   while (i + 6 <= size) {
     const char* key = kKeys[data[i] % (sizeof kKeys / sizeof kKeys[0])];
-    const int kind = data[i + 1] % 3;
+    const int kind = data[i + 1] % 4;
     int32_t v;
     std::memcpy(&v, data + i + 2, 4);
     if (kind == 0) {
@@ -39,8 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       float f;
       std::memcpy(&f, &v, 4);
       d.setFloat(key, f);
-    } else {
+    } else if (kind == 2) {
       d.setString(key, std::string(reinterpret_cast<const char*>(data + i + 2), 4));
+    } else {
+      // A long text around the bound of a kept name.
+      const size_t length = static_cast<uint32_t>(v) % (2 * static_cast<size_t>(names::kMaxKeptNameBytes) + 2);
+      d.setString(key, std::string(length, static_cast<char>(data[i + 2])));
     }
     i += 6;
   }
@@ -51,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g.levelNumber < 1 || g.levelNumber > 18 || g.tev < 0 || g.tev > 3 || g.tod < 0 || g.tod > 2) std::abort();
     for (const view::SavedPlayer& s : g.player)
       if (!std::isfinite(s.ball.x) || s.swings < 0) std::abort();
+    for (const std::string& name : g.names)
+      if (name.size() > static_cast<size_t>(names::kMaxKeptNameBytes) || (!g.namesKept && !name.empty())) std::abort();
   } else if (problem.empty()) {
     std::abort();
   }

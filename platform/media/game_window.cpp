@@ -85,21 +85,16 @@ std::string describePixelFormat(const PixelFormatRequest& format) {
 
 namespace {
 
-// The clipboard and the interface's boxes: what is pasted keeps its characters beyond U+FFFF
-// (keepTypedForBox), and what is copied gives back those the box held as stand-ins (typedText).
+// The clipboard and the interface's boxes: what is pasted goes to the box past the interface
+// library (pasteForBox), which cuts it as it cuts typed text and keeps its characters beyond
+// U+FFFF; what is copied gives back those the box held as stand-ins (typedText).
 void holdClipboardText() {
   ImGuiIO& io = ImGui::GetIO();
   io.GetClipboardTextFn = [](void*) -> const char* {
-    static std::string pasted;
     char* text = SDL_GetClipboardText();
-    pasted = text ? text : "";
+    const char* handed = pasteForBox(text ? text : "");
     SDL_free(text);
-    // Past the interface library, as typed text is (the box being typed in puts it in).
-    if (beyondPlane(pasted)) {
-      keepTypedForBox(pasted);
-      pasted.clear();
-    }
-    return pasted.c_str();
+    return handed;
   };
   io.SetClipboardTextFn = [](void*, const char* text) { SDL_SetClipboardText(typedText(text ? text : "").c_str()); };
   io.ClipboardUserData = nullptr;

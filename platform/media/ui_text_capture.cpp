@@ -49,6 +49,15 @@ void keepTypedForBox(std::string_view text) { typedForBox().append(text); }
 
 std::string takeTypedForBox() { return std::exchange(typedForBox(), std::string()); }
 
+const char* pasteForBox(std::string_view clipboard) {
+  std::string& typed = typedForBox();
+  typed.reserve(typed.size() + clipboard.size());
+  // A control character is one byte in UTF-8, never part of another character's bytes.
+  for (const char c : clipboard)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) typed += c;
+  return "";
+}
+
 void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener) {
   auto& all = listeners();
   all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& p) { return p.first == atlas; }), all.end());

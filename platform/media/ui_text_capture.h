@@ -58,4 +58,12 @@ bool beyondPlane(std::string_view text);
 void keepTypedForBox(std::string_view text);
 std::string takeTypedForBox();
 
+// The clipboard's text pasted into a box: all of it goes past the interface library, as typed
+// text with characters beyond U+FFFF does (keepTypedForBox), so that the box being typed in cuts
+// it to the characters it holds as it cuts typed text; the library would refuse a paste longer
+// than the box's buffer whole, and lose those characters. The line breaks and other control
+// characters are left out, as the library leaves them out of a one-line box. Returns what the
+// library is handed in its place: nothing.
+const char* pasteForBox(std::string_view clipboard);
+
 }  // namespace platform

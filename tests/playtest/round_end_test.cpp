@@ -2,7 +2,8 @@
 // on the 18th, the Round Over card comes up, and then the player quits, or the program dies at
 // any step of the round's end, or the disk is full. Whatever happens, the round is back at its
 // card at the next start or recorded, and it is counted once: in the round log and the
-// statistics here, and on the score server (one started on 127.0.0.1 for the test).
+// statistics here, and on the score server (one started on 127.0.0.1 for the test). A round
+// saved and resumed after a restart ends under the names it was played under.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,13 +15,16 @@
 
 #include "app/online/online_service.h"
 #include "app/online/unsent_rounds.h"
+#include "names/player_name.h"
 #include "platform/atomic_file.h"
 #include "platform/web/web_client.h"
 #include "tests/app/app_harness.h"
+#include "tests/names/name_table.h"
 #include "tests/support/tap_in.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
 #include "view/panels/score_panel.h"
+#include "view/scoring/high_scores.h"
 #include "view/scoring/saved_game.h"
 
 namespace {
@@ -75,9 +79,16 @@ struct Process {
   // its last hole and resumed there; the golfer rolls the ball in from beside the cup (a hole in
   // one): the Round Over card is up.
   void playToTheCard(bool randomHoles = false) {
+    ASSERT_NO_FATAL_FAILURE(saveOnTheLastHole(randomHoles));
+    ASSERT_NO_FATAL_FAILURE(resumeToTheCard(randomHoles));
+  }
+
+  // The round of `players` golfers started and saved on its first tee; the record moved to the
+  // round's last hole.
+  void saveOnTheLastHole(bool randomHoles = false, int players = 1) {
     app::controller& g = *c;
     g.showNewGamePanel();
-    g.newGamePlayers.selectCellWithTag(1);
+    g.newGamePlayers.selectCellWithTag(players);
     g.changePlayers();
     g.newGameCourse.selectItemWithTag(randomHoles ? 99 : 1);
     g.changeDescription();
@@ -86,7 +97,7 @@ struct Process {
     g.newGameType.selectCellWithTag(0);
     g.changeMode();
     g.newGameMatchStroke.selectItemWithTag(0);
-    ASSERT_TRUE(g.newGame());
+    ASSERT_TRUE(g.newGame()) << (alerts.shown.empty() ? "" : alerts.shown.back().message);
     tick();
     g.saveGame();
     g.releasePendingView();
@@ -98,8 +109,14 @@ struct Process {
     } else {
       store.setInteger("sgHoleOn", 18);
     }
-    const int lastHole = store.integerForKey("sgHoleOn");
     ASSERT_TRUE(store.synchronize());
+  }
+
+  // The saved round resumed on its last hole; each golfer rolls the ball in from beside the cup
+  // (a hole in one): the Round Over card is up.
+  void resumeToTheCard(bool randomHoles = false) {
+    app::controller& g = *c;
+    const int lastHole = store.integerForKey("sgHoleOn");
     g.loadGame();
     ASSERT_TRUE(g.gameView);
     ASSERT_EQ(g.gameView->levelNumber, lastHole);
@@ -108,13 +125,17 @@ struct Process {
     view::glView& v = *g.gameView;
     for (int i = 0; i < 5; ++i) tick();
     v.flyByOn = false;
-    testsupport::tapIn(v, v.playerOn, 1.0f);
-    for (int i = 0; i < 200 * 63 && g.gameView && v.inputUp != 1; ++i) {
-      tick();
-      if (v.waitingForKey == 1) {
-        v.keyDown(' ');
-        v.keyUp(' ');
+    for (int holed = 0; holed < v.players; ++holed) {
+      testsupport::tapIn(v, v.playerOn, 1.0f);
+      for (int i = 0; i < 200 * 63 && g.gameView && v.inputUp != 1; ++i) {
+        tick();
+        if (v.waitingForKey == 1) {
+          v.keyDown(' ');
+          v.keyUp(' ');
+          if (holed + 1 < v.players) break;  // the next golfer's turn
+        }
       }
+      for (int i = 0; i < 5 && holed + 1 < v.players; ++i) tick();
     }
     ASSERT_TRUE(g.gameView);
     ASSERT_EQ(v.inputUp, 1);
@@ -402,4 +423,107 @@ TEST(RoundEnd, AFullDiskAtTheRoundsEndIsToldAndTheRoundIsWrittenWhenItCanBe) {
   EXPECT_EQ(onDisk.integerForKey("lgGames"), 1);
   EXPECT_EQ(onDisk.stringForKey("lgName-1"), "Full Disk");
   EXPECT_EQ(onDisk.integerForKey("hioHoles"), atCard.holesInOne);
+}
+
+// A round saved under the longest names the rule takes by bytes, the first name changed in
+// Player Names meanwhile, the program started again: the Saved Round question and the resumed
+// round call the golfer what the round did, the round is saved again under that name, and the
+// round's end keeps it in the high scores and the round log and sends it to the score server.
+TEST(RoundEnd, ARoundResumedUnderTheLongestNamesGoesOnAndIsSentUnderThem) {
+  using nametable::repeated;
+  const struct {
+    const char* what;
+    std::string name;
+  } rows[] = {
+      {"20 emoji families, 500 bytes", repeated(nametable::kFamily, 20)},
+      {"20 Sharada characters of ten four-byte code points, 800 bytes",
+       repeated("\U00011191\U000111B3\U000111B6\U000111B4\U000111B7\U000111B5\U000111B8\U00011180"
+                "\U00011182\U000111BF",
+                20)},
+      {"20 Hangul syllables typed as jamo with trailing consonants, 600 bytes decomposed",
+       repeated("\u1100\u1161" + repeated("\u11A8", 8), 20)},
+      {"20 Greek letters with three marks typed decomposed",
+       repeated("\u03B1\u0313\u0301\u0345", 10) + repeated("\u03C9\u0314\u0342\u0345", 10)},
+  };
+  int k = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const names::NameJudgement judged = names::judgeName(row.name);
+    ASSERT_TRUE(judged.name) << judged.why;
+    ASSERT_EQ(names::nameCharacters(row.name), names::kMaxNameCharacters);
+    ASSERT_LE(row.name.size(), static_cast<size_t>(names::kMaxKeptNameBytes));
+    const fs::path dir = testsupport::freshDir("round-end-long-name-" + std::to_string(k++));
+    scoreserver::ScoreStore serverStore((dir / "scores.sqlite").string());
+    ASSERT_TRUE(serverStore.ok());
+    scoreserver::ScoreServer server(serverStore);
+    const int port = server.start("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    const fs::path profile = dir / "profile";
+    fs::create_directories(profile);
+    auto setFirstName = [](platform::UserDefaults& d, const std::string& name) {
+      d.setInteger("setNamesYet", 1);
+      d.setString("name-0", name);
+      d.setInteger("nameremember-0", 1);
+      d.setString("name-1", "Bo");
+      d.setInteger("nameremember-1", 1);
+      d.setInteger("customNames", 1);
+      ASSERT_TRUE(d.synchronize());
+    };
+    {
+      Process first(profile);
+      setFirstName(first.store, row.name);
+      app::controller& c = first.start(base);
+      c.newGameCustomNames.state = 1;
+      ASSERT_NO_FATAL_FAILURE(first.saveOnTheLastHole(false, 2));
+      first.c->finishOnline();
+    }
+
+    // The first name is changed in Player Names; the program starts again.
+    Process next(profile);
+    setFirstName(next.store, "Zed");
+    app::controller& c = next.start(base);
+    next.alerts.answers = {2};  // Cancel
+    const size_t asked = next.alerts.shown.size();
+    c.newGame();
+    ASSERT_EQ(next.alerts.shown.size(), asked + 1);
+    EXPECT_EQ(next.alerts.shown.back().title, "Saved Round");
+    EXPECT_NE(next.alerts.shown.back().message.find(" players: " + row.name + " 0 strokes, Bo 0 strokes"),
+              std::string::npos)
+        << next.alerts.shown.back().message;
+    ASSERT_NO_FATAL_FAILURE(next.resumeToTheCard());
+    view::glView& v = *c.gameView;
+    EXPECT_EQ(v.names[0], row.name);
+    EXPECT_EQ(v.names[1], "Bo");
+    // Saved again at the card, it keeps the name it was played under.
+    v.saveGame();
+    {
+      view::SavedGame again;
+      std::string problem;
+      ASSERT_TRUE(view::readSavedGame(next.store, again, &problem)) << problem;
+      EXPECT_EQ(again.names[0], row.name);
+    }
+    // The card's box starts with that name, and the round's end keeps and sends it.
+    EXPECT_EQ(v.scorePanel->names[0], row.name);
+    EXPECT_NE(v.scorePanel->resultLines[0].find(row.name), std::string::npos) << v.scorePanel->resultLines[0];
+    const int course = v.course, mode = v.gameMode;
+    ASSERT_NO_FATAL_FAILURE(next.submit(v.scorePanel->names[0]));  // the box as it starts
+    c.releaseHighScores();
+    next.drainOnline();
+    EXPECT_EQ(next.store.stringForKey("name-0"), row.name);
+    bool logged = false, kept = false;
+    for (int n = 1; n <= 2; ++n) logged = logged || next.store.stringForKey("lgName-" + std::to_string(n)) == row.name;
+    for (int r = 0; r < view::kHighScoreRows; ++r)
+      kept = kept || next.store.stringForKey(view::localScoreKey(course, r, mode, 2)) == row.name;
+    EXPECT_TRUE(logged) << "the round log names the golfer";
+    EXPECT_TRUE(kept) << "the local high scores name the golfer";
+    EXPECT_EQ(c.online_->unsentRounds(), 0);
+    c.finishOnline();
+    const std::optional<std::string> board = serverStore.boardText(course, 0, -1);
+    ASSERT_TRUE(board);
+    const std::optional<std::string> sent = names::normalisedName(names::boardName(row.name));
+    ASSERT_TRUE(sent);
+    EXPECT_NE(board->find(*sent), std::string::npos) << *board;
+    server.stop();
+  }
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "names/player_name.h"
 #include "tests/support/test_support.h"
 #include "tests/view/view_harness.h"
 #include "view/glView.h"
@@ -523,4 +524,32 @@ TEST(SavedRound, ARecordAtTheCardHoldsTheLastHoleAndTheRoundsIdentity) {
   ASSERT_TRUE(view::readSavedGame(d, back, &problem)) << problem;
   EXPECT_FALSE(back.roundOver);
   EXPECT_EQ(back.roundId, "");
+}
+
+// The record keeps every name the rule takes whole, up to the one bound of a kept name; a longer
+// text cannot be a name the rule took, and its place is named afresh by the resuming round.
+TEST(SavedRound, ARecordKeepsANameWholeUpToTheBoundOfAKeptName) {
+  const auto file = testsupport::freshDir("saved-round-names") / "UserDefaults.json";
+  view::SavedGame g;
+  g.players = 4;
+  g.course = 1;
+  g.names[0] = std::string(names::kMaxKeptNameBytes, 'a');
+  g.names[1] = std::string(names::kMaxKeptNameBytes + 1, 'b');
+  g.names[2] = "Bo";
+  g.names[3] = "";
+  g.customNames = true;
+  g.namesKept = true;
+  {
+    platform::UserDefaults d(file);
+    ASSERT_TRUE(view::writeSavedGame(d, g));
+  }
+  platform::UserDefaults d(file);  // as the next start reads it
+  view::SavedGame back;
+  std::string problem;
+  ASSERT_TRUE(view::readSavedGame(d, back, &problem)) << problem;
+  EXPECT_TRUE(back.namesKept);
+  EXPECT_EQ(back.names[0], g.names[0]);
+  EXPECT_EQ(back.names[1], "") << "named afresh";
+  EXPECT_EQ(back.names[2], "Bo");
+  EXPECT_EQ(back.names[3], "");
 }

@@ -1,7 +1,7 @@
 // A name box and characters beyond U+FFFF: the interface library holds 16-bit characters and
 // would turn each of them into U+FFFD at the first edit, or drop it when typed or pasted. The box
 // holds them as the stand-ins its atlas draws them with, takes them typed and pasted past the
-// library, and gives the name back whole.
+// library, and gives the name back whole. A paste of any length is cut as typed text is.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -20,6 +20,7 @@ const std::string kGrin = "\xf0\x9f\x98\x80";    // 😀
 const std::string kAdlam = "\xf0\x9e\xa4\x80";   // 𞤀
 
 constexpr int kEndKey = 100;
+constexpr int kVKey = 101;
 
 struct Interface {
   Interface() {
@@ -27,19 +28,29 @@ struct Interface {
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::GetIO().DisplaySize = ImVec2(800, 600);
     fonts = std::make_unique<platform::UiFonts>(*ImGui::GetIO().Fonts);
+    // The clipboard as the game window hands it to the library.
+    ImGui::GetIO().ClipboardUserData = &clipboard;
+    ImGui::GetIO().GetClipboardTextFn = [](void* text) {
+      return platform::pasteForBox(*static_cast<const std::string*>(text));
+    };
   }
   ~Interface() {
     fonts.reset();
     ImGui::DestroyContext(context);
   }
-  // One frame with the box (`focus`: the keyboard sent to it; `end`: the End key down); `typed`
-  // comes as the window's event pump hands it on (to the library, or past it when it holds
-  // characters beyond U+FFFF).
-  void frame(std::string& name, const std::string& typed = {}, bool focus = false, bool end = false) {
+  // One frame with the box (`focus`: the keyboard sent to it; `end`: the End key down; `paste`:
+  // Ctrl+V down, pasting `clipboard`); `typed` comes as the window's event pump hands it on (to
+  // the library, or past it when it holds characters beyond U+FFFF).
+  void frame(std::string& name, const std::string& typed = {}, bool focus = false, bool end = false,
+             bool paste = false, int most = names::kMaxNameCharacters) {
     fonts->refresh();
-    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-    ImGui::GetIO().KeyMap[ImGuiKey_End] = kEndKey;
-    ImGui::GetIO().KeysDown[kEndKey] = end;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60.0f;
+    io.KeyMap[ImGuiKey_End] = kEndKey;
+    io.KeysDown[kEndKey] = end;
+    io.KeyMap[ImGuiKey_V] = kVKey;
+    io.KeysDown[kVKey] = paste;
+    io.KeyCtrl = paste;
     ImGui::NewFrame();
     platform::takeTypedForBox();
     if (platform::beyondPlane(typed))
@@ -51,7 +62,7 @@ struct Interface {
     ImGui::Begin("Names");
     ImGui::SetNextItemWidth(-1.0f);
     if (focus) ImGui::SetKeyboardFocusHere();
-    view::nameInput("##name", name, names::kMaxNameCharacters);
+    view::nameInput("##name", name, most);
     ImGui::End();
     ImGui::Render();
   }
@@ -59,6 +70,7 @@ struct Interface {
   bool drew(char32_t c) const { return testsupport::drewGlyph(fonts->standInFor(c)); }
   ImGuiContext* context = nullptr;
   std::unique_ptr<platform::UiFonts> fonts;
+  std::string clipboard;
 };
 
 TEST(NameBoxBeyondThePlane, AnEditTypingOrPastingKeepsEveryCharacter) {
@@ -98,6 +110,55 @@ TEST(NameBoxBeyondThePlane, AnEditTypingOrPastingKeepsEveryCharacter) {
   ImGui::SetCurrentContext(nullptr);
   EXPECT_EQ(platform::heldText(name), name);
   ImGui::SetCurrentContext(ui.context);
+}
+
+// Ctrl+V in a box: the clipboard's text, however long, is cut as typed text is, to the first
+// characters the box holds (whole: an emoji family is kept or left whole), with or without
+// characters beyond U+FFFF; put in at the cursor, or over the selection a box has when the
+// keyboard is sent to it. The library alone would refuse a paste longer than its buffer.
+TEST(NameBoxBeyondThePlane, APasteOfAnyLengthIsCutAsTypedTextIs) {
+  const std::string letters = nametable::repeated("abcdefghij", 1000);  // 10,000 characters
+  struct Case {
+    const char* what;
+    std::string before, clipboard;
+    bool overSelection;
+    int most;
+    std::string after;
+  } cases[] = {
+      {"10,000 letters into an empty box", "", letters, false, 20, letters.substr(0, 20)},
+      {"10,000 letters after a name", "Jo", letters, false, 20, "Jo" + letters.substr(0, 18)},
+      {"10,000 letters into the tournament's box", "", letters, false, view::kTournamentNameCharacters,
+       letters.substr(0, 15)},
+      {"10,000 letters over the selected name", "Jo", letters, true, 20, letters.substr(0, 20)},
+      {"500 letters", "", letters.substr(0, 500), false, 20, letters.substr(0, 20)},
+      {"10,000 grins after a name", "Jo", nametable::repeated(kGrin, 10000), false, 20,
+       "Jo" + nametable::repeated(kGrin, 18)},
+      {"10,000 families over the selected name", "Jo", nametable::repeated(nametable::kFamily, 10000), true, 20,
+       nametable::repeated(nametable::kFamily, 20)},
+      {"letters and characters beyond U+FFFF", "", nametable::repeated("a" + kAdlam + nametable::kEngland, 4000),
+       false, 20, nametable::repeated("a" + kAdlam + nametable::kEngland, 6) + "a" + kAdlam},
+      {"a full box keeps its name", nametable::repeated(nametable::kFamily, 20), letters, false, 20,
+       nametable::repeated(nametable::kFamily, 20)},
+      {"line breaks are left out, as the library leaves them", "", "Ann\nLee\r\n\tBo", false, 20, "AnnLeeBo"},
+      {"one letter with more marks than the box has room for", "", "a" + nametable::repeated("\u0301", 10000),
+       false, 20, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Interface ui;
+    std::string box = c.before;
+    ui.frame(box, {}, true, false, false, c.most);  // the keyboard sent to the box: its name selected
+    ui.frame(box, {}, false, false, false, c.most);
+    ui.frame(box, {}, false, false, false, c.most);
+    ui.frame(box, {}, false, !c.overSelection, false, c.most);  // End: the cursor after the name
+    ui.frame(box, {}, false, false, false, c.most);
+    ui.clipboard = c.clipboard;
+    ui.frame(box, {}, false, false, true, c.most);
+    ui.frame(box, {}, false, false, false, c.most);
+    EXPECT_EQ(box, c.after);
+    EXPECT_LE(names::nameCharacters(box), c.most);
+    EXPECT_EQ(box.find("\xef\xbf\xbd"), std::string::npos) << "nothing was lost to U+FFFD";
+  }
 }
 
 }  // namespace

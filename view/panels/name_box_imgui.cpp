@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/media/panel_text.h"
@@ -16,9 +17,25 @@ namespace view {
 
 namespace {
 
-// Room for the most characters a box holds in any script: a character as a player counts it may
-// take many bytes (a letter with its marks, a joined emoji family).
-constexpr size_t kNameBufferBytes = 1024;
+// Room for any name the rule takes as the box holds it, and for as much again typed or pasted
+// into it before the edit is cut back to the characters the box holds.
+constexpr size_t kNameBufferBytes = 2 * static_cast<size_t>(names::kMaxKeptNameBytes) + 1;
+
+// What a box takes of a text typed or pasted into it, as the box holds it: the text's first
+// characters, whole, as many as the box holds (`most`) and as fit in `room` bytes. Only a beginning
+// as long as the room is looked at, so that a paste of any length costs no more than a name.
+std::string fittingText(std::string_view typed, int most, size_t room) {
+  std::string_view head = typed;
+  if (head.size() > room) {
+    size_t end = room;
+    while (end > 0 && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80) --end;
+    head = typed.substr(0, end);
+  }
+  // A beginning cut from a longer text may end inside its last character: that one is not taken.
+  const int whole = names::nameCharacters(head) - (head.size() < typed.size() ? 1 : 0);
+  // Held, a character takes no more bytes than typed (a stand-in for one beyond U+FFFF takes 3).
+  return platform::heldText(names::cutToCharacters(head, std::min(most, whole)));
+}
 
 // Dear ImGui limits a box's bytes only: after each edit the text is cut back to the characters
 // the box holds.
@@ -26,8 +43,9 @@ constexpr size_t kNameBufferBytes = 1024;
 // as the characters they stand for.
 int keepCharacters(ImGuiInputTextCallbackData* data) {
   const int most = *static_cast<const int*>(data->UserData);
-  // What was typed or pasted with characters beyond U+FFFF, which the library lets through only
-  // this way: put in at the cursor, over the selection.
+  // What was pasted, or typed with characters beyond U+FFFF, which the library lets through only
+  // this way: put in at the cursor, over the selection, cut to what the box holds as typed text
+  // is (the library would refuse the whole of a paste longer than its buffer).
   bool changed = data->EventFlag == ImGuiInputTextFlags_CallbackEdit;
   if (const std::string typed = platform::takeTypedForBox(); !typed.empty()) {
     changed = true;
@@ -36,9 +54,8 @@ int keepCharacters(ImGuiInputTextCallbackData* data) {
       data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
       data->CursorPos = from;
     }
-    const std::string held = platform::heldText(typed);
-    if (data->BufTextLen + static_cast<int>(held.size()) < data->BufSize)
-      data->InsertChars(data->CursorPos, held.c_str(), held.c_str() + held.size());
+    const std::string held = fittingText(typed, most, static_cast<size_t>(data->BufSize - 1 - data->BufTextLen));
+    if (!held.empty()) data->InsertChars(data->CursorPos, held.c_str(), held.c_str() + held.size());
     data->SelectionStart = data->SelectionEnd = data->CursorPos;
   }
   if (!changed) return 0;  // called in every frame the box is typed in: the count holds

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "course/catalogue/catalogue.h"
+#include "names/player_name.h"
 
 namespace view {
 
@@ -150,10 +151,6 @@ constexpr int kMostMulligans = 10000;
 // Strokes and totals: any count a player could reach in a lifetime of play.
 constexpr int kMaxCount = 10000000;
 
-// A name longer than any name box lets through cannot be one of the round's: the place is named
-// afresh.
-constexpr size_t kLongestName = 256;
-
 bool fail(std::string* problem, const std::string& why) {
   if (problem) *problem = why;
   return false;
@@ -275,10 +272,11 @@ bool readSavedGame(const platform::UserDefaults& d, SavedGame& g, std::string* p
     for (int i = 0; i < 4; ++i) g.lastOrder[i] = i;
   // ... and before the mulligan setting was kept: the resuming view's own.
   if (!d.hasKey("sgMulliganMax")) g.mulliganMax = -1;
-  // ... and before the golfers' names were kept: the resuming view names them.
+  // ... and before the golfers' names were kept: the resuming view names them. A text longer than
+  // any name the rule takes cannot be one of the round's: that place is named afresh.
   g.namesKept = d.hasKey("sgName-0") && d.hasKey("sgCustomNames");
   for (std::string& name : g.names)
-    if (!g.namesKept || name.size() > kLongestName) name.clear();
+    if (!g.namesKept || name.size() > static_cast<size_t>(names::kMaxKeptNameBytes)) name.clear();
   if (!g.namesKept) g.customNames = false;
   // ... and before the ball's state was kept: every ball is on the course.
   if (!d.hasKey("sgDrawBall-0"))
