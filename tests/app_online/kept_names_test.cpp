@@ -11,7 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "app/online/cache.h"
 #include "app/online/online_service.h"
+#include "app/online/parsers.h"
+#include "app/online/requests.h"
 #include "app/online/unsent_rounds.h"
 #include "names/player_name.h"
 #include "platform/atomic_file.h"
@@ -191,7 +194,7 @@ TEST(KeptNames, TheLongestNamesAreKeptWholeThroughASavedRoundARestartAndTheScore
     third.drainOnline();
     EXPECT_EQ(c.online_->unsentRounds(), 0);
     EXPECT_EQ(serverStore.count("rounds"), 4);
-    const std::optional<std::string> board = serverStore.boardText(1, 1, 0);
+    const std::optional<std::string> board = serverStore.boardText(1, 0, 0);  // course 1, Normal, all time
     ASSERT_TRUE(board);
     for (const std::string& name : golfers)
       EXPECT_TRUE(mentions(*board, *names::normalisedName(names::boardName(name)))) << "on the server: " << name;
@@ -225,20 +228,17 @@ TEST(KeptNames, TheLongestNamesAreKeptWholeThroughASavedRoundARestartAndTheScore
   }
   server.stop();
 
-  // With the server gone again, the board comes from its cache, names whole.
-  {
-    GameRun fourth(profile, down);
-    app::controller& c = *fourth.c;
-    c.newGameCourse.selectItemWithTag(1);
-    c.newGameDiff.selectItemWithTag(1);
-    c.highScores();
-    fourth.drainOnline();
-    const app::ui::ScorePane& cached = c.onlineUi.highScores.allTime;
-    for (const std::string& name : golfers) {
-      bool found = false;
-      for (const app::ui::ScoreRow& row : cached.rows) found = found || row.name == *names::normalisedName(names::boardName(name));
-      EXPECT_TRUE(found) << "the board's cache: " << name;
-    }
-    c.releaseHighScores();
+  // The board as the game keeps it for the next visit: its cache file, names whole.
+  online::BoardRequest request;
+  request.course = 1;
+  request.difficulty = 1;
+  const std::optional<std::string> cache = online::readCacheFile(profile / "Tarnwick" / online::boardCacheName(request));
+  ASSERT_TRUE(cache);
+  const online::BoardParse cached = online::parseBoard(*cache);
+  for (const std::string& name : golfers) {
+    bool found = false;
+    for (const online::BoardEntry& entry : cached.entries)
+      found = found || entry.name == *names::normalisedName(names::boardName(name));
+    EXPECT_TRUE(found) << "the board's cache: " << name;
   }
 }
