@@ -340,8 +340,8 @@ const ImVec2 kSmallSizes[] = {ImVec2(640, 480), ImVec2(800, 600)};
 
 }  // namespace
 
-// A name too wide for its place: cut to as many whole characters as fit, an ellipsis after them;
-// a name that fits stays whole.
+// A name too wide for its place: cut to as many whole characters as fit, an ellipsis after them,
+// and never to fewer than its first character; a name that fits stays whole.
 TEST(PanelWrap, NamesTooWideForTheirPlaceAreCutAtCharacters) {
   Ui ui(800, 600, true);
   ui.frames([] {
@@ -357,8 +357,8 @@ TEST(PanelWrap, NamesTooWideForTheirPlaceAreCutAtCharacters) {
         int count = -1;
         for (int k = 0; k <= names::kMaxNameCharacters; ++k)
           if (shown == names::cutToCharacters(name, k) + "\u2026") count = k;
-        ASSERT_GE(count, 0) << shown << ": not cut at a character's end";
-        EXPECT_TRUE(count == 0 || ImGui::CalcTextSize(shown.c_str()).x <= width) << shown;
+        ASSERT_GE(count, 1) << shown << ": not cut at a character's end, or cut to the ellipsis alone";
+        EXPECT_TRUE(count == 1 || ImGui::CalcTextSize(shown.c_str()).x <= width) << shown;
         const std::string more = names::cutToCharacters(name, count + 1) + "\u2026";
         EXPECT_GT(ImGui::CalcTextSize(more.c_str()).x, width) << "one more character would have fitted";
       }
