@@ -293,9 +293,9 @@ bool nameRefusal(const std::string& why) { return why.rfind("name:", 0) == 0; }
 
 // The limits of the name rule, as a player reads them.
 std::string nameLimits() {
-  return "a name may hold up to " + std::to_string(names::kMaxNameCharacters) +
+  return "A name may hold up to " + std::to_string(names::kMaxNameCharacters) +
          " characters (a letter with its marks, or an emoji, counts as one) and up to " +
-         std::to_string(names::kMaxNameBytes) + " bytes";
+         std::to_string(names::kMaxNameBytes) + " bytes.";
 }
 
 // "in 1 second", "in 40 seconds", "in about 2 minutes".
@@ -342,7 +342,7 @@ std::string tournamentRefusalNote(const std::string& name, int round, const std:
   if (why == "name" || nameRefusal(why)) {
     const std::string reason = nameRefusalReason(why);
     return counted + "it does not take the name " + quoted + (reason.empty() ? std::string() : ": " + reason) +
-           " (" + nameLimits() + ")." + advice;
+           ". " + nameLimits() + advice;
   }
   return counted + why + ".";
 }
