@@ -529,16 +529,16 @@ void OnlineService::delivered(const SubmissionResult& result) {
       note_ = result.kept ? "Your round kept from earlier was sent to the score server."
                           : "Your round was sent to the score server.";
       break;
-    case SubmissionOutcome::NameRefused:
+    case SubmissionOutcome::NameRefused: {
+      const std::string why = nameRefusalReason(result.problem);
       note_ = "The score server refused your round for its name \"" + result.name + "\"" +
-              (nameRefusalReason(result.problem).empty() ? std::string()
-                                                         : " (" + nameRefusalReason(result.problem) + ")") +
-              ". The round is kept: give another name to send it under.";
+              (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept: give another name to send it under.";
       // Told once, when the server refused it (not again when the round waiting is finished again).
       if (result.tournamentRound > 0 && !result.sent.empty())
         tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
                                       result.roundStrokes, result.name});
       break;
+    }
     case SubmissionOutcome::Refused:
       if (!result.tournamentRefusal.empty()) {
         // A round of this game counted before stands: the progress keeps it.

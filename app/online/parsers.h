@@ -60,7 +60,7 @@ BoardParse parseBoard(std::string_view text);
 // The score column: "%d      %s %d" with the score, "-" below par or "+" otherwise, and the
 // difference from par.
 std::string boardScoreText(int score, int par);
-// The name as shown to compare with the last golfer: "_" made blanks.
+// The name with its "_" made blanks.
 std::string displayName(std::string_view boardName);
 
 // A name as the boards and tournaments keep it, from the name as typed or as a board carries it:
