@@ -331,6 +331,16 @@ class controller final : public view::ControllerServices {
   void followTournamentChanges();
   // The name whose missing rounds the player was told of: the next Play Round goes on under it.
   std::string tournamentBehindTold_;
+  // A tournament panel note that names the name in the panel's box (a free name offered in place
+  // of a taken one, the rounds the server holds under it): the note, the name it names (as the
+  // boards keep it) and the box's text it was last checked against. The note goes when the box
+  // holds another name.
+  struct TournamentNameNote {
+    std::string text, name, typed;
+  };
+  TournamentNameNote tournamentNameNote_;
+  void tellTournamentNameNote(std::string text, const std::string& name);
+  void followTournamentBoxName();
   // Opens an address in the browser (ZvLoadURL unless a test sets it).
   std::function<bool(const std::string&)> urlOpener;
 

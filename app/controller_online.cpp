@@ -99,6 +99,7 @@ void controller::onlineTick() {
     // again (once no Play Round is asking the server, which shows them itself).
     if (service.roundsDelivered() != roundsDeliveredSeen_) standingsStale_ = true;
     if (standingsStale_ && !panel.busy) tournament();
+    followTournamentBoxName();
     // The status line names the player by the name in the box, as the rounds are sent.
     const std::string name = statusName(panel, env_.defaults);
     if (name != tournamentStatusName_) {
@@ -195,13 +196,6 @@ std::string roundWords(const online::RoundSubmission& round, const std::string& 
   return "Your round on " + course + strokes;
 }
 
-// The score server's reason for refusing a name, without its "name:" tag.
-std::string nameReason(std::string why) {
-  if (why.rfind("name:", 0) == 0) why.erase(0, 5);
-  while (!why.empty() && why.front() == ' ') why.erase(0, 1);
-  return why;
-}
-
 }  // namespace
 
 void controller::openRoundNameBox(const online::RoundAwaitingName& r) {
@@ -211,7 +205,7 @@ void controller::openRoundNameBox(const online::RoundAwaitingName& r) {
   box.key = r.key;
   box.maxCharacters = r.round.tournament ? view::kTournamentNameCharacters : names::kMaxNameCharacters;
   box.name = names::cutToCharacters(r.round.name, box.maxCharacters);
-  const std::string why = nameReason(r.why);
+  const std::string why = online::nameRefusalReason(r.why);
   box.title = "Send your round under another name";
   box.message = "The score server refused your round on " + getCourse(r.round.course) + " (" +
                 std::to_string(r.round.submittedScore) + " strokes) for its name \"" + r.round.name + "\"" +
@@ -273,7 +267,7 @@ void controller::roundNameAnswered(const std::string& key, const online::Submiss
       box.open = false;
       return;
     case online::SubmissionOutcome::NameRefused: {
-      const std::string why = nameReason(result.problem);
+      const std::string why = online::nameRefusalReason(result.problem);
       box.problem = "The score server refused the name \"" + result.name + "\" too" +
                     (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept." + stays +
                     " Type another name.";
@@ -413,7 +407,7 @@ void controller::highScore1() {
     row.name = env_.defaults.stringForKey(localKey(course, p, difficulty, 2));
     row.date = env_.defaults.stringForKey(localKey(course, p, difficulty, 3));
     row.score = online::boardScoreText(score, par);
-    row.bold = row.name == last;
+    row.bold = online::sameKeptName(row.name, last);  // in whatever form either was typed
   }
   pane.busy = false;
   pane.status.clear();
@@ -537,6 +531,24 @@ std::string statusName(const ui::TournamentPanel& panel, const platform::UserDef
 
 std::string controller::tournamentBoardName() const { return tournamentBoardNameOf(onlineUi.tournament.playerName); }
 
+void controller::tellTournamentNameNote(std::string text, const std::string& name) {
+  onlineUi.tournament.tournamentInternetStatus.text = text;
+  tournamentNameNote_ = {std::move(text), online::keptName(name), onlineUi.tournament.playerName};
+}
+
+void controller::followTournamentBoxName() {
+  TournamentNameNote& note = tournamentNameNote_;
+  ui::TournamentPanel& panel = onlineUi.tournament;
+  // Judged again only when the box's text changed, not in every frame.
+  if (note.name.empty() || panel.playerName == note.typed) return;
+  note.typed = panel.playerName;
+  if (online::keptName(tournamentBoardName()) == note.name) return;  // the same name, typed another way
+  if (panel.tournamentInternetStatus.text == note.text) panel.tournamentInternetStatus.text.clear();
+  // Back to the name told of, the player hears it again before a round goes on under it.
+  tournamentBehindTold_.clear();
+  note = {};
+}
+
 void controller::openTournament() {
   setClubs();
   ui::TournamentPanel& t = onlineUi.tournament;
@@ -549,6 +561,7 @@ void controller::openTournament() {
   tournamentShownId_ = 0;
   t.playerName = firstPlayerName(env_.defaults);
   tournamentBehindTold_.clear();
+  tournamentNameNote_ = {};
   onlineService().loadCurrentTournament([this](const online::CurrentTournamentResult& result) {
     onlineUi.tournament.busy = false;
     if (showCurrentTournament(result)) tournament();
@@ -766,30 +779,31 @@ void controller::playTournament() {
           // The status line names the player by the name offered, as the panel's box does.
           tournamentStatusName_ = other;
           panel.tournamentStatus.text = tournamentStatusLine(store, other);
-          panel.tournamentInternetStatus.text =
+          tellTournamentNameNote(
               format("The score server already has %d round%s under the name \"%s\" in this tournament, played by "
                      "someone else using that name (you played %d here). Play Round plays under the name \"%s\" "
                      "now in the box above; you may type another.",
-                     check.serverRounds, check.serverRounds == 1 ? "" : "s", name.c_str(), played, other.c_str());
+                     check.serverRounds, check.serverRounds == 1 ? "" : "s", name.c_str(), played, other.c_str()),
+              other);
           return;
         }
         if (check.outcome == online::NameCheck::Outcome::Behind || check.outcome == online::NameCheck::Outcome::Ahead) {
           if (tournamentBehindTold_ != name) {
             tournamentBehindTold_ = name;
             if (check.outcome == online::NameCheck::Outcome::Behind)
-              panel.tournamentInternetStatus.text = format(
+              tellTournamentNameNote(format(
                   "The score server has %d of the %d round%s you played under the name \"%s\" (the others were not "
                   "counted, or were sent under another name). Play Round plays round %d under this name, going on "
                   "from its total of %d; you may type another name.",
                   check.serverRounds, played, played == 1 ? "" : "s", name.c_str(), check.serverRounds + 1,
-                  check.serverTotal);
+                  check.serverTotal), name);
             else
-              panel.tournamentInternetStatus.text = format(
+              tellTournamentNameNote(format(
                   "The score server has %d round%s under the name \"%s\" in this tournament, all sent from this game "
                   "(its progress here says %d). Play Round plays round %d under this name, going on from its total "
                   "of %d; you may type another name.",
                   check.serverRounds, check.serverRounds == 1 ? "" : "s", name.c_str(), played, check.serverRounds + 1,
-                  check.serverTotal);
+                  check.serverTotal), name);
             return;
           }
           roundsBefore = check.serverRounds;

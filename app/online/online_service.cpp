@@ -347,6 +347,13 @@ std::string refusal(const platform::WebResponse& response) {
 
 bool nameRefusal(const std::string& why) { return why.rfind("name:", 0) == 0; }
 
+// The limits of the name rule, as a player reads them.
+std::string nameLimits() {
+  return "A name may hold up to " + std::to_string(names::kMaxNameCharacters) +
+         " characters (a letter with its marks, or an emoji, counts as one) and up to " +
+         std::to_string(names::kMaxNameBytes) + " bytes.";
+}
+
 // "in 1 second", "in 40 seconds", "in about 2 minutes".
 std::string inTime(double seconds) {
   const long s = std::max(1L, static_cast<long>(seconds + 0.5));
@@ -356,6 +363,12 @@ std::string inTime(double seconds) {
 }
 
 }  // namespace
+
+std::string nameRefusalReason(const std::string& why) {
+  std::string reason = nameRefusal(why) ? why.substr(5) : why == "name" ? std::string() : why;
+  while (!reason.empty() && reason.front() == ' ') reason.erase(0, 1);
+  return reason;
+}
 
 std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why, bool ours) {
   const std::string counted = "Tournament round " + std::to_string(round) + " was not counted by the score server: ";
@@ -381,9 +394,12 @@ std::string tournamentRefusalNote(const std::string& name, int round, const std:
            " (an earlier round was sent under another name, or someone else used this one)." + advice;
   if (why == "tournament closed")
     return counted + "the tournament had closed when the round reached it.";
-  if (why == "name")
-    return counted + "it does not take the name " + quoted +
-           " (a name may hold up to 32 characters)." + advice;
+  // Today's server gives the rule's reason after "name:"; an older one said "name" alone.
+  if (why == "name" || nameRefusal(why)) {
+    const std::string reason = nameRefusalReason(why);
+    return counted + "it does not take the name " + quoted + (reason.empty() ? std::string() : ": " + reason) +
+           ". " + nameLimits() + advice;
+  }
   return counted + why + ".";
 }
 
@@ -406,6 +422,7 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
     auto notSent = [&](SubmissionOutcome outcome, const char* why, const char* note) {
       platform::logLine("Round %s %s", unsent.key.c_str(), why);
       note_ = note;
+      noteWaiting_ = WaitingWords::None;
       if (done) {
         SubmissionResult result;
         result.outcome = outcome;
@@ -437,11 +454,10 @@ int OnlineService::unsentRounds() const {
 
 int OnlineService::unsentTournamentRounds(int id, const std::string& name) const {
   std::lock_guard lock(unsent_->mutex);
+  const std::string kept = keptName(name);
   int count = 0;
   for (const UnsentRound& u : unsent_->rounds)
-    count += !u.awaitingName && u.round.tournament && u.round.tournamentId == id && names::boardName(u.round.name) == name
-                 ? 1
-                 : 0;
+    count += !u.awaitingName && u.round.tournament && u.round.tournamentId == id && keptName(u.round.name) == kept ? 1 : 0;
   return count;
 }
 
@@ -453,9 +469,12 @@ std::vector<TournamentChange> OnlineService::takeTournamentChanges() {
 
 int OnlineService::countedTournamentRounds(int id, const std::string& name) const {
   std::lock_guard lock(unsent_->mutex);
-  int count = 0;
-  for (int round = 1; round <= 4; ++round) count += unsent_->countedHere(id, round, name) ? 1 : 0;
-  return count;
+  // Compared as the boards keep names: the name may have been typed in another form than it was sent.
+  const std::string kept = keptName(name);
+  std::set<int> rounds;
+  for (const CountedRound& c : unsent_->counted)
+    if (c.tournamentId == id && c.round >= 1 && c.round <= 4 && keptName(c.name) == kept) rounds.insert(c.round);
+  return static_cast<int>(rounds.size());
 }
 
 std::vector<HeldTournamentRound> OnlineService::heldTournamentRounds(int id) const {
@@ -545,7 +564,6 @@ void OnlineService::tick(double nowSeconds) {
 }
 
 void OnlineService::delivered(const SubmissionResult& result) {
-  const int waiting = unsentRounds();
   if (result.outcome == SubmissionOutcome::Sent || result.outcome == SubmissionOutcome::Refused ||
       result.outcome == SubmissionOutcome::NameRefused) {
     ++roundsDelivered_;
@@ -567,14 +585,16 @@ void OnlineService::delivered(const SubmissionResult& result) {
       note_ = result.kept ? "Your round kept from earlier was sent to the score server."
                           : "Your round was sent to the score server.";
       break;
-    case SubmissionOutcome::NameRefused:
-      note_ = "The score server refused your round for its name \"" + result.name + "\" (" + result.problem +
-              "). The round is kept: give another name to send it under.";
+    case SubmissionOutcome::NameRefused: {
+      const std::string why = nameRefusalReason(result.problem);
+      note_ = "The score server refused your round for its name \"" + result.name + "\"" +
+              (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept: give another name to send it under.";
       // Told once, when the server refused it (not again when the round waiting is finished again).
       if (result.tournamentRound > 0 && !result.sent.empty())
         tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
                                       result.roundStrokes, result.name});
       break;
+    }
     case SubmissionOutcome::Refused:
       if (!result.tournamentRefusal.empty()) {
         // A round of this game counted before stands: the progress keeps it.
@@ -625,11 +645,22 @@ void OnlineService::delivered(const SubmissionResult& result) {
     case SubmissionOutcome::Disabled:
     case SubmissionOutcome::Dropped: return;
   }
-  if (result.outcome == SubmissionOutcome::NameRefused) return;
-  if (waiting > 0 && result.outcome != SubmissionOutcome::Kept)
-    note_ += " " + std::to_string(waiting) + (waiting == 1 ? " round is" : " rounds are") + " still waiting to be sent.";
-  else if (waiting > 1)
-    note_ += " " + std::to_string(waiting) + " rounds are waiting.";
+  // The rounds still waiting are told as they are whenever the note is read (submissionNote).
+  noteWaiting_ = result.outcome == SubmissionOutcome::NameRefused ? WaitingWords::None
+                 : result.outcome == SubmissionOutcome::Kept      ? WaitingWords::AlsoWaiting
+                                                                  : WaitingWords::StillWaiting;
+}
+
+std::string OnlineService::submissionNote() const {
+  if (noteWaiting_ == WaitingWords::None) return note_;
+  const int waiting = unsentRounds();
+  if (noteWaiting_ == WaitingWords::StillWaiting && waiting > 0)
+    return note_ + " " + std::to_string(waiting) + (waiting == 1 ? " round is" : " rounds are") +
+           " still waiting to be sent.";
+  // The round kept is one of them.
+  if (noteWaiting_ == WaitingWords::AlsoWaiting && waiting > 1)
+    return note_ + " " + std::to_string(waiting) + " rounds are waiting.";
+  return note_;
 }
 
 void OnlineService::postSend(const std::string& key, std::function<void(const SubmissionResult&)> done) {

@@ -138,6 +138,9 @@ struct TournamentRefusal {
 // under which name, why, and what to do about it. `why` is the server's reason; `ours`: a round
 // refused as already played is this game's own (never told as someone else's).
 std::string tournamentRefusalNote(const std::string& name, int round, const std::string& why, bool ours = false);
+// The score server's reason for refusing a name ("name: U+0430 CYRILLIC SMALL LETTER A ..."),
+// without its "name:" tag: the rule's own words, naming the character; empty when it gave none.
+std::string nameRefusalReason(const std::string& why);
 
 class OnlineService {
  public:
@@ -174,8 +177,9 @@ class OnlineService {
   // may have changed the boards and the standings.
   int roundsDelivered() const { return roundsDelivered_; }
   // What the player is told about the last submission (empty before any): sent, refused (and
-  // why), or kept to be sent later.
-  const std::string& submissionNote() const { return note_; }
+  // why), or kept to be sent later, and how many rounds wait to be sent as they are now (none
+  // told once none waits: sent, or dropped by the player).
+  std::string submissionNote() const;
   // Tournament rounds the server would not count, since the start, and what the player was told
   // about the last one (the controller shows it once, wherever the player is).
   int tournamentRefusals() const { return tournamentRefusals_; }
@@ -255,6 +259,9 @@ class OnlineService {
   struct UnsentBox;  // the unsent list, shared with the worker's jobs
   std::shared_ptr<UnsentBox> unsent_;
   std::string note_;
+  // What the note says after its own words about the rounds waiting, counted when it is read.
+  enum class WaitingWords { None, StillWaiting, AlsoWaiting };
+  WaitingWords noteWaiting_ = WaitingWords::None;
   std::vector<TournamentChange> tournamentChanges_;
   int tournamentRefusals_ = 0;
   std::string tournamentRefusalText_;

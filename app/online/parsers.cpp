@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "names/player_name.h"
+
 namespace online {
 namespace {
 
@@ -123,11 +125,25 @@ std::string displayName(std::string_view boardName) {
   return name;
 }
 
+std::string keptName(std::string_view name) {
+  std::string board = names::boardName(std::string(name));
+  if (auto kept = names::normalisedName(board)) return std::move(*kept);
+  return board;
+}
+
+bool sameKeptName(std::string_view a, std::string_view b) {
+  auto blank = [](std::string_view t) { return t.find_first_not_of(" \t") == std::string_view::npos; };
+  if (blank(a) || blank(b)) return false;
+  return keptName(a) == keptName(b);
+}
+
 std::vector<BoardRow> boardRows(const BoardParse& board, int par, const std::string& lastGolfer) {
   std::vector<BoardRow> rows(kBoardEntries);
+  const bool someone = lastGolfer.find_first_not_of(" \t") != std::string::npos;
+  const std::string last = someone ? keptName(lastGolfer) : std::string();
   for (size_t i = 0; i < board.entries.size() && i < rows.size(); ++i) {
     const BoardEntry& entry = board.entries[i];
-    rows[i] = BoardRow{entry.name, entry.date, boardScoreText(entry.score, par), displayName(entry.name) == lastGolfer};
+    rows[i] = BoardRow{entry.name, entry.date, boardScoreText(entry.score, par), someone && keptName(entry.name) == last};
   }
   return rows;
 }

@@ -60,11 +60,20 @@ BoardParse parseBoard(std::string_view text);
 // The score column: "%d      %s %d" with the score, "-" below par or "+" otherwise, and the
 // difference from par.
 std::string boardScoreText(int score, int par);
-// The name as shown to compare with the last golfer: "_" made blanks.
+// The name with its "_" made blanks.
 std::string displayName(std::string_view boardName);
 
+// A name as the boards and tournaments keep it, from the name as typed or as a board carries it:
+// the board's form (names::boardName), composed as the name rule keeps it, so that a name typed
+// with its accents as separate marks ("Jose\u0301") or its marks in another order is the name the
+// board shows ("José"). A name the rule refuses stays in the board's form.
+std::string keptName(std::string_view name);
+// Whether two names (typed, or as a board carries them) are one name as the boards keep it; an
+// empty or blank name is nobody's.
+bool sameKeptName(std::string_view a, std::string_view b);
+
 // One row of an online board pane: name (as the board keeps it), date, score text, and whether
-// the name is shown bold (it is the last golfer's, "_" read as blanks).
+// the name is shown bold (it is the last golfer's, as the boards keep names: sameKeptName).
 struct BoardRow {
   std::string name, date, score;
   bool bold = false;

@@ -1,5 +1,7 @@
 #include "app/online/tournament_rules.h"
 
+#include <set>
+
 #include "app/online/parsers.h"
 #include "names/player_name.h"
 
@@ -53,8 +55,10 @@ std::string progressLostMessage(const TournamentProgress& p) {
 NameCheck checkTournamentName(const StandingsParse& standings, const std::string& boardName, int roundsPlayed,
                               int roundsBeingSent, int roundsCountedHere) {
   NameCheck check;
+  // The standings keep names composed: the name typed is found there in whatever form it was typed.
+  const std::string kept = keptName(boardName);
   for (const Standing& place : standings.places)
-    if (place.name == boardName) {
+    if (keptName(place.name) == kept) {
       check.serverRounds = 4 - place.roundsToPlay;
       check.serverTotal = place.strokes;
       break;
@@ -69,11 +73,9 @@ NameCheck checkTournamentName(const StandingsParse& standings, const std::string
 }
 
 std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, int maxCharacters) {
-  auto taken = [&](const std::string& name) {
-    for (const Standing& place : standings.places)
-      if (place.name == name) return true;
-    return false;
-  };
+  std::set<std::string> held;
+  for (const Standing& place : standings.places) held.insert(keptName(place.name));
+  auto taken = [&](const std::string& name) { return held.count(keptName(name)) != 0; };
   for (int n = 2; n < 1000; ++n) {
     // The name keeps as many of its characters (as the player counts them) as the suffix leaves.
     const std::string suffix = "_" + std::to_string(n);

@@ -57,8 +57,8 @@ inline bool replaysLostRound(const TournamentProgress& p) {
 // The panel's text for a round started and never finished: which round, and what follows.
 std::string progressLostMessage(const TournamentProgress& progress);
 
-// What the score server's standings say about playing the next round under a name (the name as
-// the server keeps it). The server must hold exactly the rounds this game played: fewer (rounds
+// What the score server's standings say about playing the next round under a name (compared as
+// the server keeps names: keptName). The server must hold exactly the rounds this game played: fewer (rounds
 // refused, or sent under another name) and the next round follows the server's; more, and
 // someone else plays under that name, unless every one the server holds is one this game sent
 // under the name and the server counted (`roundsCountedHere`): then the next round follows the

@@ -15,6 +15,8 @@
 
 #include "app/ui/panels.h"
 #include "platform/media/alerts.h"
+#include "platform/media/ui_fonts.h"
+#include "platform/media/ui_text_capture.h"
 #include "tests/app/app_harness.h"
 #include "tests/support/longest_names.h"
 #include "view/glView.h"
@@ -338,10 +340,42 @@ std::vector<const ImGuiTable*> tablesOf(const ImGuiWindow* window) {
 
 const ImVec2 kSmallSizes[] = {ImVec2(640, 480), ImVec2(800, 600)};
 
+// A Dear ImGui frame of its own with the game's interface fonts: the built-in face for Latin-1
+// and the system's faces for every other character drawn, added between frames as the game adds
+// them.
+struct GameFontsUi {
+  GameFontsUi(float width, float height) {
+    ctx = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::GetIO().DisplaySize = ImVec2(width, height);
+    fonts = std::make_unique<platform::UiFonts>(*ImGui::GetIO().Fonts);
+  }
+  ~GameFontsUi() {
+    fonts.reset();
+    ImGui::DestroyContext(ctx);
+  }
+  GameFontsUi(const GameFontsUi&) = delete;
+  GameFontsUi& operator=(const GameFontsUi&) = delete;
+  void frames(const std::function<void()>& draw, int count) {
+    for (int i = 0; i < count; ++i) {
+      fonts->refresh();
+      ImGuiIO& io = ImGui::GetIO();
+      io.DeltaTime = 1.0f / 60;
+      io.MousePos = ImVec2(2, io.DisplaySize.y - 2);
+      ImGui::NewFrame();
+      draw();
+      ImGui::Render();
+    }
+  }
+  ImGuiContext* ctx;
+  std::unique_ptr<platform::UiFonts> fonts;
+};
+
+
 }  // namespace
 
-// A name too wide for its place: cut to as many whole characters as fit, an ellipsis after them;
-// a name that fits stays whole.
+// A name too wide for its place: cut to as many whole characters as fit, an ellipsis after them,
+// and never to fewer than its first character; a name that fits stays whole.
 TEST(PanelWrap, NamesTooWideForTheirPlaceAreCutAtCharacters) {
   Ui ui(800, 600, true);
   ui.frames([] {
@@ -357,8 +391,8 @@ TEST(PanelWrap, NamesTooWideForTheirPlaceAreCutAtCharacters) {
         int count = -1;
         for (int k = 0; k <= names::kMaxNameCharacters; ++k)
           if (shown == names::cutToCharacters(name, k) + "\u2026") count = k;
-        ASSERT_GE(count, 0) << shown << ": not cut at a character's end";
-        EXPECT_TRUE(count == 0 || ImGui::CalcTextSize(shown.c_str()).x <= width) << shown;
+        ASSERT_GE(count, 1) << shown << ": not cut at a character's end, or cut to the ellipsis alone";
+        EXPECT_TRUE(count == 1 || ImGui::CalcTextSize(shown.c_str()).x <= width) << shown;
         const std::string more = names::cutToCharacters(name, count + 1) + "\u2026";
         EXPECT_GT(ImGui::CalcTextSize(more.c_str()).x, width) << "one more character would have fitted";
       }
@@ -369,7 +403,7 @@ TEST(PanelWrap, NamesTooWideForTheirPlaceAreCutAtCharacters) {
   }, 1);
 }
 
-// The Round Over card with the longest names the rule takes in the game's own face at the two
+// The Round Over card with the longest names the rule takes in the game's own fonts at the two
 // smallest window sizes: the card fits the panel (no horizontal scroll bar), its Out, In and Total
 // columns in sight, its names' column cut to what the panel leaves it.
 TEST(PanelWrap, RoundOverCardKeepsItsTotalsInSightWithTheLongestNames) {
@@ -401,8 +435,8 @@ TEST(PanelWrap, RoundOverCardKeepsItsTotalsInSightWithTheLongestNames) {
   }
   for (const ImVec2 size : kSmallSizes) {
     SCOPED_TRACE(sizeName(size));
-    Ui ui(size.x, size.y, true);
-    ui.frames([&] { view::drawScorePanel(*c.gameView, m); });
+    GameFontsUi ui(size.x, size.y);
+    ui.frames([&] { view::drawScorePanel(*c.gameView, m); }, 6);
     const ImGuiWindow* panel = activeWindow("Round Over");
     expectNothingPastTheRightEdge(panel, size);
     for (const std::string& text : {std::string("Total"), std::string("7224"), std::string("117"), std::string("3612")})
@@ -457,4 +491,69 @@ TEST(PanelWrap, TournamentAndBoardsKeepTheLongestNamesAndTheRefusalInside) {
     expectNothingPastTheRightEdge(board, size);
     expectWrappedInside(board, "117      + 45", size);
   }
+}
+
+
+// The Round Over card at 640x480 in the game's own fonts, with names whose first character (a
+// Devanagari conjunct, emoji sequences: each drawn as several glyphs) and the ellipsis after it
+// are wider than the headings, one of them wider than the room the card leaves its names'
+// column: each row shows that character whole, the ellipsis after it, inside the column; never an
+// ellipsis alone, which tells no row from another. (The card is then wider than the panel, which
+// scrolls sideways as it does in a window too small for it.)
+TEST(PanelWrap, RoundOverCardShowsAtLeastTheFirstCharacterOfEveryName) {
+  AppHarness h("panel-wrap-card-first");
+  app::controller& c = h.start();
+  c.newGame();
+  ASSERT_NE(c.gameView, nullptr);
+  const std::string conjunct = longestnames::fullDevanagariCharacter();
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+  // A kiss with two skin tones: the longest emoji sequence, drawn as six glyphs.
+  const std::string kiss = "\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468\U0001F3FC";
+  const std::string players[4] = {longestnames::times(conjunct, 3), kiss + "Ann", family + "Johannes Brahms", "Wolfgang Amadeus"};
+  view::ScorePanelModel m;
+  m.open = true;
+  m.description = "Course : Snowflake Ridge\nDifficulty : Expert";
+  m.players = 4;
+  m.buttonTitle = "Submit Score and View List";
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(names::validName(names::boardName(players[i]))) << players[i];
+    m.cardNames[i] = players[i];
+  }
+  for (int col = 0; col < view::ScorePanelModel::kCardColumns; ++col) {
+    const bool out = col == 9, in = col == 19, total = col == 20;
+    m.card[0][col].text = out ? "Out" : in ? "In" : total ? "Total" : std::to_string(col < 9 ? col + 1 : col - 9);
+    m.card[1][col].text = out || in ? "3612" : total ? "7224" : "452";
+    m.card[2][col].text = out || in ? "36" : total ? "72" : "4";
+    for (int r = 3; r < 7; ++r) m.card[r][col].text = out ? "58" : in ? "59" : total ? "117" : "7";
+  }
+  const ImVec2 size(640, 480);
+  GameFontsUi ui(size.x, size.y);
+  ui.frames([&] { view::drawScorePanel(*c.gameView, m); }, 6);
+  const ImGuiWindow* panel = activeWindow("Round Over");
+  ASSERT_NE(panel, nullptr);
+  const std::vector<const ImGuiTable*> tables = tablesOf(panel);
+  ASSERT_EQ(tables.size(), 1u);
+  const ImGuiTableColumn& column = tables[0]->Columns[0];
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::string first = names::cutToCharacters(players[i], 1);
+    if (i < 3)
+      ASSERT_GT(ImGui::CalcTextSize((first + "\u2026").c_str()).x, ImGui::CalcTextSize("Yards").x)
+          << "with the ellipsis, wider than the headings";
+    const std::string shown = view::fittedName(players[i], column.WidthGiven);
+    EXPECT_EQ(shown.rfind(first, 0), 0u) << shown;
+    EXPECT_NE(shown, players[i]) << "cut";
+    // Drawn whole inside the column (in the atlas's stand-ins for characters beyond U+FFFF).
+    const std::vector<ImRect> quads = glyphsOf(*panel->DrawList, platform::heldText(shown));
+    ASSERT_FALSE(quads.empty()) << shown << " is not drawn whole";
+    for (const ImRect& q : quads) {
+      EXPECT_GE(q.Min.x, column.MinX - 0.5f);
+      EXPECT_LE(q.Max.x, column.MaxX + 0.5f) << "clipped by the column";
+    }
+  }
+  // The kiss's row: its character, the ellipsis, no more; a name of narrow letters keeps as many
+  // as the column holds.
+  EXPECT_EQ(view::fittedName(players[1], column.WidthGiven), kiss + "\u2026");
+  EXPECT_GT(names::nameCharacters(view::fittedName(players[3], column.WidthGiven)), 3);
+  EXPECT_TRUE(ui.fonts->missing().empty()) << "a character with no face on this machine";
 }

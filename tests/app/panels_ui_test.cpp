@@ -287,7 +287,8 @@ std::string sizeName(ImVec2 s) {
   return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y));
 }
 
-// The boards take names of up to 32 characters (the score server refuses longer ones).
+// Longer than any name the rule takes now (names::kMaxNameCharacters characters): the 32 bytes an
+// older score server took, which boards and local tables kept from then may still hold.
 const std::string kLongestName = "Bartholomew Featherstonehaugh-Wy";
 
 // The tables of a window drawn in this frame.

@@ -9,6 +9,7 @@
 
 #include "app/online/requests.h"
 #include "app/online/unsent_rounds.h"
+#include "names/player_name.h"
 #include "tests/app/app_harness.h"
 #include "tests/online/closed_port.h"
 #include "tools/scoreserver/score_server.h"
@@ -109,6 +110,28 @@ TEST_F(WindowsAgainstServer, HighScoreWindowShowsTheLocalTableAndBothBoards) {
   // Each board has its own cache file, at the round's difficulty.
   EXPECT_TRUE(std::filesystem::exists(folder / "Highscores1-5.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder / "recent-Highscores1-5.txt"));
+}
+
+// The player typed the name with its accent as a mark of its own; the boards keep it composed,
+// and so may the local table: every pane marks the player's rows all the same.
+TEST_F(WindowsAgainstServer, TheLastGolfersRowsAreMarkedInWhateverFormTheNameWasTyped) {
+  const std::string typed = "Jose\u0301 Luis", composed = "Jos\u00e9 Luis";
+  submit(names::boardName(typed), 70, 5, 2);  // sent as typed; the server keeps it composed
+  submit("Al", 75, 5, 2);
+  h->store.setString("lastgolfer", typed);
+  h->store.setInteger("5-0-1-1", 70);
+  h->store.setString("5-0-1-2", composed);
+  c().newGameCourse.selectItemWithTag(5);
+  c().newGameDiff.selectItemWithTag(2);
+  c().highScores();
+  c().onlineTick();
+  ASSERT_TRUE(pump(c(), [&] { return panesSettled(c()); }));
+  const auto& w = c().onlineUi.highScores;
+  for (const auto* pane : {&w.allTime, &w.recent, &w.local}) {
+    EXPECT_EQ(online::keptName(pane->rows[0].name), online::keptName(composed));
+    EXPECT_TRUE(pane->rows[0].bold) << pane->rows[0].name;
+    EXPECT_FALSE(pane->rows[1].bold) << pane->rows[1].name;
+  }
 }
 
 TEST_F(WindowsAgainstServer, RepeatedOpeningsLeaveParseableCaches) {

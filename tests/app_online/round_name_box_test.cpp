@@ -336,3 +336,68 @@ TEST(RoundNameBox, ARoundWaitingForANameHoldsTheTournamentAndItsNameUntilTheServ
       << panel.tournamentInternetStatus.text;
   EXPECT_EQ(panel.playerName, "Priya");
 }
+
+// Two tournament rounds refused for their name: the first sent under another name, the second
+// not sent (Don't Send). What the panels say of the rounds waiting is their count as it is now:
+// once none waits, no words about waiting stay.
+TEST(RoundNameBox, NoRoundIsToldAsWaitingOnceTheLastOneWaitingIsDropped) {
+  const auto dir = testsupport::freshDir("round-name-dropped-last");
+  scoreserver::ScoreStore server_store((dir / "scores.sqlite").string());
+  ASSERT_TRUE(server_store.addTournament({0, 5, 72, 3, "2099-12-31T18:00:00Z"}));
+  OlderServer server(server_store);
+  ASSERT_GT(server.port, 0);
+  AppHarness h("round-name-dropped-last-app");
+  app::controller& c = h.start();
+  c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+                                                      "http://127.0.0.1:" + std::to_string(server.port),
+                                                      dir / "Tarnwick");
+  c.internet.state = 1;
+  const std::string tooLong = "Κωνσταντίνος_Παπάς";  // 18 characters, over the older server's 32 bytes
+  ASSERT_GT(tooLong.size(), 32u);
+  ASSERT_TRUE(names::judgeName(tooLong).name) << "a name today's rule takes";
+  h.store.setInteger("tournamentId", 1);
+  h.store.setInteger("tournamentMRound-1", 2);
+  h.store.setInteger("tournamentMScore-1", 156);
+  for (int r = 1; r <= 2; ++r) {
+    online::RoundSubmission round;
+    round.name = tooLong;
+    round.submittedScore = r == 1 ? 76 : 80;
+    round.score = r == 1 ? 76 : 156;
+    round.course = 5;
+    round.gameMode = 3;
+    round.pars.fill(4);
+    round.strokes.fill(4);
+    round.strokes[0] = 4 + round.submittedScore - 72;
+    round.tournament = true;
+    round.tournamentId = 1;
+    round.tournamentRound = r;
+    c.onlineService().submitRound(round, {}, online::roundKey(r == 1 ? "00000000000000b1" : "00000000000000b2", 0));
+  }
+  ASSERT_TRUE(pump(c, [&] { return c.online_->roundsAwaitingName().size() == 2 && c.online_->idle(); }));
+  c.onlineTick();
+  ASSERT_TRUE(c.roundNameBox.open);
+  EXPECT_EQ(c.roundNameBox.key, online::roundKey("00000000000000b1", 0));
+  c.openTournament();
+  ASSERT_TRUE(pump(c, [&] { return c.online_->idle() && !c.onlineUi.tournament.busy; }));
+  // What the Tournament panel (and the high-score window) shows of the last submission.
+  const std::string& shown = c.onlineUi.highScores.submissionNote.text;
+
+  c.roundNameBox.name = "Priya";
+  c.sendRoundUnderName();
+  ASSERT_TRUE(pump(c, [&] { return !c.roundNameBox.sending && c.online_->idle(); }));
+  c.onlineTick();
+  EXPECT_EQ(server_store.count("tournament_rounds"), 1);
+  EXPECT_EQ(shown, "Your round was sent to the score server under the name \"Priya\". 1 round is still waiting to be "
+                   "sent.");
+
+  ASSERT_TRUE(pump(c, [&] { return c.roundNameBox.open; }));  // the second round asks for its name
+  EXPECT_EQ(c.roundNameBox.key, online::roundKey("00000000000000b2", 0));
+  h.alerts.answers = {1};
+  c.dropRoundAwaitingName();
+  EXPECT_FALSE(c.roundNameBox.open);
+  EXPECT_EQ(c.online_->unsentRounds(), 0);
+  for (int i = 0; i < 3; ++i) c.onlineTick();
+  EXPECT_EQ(shown, "Your round was sent to the score server under the name \"Priya\".");
+  EXPECT_EQ(c.online_->submissionNote(), shown);
+  EXPECT_EQ(server_store.count("tournament_rounds"), 1) << "the round dropped was never sent";
+}

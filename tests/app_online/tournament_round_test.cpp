@@ -312,6 +312,56 @@ TEST(TournamentRound, ANameInUseIsToldWholeHoweverManyBytesItsCharactersHold) {
   EXPECT_NE(player.note().find("under the name \"" + offered + "\" now"), std::string::npos) << player.note();
 }
 
+// What Play Round said about the name in the tournament's box (a free name offered in place of
+// one in use, the rounds the server holds under it) goes once the box holds another name, and
+// stays while it holds the same name, however typed; a note naming no name stays.
+TEST(TournamentRound, ANoteNamingTheBoxsNameGoesWhenTheBoxHoldsAnother) {
+  TournamentServer server("tournament-note-follows-box");
+  ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  ASSERT_TRUE(server.store.recordTournamentRound("Jo", 56, 1, 1).empty());
+  Profile player("tournament-note-follows-box-app", server.port);
+  app::ui::TournamentPanel& panel = player.c->onlineUi.tournament;
+  auto type = [&](const std::string& name) {
+    panel.playerName = name;
+    player.c->onlineTick();
+    player.c->onlineTick();
+  };
+  player.h.store.setInteger("nameremember-0", 1);
+  player.h.store.setString("name-0", "Jo");
+  player.open();
+
+  // Taken: the note names the name put in the box.
+  ASSERT_FALSE(player.play());
+  EXPECT_EQ(panel.playerName, "Jo_2");
+  EXPECT_NE(player.note().find("Play Round plays under the name \"Jo_2\" now in the box above"), std::string::npos)
+      << player.note();
+  const std::string taken = player.note();
+  type("Jo 2");  // the same name as the boards keep it ("_" for the blank)
+  EXPECT_EQ(player.note(), taken);
+  type("Kim");
+  EXPECT_EQ(player.note(), "") << "the box no longer holds \"Jo_2\"";
+  EXPECT_EQ(panel.tournamentStatus.text, "Kim, Round 0/4, Score 0");
+
+  // Behind: one round played here, none under "Kim" on the server.
+  player.h.store.setInteger("tournamentMRound-1", 1);
+  player.h.store.setInteger("tournamentMScore-1", 56);
+  ASSERT_FALSE(player.play());
+  EXPECT_NE(player.note().find("has 0 of the 1 round you played under the name \"Kim\""), std::string::npos)
+      << player.note();
+  type("Kimberly");
+  EXPECT_EQ(player.note(), "");
+  // Back to "Kim": Play Round tells it again before a round goes on under it.
+  type("Kim");
+  ASSERT_FALSE(player.play());
+  EXPECT_NE(player.note().find("under the name \"Kim\""), std::string::npos) << player.note();
+
+  // A note that names no name stays whatever the box holds.
+  panel.tournamentInternetStatus.text = "Standings kept from the last visit";
+  type("Kimberly");
+  EXPECT_EQ(player.note(), "Standings kept from the last visit");
+  EXPECT_FALSE(player.c->gameView);
+}
+
 // A fresh profile opens the tournament panel while the score server is down; the server comes
 // up; Play Round in the same open panel fetches the tournament the panel lacks, shows it and
 // starts the round (the update message is only for a course the game lacks).

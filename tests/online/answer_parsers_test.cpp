@@ -102,6 +102,33 @@ TEST(BoardRows, TwentyRowsWithTheLastGolfersNameBold) {
   EXPECT_EQ(online::boardRows(parseBoard("70 Jo d\n#1\n"), 0, "")[0].score, "70      + 70");
 }
 
+// The board keeps names composed; the last golfer's name is kept as it was typed, which may be
+// decomposed (an accent typed as a mark of its own) or hold its marks in another order.
+TEST(BoardRows, TheLastGolfersRowIsMarkedInWhateverFormTheNameWasTyped) {
+  const struct {
+    const char* what;
+    std::string board, typed;
+    bool bold;
+  } cases[] = {
+      {"accent as a separate mark", "Jos\u00e9", "Jose\u0301", true},
+      {"a blank and a separate mark", "Jos\u00e9_Luis", "Jose\u0301 Luis", true},
+      {"two marks in the order the rule keeps", "Vi\u1ec7t", "Vie\u0323\u0302t", true},
+      {"two marks in the other order", "Vi\u1ec7t", "Vie\u0302\u0323t", true},
+      {"typed composed", "Jos\u00e9", "Jos\u00e9", true},
+      {"a leading hyphen, as the board carries it", "_Jo", "-Jo", true},
+      {"another accent", "Jos\u00e9", "Jose\u0300", false},
+      {"another name", "Jos\u00e9", "Jose", false},
+      {"no last golfer", "Nobody", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto rows = online::boardRows(parseBoard("70 Al d1\n#1\n72 " + c.board + " d2\n#2\n"), 72, c.typed);
+    EXPECT_FALSE(rows[0].bold);
+    EXPECT_EQ(rows[1].bold, c.bold);
+    EXPECT_EQ(rows[1].name, c.board) << "shown as the board keeps it";
+  }
+}
+
 TEST(CurrentTournamentParser, TableOfLines) {
   struct Case {
     const char* text;

@@ -234,6 +234,38 @@ TEST(TournamentRefusal, EachReasonInThePlayersWords) {
   }
 }
 
+// A tournament that does not take the name: the note gives the server's reason, without its
+// "name:" tag (an older server gave none), and the limits the name rule has.
+TEST(TournamentRefusal, ANameRefusedTellsTheServersReasonAndTheRulesLimits) {
+  const std::string mixed = "J\u0430ck";  // a Cyrillic а among Latin letters
+  const names::NameJudgement judged = names::judgeName(mixed);
+  ASSERT_FALSE(judged.name);
+  const std::string limits = "up to " + std::to_string(names::kMaxNameCharacters) + " characters";
+  const std::string bytes = "up to " + std::to_string(names::kMaxNameBytes) + " bytes";
+  const struct {
+    std::string why, reason;
+  } cases[] = {
+      {"name: " + judged.why, "\"" + mixed + "\": " + judged.why + ". "},  // the server's words (score_server.cpp)
+      {"name:" + judged.why, "\"" + mixed + "\": " + judged.why + ". "},
+      {"name", "\"" + mixed + "\". "},  // an older server's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string note = online::tournamentRefusalNote(mixed, 2, c.why);
+    EXPECT_EQ(note.rfind("Tournament round 2 was not counted by the score server: it does not take the name \"" +
+                             mixed + "\"",
+                         0),
+              0u)
+        << note;
+    EXPECT_NE(note.find(c.reason), std::string::npos) << note;
+    EXPECT_EQ(note.find(": name"), std::string::npos) << "the tag is the server's, not the player's: " << note;
+    EXPECT_NE(note.find(limits), std::string::npos) << note;
+    EXPECT_NE(note.find(bytes), std::string::npos) << note;
+    EXPECT_EQ(note.find("32"), std::string::npos) << note;
+    EXPECT_NE(note.find("Your name in the tournament"), std::string::npos) << "what to do about it: " << note;
+  }
+}
+
 TEST_F(AgainstScoreServer, RandomHolesRoundSendsNoHoleResults) {
   auto r = round("Jo", 80);
   r.type = 20;

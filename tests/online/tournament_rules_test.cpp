@@ -143,6 +143,19 @@ TEST(TournamentRules, NameCheckAgainstTheStandings) {
   EXPECT_EQ(online::freeTournamentName(standings, "Zo\xc3\xab\xc3\xab\xc3\xab", 5), "Zo\xc3\xab_2");
 }
 
+// The standings keep names composed: a name typed with its accent as a mark of its own is found
+// there, and a free name offered is one they do not hold in any form.
+TEST(TournamentRules, TheNameIsFoundInTheStandingsInWhateverFormItWasTyped) {
+  const online::StandingsParse standings =
+      online::parseStandings("3 56 Jos\u00e9 2026-12-12\n4 0 Jos\u00e9_2 2026-12-12\n");
+  const online::NameCheck check = online::checkTournamentName(standings, "Jose\u0301", 0, 0);
+  EXPECT_EQ(check.outcome, online::NameCheck::Outcome::Taken);
+  EXPECT_EQ(check.serverRounds, 1);
+  EXPECT_EQ(check.serverTotal, 56);
+  EXPECT_EQ(online::checkTournamentName(standings, "Jose\u0301", 1, 0).outcome, online::NameCheck::Outcome::Play);
+  EXPECT_EQ(online::freeTournamentName(standings, "Jose\u0301", 15), "Jose\u0301_3");
+}
+
 // The name offered in place of one in use keeps whole characters as the player counts them: a
 // Devanagari name keeps its nukta and vowel signs, and one too long for the suffix loses whole
 // characters (conjuncts, syllables, emoji sequences, flags) from its end.

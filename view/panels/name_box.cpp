@@ -6,8 +6,12 @@ std::string cutWithEllipsis(const std::string& text, const std::function<bool(co
   if (fits(text)) return text;
   static const std::string kEllipsis = "\u2026";
   auto cut = [&](int count) { return names::cutToCharacters(text, count) + kEllipsis; };
+  // A name is never shown as an ellipsis alone, which tells no row from another: its first
+  // character stays, whatever the room (a text of one character stays whole).
+  const int characters = names::nameCharacters(text);
+  if (characters <= 1) return text;
   // The most characters that fit: the text grows with every character, so the search halves.
-  int most = 0, over = names::nameCharacters(text);
+  int most = 1, over = characters;
   while (over - most > 1) {
     const int mid = (most + over) / 2;
     if (fits(cut(mid)))

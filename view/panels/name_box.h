@@ -16,7 +16,8 @@ namespace view {
 inline constexpr int kTournamentNameCharacters = 15;
 
 // `text` whole when `fits` takes it, else its first characters as a player counts them and an
-// ellipsis after them: as many characters as `fits` takes (none when it takes none). A name too
+// ellipsis after them: as many characters as `fits` takes, and never fewer than one (a text of
+// one character is kept whole), so that a name is never shown as an ellipsis alone. A name too
 // wide for its place is cut here, never inside a character.
 std::string cutWithEllipsis(const std::string& text, const std::function<bool(const std::string&)>& fits);
 
@@ -54,7 +55,8 @@ bool nameInput(const char* id, std::string& text, int maxCharacters, const char*
 void nameRefusalLine(const std::string& why, float wrapWidth = 0.0f);
 // `text` (a name, or a line that starts with one) as it fits `width` pixels in the current font:
 // whole when it fits, else cut to as many whole characters (as the name rule counts them) as fit
-// with an ellipsis after them, so that what stands beside it keeps its place.
+// with an ellipsis after them, so that what stands beside it keeps its place; at least its first
+// character (cutWithEllipsis), which a place narrower than that shows clipped.
 std::string fittedName(const std::string& text, float width);
 
 }  // namespace view

@@ -32,7 +32,12 @@ void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][
   float figures = 1 + padding;
   for (int c = 1; c <= ScorePanelModel::kCardColumns; ++c) figures += widths[c] + padding;
   const float room = platform::messageWrapPos() - ImGui::GetCursorPosX();
-  widths[0] = std::max(headings, std::min(longestName, std::floor(room - figures)));
+  // However little room is left, each name shows at least its first character (and the ellipsis
+  // after it), so that every row can be told from the others.
+  float leastName = 0;
+  for (int r = 3; r < ScorePanelModel::kCardRows; ++r)
+    if (!rowNames[r].empty()) leastName = std::max(leastName, ImGui::CalcTextSize(fittedName(rowNames[r], 0).c_str()).x);
+  widths[0] = std::max({headings, leastName, std::min(longestName, std::floor(room - figures))});
   const float tableWidth = figures + widths[0];
   if (!ImGui::BeginTable("card", ScorePanelModel::kCardColumns + 1,
                          ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit, ImVec2(tableWidth, 0))) {
