@@ -125,10 +125,10 @@ struct OnlineService::UnsentBox {
     return std::find(dropped.begin(), dropped.end(), key) != dropped.end();
   }
   // Whether the server counted round `round` of tournament `id` from this game under `name` (as
-  // the board keeps it).
+  // the board keeps it, in whatever form either was typed).
   bool countedHere(int id, int round, const std::string& name) const {
     return std::any_of(counted.begin(), counted.end(), [&](const CountedRound& c) {
-      return c.tournamentId == id && c.round == round && names::boardName(c.name) == names::boardName(name);
+      return c.tournamentId == id && c.round == round && sameKeptName(c.name, name);
     });
   }
 };

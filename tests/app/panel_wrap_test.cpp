@@ -537,9 +537,10 @@ TEST(PanelWrap, RoundOverCardShowsAtLeastTheFirstCharacterOfEveryName) {
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const std::string first = names::cutToCharacters(players[i], 1);
-    if (i < 3)
+    if (i < 3) {
       ASSERT_GT(ImGui::CalcTextSize((first + "\u2026").c_str()).x, ImGui::CalcTextSize("Yards").x)
           << "with the ellipsis, wider than the headings";
+    }
     const std::string shown = view::fittedName(players[i], column.WidthGiven);
     EXPECT_EQ(shown.rfind(first, 0), 0u) << shown;
     EXPECT_NE(shown, players[i]) << "cut";

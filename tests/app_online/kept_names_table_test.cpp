@@ -65,12 +65,15 @@ TEST(KeptNamesTable, EveryPlaceThatKeepsANameReadsItBackWhole) {
   const int games = d.integerForKey("lgGames");
   for (size_t i = 0; i < all.size(); ++i) {
     SCOPED_TRACE(all[i]);
-    if (i + 4 >= all.size()) EXPECT_EQ(d.stringForKey("name-" + std::to_string(i % 4)), all[i]) << "Player Names";
+    if (i + 4 >= all.size()) {
+      EXPECT_EQ(d.stringForKey("name-" + std::to_string(i % 4)), all[i]) << "Player Names";
+    }
     EXPECT_EQ(d.stringForKey("lgName-" + std::to_string(games - static_cast<int>(all.size() - 1 - i))), all[i])
         << "statistics";
-    if (i + view::kHighScoreRows >= all.size())
+    if (i + view::kHighScoreRows >= all.size()) {
       EXPECT_EQ(d.stringForKey(view::localScoreKey(1, static_cast<int>(i % view::kHighScoreRows), 1, 2)), all[i])
           << "local high scores";
+    }
   }
   const std::vector<online::UnsentRound> keptBack = online::parseUnsentRounds(file);
   const std::vector<online::CountedRound> countedBack = online::parseCountedRounds(file);
