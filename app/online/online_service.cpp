@@ -469,12 +469,9 @@ std::vector<TournamentChange> OnlineService::takeTournamentChanges() {
 
 int OnlineService::countedTournamentRounds(int id, const std::string& name) const {
   std::lock_guard lock(unsent_->mutex);
-  // Compared as the boards keep names: the name may have been typed in another form than it was sent.
-  const std::string kept = keptName(name);
-  std::set<int> rounds;
-  for (const CountedRound& c : unsent_->counted)
-    if (c.tournamentId == id && c.round >= 1 && c.round <= 4 && keptName(c.name) == kept) rounds.insert(c.round);
-  return static_cast<int>(rounds.size());
+  int count = 0;
+  for (int round = 1; round <= 4; ++round) count += unsent_->countedHere(id, round, name) ? 1 : 0;
+  return count;
 }
 
 std::vector<HeldTournamentRound> OnlineService::heldTournamentRounds(int id) const {
