@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "names/player_name.h"
+
 namespace online {
 
-// A line holds a score, a date and a name, which may be up to 800 bytes (20 characters of any
-// script, each with its marks, as the name rule takes them).
-inline constexpr size_t kMaxLineLength = 1024;
+// A line holds a score, a date and a name as the server keeps it (composed, as the name rule
+// keeps it: at most names::kMaxNameBytes), with room for the rest of the line.
+inline constexpr size_t kMaxLineLength = static_cast<size_t>(names::kMaxNameBytes) + 224;
 inline constexpr int kBoardEntries = 20;
 inline constexpr int kStandingsPlaces = 100;
 
