@@ -322,11 +322,7 @@ std::string serverWords(const std::string& body, size_t most) {
     if (u < 0x20 || u == 0x7f) continue;
     words += c;
   }
-  if (words.size() > most) {
-    size_t cut = most;
-    while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xC0) == 0x80) --cut;
-    words.resize(cut);
-  }
+  words = keptText(words, most);
   while (!words.empty() && words.back() == ' ') words.pop_back();
   return words;
 }
@@ -342,7 +338,7 @@ std::string whyNot(const platform::WebResponse& response) {
 std::string refusal(const platform::WebResponse& response) {
   std::string why = serverWords(response.body, 200);
   if (why.rfind("refused: ", 0) == 0) why.erase(0, 9);
-  return why.substr(0, 160);
+  return keptText(why, 160);  // never inside a character
 }
 
 bool nameRefusal(const std::string& why) { return why.rfind("name:", 0) == 0; }
