@@ -5,96 +5,24 @@
 // is written, read back as after a restart, and sent, and comes back whole everywhere.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "app/online/cache.h"
-#include "app/online/online_service.h"
 #include "app/online/parsers.h"
 #include "app/online/requests.h"
 #include "app/online/unsent_rounds.h"
 #include "names/player_name.h"
-#include "platform/atomic_file.h"
-#include "platform/web/web_client.h"
-#include "tests/app/app_harness.h"
+#include "tests/app_online/game_run.h"
 #include "tests/online/closed_port.h"
 #include "tests/support/longest_names.h"
-#include "tests/support/tap_in.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
-#include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// One run of the game on a profile folder, with the score server at `server`.
-struct GameRun {
-  GameRun(const fs::path& profile, const std::string& server)
-      : store(profile / "UserDefaults.json"), resourcesDir(testsupport::tarnwickResources()) {
-    sounds.failMissingFiles = false;
-    app::ControllerEnvironment env{store, clock, sounds, music, alerts, *renderer, nullptr, resourcesDir,
-                                   2000000000ull, 5, [] {}};
-    c = std::make_unique<app::controller>(env);
-    c->online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 2000ms, 64 * 1024}),
-                                                         server, profile / "Tarnwick");
-    c->internet.state = 1;
-    c->awakeFromNib();
-  }
-  ~GameRun() { c->finishOnline(); }
-
-  void tick() {
-    clock.advance(app::kRenderInterval);
-    c->updateGLView();
-    c->releasePendingView();
-  }
-  void drainOnline() {
-    for (int i = 0; i < 4000; ++i) {
-      c->onlineTick();
-      if (c->online_->idle() && i > 5) break;
-      std::this_thread::sleep_for(2ms);
-    }
-    c->onlineTick();
-  }
-  // Every golfer on the last hole rolls the ball in, in turn; the Round Over card comes up.
-  void holeOutAll() {
-    view::glView& v = *c->gameView;
-    for (int i = 0; i < 5; ++i) tick();
-    v.flyByOn = false;
-    for (int stroke = 0; stroke < 16 && c->gameView && v.inputUp == 0; ++stroke) {
-      for (int i = 0; i < 200 * 60 && v.inputUp == 0 && (v.swingPhase != 0 || v.waitingForKey != 0); ++i) {
-        tick();
-        if (v.waitingForKey == 1) {
-          v.keyDown(' ');
-          v.keyUp(' ');
-        }
-      }
-      if (v.inputUp != 0) break;
-      testsupport::tapIn(v, v.playerOn, 1.0f);
-      for (int i = 0; i < 200 * 60 && v.inputUp == 0; ++i) {
-        tick();
-        if (v.swingPhase == 0 || v.waitingForKey == 1) break;
-      }
-    }
-    ASSERT_TRUE(c->gameView);
-    ASSERT_EQ(v.inputUp, 1);
-    ASSERT_TRUE(v.scorePanel && v.scorePanel->open);
-  }
-
-  platform::UserDefaults store;
-  fs::path resourcesDir;
-  platform::FixedClock clock{1700000000, 0.0};
-  platform::RecordingSoundBank sounds;
-  platform::FakeMusicPlayer music;
-  platform::ScriptedAlerts alerts;
-  std::unique_ptr<view::Renderer> renderer = std::make_unique<view::NullRenderer>();
-  std::unique_ptr<app::controller> c;
-};
 
 bool mentions(const std::string& text, const std::string& words) { return text.find(words) != std::string::npos; }
 

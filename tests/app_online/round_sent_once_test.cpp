@@ -6,88 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "app/online/online_service.h"
 #include "platform/atomic_file.h"
-#include "platform/web/web_client.h"
-#include "tests/app/app_harness.h"
-#include "tests/support/tap_in.h"
+#include "tests/app_online/game_run.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
-#include "view/panels/score_panel.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// One run of the game on a profile folder, with the score server at `server`.
-struct GameRun {
-  GameRun(const fs::path& profile, const std::string& server)
-      : store(profile / "UserDefaults.json"), resourcesDir(testsupport::tarnwickResources()) {
-    sounds.failMissingFiles = false;
-    app::ControllerEnvironment env{store, clock, sounds, music, alerts, *renderer, nullptr, resourcesDir,
-                                   2000000000ull, 5, [] {}};
-    c = std::make_unique<app::controller>(env);
-    c->online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 2000ms, 64 * 1024}),
-                                                         server, profile / "Tarnwick");
-    c->internet.state = 1;
-    c->awakeFromNib();
-  }
-  ~GameRun() { c->finishOnline(); }
-
-  void tick() {
-    clock.advance(app::kRenderInterval);
-    c->updateGLView();
-    c->releasePendingView();
-  }
-  void drainOnline() {
-    for (int i = 0; i < 4000; ++i) {
-      c->onlineTick();
-      if (c->online_->idle() && i > 5) break;
-      std::this_thread::sleep_for(2ms);
-    }
-    c->onlineTick();
-  }
-  // The golfer on the resumed 18th rolls the ball in; the Round Over card comes up.
-  void puttOut() {
-    view::glView& v = *c->gameView;
-    for (int i = 0; i < 5; ++i) tick();
-    v.flyByOn = false;
-    testsupport::tapIn(v, v.playerOn, 1.0f);
-    for (int i = 0; i < 200 * 63 && c->gameView && v.inputUp != 1; ++i) {
-      tick();
-      if (v.waitingForKey == 1) {
-        v.keyDown(' ');
-        v.keyUp(' ');
-      }
-    }
-    ASSERT_TRUE(c->gameView);
-    ASSERT_EQ(v.inputUp, 1);
-    ASSERT_TRUE(v.scorePanel && v.scorePanel->open);
-  }
-  void submit(const std::string& name) {
-    view::glView& v = *c->gameView;
-    v.scorePanel->names[0] = name;
-    v.releaseInput();
-    tick();
-    ASSERT_FALSE(c->gameView);
-  }
-
-  platform::UserDefaults store;
-  fs::path resourcesDir;
-  platform::FixedClock clock{1700000000, 0.0};
-  platform::RecordingSoundBank sounds;
-  platform::FakeMusicPlayer music;
-  platform::ScriptedAlerts alerts;
-  std::unique_ptr<view::Renderer> renderer = std::make_unique<view::NullRenderer>();
-  std::unique_ptr<app::controller> c;
-};
 
 struct Unhook {
   ~Unhook() { platform::setWriteFaultHook({}); }
@@ -138,7 +67,7 @@ TEST(RoundSentOnce, AFullDiskAtTheCardThenQuitRestartAndFinishAgainLeavesOneRoun
     platform::setWriteFaultHook([&](const fs::path& file) {
       return file.string().rfind(profile.string(), 0) == 0 ? ENOSPC : 0;
     });
-    ASSERT_NO_FATAL_FAILURE(first.puttOut());
+    ASSERT_NO_FATAL_FAILURE(first.holeOutAll());
     EXPECT_TRUE(c.gameView->lastSaveFailed) << "the card could not be saved";
     ASSERT_NO_FATAL_FAILURE(first.submit("Full Disk"));
     first.drainOnline();
@@ -171,7 +100,7 @@ TEST(RoundSentOnce, AFullDiskAtTheCardThenQuitRestartAndFinishAgainLeavesOneRoun
   EXPECT_EQ(c.gameView->levelNumber, 18) << "back before the last putt, as the quit box said";
   EXPECT_EQ(c.gameView->roundId, roundId);
   c.onlineTick();
-  ASSERT_NO_FATAL_FAILURE(next.puttOut());
+  ASSERT_NO_FATAL_FAILURE(next.holeOutAll());
   ASSERT_NO_FATAL_FAILURE(next.submit("Full Disk"));
   next.drainOnline();
   c.releaseHighScores();
