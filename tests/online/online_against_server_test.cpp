@@ -938,6 +938,20 @@ TEST(UnsentRounds, ARoundUnderALongNameKeptWhileTheServerIsDownIsSentOnceAtTheNe
   EXPECT_EQ(store.count("holes"), 36);
 }
 
+// A tournament round this game had counted is its own under the name in whatever form it is typed
+// again (an accent apart or on its letter): a refusal as "already played" is then never told as
+// someone else's.
+TEST(UnsentRounds, ACountedRoundIsFoundUnderItsNameInWhateverFormItIsTyped) {
+  const auto folder = testsupport::freshDir("unsent-counted-forms");
+  testsupport::writeFile(folder / online::kUnsentRoundsFile,
+                         online::formatCountedRounds({{"00112233445566ffp0", 7, 2, "Jos\u00e9_Ng"}}));
+  OnlineService service(quickClient(), "http://127.0.0.1:1", folder);
+  EXPECT_EQ(service.countedTournamentRounds(7, "Jos\u00e9 Ng"), 1);
+  EXPECT_EQ(service.countedTournamentRounds(7, "Jose\u0301 Ng"), 1);
+  EXPECT_EQ(service.countedTournamentRounds(7, "Jose Ng"), 0);
+  EXPECT_EQ(service.countedTournamentRounds(8, "Jos\u00e9 Ng"), 0);
+}
+
 TEST(LastScoreFile, MissingOrEmptyFileGivesNoCode) {
   const auto folder = testsupport::freshDir("lastscore-missing");
   EXPECT_EQ(OnlineService(quickClient(), "http://127.0.0.1:1", folder).submissionCode(), "");
