@@ -50,4 +50,14 @@ inline char32_t nextCharacter(std::string_view text, std::size_t& at) {
   return c;
 }
 
+// The first bytes of `text`, at most `most` of them, never ending inside a character: a cut that
+// would fall inside one ends before it (in bytes that are not UTF-8, before the continuation bytes
+// at the cut).
+inline std::string_view utf8Head(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return text;
+  std::size_t cut = most;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/utf8.h"
 #include "platform/web/url.h"
 
 namespace online {
@@ -254,12 +255,7 @@ std::string formatLines(const std::vector<T>& items, size_t most, Writable writa
 
 }  // namespace
 
-std::string keptText(std::string_view text, size_t most) {
-  if (text.size() <= most) return std::string(text);
-  size_t cut = most;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(text.substr(0, cut));
-}
+std::string keptText(std::string_view text, size_t most) { return std::string(platform::utf8Head(text, most)); }
 
 bool UnsentFileReader::add(std::string_view line) {
   if (line.size() > kMaxUnsentLineBytes) return false;

@@ -81,8 +81,7 @@ static_assert(line_lengths::kRound <= kMaxUnsentLineBytes, "a round line the wri
 static_assert(line_lengths::kCounted <= kMaxUnsentLineBytes, "a counted line the writer makes would be skipped");
 static_assert(line_lengths::kKey <= kMaxUnsentLineBytes);
 
-// `text` cut to at most `most` bytes, never inside a UTF-8 character (a text of bytes that are
-// not UTF-8 is cut before the continuation bytes at the bound).
+// `text` cut to at most `most` bytes, never inside a UTF-8 character (platform::utf8Head).
 std::string keptText(std::string_view text, size_t most);
 
 struct UnsentRound {

@@ -11,6 +11,7 @@
 
 #include "platform/media/panel_text.h"
 #include "platform/media/ui_text_capture.h"
+#include "platform/utf8.h"
 #include "view/panels/name_box.h"
 
 namespace view {
@@ -25,12 +26,7 @@ constexpr size_t kNameBufferBytes = 2 * static_cast<size_t>(names::kMaxKeptNameB
 // characters, whole, as many as the box holds (`most`) and as fit in `room` bytes. Only a beginning
 // as long as the room is looked at, so that a paste of any length costs no more than a name.
 std::string fittingText(std::string_view typed, int most, size_t room) {
-  std::string_view head = typed;
-  if (head.size() > room) {
-    size_t end = room;
-    while (end > 0 && (static_cast<unsigned char>(typed[end]) & 0xC0) == 0x80) --end;
-    head = typed.substr(0, end);
-  }
+  const std::string_view head = platform::utf8Head(typed, room);
   // A beginning cut from a longer text may end inside its last character: that one is not taken.
   const int whole = names::nameCharacters(head) - (head.size() < typed.size() ? 1 : 0);
   // Held, a character takes no more bytes than typed (a stand-in for one beyond U+FFFF takes 3).
