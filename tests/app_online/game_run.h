@@ -19,6 +19,7 @@
 #include "platform/media/sound_bank.h"
 #include "platform/user_defaults.h"
 #include "platform/web/web_client.h"
+#include "tests/online/local_server_client.h"
 #include "tests/support/tap_in.h"
 #include "tests/support/test_support.h"
 #include "view/gl/Renderer.h"
@@ -32,7 +33,7 @@ struct GameRun {
     app::ControllerEnvironment env{store, clock, sounds, music, alerts, *renderer, nullptr, resourcesDir,
                                    2000000000ull, 5, [] {}};
     c = std::make_unique<app::controller>(env);
-    c->online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 2000ms, 64 * 1024}),
+    c->online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                          server, profile / "Tarnwick");
     c->internet.state = 1;
     c->awakeFromNib();

@@ -9,6 +9,7 @@
 #include "tests/app/app_harness.h"
 #include "tests/names/name_table.h"
 #include "tests/online/closed_port.h"
+#include "tests/online/local_server_client.h"
 #include "tests/round/round_fixture.h"
 #include "view/panels/name_box.h"
 #include "view/panels/score_panel.h"
@@ -20,7 +21,7 @@ using namespace std::chrono_literals;
 
 // The online service of a game whose score server cannot be reached, its files in a fresh folder.
 std::unique_ptr<online::OnlineService> serviceWithNoServer(const std::string& folder) {
-  return std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+  return std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                  "http://127.0.0.1:" + std::to_string(onlinetest::closedPort()),
                                                  testsupport::freshDir(folder));
 }

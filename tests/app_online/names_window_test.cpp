@@ -18,6 +18,7 @@
 #include "platform/bidi.h"
 #include "platform/media/ui_fonts.h"
 #include "tests/app/frame_picture.h"
+#include "tests/online/local_server_client.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -131,7 +132,7 @@ TEST(NamesInEveryScript, BoardsStandingsAndStatisticsDrawThemAsWritten) {
   auto a = app::Application::open(defaults, &error);
   ASSERT_TRUE(a) << error;
   app::controller& c = a->golf();
-  c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1500ms, 64 * 1024}),
+  c.online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                       "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     online::RoundSubmission r;

@@ -12,6 +12,7 @@
 #include "names/player_name.h"
 #include "tests/app/app_harness.h"
 #include "tests/online/closed_port.h"
+#include "tests/online/local_server_client.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
 
@@ -20,8 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::unique_ptr<online::OnlineService> serviceFor(const std::string& base, const std::filesystem::path& folder) {
-  return std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}), base,
-                                                 folder);
+  return std::make_unique<online::OnlineService>(onlinetest::localServerClient(), base, folder);
 }
 
 // Runs the main loop's online step until `done` holds (bounded by the client's time-outs).
@@ -387,7 +387,9 @@ TEST(WindowsWithBadServer, GarbageAndSlowAnswersShowTheKeptBoardsWithoutFreezing
   const auto folder = testsupport::freshDir("bad-garbage-folder");
   testsupport::writeFile(folder / "Highscores5.txt", kKept);
   testsupport::writeFile(folder / "recent-Highscores5.txt", kKept);
-  c.online_ = serviceFor("http://127.0.0.1:" + std::to_string(port), folder);
+  // A time-out the late answer passes.
+  c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+                                                     "http://127.0.0.1:" + std::to_string(port), folder);
   c.internet.state = 1;
   c.newGameCourse.selectItemWithTag(5);
   c.newGameDiff.selectItemWithTag(1);

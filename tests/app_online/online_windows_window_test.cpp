@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "tests/online/closed_port.h"
 #include "tests/app/frame_picture.h"
+#include "tests/online/local_server_client.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -112,7 +113,7 @@ void pictureEveryWindow(app::Application& a, const std::string& suffix, bool ser
 }
 
 std::unique_ptr<online::OnlineService> serviceFor(const std::string& base, const std::filesystem::path& folder) {
-  return std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1500ms, 64 * 1024}), base,
+  return std::make_unique<online::OnlineService>(onlinetest::localServerClient(), base,
                                                  folder);
 }
 

@@ -14,6 +14,7 @@
 #include "names/player_name.h"
 #include "tests/app/app_harness.h"
 #include "tests/online/closed_port.h"
+#include "tests/online/local_server_client.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
 
@@ -41,7 +42,7 @@ TEST(RoundNameBox, ATournamentRoundRefusedForItsNameCountsOnlyOnceSentUnderAnoth
   ASSERT_GT(port, 0);
   AppHarness h("round-name-box-app");
   app::controller& c = h.start();
-  c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+  c.online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                       "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
   c.internet.state = 1;
   // Round 1 of the tournament just ended as the round's end records it.
@@ -166,7 +167,7 @@ TEST(RoundNameBox, ARoundWaitingForANameHoldsTheTournamentAndItsNameUntilTheServ
   app::controller& c = h.start();
   const auto folder = dir / "Tarnwick";
   auto serviceAt = [&](int port) {
-    return std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+    return std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                    "http://127.0.0.1:" + std::to_string(port), folder);
   };
   c.online_ = serviceAt(server.port);
@@ -348,7 +349,7 @@ TEST(RoundNameBox, NoRoundIsToldAsWaitingOnceTheLastOneWaitingIsDropped) {
   ASSERT_GT(server.port, 0);
   AppHarness h("round-name-dropped-last-app");
   app::controller& c = h.start();
-  c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+  c.online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                       "http://127.0.0.1:" + std::to_string(server.port),
                                                       dir / "Tarnwick");
   c.internet.state = 1;

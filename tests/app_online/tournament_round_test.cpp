@@ -7,6 +7,7 @@
 
 #include "tests/app/app_harness.h"
 #include "tests/online/closed_port.h"
+#include "tests/online/local_server_client.h"
 #include "tests/support/longest_names.h"
 #include "names/player_name.h"
 #include "view/panels/score_panel.h"
@@ -42,7 +43,7 @@ TEST(TournamentRound, PlayStartsTheTournamentsCourseAsATournamentRound) {
 
   AppHarness h("tournament-round-app");
   app::controller& c = h.start();
-  c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+  c.online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                       "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
   c.internet.state = 1;
   auto pump = [&](auto done) {
@@ -103,7 +104,7 @@ TEST(TournamentRound, ARoundRefusedForItsNameIsToldInAnAlert) {
 
   AppHarness h("tournament-refused-app");
   app::controller& c = h.start();
-  c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+  c.online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                       "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
   c.internet.state = 1;
   c.onlineTick();
@@ -148,7 +149,7 @@ TEST(TournamentRound, ARoundRefusedForItsNameIsToldInAnAlert) {
 struct Profile {
   Profile(const std::string& name, int port) : h(name), dir(testsupport::freshDir(name + "-data")) {
     c = &h.start();
-    c->online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({2000ms, 5000ms, 64 * 1024}),
+    c->online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                          "http://127.0.0.1:" + std::to_string(port), dir);
     c->internet.state = 1;
   }
@@ -459,7 +460,7 @@ TEST(TournamentRound, PlayRoundOverASavedRoundAsksFirst) {
     c.saveGame();
     c.releasePendingView();
     ASSERT_EQ(h.store.integerForKey("sgGameSaved"), 1);
-    c.online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+    c.online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                         "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
     c.internet.state = 1;
     auto pump = [&](auto done) {

@@ -16,6 +16,7 @@
 #include "names/player_name.h"
 #include "platform/atomic_file.h"
 #include "tests/online/closed_port.h"
+#include "tests/online/local_server_client.h"
 #include "tests/support/test_support.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -28,6 +29,7 @@ using online::BoardRequest;
 using online::FetchStatus;
 using online::OnlineService;
 
+// For the server that answers too late: a time-out its late answer passes.
 std::unique_ptr<platform::WebClient> quickClient() {
   return platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024});
 }
@@ -68,7 +70,7 @@ class AgainstScoreServer : public ::testing::Test {
     const int port = server->start("127.0.0.1", 0);
     ASSERT_GT(port, 0);
     folder = dir / "Tarnwick";
-    service = std::make_unique<OnlineService>(quickClient(), "http://127.0.0.1:" + std::to_string(port), folder);
+    service = std::make_unique<OnlineService>(onlinetest::localServerClient(), "http://127.0.0.1:" + std::to_string(port), folder);
   }
   void TearDown() override {
     service.reset();
@@ -187,7 +189,7 @@ TEST_F(AgainstScoreServer, ATournamentRoundRefusedForItsNameIsToldInWords) {
   second.score = second.submittedScore = 66;
   // From another player's game.
   std::optional<online::SubmissionResult> answer;
-  auto other = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 1000ms, 64 * 1024}),
+  auto other = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                        service->baseUrl(), testsupport::freshDir("other-player"));
   other->submitRound(second, [&](const auto& r) { answer = r; });
   ASSERT_TRUE(pump(*other, [&] { return answer.has_value(); }));
@@ -366,7 +368,7 @@ const char* kGoodBoard = "65 Kept 2026-11-01\n#1\n";
 TEST(ServerDown, ReportsOfflineAndTouchesNoFile) {
   const auto folder = testsupport::freshDir("server-down");
   testsupport::writeFile(folder / "Highscores1-5.txt", kGoodBoard);
-  OnlineService service(quickClient(), "http://127.0.0.1:" + std::to_string(closedPort()), folder);
+  OnlineService service(onlinetest::localServerClient(), "http://127.0.0.1:" + std::to_string(closedPort()), folder);
   std::optional<online::BoardResult> shown;
   std::optional<online::SubmissionResult> sent;
   std::optional<bool> reachable;
@@ -608,7 +610,7 @@ TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
   const int port = closedPort();
   const std::string base = "http://127.0.0.1:" + std::to_string(port);
   {
-    OnlineService service(quickClient(), base, folder);
+    OnlineService service(onlinetest::localServerClient(), base, folder);
     std::optional<online::SubmissionResult> sent;
     service.submitRound(round("Jo", 70), [&](const auto& s) { sent = s; });
     ASSERT_TRUE(pump(service, [&] { return sent.has_value(); }));
@@ -621,7 +623,7 @@ TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
   ASSERT_EQ(server.start("127.0.0.1", port), port);
   std::string code;
   {
-    OnlineService service(quickClient(), base, folder);  // the next start
+    OnlineService service(onlinetest::localServerClient(), base, folder);  // the next start
     EXPECT_EQ(service.unsentRounds(), 1);
     service.tick(0);
     ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
@@ -636,7 +638,7 @@ TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
   online::UnsentRound again{"00000000000000aa", round("Jo", 70), code, 0, 1, false, {}, false};
   testsupport::writeFile(folder / online::kUnsentRoundsFile, online::formatUnsentRounds({again}));
   {
-    OnlineService service(quickClient(), base, folder);
+    OnlineService service(onlinetest::localServerClient(), base, folder);
     service.tick(0);
     ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
   }
@@ -650,7 +652,7 @@ TEST(UnsentRounds, KeptWhileTheServerIsDownThenSentOnceAtTheNextStart) {
   wrong.tournamentId = 1;
   wrong.tournamentRound = 2;  // round 1 comes first
   {
-    OnlineService service(quickClient(), base, folder);
+    OnlineService service(onlinetest::localServerClient(), base, folder);
     std::optional<online::SubmissionResult> sent;
     service.submitRound(wrong, [&](const auto& s) { sent = s; });
     ASSERT_TRUE(pump(service, [&] { return sent.has_value(); }));
@@ -676,7 +678,7 @@ TEST(BusyServer, ARoundAnsweredBusyIsSentAgainAfterTheTimeTheServerAskedFor) {
   scoreserver::ScoreServer server(store, limits);
   const int port = server.start("127.0.0.1", 0);
   ASSERT_GT(port, 0);
-  OnlineService service(quickClient(), "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
+  OnlineService service(onlinetest::localServerClient(), "http://127.0.0.1:" + std::to_string(port), dir / "Tarnwick");
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "scores.sqlite").string().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -804,7 +806,7 @@ TEST(UnsentRounds, AFileOverAMegabyteWithADamagedLineKeepsAndSendsItsGoodRounds)
                              "sent\tkey=0000000000000001p0\n");
   ASSERT_GT(std::filesystem::file_size(folder / online::kUnsentRoundsFile), 1u << 20);
   {
-    OnlineService service(quickClient(), base, folder);  // the server is down
+    OnlineService service(onlinetest::localServerClient(), base, folder);  // the server is down
     EXPECT_EQ(service.unsentRounds(), 2);
     std::optional<online::SubmissionResult> kept;
     service.submitRound(round("Bo", 75), [&](const auto& s) { kept = s; });
@@ -825,7 +827,7 @@ TEST(UnsentRounds, AFileOverAMegabyteWithADamagedLineKeepsAndSendsItsGoodRounds)
   scoreserver::ScoreServer server(store);
   ASSERT_EQ(server.start("127.0.0.1", port), port);
   {
-    OnlineService service(quickClient(), base, folder);  // the next start
+    OnlineService service(onlinetest::localServerClient(), base, folder);  // the next start
     service.tick(0);
     ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
   }
@@ -859,7 +861,7 @@ TEST(UnsentRounds, AFileThatCannotBeReadIsSetAsideAndNeverWrittenOver) {
     } else {
       testsupport::writeFile(file, c.bytes);
     }
-    OnlineService service(quickClient(), base, folder);
+    OnlineService service(onlinetest::localServerClient(), base, folder);
     EXPECT_EQ(service.unsentRounds(), 0);
     const std::string notice = service.takeKeptRoundsNotice();
     EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
@@ -881,14 +883,16 @@ TEST(UnsentRounds, AFileThatCannotBeReadIsSetAsideAndNeverWrittenOver) {
   // Every dated name for it taken: it stays where it is, and is never written nor removed.
   const auto folder = testsupport::freshDir("unsent-not-aside") / "Tarnwick";
   const auto file = folder / online::kUnsentRoundsFile;
-  testsupport::writeFile(file, binary);
   std::unique_ptr<OnlineService> service;
-  for (int attempt = 0; attempt < 3 && !service; ++attempt) {
+  for (int attempt = 0; attempt < 5 && !service; ++attempt) {
+    // A second that turns while the service starts lets it move the file aside under the new
+    // second's name: the file is put back for the next try.
+    testsupport::writeFile(file, binary);
     const std::string stamp = platform::fileTimeStamp();
     const std::string taken = file.filename().string() + ".corrupt-" + stamp;
     testsupport::writeFile(folder / taken, "earlier");
     for (int i = 1; i < 100; ++i) testsupport::writeFile(folder / (taken + "-" + std::to_string(i)), "earlier");
-    service = std::make_unique<OnlineService>(quickClient(), base, folder);
+    service = std::make_unique<OnlineService>(onlinetest::localServerClient(), base, folder);
     if (stamp != platform::fileTimeStamp()) service.reset();  // the second turned: again
   }
   ASSERT_TRUE(service);
@@ -913,7 +917,7 @@ TEST(UnsentRounds, ARoundUnderALongNameKeptWhileTheServerIsDownIsSentOnceAtTheNe
   auto tamil = round(kTamilName, 70);
   tamil.renderer = "Mesa " + std::string(300, 'r');
   {
-    OnlineService service(quickClient(), base, folder);
+    OnlineService service(onlinetest::localServerClient(), base, folder);
     std::optional<online::SubmissionResult> kept;
     service.submitRound(tamil, [&](const auto& s) { kept = s; }, "00000000deadbeefp0");
     ASSERT_TRUE(pump(service, [&] { return kept.has_value(); }));
@@ -923,7 +927,7 @@ TEST(UnsentRounds, ARoundUnderALongNameKeptWhileTheServerIsDownIsSentOnceAtTheNe
   scoreserver::ScoreServer server(store);
   ASSERT_EQ(server.start("127.0.0.1", port), port);
   for (int start = 0; start < 2; ++start) {
-    OnlineService service(quickClient(), base, folder);
+    OnlineService service(onlinetest::localServerClient(), base, folder);
     EXPECT_EQ(service.unsentRounds(), start == 0 ? 1 : 0);
     service.tick(0);
     ASSERT_TRUE(pump(service, [&] { return service.unsentRounds() == 0 && service.idle(); }));
@@ -945,7 +949,7 @@ TEST(UnsentRounds, ACountedRoundIsFoundUnderItsNameInWhateverFormItIsTyped) {
   const auto folder = testsupport::freshDir("unsent-counted-forms");
   testsupport::writeFile(folder / online::kUnsentRoundsFile,
                          online::formatCountedRounds({{"00112233445566ffp0", 7, 2, "Jos\u00e9_Ng"}}));
-  OnlineService service(quickClient(), "http://127.0.0.1:1", folder);
+  OnlineService service(onlinetest::localServerClient(), "http://127.0.0.1:1", folder);
   EXPECT_EQ(service.countedTournamentRounds(7, "Jos\u00e9 Ng"), 1);
   EXPECT_EQ(service.countedTournamentRounds(7, "Jose\u0301 Ng"), 1);
   EXPECT_EQ(service.countedTournamentRounds(7, "Jose Ng"), 0);
@@ -954,9 +958,9 @@ TEST(UnsentRounds, ACountedRoundIsFoundUnderItsNameInWhateverFormItIsTyped) {
 
 TEST(LastScoreFile, MissingOrEmptyFileGivesNoCode) {
   const auto folder = testsupport::freshDir("lastscore-missing");
-  EXPECT_EQ(OnlineService(quickClient(), "http://127.0.0.1:1", folder).submissionCode(), "");
+  EXPECT_EQ(OnlineService(onlinetest::localServerClient(), "http://127.0.0.1:1", folder).submissionCode(), "");
   testsupport::writeFile(folder / "lastscore.txt", "");
-  EXPECT_EQ(OnlineService(quickClient(), "http://127.0.0.1:1", folder).submissionCode(), "");
+  EXPECT_EQ(OnlineService(onlinetest::localServerClient(), "http://127.0.0.1:1", folder).submissionCode(), "");
 }
 
 }  // namespace

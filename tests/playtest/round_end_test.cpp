@@ -20,6 +20,7 @@
 #include "platform/web/web_client.h"
 #include "tests/app/app_harness.h"
 #include "tests/names/name_table.h"
+#include "tests/online/local_server_client.h"
 #include "tests/support/tap_in.h"
 #include "tools/scoreserver/score_server.h"
 #include "tools/scoreserver/score_store.h"
@@ -48,7 +49,7 @@ struct Process {
                                    2000000000ull, 5, [] {}};
     c = std::make_unique<app::controller>(env);
     if (!server.empty()) {
-      c->online_ = std::make_unique<online::OnlineService>(platform::makeCurlWebClient({500ms, 2000ms, 64 * 1024}),
+      c->online_ = std::make_unique<online::OnlineService>(onlinetest::localServerClient(),
                                                            server, folder / "Tarnwick");
       c->internet.state = 1;
     } else {
