@@ -28,8 +28,16 @@ function(tw_add_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" ${serial_property})
+    DISCOVERY_TIMEOUT 60)
+  # The properties go on the tests found from a file of our own, read after the discovered
+  # tests: through gtest_discover_tests a list of labels is flattened into the property list,
+  # so only the first label took, and whatever followed it (RUN_SERIAL too) was lost.
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
+  file(WRITE ${properties_file}
+    "if(${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\" ${serial_property})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
 # tw_add_benchmark(NAME n SOURCES ... LIBS ...)
