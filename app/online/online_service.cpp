@@ -23,13 +23,10 @@ const char* fetchStatusName(FetchStatus status) {
   return "?";
 }
 
-struct OnlineService::UnsentBox {
+// The lists of the file (rounds, sent, dropped, counted), as the game holds them.
+struct OnlineService::UnsentBox : UnsentFile {
   std::mutex mutex;
   std::filesystem::path file;
-  std::vector<UnsentRound> rounds;
-  std::vector<std::string> sent;     // keys of the rounds the server took (or refused), oldest first
-  std::vector<std::string> dropped;  // keys of the rounds the player chose not to send, oldest first
-  std::vector<CountedRound> counted;  // tournament rounds of this game the server counted
   std::set<std::string> inFlight;    // keys posted and not yet finished
   // The file found at the start could not be read and could not be set aside either: it is never
   // written (nor removed), and the list lives in memory only.
@@ -49,11 +46,7 @@ struct OnlineService::UnsentBox {
     // more). A damaged line among good ones is only skipped.
     if (problem.empty() && !read.text && reader.linesRead() == 0) problem = "it does not hold text";
     if (problem.empty()) {
-      UnsentFile kept = reader.take();
-      rounds = std::move(kept.rounds);
-      sent = std::move(kept.sent);
-      dropped = std::move(kept.dropped);
-      counted = std::move(kept.counted);
+      static_cast<UnsentFile&>(*this) = reader.take();
       return;
     }
     const std::filesystem::path aside = platform::setAside(file);
@@ -83,14 +76,8 @@ struct OnlineService::UnsentBox {
       return;
     }
     std::string error;
-    auto bound = [](auto& items) {
-      if (items.size() > kMaxSentKeys)
-        items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(kMaxSentKeys));
-    };
-    bound(sent);
-    bound(dropped);
-    bound(counted);
-    if (rounds.empty() && sent.empty() && dropped.empty() && counted.empty()) {
+    keepMostRecent();
+    if (empty()) {
       std::error_code ec;
       std::filesystem::remove(file, ec);
       return;
@@ -98,7 +85,7 @@ struct OnlineService::UnsentBox {
     if (rounds.size() > kMaxUnsentRounds)
       platform::logLine("%zu rounds wait to be sent: the last %zu are kept until the game quits, not in %s",
                         rounds.size(), rounds.size() - kMaxUnsentRounds, file.c_str());
-    if (!replaceCacheFile(file, formatUnsentFile({rounds, sent, dropped, counted}), &error))
+    if (!replaceCacheFile(file, formatUnsentFile(*this), &error))
       platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
   }
   // A round put on the list, with its texts as the file keeps them.

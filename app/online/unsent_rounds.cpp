@@ -279,10 +279,14 @@ bool UnsentFileReader::add(std::string_view line) {
   return taken;
 }
 
+void UnsentFile::keepMostRecent() {
+  online::keepMostRecent(sent);
+  online::keepMostRecent(dropped);
+  online::keepMostRecent(counted);
+}
+
 UnsentFile UnsentFileReader::take() {
-  keepMostRecent(file_.sent);
-  keepMostRecent(file_.dropped);
-  keepMostRecent(file_.counted);
+  file_.keepMostRecent();
   linesRead_ = 0;
   return std::move(file_);
 }

@@ -125,10 +125,12 @@ std::string formatCountedRounds(const std::vector<CountedRound>& rounds);
 // would hold whole): a line of another kind, or one that does not read, is skipped.
 struct UnsentFile {
   std::vector<UnsentRound> rounds;    // at most kMaxUnsentRounds, the first in the file
-  std::vector<std::string> sent;      // at most kMaxSentKeys, the most recent
-  std::vector<std::string> dropped;   // the same
-  std::vector<CountedRound> counted;  // the same
+  std::vector<std::string> sent;      // keys of the rounds the server took (or refused), oldest first
+  std::vector<std::string> dropped;   // keys of the rounds the player chose not to send, oldest first
+  std::vector<CountedRound> counted;  // tournament rounds of this game the server counted
   bool empty() const { return rounds.empty() && sent.empty() && dropped.empty() && counted.empty(); }
+  // Keeps the most recent kMaxSentKeys of the sent, dropped and counted lists (as the file does).
+  void keepMostRecent();
 };
 
 class UnsentFileReader {
