@@ -40,6 +40,19 @@ struct GameRun {
   }
   ~GameRun() { c->finishOnline(); }
 
+  // The New Game panel set for a round of `players` golfers on course 1, the first difficulty and
+  // the first type.
+  void chooseNewGame(int players) {
+    c->showNewGamePanel();
+    c->newGamePlayers.selectCellWithTag(players);
+    c->changePlayers();
+    c->newGameCourse.selectItemWithTag(1);
+    c->changeDescription();
+    c->newGameDiff.selectItemWithTag(1);
+    c->changeDescription2();
+    c->newGameType.selectCellWithTag(0);
+    c->changeMode();
+  }
   void tick() {
     clock.advance(app::kRenderInterval);
     c->updateGLView();

@@ -45,15 +45,7 @@ TEST(KeptNames, TheLongestNamesAreKeptWholeThroughASavedRoundARestartAndTheScore
   {
     GameRun first(profile, down);
     app::controller& c = *first.c;
-    c.showNewGamePanel();
-    c.newGamePlayers.selectCellWithTag(4);
-    c.changePlayers();
-    c.newGameCourse.selectItemWithTag(1);
-    c.changeDescription();
-    c.newGameDiff.selectItemWithTag(1);
-    c.changeDescription2();
-    c.newGameType.selectCellWithTag(0);
-    c.changeMode();
+    first.chooseNewGame(4);
     c.newGameCustomNames.state = 1;
     c.changeCustomNames();
     for (size_t p = 0; p < 4; ++p) c.nameBox[p] = golfers[p];

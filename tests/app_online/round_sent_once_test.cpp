@@ -43,15 +43,7 @@ TEST(RoundSentOnce, AFullDiskAtTheCardThenQuitRestartAndFinishAgainLeavesOneRoun
     GameRun first(profile, base);
     app::controller& c = *first.c;
     // An 18-hole round saved on its first tee, then moved to its 18th tee on disk.
-    c.showNewGamePanel();
-    c.newGamePlayers.selectCellWithTag(1);
-    c.changePlayers();
-    c.newGameCourse.selectItemWithTag(1);
-    c.changeDescription();
-    c.newGameDiff.selectItemWithTag(1);
-    c.changeDescription2();
-    c.newGameType.selectCellWithTag(0);
-    c.changeMode();
+    first.chooseNewGame(1);
     ASSERT_TRUE(c.newGame());
     first.tick();
     c.saveGame();
