@@ -20,11 +20,14 @@ void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][
   // ellipsis, so that the card keeps its totals in sight in a small game window.
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(1, ImGui::GetStyle().CellPadding.y));
   float widths[ScorePanelModel::kCardColumns + 1] = {};
-  float headings = 0, longestName = 0;
+  // However little room is left, each name shows at least its first character (and the ellipsis
+  // after it), so that every row can be told from the others: `leastName` is the widest of those.
+  float headings = 0, longestName = 0, leastName = 0;
   for (int r = 0; r < ScorePanelModel::kCardRows; ++r) {
     if (r >= 3 && rowNames[r].empty()) continue;
     float& first = r < 3 ? headings : longestName;
     first = std::max(first, ImGui::CalcTextSize(rowNames[r].c_str()).x);
+    if (r >= 3) leastName = std::max(leastName, ImGui::CalcTextSize(fittedName(rowNames[r], 0).c_str()).x);
     for (int c = 0; c < ScorePanelModel::kCardColumns; ++c)
       widths[c + 1] = std::max(widths[c + 1], ImGui::CalcTextSize(card[r][c].text.c_str()).x);
   }
@@ -32,11 +35,6 @@ void drawScoreCardTable(const ScoreCardCell (&card)[ScorePanelModel::kCardRows][
   float figures = 1 + padding;
   for (int c = 1; c <= ScorePanelModel::kCardColumns; ++c) figures += widths[c] + padding;
   const float room = platform::messageWrapPos() - ImGui::GetCursorPosX();
-  // However little room is left, each name shows at least its first character (and the ellipsis
-  // after it), so that every row can be told from the others.
-  float leastName = 0;
-  for (int r = 3; r < ScorePanelModel::kCardRows; ++r)
-    if (!rowNames[r].empty()) leastName = std::max(leastName, ImGui::CalcTextSize(fittedName(rowNames[r], 0).c_str()).x);
   widths[0] = std::max({headings, leastName, std::min(longestName, std::floor(room - figures))});
   const float tableWidth = figures + widths[0];
   if (!ImGui::BeginTable("card", ScorePanelModel::kCardColumns + 1,
