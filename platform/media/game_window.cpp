@@ -627,7 +627,9 @@ bool GameWindow::pumpEvents(InputSink& sink) {
 
   std::vector<SDL_Event> events;
   SDL_Event e;
-  takeTypedForBox();  // what no box took in the last frame
+  // What no box took in the last frame.
+  takeTypedForBox();
+  takePastedForBox();
   while (SDL_PollEvent(&e)) {
     // Typed text with characters beyond U+FFFF goes to the box being typed in past the
     // interface library, which would lose them.

@@ -41,22 +41,33 @@ std::string& typedForBox() {
   return typed;
 }
 
+std::string& pastedForBox() {
+  static std::string pasted;
+  return pasted;
+}
+
+// `text` without its control characters (one byte each in UTF-8, never part of another
+// character's bytes) added to `kept`.
+void keepPrintable(std::string& kept, std::string_view text) {
+  kept.reserve(kept.size() + text.size());
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
+}
+
 }  // namespace
 
 bool beyondPlane(std::string_view text) { return beyondPlane(text.data(), text.data() + text.size()); }
 
-void keepTypedForBox(std::string_view text) { typedForBox().append(text); }
+void keepTypedForBox(std::string_view text) { keepPrintable(typedForBox(), text); }
 
 std::string takeTypedForBox() { return std::exchange(typedForBox(), std::string()); }
 
 const char* pasteForBox(std::string_view clipboard) {
-  std::string& typed = typedForBox();
-  typed.reserve(typed.size() + clipboard.size());
-  // A control character is one byte in UTF-8, never part of another character's bytes.
-  for (const char c : clipboard)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) typed += c;
+  keepPrintable(pastedForBox(), clipboard);
   return "";
 }
+
+std::string takePastedForBox() { return std::exchange(pastedForBox(), std::string()); }
 
 void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener) {
   auto& all = listeners();

@@ -51,19 +51,20 @@ std::string typedText(std::string_view held);
 // Whether the text holds a character beyond U+FFFF.
 bool beyondPlane(std::string_view text);
 
-// Text typed or pasted that holds characters beyond U+FFFF: the library's boxes would lose them
-// (and take no stand-ins from the keyboard), so the window's event pump and clipboard keep it
-// here instead, and the box being typed in puts it in at its cursor (view::nameInput); what no
-// box took in a frame is dropped at the next pump.
+// Text typed that holds characters beyond U+FFFF: the library's boxes would lose them (and take
+// no stand-ins from the keyboard), so the window's event pump keeps it here instead, and the box
+// being typed in puts it in at its cursor (view::nameInput); what no box took in a frame is
+// dropped at the next pump. Control characters are left out, as the library leaves them out.
 void keepTypedForBox(std::string_view text);
 std::string takeTypedForBox();
 
 // The clipboard's text pasted into a box: all of it goes past the interface library, as typed
 // text with characters beyond U+FFFF does (keepTypedForBox), so that the box being typed in cuts
-// it to the characters it holds as it cuts typed text; the library would refuse a paste longer
-// than the box's buffer whole, and lose those characters. The line breaks and other control
-// characters are left out, as the library leaves them out of a one-line box. Returns what the
-// library is handed in its place: nothing.
+// it to the characters it holds as it cuts typed text (takePastedForBox); the library would
+// refuse a paste longer than the box's buffer whole, and lose those characters. The line breaks
+// and other control characters are left out, as the library leaves them out of a one-line box.
+// Returns what the library is handed in its place: nothing.
 const char* pasteForBox(std::string_view clipboard);
+std::string takePastedForBox();
 
 }  // namespace platform

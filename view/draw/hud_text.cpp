@@ -105,6 +105,12 @@ ShownHole shownHole(const glViewState& v) {
   return s;
 }
 
+std::string golferName(const glViewState& v, int place) {
+  if (place < 0 || place >= 4) return std::string();
+  const std::string& name = v.names[place];
+  return name.empty() ? "Player " + std::to_string(place + 1) : name;
+}
+
 std::string printable(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -256,7 +262,7 @@ std::vector<HudLine> standingsLines(const glViewState& v, const ParOf& parOf) {
       }
       const int number = d < 0 ? -d : d;
       const float y = -1.18f - 0.09f * i;
-      const std::string name = printable(v.names[i]);
+      const std::string name = printable(golferName(v, i));
       // The name goes in whole, whatever its bytes; the figures after it are formatted apart.
       std::string head, tail;
       if (i < v.players && (v.playerOn == i || (v.players == 1 && i == 0))) {

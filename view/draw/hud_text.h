@@ -35,6 +35,11 @@ struct ShownHole {
 };
 ShownHole shownHole(const glViewState& v);
 
+// The name the golfer in `place` (0-3) goes by on the screen, the same on the heads-up lines and
+// the cards: the round's name for the place, or "Player N" (N the place counted from 1) when it
+// was left empty.
+std::string golferName(const glViewState& v, int place);
+
 // Printable text: UTF-8 without its control characters; a byte that starts no valid sequence
 // becomes U+FFFD, which the heads-up font draws as its missing mark.
 std::string printable(const std::string& text);

@@ -14,6 +14,8 @@ namespace view {
 
 // The tournament's name box holds fewer characters than a player's name.
 inline constexpr int kTournamentNameCharacters = 15;
+// How many of its last edits a name box can undo while it is being typed in.
+inline constexpr int kNameBoxUndoSteps = 100;
 
 // `text` whole when `fits` takes it, else its first characters as a player counts them and an
 // ellipsis after them: as many characters as `fits` takes, and never fewer than one (a text of

@@ -1,12 +1,14 @@
-// The name boxes drawn with Dear ImGui: a text box that keeps its count of characters, and the
-// warning line under it.
+// The name boxes drawn with Dear ImGui: a text box that keeps its count of characters and its own
+// undo and redo, and the warning line under it.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <cstdlib>
+#include <deque>
+#include <map>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/media/panel_text.h"
@@ -33,34 +35,156 @@ std::string fittingText(std::string_view typed, int most, size_t room) {
   return platform::heldText(names::cutToCharacters(head, std::min(most, whole)));
 }
 
-// Dear ImGui limits a box's bytes only: after each edit the text is cut back to the characters
-// the box holds.
-// The box holds characters beyond U+FFFF as their stand-ins (platform::heldText): they are counted
-// as the characters they stand for.
-int keepCharacters(ImGuiInputTextCallbackData* data) {
-  const int most = *static_cast<const int*>(data->UserData);
-  // What was pasted, or typed with characters beyond U+FFFF, which the library lets through only
-  // this way: put in at the cursor, over the selection, cut to what the box holds as typed text
-  // is (the library would refuse the whole of a paste longer than its buffer).
-  bool changed = data->EventFlag == ImGuiInputTextFlags_CallbackEdit;
-  if (const std::string typed = platform::takeTypedForBox(); !typed.empty()) {
-    changed = true;
-    if (data->HasSelection()) {
-      const int from = std::min(data->SelectionStart, data->SelectionEnd);
-      data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
-      data->CursorPos = from;
-    }
-    const std::string held = fittingText(typed, most, static_cast<size_t>(data->BufSize - 1 - data->BufTextLen));
-    if (!held.empty()) data->InsertChars(data->CursorPos, held.c_str(), held.c_str() + held.size());
-    data->SelectionStart = data->SelectionEnd = data->CursorPos;
-  }
-  if (!changed) return 0;  // called in every frame the box is typed in: the count holds
-  const std::string held(data->Buf, static_cast<size_t>(data->BufTextLen));
+// `held` (a box's text as the library holds it, characters beyond U+FFFF as their stand-ins) cut
+// to the characters the box holds, as a player counts them.
+std::string keptText(const std::string& held, int most) {
   const std::string typed = platform::typedText(held);
   const std::string kept = names::cutToCharacters(typed, most);
-  if (kept.size() < typed.size()) {
-    const size_t keptHeld = platform::heldText(kept).size();  // a beginning of `held`
-    data->DeleteChars(static_cast<int>(keptHeld), static_cast<int>(held.size() - keptHeld));
+  return kept.size() < typed.size() ? platform::heldText(kept) : held;  // a beginning of `held`
+}
+
+// A box's text as the library holds it, with its cursor and selection (bytes into the text).
+struct BoxState {
+  std::string held;
+  int cursor = 0, selectionStart = 0, selectionEnd = 0;
+};
+
+BoxState stateOf(const ImGuiInputTextCallbackData& data) {
+  // With nothing selected the library leaves both ends of the selection where they last were,
+  // which need not be in the text any more: they are kept at the cursor.
+  const bool selection = data.HasSelection();
+  return {std::string(data.Buf, static_cast<size_t>(data.BufTextLen)), data.CursorPos,
+          selection ? data.SelectionStart : data.CursorPos, selection ? data.SelectionEnd : data.CursorPos};
+}
+
+// The box being typed in. The library's own undo list records only the edits the library makes,
+// and the box makes some itself (what was pasted or typed past the library, a text cut back to the
+// box's characters): an undo of the library's after one of those would point at text no longer
+// there. So the box has an undo of its own, in place of the library's: each frame that changed
+// its text is one step, however the change was made, and an undo or redo gives back the text with
+// the cursor and selection it had. It lasts while the box is being typed in.
+struct EditedBox {
+  const ImGuiContext* context = nullptr;
+  ImGuiID id = 0;
+  std::deque<BoxState> states{BoxState{}};  // oldest first
+  size_t at = 0;                            // the one the box shows
+  std::string note;                         // why the last paste put nothing in
+};
+
+EditedBox& editedBox() {
+  static EditedBox box;
+  return box;
+}
+
+// What nameInput hands its callback.
+struct BoxCall {
+  ImGuiID id = 0;
+  int most = 0;
+  const std::string* held = nullptr;  // the text before this frame, as the library holds it
+};
+
+void show(ImGuiInputTextCallbackData& data, const BoxState& state) {
+  data.DeleteChars(0, data.BufTextLen);
+  data.InsertChars(0, state.held.data(), state.held.data() + state.held.size());
+  data.CursorPos = state.cursor;
+  data.SelectionStart = state.selectionStart;
+  data.SelectionEnd = state.selectionEnd;
+}
+
+// `text` put in at the cursor, over the selection, as much of it as the box holds; the
+// characters after the cursor that no longer fit go (as they go when a letter is typed there).
+// The box is left as it was when nothing of the text would go in; then *why says why, for a paste.
+void putIn(ImGuiInputTextCallbackData& data, std::string_view text, int most, std::string* why) {
+  const bool selection = data.HasSelection();
+  const int from = selection ? std::min(data.SelectionStart, data.SelectionEnd) : data.CursorPos;
+  const int to = selection ? std::max(data.SelectionStart, data.SelectionEnd) : data.CursorPos;
+  const size_t room = static_cast<size_t>(data.BufSize - 1 - (data.BufTextLen - (to - from)));
+  const std::string piece = fittingText(text, most, room);
+  const std::string held(data.Buf, static_cast<size_t>(data.BufTextLen));
+  const std::string after = held.substr(0, static_cast<size_t>(from)) + piece + held.substr(static_cast<size_t>(to));
+  if (piece.empty() || keptText(after, most) == held) {
+    if (why && piece.empty())
+      *why = room >= 4 * static_cast<size_t>(names::kMaxCharacterCodePoints)
+                 ? "Nothing was pasted: its first character holds more than " +
+                       std::to_string(names::kMaxCharacterCodePoints) +
+                       " code points, more than a character of any script needs."
+                 : std::string("Nothing was pasted: the box has no room left for its first character.");
+    else if (why)
+      *why = "Nothing was pasted: the box holds " + std::to_string(most) + " characters.";
+    return;
+  }
+  data.DeleteChars(from, to - from);
+  data.InsertChars(from, piece.data(), piece.data() + piece.size());
+}
+
+// Dear ImGui limits a box's bytes only: after each edit the text is cut back to the characters
+// the box holds. The box holds characters beyond U+FFFF as their stand-ins (platform::heldText):
+// they are counted as the characters they stand for.
+void keepCharacters(ImGuiInputTextCallbackData& data, int most) {
+  const std::string held(data.Buf, static_cast<size_t>(data.BufTextLen));
+  const std::string kept = keptText(held, most);
+  if (kept.size() < held.size())
+    data.DeleteChars(static_cast<int>(kept.size()), static_cast<int>(held.size() - kept.size()));
+}
+
+bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key)); }
+
+// Called in every frame the box is typed in, after the library's own edit of the frame.
+int editBox(ImGuiInputTextCallbackData* data) {
+  const BoxCall& call = *static_cast<const BoxCall*>(data->UserData);
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  EditedBox& box = editedBox();
+  if (box.context != &g || box.id != call.id || g.ActiveIdIsJustActivated) {
+    // A box just given the keyboard: its edits start from the text it had.
+    BoxState start = stateOf(*data);
+    if (start.held != *call.held) {
+      const int end = static_cast<int>(call.held->size());
+      start = {*call.held, end, end, end};
+    }
+    box = EditedBox{&g, call.id, {std::move(start)}, 0, {}};
+  }
+
+  // What was typed with characters beyond U+FFFF, or pasted, which the library lets through only
+  // this way (it would refuse the whole of a paste longer than its buffer).
+  bool changed = data->EventFlag == ImGuiInputTextFlags_CallbackEdit;
+  if (const std::string typed = platform::takeTypedForBox(); !typed.empty()) {
+    putIn(*data, typed, call.most, nullptr);
+    changed = true;
+  }
+  std::string why;
+  if (const std::string pasted = platform::takePastedForBox(); !pasted.empty()) {
+    putIn(*data, pasted, call.most, &why);
+    changed = true;
+  }
+  if (changed) keepCharacters(*data, call.most);
+
+  BoxState now = stateOf(*data);
+  if (now.held != box.states[box.at].held) {
+    box.states.resize(box.at + 1);
+    box.states.push_back(std::move(now));
+    if (box.states.size() > static_cast<size_t>(kNameBoxUndoSteps) + 1) box.states.pop_front();
+    box.at = box.states.size() - 1;
+    box.note.clear();
+  } else {
+    box.states[box.at] = std::move(now);  // the cursor and selection the text has now
+  }
+  if (!why.empty()) box.note = why;
+
+  // The keys the library binds to its undo and redo (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z), read as it
+  // reads its keys: not in the frame the box is given the keyboard.
+  if (g.ActiveIdIsJustActivated) return 0;
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool ctrl = io.KeyMods == ImGuiKeyModFlags_Ctrl;
+  const bool ctrlShift = io.KeyMods == (ImGuiKeyModFlags_Ctrl | ImGuiKeyModFlags_Shift);
+  const bool undo = ctrl && pressed(ImGuiKey_Z);
+  const bool redo = (ctrl && pressed(ImGuiKey_Y)) || (ctrlShift && pressed(ImGuiKey_Z));
+  const size_t to = undo && box.at > 0 ? box.at - 1 : redo && box.at + 1 < box.states.size() ? box.at + 1 : box.at;
+  // Every state the box held fitted its buffer; one that would not (a buffer made smaller
+  // meanwhile) is not shown.
+  if (to != box.at && box.states[to].held.size() < static_cast<size_t>(data->BufSize)) {
+    box.at = to;
+    show(*data, box.states[to]);
+    box.note.clear();
   }
   return 0;
 }
@@ -71,10 +195,17 @@ bool nameInput(const char* id, std::string& text, int maxCharacters, const char*
   const std::string held = platform::heldText(text);
   std::vector<char> buffer(std::max(kNameBufferBytes, held.size() + 1), '\0');
   held.copy(buffer.data(), buffer.size() - 1);
-  int most = maxCharacters;
-  const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways;
-  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, keepCharacters, &most)
-                           : ImGui::InputText(id, buffer.data(), buffer.size(), flags, keepCharacters, &most);
+  const BoxCall call{ImGui::GetID(id), maxCharacters, &held};
+  // The library's undo is off: the box answers its keys itself (editBox).
+  const ImGuiInputTextFlags flags =
+      ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_NoUndoRedo;
+  void* data = const_cast<BoxCall*>(&call);
+  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, editBox, data)
+                           : ImGui::InputText(id, buffer.data(), buffer.size(), flags, editBox, data);
+  // A paste the box took nothing of is told under it, as a name it will not take is.
+  if (const EditedBox& box = editedBox();
+      box.context == ImGui::GetCurrentContext() && box.id == call.id && !box.note.empty())
+    nameRefusalLine(box.note);
   if (!edited) return false;
   text = names::cutToCharacters(platform::typedText(buffer.data()), maxCharacters);
   return true;

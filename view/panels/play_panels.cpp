@@ -12,6 +12,7 @@
 #include "platform/media/game_window.h"
 #include "platform/media/panel_text.h"
 #include "platform/resources.h"
+#include "view/draw/hud_text.h"
 #include "view/glView.h"
 #include "view/input/play_panels.h"
 #include "view/state/hole_plan.h"
@@ -43,8 +44,7 @@ void fillScoreCard(const glView& v, PlayScoreCard& card) {
   const ControllerServices& controller = v.services().controller;
   const int rows = v.computerGolfers ? 4 : std::min(std::max(v.players, 1), 4);
   for (int i = 0; i < 4; ++i) {
-    card.names[i] = i < rows ? v.names[i] : "";
-    if (i < rows && card.names[i].empty()) card.names[i] = "Player " + std::to_string(i + 1);
+    card.names[i] = i < rows ? draw::golferName(v, i) : "";
   }
   // Column of hole h (1-18): 0-8 and 10-18.
   auto column = [](int h) { return h <= 9 ? h - 1 : h; };
