@@ -48,7 +48,10 @@ class NameVerdict {
 
 // Drawing (name_box_imgui.cpp, inside a Dear ImGui frame): a one-line text box that holds at
 // most `maxCharacters` characters as a player counts them, whatever their bytes (what is typed
-// or pasted beyond them is dropped); true when the text changed. `hint` may be null.
+// or pasted beyond them is dropped); true when the text changed. `hint` may be null. While it is
+// typed in, Ctrl+Z undoes its last edits (up to kNameBoxUndoSteps) and Ctrl+Y or Ctrl+Shift+Z
+// redoes them, each edit whole however it was made; a paste it can take nothing of leaves it as
+// it was, and a line under it says why.
 bool nameInput(const char* id, std::string& text, int maxCharacters, const char* hint = nullptr);
 // The line under a box that says why its name will not be taken, in the warning colour, wrapped
 // inside what the panel shows (and within `wrapWidth` pixels when given: a panel that takes its

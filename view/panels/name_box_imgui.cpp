@@ -4,7 +4,6 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string_view>
@@ -195,13 +194,12 @@ bool nameInput(const char* id, std::string& text, int maxCharacters, const char*
   const std::string held = platform::heldText(text);
   std::vector<char> buffer(std::max(kNameBufferBytes, held.size() + 1), '\0');
   held.copy(buffer.data(), buffer.size() - 1);
-  const BoxCall call{ImGui::GetID(id), maxCharacters, &held};
+  BoxCall call{ImGui::GetID(id), maxCharacters, &held};
   // The library's undo is off: the box answers its keys itself (editBox).
   const ImGuiInputTextFlags flags =
       ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_NoUndoRedo;
-  void* data = const_cast<BoxCall*>(&call);
-  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, editBox, data)
-                           : ImGui::InputText(id, buffer.data(), buffer.size(), flags, editBox, data);
+  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, editBox, &call)
+                           : ImGui::InputText(id, buffer.data(), buffer.size(), flags, editBox, &call);
   // A paste the box took nothing of is told under it, as a name it will not take is.
   if (const EditedBox& box = editedBox();
       box.context == ImGui::GetCurrentContext() && box.id == call.id && !box.note.empty())
