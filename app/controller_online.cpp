@@ -143,12 +143,20 @@ void controller::followTournamentChanges() {
     const std::string unnamed = firstPlayerName(d);
     // The progress follows only when it still stands where the round left it: a round started
     // (or counted) since keeps its own. A round not counted is taken off the progress of the name
-    // it was sent under; one counted under the name given in place of a refused one adds to the
-    // progress it was played on, which the name given takes over.
-    if (!r.counted && online::heldProgress(d, r.id, r.name, unnamed) == online::NameProgress{r.round, r.score}) {
-      online::setHeldProgress(d, r.id, r.name, {r.round - 1, r.score - r.roundStrokes}, unnamed);
+    // it was sent under, else (its name changed on the Round Over card) off the progress the
+    // round's end counted it in; one counted under the name given in place of a refused one adds
+    // to the progress it was played on, which the name given takes over.
+    const online::NameProgress left{r.round, r.score};
+    std::string under;
+    if (online::heldProgress(d, r.id, r.name, unnamed) == left)
+      under = r.name;
+    else if (online::NameProgress{d.integerForKey("tournamentMRound-" + n), d.integerForKey("tournamentMScore-" + n)} ==
+             left)
+      under = online::progressName(d, r.id, unnamed);
+    if (!r.counted && !under.empty()) {
+      online::setHeldProgress(d, r.id, under, {r.round - 1, r.score - r.roundStrokes}, unnamed);
       platform::logLine("Tournament %d: round %d was not counted; the progress under the name %s is back to round %d",
-                        r.id, r.round, r.name.c_str(), r.round - 1);
+                        r.id, r.round, under.c_str(), r.round - 1);
     } else if (r.counted && d.integerForKey("tournamentMRound-" + n) == r.round - 1 &&
                d.integerForKey("tournamentMScore-" + n) == r.score - r.roundStrokes) {
       d.setInteger("tournamentMRound-" + n, r.round);
