@@ -207,6 +207,12 @@ struct Profile {
     c->onlineTick();
     c->onlineTick();
   }
+  // The panel opened, `name` typed in its box, and Play Round; true when the round started.
+  bool playUnder(const std::string& name) {
+    open();
+    type(name);
+    return play();
+  }
   void nextDay() { h.clock.setWall(h.clock.wallSeconds() + 17 * 3600); }
   std::string status() const { return c->onlineUi.tournament.tournamentStatus.text; }
   std::string note() const { return c->onlineUi.tournament.tournamentInternetStatus.text; }
@@ -323,10 +329,7 @@ TEST(TournamentRound, TheTotalFollowsTheNameEachRoundIsPlayedUnder) {
   ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
   const std::string zoe = "Zoe\u0308 A\u030angstro\u0308m";
   Profile player("tournament-name-back-app", server.port);
-  player.h.store.setInteger("nameremember-0", 1);
-  player.h.store.setString("name-0", zoe);
-  player.open();
-  ASSERT_TRUE(player.play()) << player.note();
+  ASSERT_TRUE(player.playUnder(zoe)) << player.note();
   player.finish(55);
 
   player.nextDay();
@@ -369,16 +372,10 @@ TEST(TournamentRound, ARoundKeptWhileTheServerWasDownCountsUnderItsOwnName) {
   ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
   const std::string zoe = "Zo\u00eb \u00c5ngstr\u00f6m";
   Profile player("tournament-name-offline-app", server.port);
-  player.h.store.setInteger("nameremember-0", 1);
-  player.h.store.setString("name-0", zoe);
-  player.open();
-  ASSERT_TRUE(player.play()) << player.note();
+  ASSERT_TRUE(player.playUnder(zoe)) << player.note();
   player.finish(55);
-
   player.nextDay();
-  player.open();
-  player.type("Zoe A");
-  ASSERT_TRUE(player.play()) << player.note();
+  ASSERT_TRUE(player.playUnder("Zoe A")) << player.note();
   server.server.stop();  // the server goes down during the round
   player.finish(54, false);
   EXPECT_EQ(player.c->onlineService().unsentRounds(), 1);
