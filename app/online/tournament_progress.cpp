@@ -129,12 +129,12 @@ void playUnder(platform::UserDefaults& d, int id, const std::string& name, const
 }
 
 void renameProgress(platform::UserDefaults& d, int id, const std::string& name, const std::string& unnamed) {
-  const std::string current = progressName(d, id, unnamed);
   std::vector<OtherNameProgress> names = otherNames(d, id);
-  std::erase_if(names, [&](const OtherNameProgress& n) { return sameName(n.name, name); });
+  // The name the keys counted for keeps nothing: its progress is the one renamed.
+  const std::string current = progressName(d, id, unnamed);
+  std::erase_if(names, [&](const OtherNameProgress& n) { return sameName(n.name, name) || sameName(n.name, current); });
   setOtherNames(d, id, names);
-  if (name != current || d.stringForKey(key("tournamentMName-", id)) != name)
-    d.setString(key("tournamentMName-", id), name);
+  if (d.stringForKey(key("tournamentMName-", id)) != name) d.setString(key("tournamentMName-", id), name);
 }
 
 NameProgress roundGoesOnFrom(const NameProgress& held, const NameCheck* check) {
