@@ -8,6 +8,7 @@
 
 #include "app/controller.h"
 #include "app/online/parsers.h"
+#include "app/online/tournament_progress.h"
 #include "app/online/tournament_rules.h"
 #include "math/ZvSystem.h"
 #include "names/player_name.h"
@@ -139,18 +140,28 @@ void controller::followTournamentChanges() {
         waiting.push_back(r);
       continue;
     }
-    const int rounds = d.integerForKey("tournamentMRound-" + n);
-    const int total = d.integerForKey("tournamentMScore-" + n);
+    const std::string unnamed = firstPlayerName(d);
     // The progress follows only when it still stands where the round left it: a round started
-    // (or counted) since keeps its own.
-    if (!r.counted && rounds == r.round && total == r.score) {
-      d.setInteger("tournamentMRound-" + n, r.round - 1);
-      d.setInteger("tournamentMScore-" + n, r.score - r.roundStrokes);
-      platform::logLine("Tournament %d: round %d was not counted; the progress is back to round %d", r.id, r.round,
-                        r.round - 1);
-    } else if (r.counted && rounds == r.round - 1 && total == r.score - r.roundStrokes) {
+    // (or counted) since keeps its own. A round not counted is taken off the progress of the name
+    // it was sent under, else (its name changed on the Round Over card) off the progress the
+    // round's end counted it in; one counted under the name given in place of a refused one adds
+    // to the progress it was played on, which the name given takes over.
+    const online::NameProgress left{r.round, r.score};
+    std::string under;
+    if (online::heldProgress(d, r.id, r.name, unnamed) == left)
+      under = r.name;
+    else if (online::NameProgress{d.integerForKey("tournamentMRound-" + n), d.integerForKey("tournamentMScore-" + n)} ==
+             left)
+      under = online::progressName(d, r.id, unnamed);
+    if (!r.counted && !under.empty()) {
+      online::setHeldProgress(d, r.id, under, {r.round - 1, r.score - r.roundStrokes}, unnamed);
+      platform::logLine("Tournament %d: round %d was not counted; the progress under the name %s is back to round %d",
+                        r.id, r.round, under.c_str(), r.round - 1);
+    } else if (r.counted && d.integerForKey("tournamentMRound-" + n) == r.round - 1 &&
+               d.integerForKey("tournamentMScore-" + n) == r.score - r.roundStrokes) {
       d.setInteger("tournamentMRound-" + n, r.round);
       d.setInteger("tournamentMScore-" + n, r.score);
+      if (!r.name.empty()) online::renameProgress(d, r.id, r.name, unnamed);
       platform::logLine("Tournament %d: round %d was counted under the name %s", r.id, r.round, r.name.c_str());
       // The server has the round under the name given for it: the tournament's next rounds go
       // under the same name, and an open panel shows it at once.
@@ -482,7 +493,10 @@ void controller::highScore3() {
 
 namespace {
 
-online::TournamentProgress progressOf(const platform::UserDefaults& d) {
+// The tournament's progress for a round under `name`: the rounds held for that name, unless a
+// round is under way (started and not finished), which keeps the tournament to the name it was
+// started under until it is finished, resumed or played again.
+online::TournamentProgress progressOf(const platform::UserDefaults& d, const std::string& name) {
   online::TournamentProgress p;
   p.id = d.integerForKey("tournamentId");
   const std::string n = std::to_string(p.id);
@@ -494,6 +508,7 @@ online::TournamentProgress progressOf(const platform::UserDefaults& d) {
   p.closing = d.stringForKey("tournamentMaxdate");
   p.lastStarted = static_cast<double>(d.floatForKey("tournamentMDatePlayed"));
   p.lostRound = d.integerForKey("tournamentMLost-" + n);
+  if (!p.inGame) p.roundsStarted = online::heldProgress(d, p.id, name, firstPlayerName(d)).rounds;
   return p;
 }
 
@@ -514,10 +529,11 @@ std::string firstPlayerName(const platform::UserDefaults& d) {
 
 // The status line: the player's round and running total, or what became of an unfinished round.
 std::string tournamentStatusLine(const platform::UserDefaults& d, const std::string& name) {
-  const online::TournamentProgress p = progressOf(d);
+  const online::TournamentProgress p = progressOf(d, name);
   if (p.inGame && !(p.gameSaved && p.savedIsTournament)) return name + ": " + online::progressLostMessage(p);
-  return format("%s, Round %d/%d, Score %d", name.c_str(), p.roundsStarted, 4,
-                d.integerForKey("tournamentMScore-" + std::to_string(p.id)));
+  // The rounds and total held for this name, not another's.
+  const online::NameProgress held = online::heldProgress(d, p.id, name, firstPlayerName(d));
+  return format("%s, Round %d/%d, Score %d", name.c_str(), held.rounds, 4, held.total);
 }
 
 // The name the status line shows: the one in the panel's box (as much as the round is sent
@@ -596,6 +612,8 @@ bool controller::showCurrentTournament(const online::CurrentTournamentResult& re
     closes = closes.substr(0, 10) + " " + closes.substr(11, 5) + " UTC";
   panel.tournamentInfo.text = getCourse(now.course) + ", Par " + std::to_string(now.par) + ", " +
                               getDifficulty(now.difficulty) + " - closes " + closes;
+  // A profile kept before the progress was held by name: its progress is the name the box opens with.
+  online::playUnder(d, now.id, online::progressName(d, now.id, firstPlayerName(d)), firstPlayerName(d));
   tournamentStatusName_ = statusName(panel, d);
   panel.tournamentStatus.text = tournamentStatusLine(d, tournamentStatusName_);
   syncStore();
@@ -711,11 +729,13 @@ void controller::playTournament() {
     return true;
   };
   if (blankText(panel.playerName)) panel.playerName = firstPlayerName(env_.defaults);
-  const online::TournamentProgress progress = progressOf(env_.defaults);
+  // The name the round is played under, as the box holds it: its progress is the one checked.
+  const std::string playName = statusName(panel, env_.defaults);
+  const online::TournamentProgress progress = progressOf(env_.defaults, playName);
   const auto now = static_cast<std::time_t>(env_.clock.wallSeconds());
   const online::TournamentVerdict first = online::checkTournamentRound(progress, std::nullopt, now);
   if (refused(first, progress)) return;
-  onlineService().checkReachable([this, progress, refused](bool reachable) {
+  onlineService().checkReachable([this, progress, refused, playName](bool reachable) {
     const auto later = static_cast<std::time_t>(env_.clock.wallSeconds());
     if (refused(online::checkTournamentRound(progress, reachable, later), progress)) return;
     ui::TournamentPanel& p = onlineUi.tournament;
@@ -752,13 +772,19 @@ void controller::playTournament() {
     }
     // Before a stroke is played, the standings tell whether the score server will count this
     // round under the player's name: rounds are kept by name, and anyone may use any name.
+    // The round goes on from the rounds played under this name, whatever was played under others.
     const bool replay = online::replaysLostRound(progress);
-    const int played = replay ? progress.roundsStarted - 1 : progress.roundsStarted;
-    const std::string name = tournamentBoardName();
     const int id = progress.id;
+    const std::string unnamed = firstPlayerName(d);
+    const bool sameName = online::sameKeptName(playName, online::progressName(d, id, unnamed));
+    const online::NameProgress held = online::heldProgress(d, id, playName, unnamed);
+    // A lost round played again under its own name is not among the name's rounds.
+    const online::NameProgress playedHere{replay && sameName ? held.rounds - 1 : held.rounds, held.total};
+    const int played = playedHere.rounds;
+    const std::string name = tournamentBoardNameOf(playName);
     const int par = d.integerForKey("tournamentPar");
     p.tournamentInternetStatus.text = "Checking the name with the score server...";
-    onlineService().loadStandings(id, [this, difficulty, replay, played, name, id, par](
+    onlineService().loadStandings(id, [this, difficulty, replay, playedHere, played, name, playName, id, par](
                                           const online::StandingsResult& result) {
       ui::TournamentPanel& panel = onlineUi.tournament;
       platform::UserDefaults& store = env_.defaults;
@@ -766,12 +792,11 @@ void controller::playTournament() {
       if (result.haveStandings) showStandings(result, par);
       // A round refused for its name while the name was checked holds the next one back too.
       if (tellHeldTournamentRound(id)) return;
-      int roundsBefore = played;
-      int totalBefore = store.integerForKey("tournamentMScore-" + std::to_string(id));
+      online::NameProgress from = online::roundGoesOnFrom(playedHere, nullptr);
       if (result.status == online::FetchStatus::Fresh) {
-        const online::NameCheck check =
-            online::checkTournamentName(result.standings, name, played, onlineService().unsentTournamentRounds(id, name),
-                                        onlineService().countedTournamentRounds(id, name));
+        const online::NameCheck check = online::checkTournamentName(
+            result.standings, name, played, onlineService().unsentTournamentRounds(id, name),
+            onlineService().countedTournamentRounds(id, name), playedHere.total);
         if (check.outcome == online::NameCheck::Outcome::Taken) {
           const std::string other = online::freeTournamentName(result.standings, name, view::kTournamentNameCharacters);
           panel.playerName = other;
@@ -787,10 +812,18 @@ void controller::playTournament() {
               other);
           return;
         }
-        if (check.outcome == online::NameCheck::Outcome::Behind || check.outcome == online::NameCheck::Outcome::Ahead) {
+        if (check.outcome == online::NameCheck::Outcome::Behind || check.outcome == online::NameCheck::Outcome::Ahead ||
+            check.outcome == online::NameCheck::Outcome::OtherTotal) {
           if (tournamentBehindTold_ != name) {
             tournamentBehindTold_ = name;
-            if (check.outcome == online::NameCheck::Outcome::Behind)
+            if (check.outcome == online::NameCheck::Outcome::OtherTotal)
+              tellTournamentNameNote(format(
+                  "The score server has your %d round%s under the name \"%s\" at a total of %d, where this game "
+                  "has %d for that name. Play Round plays round %d under this name, going on from the server's total "
+                  "of %d; you may type another name.",
+                  check.serverRounds, check.serverRounds == 1 ? "" : "s", name.c_str(), check.serverTotal,
+                  playedHere.total, check.serverRounds + 1, check.serverTotal), name);
+            else if (check.outcome == online::NameCheck::Outcome::Behind)
               tellTournamentNameNote(format(
                   "The score server has %d of the %d round%s you played under the name \"%s\" (the others were not "
                   "counted, or were sent under another name). Play Round plays round %d under this name, going on "
@@ -800,38 +833,44 @@ void controller::playTournament() {
             else
               tellTournamentNameNote(format(
                   "The score server has %d round%s under the name \"%s\" in this tournament, all sent from this game "
-                  "(its progress here says %d). Play Round plays round %d under this name, going on from its total "
+                  "(this game has %d for that name). Play Round plays round %d under this name, going on from its total "
                   "of %d; you may type another name.",
                   check.serverRounds, check.serverRounds == 1 ? "" : "s", name.c_str(), played, check.serverRounds + 1,
                   check.serverTotal), name);
             return;
           }
-          roundsBefore = check.serverRounds;
-          totalBefore = check.serverTotal;
+          from = online::roundGoesOnFrom(playedHere, &check);
         }
       } else {
-        platform::logLine("The name could not be checked against the standings (%s); the round starts unchecked",
+        platform::logLine("The name could not be checked against the standings (%s); the round starts unchecked, "
+                          "going on from what this game holds for the name",
                           result.error.c_str());
       }
       tournamentBehindTold_.clear();
       // A saved round is not replaced without a word; nothing of the tournament is written
       // before the answer.
       askBeforeReplacingSavedRound(
-          [this, difficulty, replay, played, id, roundsBefore, totalBefore] {
+          [this, difficulty, replay, playName, id, from] {
             platform::UserDefaults& st = env_.defaults;
-            // The round goes on from the rounds the server holds; a lost round is started afresh.
+            // The progress keys count for the name the round is played under from now on; the
+            // name played under before keeps its own.
+            const std::string unnamedNow = firstPlayerName(st);
+            online::playUnder(st, id, playName, unnamedNow);
+            // The round goes on from the rounds the server holds under the name; a lost round is
+            // started afresh.
             const std::string n = std::to_string(id);
-            if (replay || roundsBefore != played) {
-              st.setInteger("tournamentMRound-" + n, roundsBefore);
-              st.setInteger("tournamentMScore-" + n, totalBefore);
+            if (replay || from != online::heldProgress(st, id, playName, unnamedNow)) {
+              st.setInteger("tournamentMRound-" + n, from.rounds);
+              st.setInteger("tournamentMScore-" + n, from.total);
               st.setInteger("tournamentMInGame-" + n, 0);
               st.setInteger("tournamentMLost-" + n, 0);
             }
-            // The name checked is the one the round is sent under, and the one the round calls
-            // the player by (the heads-up lines and the card).
-            const std::string typed =
-                names::cutToCharacters(onlineUi.tournament.playerName, view::kTournamentNameCharacters);
-            if (typed != st.stringForKey("name-0")) st.setString("name-0", typed);
+            // The name checked is the one the round is sent under: the first player's name when
+            // the box holds as much of it as a tournament name takes (it is kept whole, and the
+            // round's end records its first characters), else the name typed, as the Round Over
+            // card keeps a name typed in it.
+            if (names::cutToCharacters(st.stringForKey("name-0"), view::kTournamentNameCharacters) != playName)
+              st.setString("name-0", playName);
             if (st.integerForKey("nameremember-0") != 1) st.setInteger("nameremember-0", 1);
             startTournamentRound(difficulty, replay);
           },

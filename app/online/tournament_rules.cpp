@@ -53,7 +53,7 @@ std::string progressLostMessage(const TournamentProgress& p) {
 }
 
 NameCheck checkTournamentName(const StandingsParse& standings, const std::string& boardName, int roundsPlayed,
-                              int roundsBeingSent, int roundsCountedHere) {
+                              int roundsBeingSent, int roundsCountedHere, int totalPlayed) {
   NameCheck check;
   // The standings keep names composed: the name typed is found there in whatever form it was typed.
   const std::string kept = keptName(boardName);
@@ -69,6 +69,8 @@ NameCheck checkTournamentName(const StandingsParse& standings, const std::string
     check.outcome = allFromHere ? NameCheck::Outcome::Ahead : NameCheck::Outcome::Taken;
   else if (check.serverRounds < roundsPlayed)
     check.outcome = NameCheck::Outcome::Behind;
+  else if (totalPlayed >= 0 && roundsBeingSent == 0 && check.serverTotal != totalPlayed)
+    check.outcome = NameCheck::Outcome::OtherTotal;
   return check;
 }
 

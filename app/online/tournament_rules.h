@@ -58,19 +58,21 @@ inline bool replaysLostRound(const TournamentProgress& p) {
 std::string progressLostMessage(const TournamentProgress& progress);
 
 // What the score server's standings say about playing the next round under a name (compared as
-// the server keeps names: keptName). The server must hold exactly the rounds this game played: fewer (rounds
-// refused, or sent under another name) and the next round follows the server's; more, and
-// someone else plays under that name, unless every one the server holds is one this game sent
-// under the name and the server counted (`roundsCountedHere`): then the next round follows the
-// server's too.
+// the server keeps names: keptName). The server must hold exactly the rounds this game played
+// under the name: fewer (rounds refused, or sent under another name) and the next round follows
+// the server's; more, and someone else plays under that name, unless every one the server holds
+// is one this game sent under the name and the server counted (`roundsCountedHere`): then the
+// next round follows the server's too. The same rounds at another total than `totalPlayed` (the
+// profile's total under the name; negative: not compared) follow the server's total, unless a
+// round is still being sent (the standings do not have its strokes yet).
 struct NameCheck {
-  enum class Outcome { Play, Behind, Ahead, Taken };
+  enum class Outcome { Play, Behind, Ahead, OtherTotal, Taken };
   Outcome outcome = Outcome::Play;
   int serverRounds = 0;  // rounds the server holds under the name, with those still being sent
   int serverTotal = 0;   // the running total of those rounds
 };
 NameCheck checkTournamentName(const StandingsParse& standings, const std::string& boardName, int roundsPlayed,
-                              int roundsBeingSent, int roundsCountedHere = 0);
+                              int roundsBeingSent, int roundsCountedHere = 0, int totalPlayed = -1);
 // A name like `boardName` that the standings do not hold: "Name_2", "Name_3", ..., at most
 // `maxCharacters` characters as the player counts them (names::cutToCharacters cuts the name).
 std::string freeTournamentName(const StandingsParse& standings, const std::string& boardName, int maxCharacters);

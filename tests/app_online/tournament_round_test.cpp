@@ -2,6 +2,7 @@
 // the view is made with the tournament's course and difficulty and counts the round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -173,8 +174,8 @@ struct Profile {
     return c->gameView != nullptr;
   }
   // The round played to its end in `strokes` (3 or 4 a hole), the name box as the game filled it,
-  // and sent.
-  void finish(int strokes) {
+  // and sent (`serverUp`: the server is waited for until it has the round).
+  void finish(int strokes, bool serverUp = true) {
     view::glView& v = *c->gameView;
     int sum = 0;
     for (int hole = 1; hole <= 18; ++hole) {
@@ -186,8 +187,10 @@ struct Profile {
     v.fogOnOption = true;
     v.slowDown = 1;
     v.loadEnterScore();
-    // The card calls the player by the name the round is sent under (its locked name box).
-    EXPECT_EQ(v.scorePanel->cardNames[0], v.scorePanel->names[0]);
+    // The card's locked name box holds the name the round is sent under: as much of the round's
+    // name as a tournament name takes.
+    EXPECT_EQ(v.scorePanel->cardNames[0], v.names[0]);
+    EXPECT_EQ(v.scorePanel->names[0], names::cutToCharacters(v.names[0], view::kTournamentNameCharacters));
     v.releaseInput();
     for (int i = 0; i < 20 && c->gameView; ++i) {
       h.clock.advance(app::kRenderInterval);
@@ -195,9 +198,23 @@ struct Profile {
       c->releasePendingView();
     }
     ASSERT_FALSE(c->gameView);
-    pump([&] { return c->onlineService().unsentRounds() == 0 && c->onlineService().idle(); });
+    if (serverUp) pump([&] { return c->onlineService().unsentRounds() == 0 && c->onlineService().idle(); });
     c->onlineTick();
   }
+  // The Tournament box as the player types a name in it.
+  void type(const std::string& name) {
+    c->onlineUi.tournament.playerName = name;
+    c->onlineTick();
+    c->onlineTick();
+  }
+  // The panel opened, `name` typed in its box, and Play Round; true when the round started.
+  bool playUnder(const std::string& name) {
+    open();
+    type(name);
+    return play();
+  }
+  void nextDay() { h.clock.setWall(h.clock.wallSeconds() + 17 * 3600); }
+  std::string status() const { return c->onlineUi.tournament.tournamentStatus.text; }
   std::string note() const { return c->onlineUi.tournament.tournamentInternetStatus.text; }
 
   AppHarness h;
@@ -262,31 +279,151 @@ TEST(TournamentRound, TwoNewPlayersTakingTheDefaultsPlayEveryRound) {
   EXPECT_EQ(rows[1][0], "2. " + other);
 }
 
-// A name from Player Names longer than the tournament's box: the box opens with its first 15
-// characters, the status line names the player by them, and the round is sent under exactly them.
-TEST(TournamentRound, TheBoxShowsTheNameTheRoundIsSentUnder) {
+// A name from Player Names longer than a tournament name: the box opens with its first 15
+// characters, the status line names the player by them, and the round is sent and recorded under
+// exactly them; Player 1's name stays whole through Play Round and the round's end, so later
+// rounds, boards and Player Names keep it (a 20-letter name, a Cyrillic one of 19, and an emoji
+// name of 500 bytes that would lose its last five characters).
+TEST(TournamentRound, PlayerOnesNameStaysWholeAndOnlyTheNameRecordedIsCut) {
   TournamentServer server("tournament-long-name");
   ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
   scoreserver::ScoreStore& store = server.store;
-  const int port = server.port;
-  Profile player("tournament-long-name-app", port);
-  const std::string typed = "Александра "
-                            "Петровна";  // Александра Петровна, 19
-  const std::string shown = "Александра "
-                            "Петр";  // its first 15: Александра Петр
-  player.h.store.setInteger("nameremember-0", 1);
-  player.h.store.setString("name-0", typed);
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";  // 25 bytes
+  const std::string names20[] = {"Maximilian Rosenberg",
+                                 "\u0410\u043b\u0435\u043a\u0441\u0430\u043d\u0434\u0440\u0430 "
+                                 "\u041f\u0435\u0442\u0440\u043e\u0432\u043d\u0430",  // Александра Петровна
+                                 longestnames::times(family, 20)};
+  std::string standings;
+  for (const std::string& typed : names20) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(names::validName(names::boardName(typed)));
+    const std::string shown = names::cutToCharacters(typed, view::kTournamentNameCharacters);
+    ASSERT_NE(shown, typed);
+    Profile player("tournament-long-name-app-" + std::to_string(typed.size()), server.port);
+    player.h.store.setInteger("nameremember-0", 1);
+    player.h.store.setString("name-0", typed);
+    player.open();
+    EXPECT_EQ(player.c->onlineUi.tournament.playerName, shown);
+    EXPECT_EQ(player.c->onlineUi.tournament.tournamentStatus.text, shown + ", Round 0/4, Score 0");
+    ASSERT_TRUE(player.play()) << player.note();
+    EXPECT_EQ(player.h.store.stringForKey("name-0"), typed) << "Play Round keeps Player 1's name whole";
+    EXPECT_EQ(player.c->gameView->names[0], typed);
+    player.finish(56);
+    EXPECT_EQ(player.h.store.stringForKey("name-0"), typed) << "the round's end keeps it whole too";
+    EXPECT_EQ(player.h.store.stringForKey("lastgolfer"), shown) << "the name recorded";
+    player.open();
+    EXPECT_EQ(player.c->onlineUi.tournament.tournamentStatus.text, shown + ", Round 1/4, Score 56");
+    standings = store.standingsText(*store.tournament(1)).value_or("");
+    EXPECT_NE(standings.find("3 56 " + names::boardName(shown) + " "), std::string::npos) << standings;
+  }
+  EXPECT_EQ(std::count(standings.begin(), standings.end(), '\n'), 3) << "three players: " << standings;
+}
+
+// A player changes the name in the Tournament box and changes it back: each name goes on from the
+// rounds played under it. 55 under "Zoë Ångström" (typed with its diaeresis and ring as marks of
+// their own), 54 under "Zoe A", then "Zoë Ångström" again: round 2 goes on from 55, and the
+// standings hold 109 for her after a round of 54, and 54 for "Zoe A". Nothing is told on the way,
+// the profile and the server agreeing for each name.
+TEST(TournamentRound, TheTotalFollowsTheNameEachRoundIsPlayedUnder) {
+  TournamentServer server("tournament-name-back");
+  ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  const std::string zoe = "Zoe\u0308 A\u030angstro\u0308m";
+  Profile player("tournament-name-back-app", server.port);
+  ASSERT_TRUE(player.playUnder(zoe)) << player.note();
+  player.finish(55);
+
+  player.nextDay();
   player.open();
-  EXPECT_EQ(player.c->onlineUi.tournament.playerName, shown);
-  EXPECT_EQ(player.c->onlineUi.tournament.tournamentStatus.text, shown + ", Round 0/4, Score 0");
+  player.type("Zoe A");
+  EXPECT_EQ(player.status(), "Zoe A, Round 0/4, Score 0") << "no round was played under \"Zoe A\"";
+  ASSERT_TRUE(player.play()) << "nothing to tell: " << player.note();
+  EXPECT_EQ(player.c->gameView->tournRound, 1);
+  EXPECT_EQ(player.c->gameView->tournScore, 0);
+  player.finish(54);
+  player.open();
+  EXPECT_EQ(player.status(), "Zoe A, Round 1/4, Score 54");
+
+  player.nextDay();
+  player.open();
+  player.type(zoe);
+  EXPECT_EQ(player.status(), zoe + ", Round 1/4, Score 55");
+  ASSERT_TRUE(player.play()) << "nothing to tell: " << player.note();
+  EXPECT_EQ(player.c->gameView->tournRound, 2);
+  EXPECT_EQ(player.c->gameView->tournScore, 55) << "round 2 goes on from the total of \"Zoë Ångström\"";
+  player.finish(54);
+  player.open();
+  EXPECT_EQ(player.status(), zoe + ", Round 2/4, Score 109");
+  const std::string standings = server.store.standingsText(*server.store.tournament(1)).value_or("");
+  EXPECT_NE(standings.find("2 109 " + online::keptName(zoe) + " "), std::string::npos) << standings;
+  EXPECT_NE(standings.find("3 54 Zoe_A "), std::string::npos) << standings;
+  // The panel's standings add up: 109 over two rounds of par 54.
+  const auto& rows = player.c->onlineUi.tournament.scores;
+  EXPECT_EQ(rows[0][0], "1. Zoe_A");
+  EXPECT_EQ(rows[1][0], "2. " + online::keptName(zoe));
+  EXPECT_EQ(rows[1][3], "109      + 1");
+  EXPECT_EQ(player.h.alerts.shown.size(), 0u);
+}
+
+// The same with the round under "Zoe A" played while the score server is down: it is kept, sent
+// when the server is back, and counted under "Zoe A" alone; round 2 under "Zoë Ångström" still
+// goes on from 55.
+TEST(TournamentRound, ARoundKeptWhileTheServerWasDownCountsUnderItsOwnName) {
+  TournamentServer server("tournament-name-offline");
+  ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  const std::string zoe = "Zo\u00eb \u00c5ngstr\u00f6m";
+  Profile player("tournament-name-offline-app", server.port);
+  ASSERT_TRUE(player.playUnder(zoe)) << player.note();
+  player.finish(55);
+  player.nextDay();
+  ASSERT_TRUE(player.playUnder("Zoe A")) << player.note();
+  server.server.stop();  // the server goes down during the round
+  player.finish(54, false);
+  EXPECT_EQ(player.c->onlineService().unsentRounds(), 1);
+  // Counted here under "Zoe A", waiting to be sent.
+  EXPECT_EQ(player.h.store.stringForKey("tournamentMName-1"), "Zoe A");
+  EXPECT_EQ(player.h.store.integerForKey("tournamentMRound-1"), 1);
+  EXPECT_EQ(player.h.store.integerForKey("tournamentMScore-1"), 54);
+
+  player.nextDay();
+  scoreserver::ScoreServer back(server.store);
+  ASSERT_EQ(back.start("127.0.0.1", server.port), server.port);
+  player.open();
+  player.type(zoe);
+  EXPECT_EQ(player.status(), zoe + ", Round 1/4, Score 55");
   ASSERT_TRUE(player.play()) << player.note();
-  EXPECT_EQ(player.c->gameView->names[0], shown);
-  player.finish(56);
-  const auto t = store.tournament(1);
-  ASSERT_TRUE(t);
-  const std::string standings = store.standingsText(*t).value_or("");
-  EXPECT_EQ(standings.rfind("3 56 " + names::boardName(shown) + " ", 0), 0u) << standings;
-  EXPECT_EQ(standings.find('\n'), standings.size() - 1) << "one player: " << standings;
+  EXPECT_EQ(player.c->gameView->tournRound, 2);
+  EXPECT_EQ(player.c->gameView->tournScore, 55);
+  player.finish(54);
+  EXPECT_EQ(player.c->onlineService().unsentRounds(), 0);
+  const std::string standings = server.store.standingsText(*server.store.tournament(1)).value_or("");
+  EXPECT_NE(standings.find("2 109 " + online::keptName(zoe) + " "), std::string::npos) << standings;
+  EXPECT_NE(standings.find("3 54 Zoe_A "), std::string::npos) << standings;
+}
+
+// A profile kept before the progress was held by name, its one total mixed from two names'
+// rounds: Play Round tells the name the rounds were played under, the server's total for it and
+// this game's, and the round then goes on from the server's.
+TEST(TournamentRound, AMixedTotalFromBeforeIsToldAndTheServersIsPlayedOn) {
+  TournamentServer server("tournament-mixed-total");
+  ASSERT_TRUE(server.start({0, 9, 54, 1, "2099-12-31T18:00:00Z"}));
+  ASSERT_TRUE(server.store.recordTournamentRound("Kim_Lee", 55, 1, 1).empty());
+  Profile player("tournament-mixed-total-app", server.port);
+  player.h.store.setInteger("nameremember-0", 1);
+  player.h.store.setString("name-0", "Kim Lee");
+  player.h.store.setInteger("tournamentId", 1);
+  player.h.store.setInteger("tournamentMRound-1", 1);
+  player.h.store.setInteger("tournamentMScore-1", 54);
+  player.open();
+  EXPECT_EQ(player.status(), "Kim Lee, Round 1/4, Score 54");
+  ASSERT_FALSE(player.play());
+  EXPECT_EQ(player.note(),
+            "The score server has your 1 round under the name \"Kim_Lee\" at a total of 55, where this game has 54 "
+            "for that name. Play Round plays round 2 under this name, going on from the server's total of 55; you "
+            "may type another name.");
+  EXPECT_EQ(player.h.store.integerForKey("tournamentMScore-1"), 54) << "nothing written before the round";
+  ASSERT_TRUE(player.play()) << player.note();
+  EXPECT_EQ(player.c->gameView->tournRound, 2);
+  EXPECT_EQ(player.c->gameView->tournScore, 55);
 }
 
 // The fullest name a tournament box holds, already in the standings under someone else: what
@@ -343,7 +480,8 @@ TEST(TournamentRound, ANoteNamingTheBoxsNameGoesWhenTheBoxHoldsAnother) {
   EXPECT_EQ(player.note(), "") << "the box no longer holds \"Jo_2\"";
   EXPECT_EQ(panel.tournamentStatus.text, "Kim, Round 0/4, Score 0");
 
-  // Behind: one round played here, none under "Kim" on the server.
+  // Behind: one round played here under "Kim", none under it on the server.
+  player.h.store.setString("tournamentMName-1", "Kim");
   player.h.store.setInteger("tournamentMRound-1", 1);
   player.h.store.setInteger("tournamentMScore-1", 56);
   ASSERT_FALSE(player.play());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "names/player_name.h"
 #include "tests/round/round_fixture.h"
 #include "view/panels/score_panel.h"
 #include "view/scoring/high_scores.h"
@@ -228,6 +229,49 @@ TEST(NameEntry, AnUntouchedBoxSendsTheStoredName) {
   EXPECT_EQ(sink.sent[1].name, "Player_2");
   EXPECT_EQ(d.stringForKey("name-0"), "Player 1");
   EXPECT_EQ(d.stringForKey("lastgolfer"), "Player 1");
+}
+
+// A tournament round is recorded and sent under the first 15 characters of the golfer's name, the
+// name checked before the round; the kept name stays whole unless another was typed on the card.
+TEST(NameEntry, ATournamentRoundRecordsTheFirstCharactersAndKeepsTheNameWhole) {
+  const struct {
+    const char* what;
+    const char* typed;  // nullptr: the box as the card filled it
+    const char* kept;   // "name-0" afterwards
+    const char* recorded;
+  } cases[] = {
+      {"the box as filled", nullptr, "Maximilian Rosenberg", "Maximilian Rose"},
+      {"another name typed", "Max R", "Max R", "Max R"},
+      {"a longer name typed", "Maximiliane Rosen", "Maximiliane Rosen", "Maximiliane Ros"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Sink : view::ScoreSubmission {
+      std::vector<view::ScoreSubmissionRequest> sent;
+      void submit(const view::ScoreSubmissionRequest& r) override { sent.push_back(r); }
+    } sink;
+    Finished f("name-tournament");
+    view::glView& v = *f.v;
+    platform::UserDefaults& d = v.services().defaults;
+    d.setInteger("nameremember-0", 1);
+    d.setString("name-0", "Maximilian Rosenberg");
+    v.customNames = true;
+    v.names[0] = "Maximilian Rosenberg";
+    v.scoreSubmission = &sink;
+    v.tourn = true;
+    v.tournId = 3;
+    v.tournRound = 1;
+    v.loadEnterScore();
+    EXPECT_EQ(v.scorePanel->names[0], "Maximilian Rose");
+    if (c.typed) v.scorePanel->names[0] = c.typed;
+    v.releaseInput();
+    EXPECT_EQ(d.stringForKey("name-0"), c.kept);
+    EXPECT_EQ(v.playerName[0], c.recorded);
+    EXPECT_EQ(d.stringForKey("lastgolfer"), c.recorded);
+    EXPECT_TRUE(f.tick());
+    ASSERT_FALSE(sink.sent.empty());
+    EXPECT_EQ(sink.sent[0].name, names::boardName(c.recorded));
+  }
 }
 
 TEST(EndOfRound, ScoresEnteredLoggedAndTheSavedGameCleared) {

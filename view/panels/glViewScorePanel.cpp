@@ -51,6 +51,9 @@ void glView::loadEnterScore() {
     m.nameEnabled[i] = i < players;
     if (m.nameEnabled[i]) m.names[i] = names::cutToCharacters(nameBoxStart(i), names::kMaxNameCharacters);
   }
+  // A tournament round is recorded under as much of the golfer's name as a tournament name takes:
+  // the name checked with the score server before the round.
+  if (tourn && players >= 1) m.names[0] = names::cutToCharacters(m.names[0], kTournamentNameCharacters);
   m.nameLocked = tourn;
 
   // Places and result lines.
@@ -190,8 +193,14 @@ bool glView::releaseInput() {
     std::snprintf(k, sizeof k, "nameremember-%d", i);
     d.setInteger(k, 1);
     std::snprintf(k, sizeof k, "name-%d", i);
-    d.setString(k, playerNameTemp[i]);
     playerName[i] = playerNameTemp[i];
+    if (tourn && i == 0) {
+      // The tournament records its first characters; a kept name the box holds the first
+      // characters of stays whole.
+      playerName[0] = names::cutToCharacters(playerNameTemp[0], kTournamentNameCharacters);
+      if (names::cutToCharacters(d.stringForKey(k), kTournamentNameCharacters) == playerName[0]) continue;
+    }
+    d.setString(k, playerNameTemp[i]);
   }
   if (!playerName[0].empty()) d.setString("lastgolfer", playerName[0]);
   inputUp = 2;
