@@ -60,7 +60,8 @@ struct OnlineService::UnsentBox : UnsentFile {
       }
       return;
     }
-    const std::filesystem::path aside = platform::setAside(file);
+    // A file only closed to the player is not called damaged, not even in its name.
+    const std::filesystem::path aside = platform::setAside(file, read.denied ? "unreadable" : "corrupt");
     if (aside.empty()) {
       keepOut = true;
       platform::logLine("The unsent rounds file %s cannot be read (%s) and could not be set aside: it is left as it "

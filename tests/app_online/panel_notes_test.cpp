@@ -339,7 +339,7 @@ TEST(PanelNotes, AFileWithoutReadPermissionIsToldAsSuch) {
   // Set aside whole: given back its permission, it holds the round as it was.
   std::filesystem::path aside;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().filename().string().rfind(std::string(online::kUnsentRoundsFile) + ".corrupt-", 0) == 0)
+    if (entry.path().filename().string().rfind(std::string(online::kUnsentRoundsFile) + ".unreadable-", 0) == 0)
       aside = entry.path();
   ASSERT_FALSE(aside.empty());
   EXPECT_NE(told.find(aside.string()), std::string::npos) << told;
