@@ -6,7 +6,9 @@
 // answered yet, so the server keeps it once.
 //
 // One line per round: "round" followed by tab-separated key=value fields, text values
-// percent-encoded. Lines that do not read are skipped (and dropped at the next write). The fields
+// percent-encoded. Lines that do not read are skipped (and dropped at the next write). The game
+// reads at most kMaxUnsentRounds rounds of the file at a time: the rounds past them stay in the
+// file as their lines stand, and are read, first first, as the rounds before them leave. The fields
 // of a round waiting for another name ("rename", "why", "renamed") may be missing: such a line is
 // a round sent as it is.
 //

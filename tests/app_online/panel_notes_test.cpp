@@ -201,6 +201,7 @@ TEST(PanelNotes, SendAsksTheServerEvenForTheNameItRefusedBefore) {
   EXPECT_NE(h.alerts.shown.back().message.find(", 1 stroke, is not sent"), std::string::npos)
       << h.alerts.shown.back().message;
 
+  c.online_.reset();  // the game quits
   older.reset();
   scoreserver::ScoreServer today(server_store);
   const int port = today.start("127.0.0.1", 0);
