@@ -304,6 +304,33 @@ class controller final : public view::ControllerServices {
   int roundsDeliveredSeen_ = 0;    // the service's rounds delivered when the standings were asked for
   bool standingsStale_ = false;    // a round was delivered since: the open panel asks again
   std::string tournamentStatusName_;  // the name in the panel's status line
+  // A line of the tournament panel, recorded as what it tells of. Its words are made from what the
+  // game holds each time the panel is filled (fillTournamentPanel), and a line whose subject is
+  // gone is not shown. A text put straight into the line is a line of words that stand.
+  struct PanelLine {
+    enum class About {
+      Words,       // words that stand as they are: the answer to what the player did
+      ServerAway,  // the score server could not be reached: gone once it was reached since
+      BoxName,     // words about the name in the panel's box: gone once the box holds another name
+      HeldRound,   // a tournament round held back on the unsent list: gone once it left the list
+      Progress,    // the player's progress in the tournament, with the rounds waiting to be sent
+    };
+    About about = About::Words;
+    std::string words;      // Words, BoxName: the words
+    std::string name;       // BoxName: the name told of, as the boards keep it
+    std::string typed;      // BoxName: the box's text it was last checked against
+    std::string key;        // HeldRound: the round
+    int tournament = 0;     // HeldRound: its tournament
+    int serverAnswers = 0;  // ServerAway: the server's answers counted when it was told
+    std::string shown;      // the words last put in the line
+  };
+  PanelLine tournamentNote_;    // the line under the name box (tournamentInternetStatus)
+  PanelLine tournamentStatus_;  // the status line (tournamentStatus)
+  void tellTournament(PanelLine line);
+  void tellTournamentProgress();
+  void tellServerAway();
+  // Both lines of the open panel, in words made from what the game holds now.
+  void fillTournamentPanel();
   std::unique_ptr<online::OnlineService> online_;
   std::unique_ptr<online::RoundSubmitter> submitter_;
   int tournamentRefusalsTold_ = 0;  // tournament rounds not counted that the player was told of
@@ -332,15 +359,9 @@ class controller final : public view::ControllerServices {
   // The name whose missing rounds the player was told of: the next Play Round goes on under it.
   std::string tournamentBehindTold_;
   // A tournament panel note that names the name in the panel's box (a free name offered in place
-  // of a taken one, the rounds the server holds under it): the note, the name it names (as the
-  // boards keep it) and the box's text it was last checked against. The note goes when the box
+  // of a taken one, the rounds the server holds under it), `name`. The note goes when the box
   // holds another name.
-  struct TournamentNameNote {
-    std::string text, name, typed;
-  };
-  TournamentNameNote tournamentNameNote_;
   void tellTournamentNameNote(std::string text, const std::string& name);
-  void followTournamentBoxName();
   // Opens an address in the browser (ZvLoadURL unless a test sets it).
   std::function<bool(const std::string&)> urlOpener;
 

@@ -92,6 +92,11 @@ void controller::onlineTick() {
     env_.alerts.show("Tournament round not counted", service.tournamentRefusalText(), {"OK"}, nullptr);
   }
   followTournamentChanges();
+  // The box tells of a round on the unsent list: once the round has left it (sent, or dropped),
+  // what it says is over.
+  if (roundNameBox.open && !roundNameBox.sending && roundNameBox.aboutKeptRound &&
+      !service.holdsRound(roundNameBox.key))
+    roundNameBox.open = false;
   // A round refused for its name asks for another, once no round is in play.
   if (!roundNameBox.open && !gameView && service.internetEnabled()) offerRoundNameBox();
   ui::TournamentPanel& panel = onlineUi.tournament;
@@ -100,15 +105,8 @@ void controller::onlineTick() {
     // again (once no Play Round is asking the server, which shows them itself).
     if (service.roundsDelivered() != roundsDeliveredSeen_) standingsStale_ = true;
     if (standingsStale_ && !panel.busy) tournament();
-    followTournamentBoxName();
-    // The status line names the player by the name in the box, as the rounds are sent.
-    const std::string name = statusName(panel, env_.defaults);
-    if (name != tournamentStatusName_) {
-      if (panel.tournamentStatus.text == tournamentStatusLine(env_.defaults, tournamentStatusName_))
-        panel.tournamentStatus.text = tournamentStatusLine(env_.defaults, name);
-      tournamentStatusName_ = name;
-    }
   }
+  if (panel.window.visible) fillTournamentPanel();
   // The high-score window (and the tournament panel) say what became of the last round sent.
   onlineUi.highScores.submissionNote.text = service.submissionNote();
 }
@@ -180,10 +178,7 @@ void controller::followTournamentChanges() {
   tournamentChanges_ = std::move(waiting);
   if (!changed) return;
   syncStore();
-  if (onlineUi.tournament.window.visible) {
-    tournamentStatusName_ = statusName(onlineUi.tournament, d);
-    onlineUi.tournament.tournamentStatus.text = tournamentStatusLine(d, tournamentStatusName_);
-  }
+  if (onlineUi.tournament.window.visible) tellTournamentProgress();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,9 +194,12 @@ void controller::offerRoundNameBox() {
 
 namespace {
 
+// "56 strokes", "1 stroke".
+std::string strokesWords(int strokes) { return std::to_string(strokes) + (strokes == 1 ? " stroke" : " strokes"); }
+
 // "Round 1 of the tournament on Iron Wood (9 Hole), 56 strokes" or "Your round on ..., 56 strokes".
 std::string roundWords(const online::RoundSubmission& round, const std::string& course) {
-  const std::string strokes = ", " + std::to_string(round.submittedScore) + " strokes";
+  const std::string strokes = ", " + strokesWords(round.submittedScore);
   if (round.tournament)
     return "Round " + std::to_string(round.tournamentRound) + " of the tournament on " + course + strokes;
   return "Your round on " + course + strokes;
@@ -219,7 +217,7 @@ void controller::openRoundNameBox(const online::RoundAwaitingName& r) {
   const std::string why = online::nameRefusalReason(r.why);
   box.title = "Send your round under another name";
   box.message = "The score server refused your round on " + getCourse(r.round.course) + " (" +
-                std::to_string(r.round.submittedScore) + " strokes) for its name \"" + r.round.name + "\"" +
+                strokesWords(r.round.submittedScore) + ") for its name \"" + r.round.name + "\"" +
                 (why.empty() ? std::string() : ": " + why) +
                 ".\n\nThe round is kept. Type another name and Send to send it under that name.";
   if (r.round.tournament)
@@ -251,10 +249,8 @@ void controller::sendRoundUnderName() {
     box.open = false;  // sent or dropped meanwhile
     return;
   }
-  if (*judged.name == waiting->round.name) {
-    box.problem = "The score server refused this name. Type another.";
-    return;
-  }
+  // The same name as before goes too: the score server answers for itself (a newer one may take
+  // what an older one refused).
   const std::string key = box.key;
   if (!onlineService().sendUnderName(
           key, *judged.name, [this, key](const online::SubmissionResult& result) { roundNameAnswered(key, result); })) {
@@ -302,6 +298,7 @@ void controller::roundNameAnswered(const std::string& key, const online::Submiss
         return;
       }
       box.told = true;
+      box.aboutKeptRound = false;  // refused: it tells what became of the round for good
       box.problem.clear();
       box.message = onlineService().submissionNote();
       return;
@@ -341,21 +338,18 @@ bool controller::tellHeldTournamentRound(int id) {
   const std::vector<online::HeldTournamentRound> held = onlineService().heldTournamentRounds(id);
   if (held.empty()) return false;
   const online::HeldTournamentRound& r = held.front();
-  ui::TournamentPanel& panel = onlineUi.tournament;
-  panel.busy = false;
+  onlineUi.tournament.busy = false;
   const std::string round = "Round " + std::to_string(r.round.tournamentRound);
-  const std::string words = roundWords(r.round, getCourse(r.round.course));
+  PanelLine line;
+  line.about = PanelLine::About::HeldRound;
+  line.key = r.key;
+  line.tournament = id;
+  tellTournament(std::move(line));
   if (r.awaitingName) {
-    panel.tournamentInternetStatus.text =
-        words + ", waits for another name: the score server refused the name \"" + r.round.name +
-        "\". Send it under another name (or drop it) in the box; Play Round plays the next round once that is done.";
     std::erase(roundNamesPutOff_, r.key);
     if (!roundNameBox.open || roundNameBox.key != r.key)
       if (const auto waiting = onlineService().roundAwaitingName(r.key)) openRoundNameBox(*waiting);
   } else {
-    panel.tournamentInternetStatus.text =
-        words + ", is on its way to the score server under the name \"" + r.round.name +
-        "\" and not counted yet; Play Round plays the next round once the server has it.";
     // A server back by now takes it at once (reaching it sends the rounds kept).
     onlineService().checkReachable({});
   }
@@ -548,21 +542,113 @@ std::string statusName(const ui::TournamentPanel& panel, const platform::UserDef
 std::string controller::tournamentBoardName() const { return tournamentBoardNameOf(onlineUi.tournament.playerName); }
 
 void controller::tellTournamentNameNote(std::string text, const std::string& name) {
-  onlineUi.tournament.tournamentInternetStatus.text = text;
-  tournamentNameNote_ = {std::move(text), online::keptName(name), onlineUi.tournament.playerName};
+  PanelLine line;
+  line.about = PanelLine::About::BoxName;
+  line.words = std::move(text);
+  line.name = online::keptName(name);
+  line.typed = onlineUi.tournament.playerName;
+  tellTournament(std::move(line));
 }
 
-void controller::followTournamentBoxName() {
-  TournamentNameNote& note = tournamentNameNote_;
+void controller::tellTournament(PanelLine line) {
+  tournamentNote_ = std::move(line);
+  // Put in the line at once, as every other answer is.
+  tournamentNote_.shown = onlineUi.tournament.tournamentInternetStatus.text;
+  fillTournamentPanel();
+}
+
+void controller::tellServerAway() {
+  PanelLine line;
+  line.about = PanelLine::About::ServerAway;
+  line.serverAnswers = onlineService().serverAnswers();
+  tellTournament(std::move(line));
+}
+
+void controller::tellTournamentProgress() {
+  tournamentStatus_ = PanelLine{};
+  tournamentStatus_.about = PanelLine::About::Progress;
+  tournamentStatus_.shown = onlineUi.tournament.tournamentStatus.text;
+  fillTournamentPanel();
+}
+
+namespace {
+
+// "round 2", "rounds 1 and 2", "rounds 1, 2 and 3".
+std::string roundsWords(const std::vector<int>& rounds) {
+  std::string words = rounds.size() == 1 ? "round " : "rounds ";
+  for (size_t i = 0; i < rounds.size(); ++i) {
+    if (i > 0) words += i + 1 == rounds.size() ? " and " : ", ";
+    words += std::to_string(rounds[i]);
+  }
+  return words;
+}
+
+}  // namespace
+
+void controller::fillTournamentPanel() {
   ui::TournamentPanel& panel = onlineUi.tournament;
-  // Judged again only when the box's text changed, not in every frame.
-  if (note.name.empty() || panel.playerName == note.typed) return;
-  note.typed = panel.playerName;
-  if (online::keptName(tournamentBoardName()) == note.name) return;  // the same name, typed another way
-  if (panel.tournamentInternetStatus.text == note.text) panel.tournamentInternetStatus.text.clear();
-  // Back to the name told of, the player hears it again before a round goes on under it.
-  tournamentBehindTold_.clear();
-  note = {};
+  online::OnlineService& service = onlineService();
+  platform::UserDefaults& d = env_.defaults;
+  // The words of a line as the game holds its subject now; empty, and the line told no more, once
+  // its subject is gone.
+  auto wordsOf = [&](PanelLine& line) -> std::string {
+    using About = PanelLine::About;
+    switch (line.about) {
+      case About::Words: return line.words;
+      case About::ServerAway:
+        if (service.serverAnswers() != line.serverAnswers) break;  // reached since
+        return std::string(online::tournamentMessage(online::TournamentVerdict::NotOnline)) +
+               ": the score server at " + serverAddress(service.baseUrl()) + " could not be reached";
+      case About::BoxName:
+        // Judged again only when the box's text changed, not in every frame.
+        if (panel.playerName != line.typed) {
+          line.typed = panel.playerName;
+          // The same name typed another way keeps the note.
+          if (online::keptName(tournamentBoardName()) != line.name) {
+            // Back to the name told of, the player hears it again before a round goes on under it.
+            tournamentBehindTold_.clear();
+            break;
+          }
+        }
+        return line.words;
+      case About::HeldRound:
+        for (const online::HeldTournamentRound& r : service.heldTournamentRounds(line.tournament)) {
+          if (r.key != line.key) continue;
+          const std::string words = roundWords(r.round, getCourse(r.round.course));
+          if (r.awaitingName)
+            return words + ", waits for another name: the score server refused the name \"" + r.round.name +
+                   "\". Send it under another name (or drop it) in the box; Play Round plays the next round once "
+                   "that is done.";
+          return words + ", is on its way to the score server under the name \"" + r.round.name +
+                 "\" and not counted yet; Play Round plays the next round once the server has it.";
+        }
+        break;  // sent, or dropped
+      case About::Progress: {
+        const int id = d.integerForKey("tournamentId");
+        tournamentStatusName_ = statusName(panel, d);
+        if (id <= 0) return {};  // no tournament known yet
+        std::string words = tournamentStatusLine(d, tournamentStatusName_);
+        // Rounds finished here that the score server does not have yet.
+        const std::vector<int> waiting =
+            service.waitingTournamentRounds(id, tournamentBoardNameOf(tournamentStatusName_));
+        if (!waiting.empty())
+          words += "; " + roundsWords(waiting) + (waiting.size() == 1 ? " waits" : " wait") +
+                   " to be sent to the score server";
+        return words;
+      }
+    }
+    line = PanelLine{};
+    return {};
+  };
+  for (auto [line, field] : {std::pair{&tournamentNote_, &panel.tournamentInternetStatus},
+                             std::pair{&tournamentStatus_, &panel.tournamentStatus}}) {
+    // Words put straight into the line stand as they are.
+    if (field->text != line->shown) {
+      *line = PanelLine{};
+      line->words = field->text;
+    }
+    field->text = line->shown = wordsOf(*line);
+  }
 }
 
 void controller::openTournament() {
@@ -572,12 +658,15 @@ void controller::openTournament() {
   t.window.show();
   mainWindow.close();
   t.busy = true;
-  t.tournamentInternetStatus.text = "Loading..";
   t.tournamentInfo.text.clear();
   tournamentShownId_ = 0;
   t.playerName = firstPlayerName(env_.defaults);
   tournamentBehindTold_.clear();
-  tournamentNameNote_ = {};
+  PanelLine loading;
+  loading.words = "Loading..";
+  tellTournament(std::move(loading));
+  // The progress the game holds, before (and whether or not) the server answers.
+  tellTournamentProgress();
   onlineService().loadCurrentTournament([this](const online::CurrentTournamentResult& result) {
     onlineUi.tournament.busy = false;
     if (showCurrentTournament(result)) tournament();
@@ -591,8 +680,7 @@ bool controller::showCurrentTournament(const online::CurrentTournamentResult& re
     return false;
   }
   if (result.status == online::FetchStatus::Offline) {
-    panel.tournamentInternetStatus.text =
-        "Not Online: the score server at " + serverAddress(onlineService().baseUrl()) + " could not be reached";
+    tellServerAway();
     return false;
   }
   if (!result.tournament) {
@@ -614,8 +702,7 @@ bool controller::showCurrentTournament(const online::CurrentTournamentResult& re
                               getDifficulty(now.difficulty) + " - closes " + closes;
   // A profile kept before the progress was held by name: its progress is the name the box opens with.
   online::playUnder(d, now.id, online::progressName(d, now.id, firstPlayerName(d)), firstPlayerName(d));
-  tournamentStatusName_ = statusName(panel, d);
-  panel.tournamentStatus.text = tournamentStatusLine(d, tournamentStatusName_);
+  tellTournamentProgress();
   syncStore();
   panel.tournamentInternetStatus.text =
       result.status == online::FetchStatus::Fresh ? std::string() : std::string(kTournamentKept);
@@ -721,8 +808,7 @@ void controller::playTournament() {
     } else if (verdict == online::TournamentVerdict::ProgressLost) {
       p.tournamentInternetStatus.text = online::progressLostMessage(progress);
     } else if (verdict == online::TournamentVerdict::NotOnline) {
-      p.tournamentInternetStatus.text = std::string(online::tournamentMessage(verdict)) + ": the score server at " +
-                                        serverAddress(onlineService().baseUrl()) + " could not be reached";
+      tellServerAway();
     } else {
       p.tournamentInternetStatus.text = online::tournamentMessage(verdict);
     }
@@ -787,7 +873,6 @@ void controller::playTournament() {
     onlineService().loadStandings(id, [this, difficulty, replay, playedHere, played, name, playName, id, par](
                                           const online::StandingsResult& result) {
       ui::TournamentPanel& panel = onlineUi.tournament;
-      platform::UserDefaults& store = env_.defaults;
       panel.busy = false;
       if (result.haveStandings) showStandings(result, par);
       // A round refused for its name while the name was checked holds the next one back too.
@@ -802,8 +887,7 @@ void controller::playTournament() {
           panel.playerName = other;
           tournamentBehindTold_.clear();
           // The status line names the player by the name offered, as the panel's box does.
-          tournamentStatusName_ = other;
-          panel.tournamentStatus.text = tournamentStatusLine(store, other);
+          tellTournamentProgress();
           tellTournamentNameNote(
               format("The score server already has %d round%s under the name \"%s\" in this tournament, played by "
                      "someone else using that name (you played %d here). Play Round plays under the name \"%s\" "

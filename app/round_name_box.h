@@ -25,6 +25,9 @@ struct RoundNameBox {
   std::string problem;    // why the name typed cannot be taken, or the Send under way (empty: none)
   bool sending = false;   // sent under the name typed: waiting for the server's answer
   bool told = false;      // only tells what became of the round (an OK button closes it)
+  // What the box tells is about the round as the unsent list holds it: asking for a name, or
+  // telling that it is kept to be sent, it closes once the round has left the list.
+  bool aboutKeptRound = true;
 };
 
 // Draws the box when it is open (inside a Dear ImGui frame); its buttons call the controller's

@@ -157,11 +157,11 @@ std::string fileTimeStamp() {
   return stamp;
 }
 
-std::filesystem::path setAside(const std::filesystem::path& path) {
+std::filesystem::path setAside(const std::filesystem::path& path, std::string_view why) {
   const std::string stamp = fileTimeStamp();
   std::error_code ec;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = path.filename().string() + ".corrupt-" + stamp;
+    std::string name = path.filename().string() + "." + std::string(why) + "-" + stamp;
     if (attempt > 0) name += "-" + std::to_string(attempt);
     const auto target = path.parent_path() / name;
     if (std::filesystem::exists(target, ec)) continue;

@@ -35,7 +35,8 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes);
 std::string fileTimeStamp();
 
 // Renames a file that could not be used to "<name>.corrupt-<YYYYmmdd-HHMMSS>" (with a counter
-// when that exists) beside it. Returns the new path, or an empty path when it could not be moved.
-std::filesystem::path setAside(const std::filesystem::path& path);
+// when that exists) beside it; `why` names it otherwise when it is not damaged ("unreadable":
+// "<name>.unreadable-<...>"). Returns the new path, or an empty path when it could not be moved.
+std::filesystem::path setAside(const std::filesystem::path& path, std::string_view why = "corrupt");
 
 }  // namespace platform

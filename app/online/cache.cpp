@@ -138,6 +138,7 @@ LinesRead readCacheLines(const std::filesystem::path& file, size_t maxLine,
   // Opened without waiting (a pipe put in its place would hold the game), then checked as opened.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
+    read.denied = errno == EACCES || errno == EPERM;
     read.problem = std::strerror(errno);
     return read;
   }

@@ -24,6 +24,7 @@ std::optional<std::string> readCacheFile(const std::filesystem::path& file);
 struct LinesRead {
   bool found = false;       // something is there under the name
   std::string problem;      // why it could not be read to its end (empty: it was)
+  bool denied = false;      // the problem is the permission to read it
   bool text = true;         // every byte read was text: UTF-8 throughout, no NUL byte
   size_t skippedLines = 0;  // lines over the bound, passed over unread
 };

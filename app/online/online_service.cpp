@@ -31,7 +31,8 @@ struct OnlineService::UnsentBox : UnsentFile {
   // The file found at the start could not be read and could not be set aside either: it is never
   // written (nor removed), and the list lives in memory only.
   bool keepOut = false;
-  std::string notice;  // what the player is told about a file set aside, once
+  std::string notice;  // what the player is told about the file as it was found, once
+  size_t promoted = 0;  // later rounds read from the file as rounds before them left the list
 
   // Reads the file (at the start). One that cannot be read, or holds no text, is set aside
   // under a dated name, never written over unread.
@@ -47,9 +48,20 @@ struct OnlineService::UnsentBox : UnsentFile {
     if (problem.empty() && !read.text && reader.linesRead() == 0) problem = "it does not hold text";
     if (problem.empty()) {
       static_cast<UnsentFile&>(*this) = reader.take();
+      if (!later.empty()) {
+        platform::logLine("%s holds %zu rounds waiting to be sent: the first %zu are read, the other %zu stay in the "
+                          "file as they are and are read as those are sent",
+                          file.c_str(), rounds.size() + later.size(), rounds.size(), later.size());
+        notice = std::to_string(rounds.size() + later.size()) +
+                 " rounds are waiting to be sent to the score server, more than the " +
+                 std::to_string(kMaxUnsentRounds) + " the game takes at a time. They are sent " +
+                 std::to_string(kMaxUnsentRounds) + " at a time; the other " + std::to_string(later.size()) +
+                 " stay in " + file.string() + " as they are until their turn comes.";
+      }
       return;
     }
-    const std::filesystem::path aside = platform::setAside(file);
+    // A file only closed to the player is not called damaged, not even in its name.
+    const std::filesystem::path aside = platform::setAside(file, read.denied ? "unreadable" : "corrupt");
     if (aside.empty()) {
       keepOut = true;
       platform::logLine("The unsent rounds file %s cannot be read (%s) and could not be set aside: it is left as it "
@@ -62,6 +74,15 @@ struct OnlineService::UnsentBox : UnsentFile {
     }
     platform::logLine("The unsent rounds file %s cannot be read (%s); kept it as %s", file.c_str(), problem.c_str(),
                       aside.c_str());
+    if (read.denied) {
+      // Nothing is wrong with what it holds: only the permission to read it is missing.
+      notice = "The file of rounds waiting to be sent to the score server could not be read: the game is not "
+               "permitted to read it (" + problem + "). It was moved aside unchanged as " + aside.string() +
+               ", and a new one is started. Nothing in it needs mending: to send the rounds kept in it, quit the "
+               "game, give yourself permission to read that file (for example: chmod u+rw " + aside.string() +
+               ") and rename it to " + file.filename().string() + ".";
+      return;
+    }
     notice = "The file of rounds waiting to be sent to the score server could not be read (" + problem +
              "). It was moved aside unchanged as " + aside.string() +
              ", and a new one is started. Rounds kept in it are not sent; to send them, quit the game, mend that "
@@ -82,9 +103,6 @@ struct OnlineService::UnsentBox : UnsentFile {
       std::filesystem::remove(file, ec);
       return;
     }
-    if (rounds.size() > kMaxUnsentRounds)
-      platform::logLine("%zu rounds wait to be sent: the last %zu are kept until the game quits, not in %s",
-                        rounds.size(), rounds.size() - kMaxUnsentRounds, file.c_str());
     if (!replaceCacheFile(file, formatUnsentFile(*this), &error))
       platform::logLine("The unsent rounds could not be kept in %s: %s", file.c_str(), error.c_str());
   }
@@ -98,14 +116,17 @@ struct OnlineService::UnsentBox : UnsentFile {
       if (u.key == key) return &u;
     return nullptr;
   }
+  const UnsentRound* find(const std::string& key) const { return const_cast<UnsentBox*>(this)->find(key); }
   void remove(const std::string& key) {
     std::erase_if(rounds, [&](const UnsentRound& u) { return u.key == key; });
     if (isRoundKey(key) && std::find(sent.begin(), sent.end(), key) == sent.end()) sent.push_back(key);
+    promoted += takeLater();
   }
   // The player chose not to send it: it leaves the list and is never sent.
   void drop(const std::string& key) {
     std::erase_if(rounds, [&](const UnsentRound& u) { return u.key == key; });
     if (std::find(dropped.begin(), dropped.end(), key) == dropped.end()) dropped.push_back(key);
+    promoted += takeLater();
   }
   bool wasSent(const std::string& key) const { return std::find(sent.begin(), sent.end(), key) != sent.end(); }
   bool wasDropped(const std::string& key) const {
@@ -207,6 +228,7 @@ void OnlineService::postBoard(const std::string& channel, const BoardRequest& re
     }
     return platform::WebWorker::Delivery([this, result, done] {
       if (result->status == FetchStatus::Fresh) serverReachable();
+      if (result->status != FetchStatus::Offline) ++serverAnswers_;
       if (done) done(*result);
     });
   });
@@ -236,6 +258,7 @@ void OnlineService::loadCurrentTournament(std::function<void(const CurrentTourna
     if (text) result->tournament = parseCurrentTournament(*text);
     return platform::WebWorker::Delivery([this, result, done] {
       if (result->status == FetchStatus::Fresh) serverReachable();
+      if (result->status != FetchStatus::Offline) ++serverAnswers_;
       if (done) done(*result);
     });
   });
@@ -268,6 +291,7 @@ void OnlineService::loadStandings(int tournamentId, std::function<void(const Sta
     }
     return platform::WebWorker::Delivery([this, result, done] {
       if (result->status == FetchStatus::Fresh) serverReachable();
+      if (result->status != FetchStatus::Offline) ++serverAnswers_;
       if (done) done(*result);
     });
   });
@@ -282,7 +306,10 @@ void OnlineService::checkReachable(std::function<void(bool)> done) {
   worker_.post(kProbeChannel, [this, base, done = std::move(done)](platform::WebClient& client) {
     const bool reachable = client.probe(base);
     return platform::WebWorker::Delivery([this, reachable, done] {
-      if (reachable) serverReachable();
+      if (reachable) {
+        serverReachable();
+        ++serverAnswers_;
+      }
       if (done) done(reachable);
     });
   });
@@ -402,10 +429,13 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
     // The same round finished again (its end was cut short by a crash before its saved game was
     // dropped): the server has it, or it waits on the list; it is not sent a second time.
     // Answered at once, nothing sent.
-    auto notSent = [&](SubmissionOutcome outcome, const char* why, const char* note) {
+    auto notSent = [&](SubmissionOutcome outcome, const char* why, Note::Kind note) {
       platform::logLine("Round %s %s", unsent.key.c_str(), why);
-      note_ = note;
-      noteWaiting_ = WaitingWords::None;
+      if (note != Note::Kind::None) {
+        note_ = Note{};
+        note_.kind = note;
+        note_.key = unsent.key;
+      }
       if (done) {
         SubmissionResult result;
         result.outcome = outcome;
@@ -415,10 +445,14 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
     };
     if (unsent_->wasDropped(unsent.key))
       return notSent(SubmissionOutcome::Dropped, "was not to be sent (the player chose so): not sent",
-                     "You chose not to send this round; it is not sent.");
+                     Note::Kind::NotToBeSent);
     if (unsent_->wasSent(unsent.key))
       return notSent(SubmissionOutcome::Sent, "was already sent to the score server: not sent again",
-                     "Your round was sent to the score server before; it is not sent again.");
+                     Note::Kind::SentBefore);
+    // Among the rounds the file holds past those read: sent in its turn.
+    if (unsent_->holdsLater(unsent.key))
+      return notSent(SubmissionOutcome::Kept, "is already waiting in the file to be sent: sent in its turn",
+                     Note::Kind::None);
     if (unsent_->find(unsent.key)) {
       platform::logLine("Round %s is already waiting to be sent: sent once from the list", unsent.key.c_str());
     } else {
@@ -432,7 +466,7 @@ void OnlineService::submitRound(const RoundSubmission& round, std::function<void
 
 int OnlineService::unsentRounds() const {
   std::lock_guard lock(unsent_->mutex);
-  return static_cast<int>(unsent_->rounds.size());
+  return static_cast<int>(unsent_->rounds.size() + unsent_->later.size());
 }
 
 int OnlineService::unsentTournamentRounds(int id, const std::string& name) const {
@@ -530,8 +564,9 @@ void OnlineService::tick(double nowSeconds) {
       return;
   }
   if (nowSeconds < holdUntil_) return;
-  if (!retryNow_ && nowSeconds < nextRetry_) return;
+  if (!retryNow_ && !morePromoted_ && nowSeconds < nextRetry_) return;
   retryNow_ = false;
+  morePromoted_ = false;
   nextRetry_ = nowSeconds + retryDelay_;
   busyTryCounted_ = false;
   std::vector<std::string> keys;
@@ -544,37 +579,42 @@ void OnlineService::tick(double nowSeconds) {
 }
 
 void OnlineService::delivered(const SubmissionResult& result) {
+  if (result.reachable) ++serverAnswers_;
   if (result.outcome == SubmissionOutcome::Sent || result.outcome == SubmissionOutcome::Refused ||
       result.outcome == SubmissionOutcome::NameRefused) {
     ++roundsDelivered_;
     serverAway_ = false;
     busyTries_ = 0;
     holdUntil_ = 0;
+    std::lock_guard lock(unsent_->mutex);
+    if (unsent_->promoted > 0) morePromoted_ = true;
+    unsent_->promoted = 0;
   }
+  Note note;
+  note.key = result.key;
+  note.name = result.name;
+  note.kept = result.kept;
   switch (result.outcome) {
     case SubmissionOutcome::Sent:
       retryDelay_ = 30;
       if (result.renamed) {
-        note_ = "Your round was sent to the score server under the name \"" + result.name + "\".";
+        note.kind = Note::Kind::SentRenamed;
         // Not counted while it waited for a name: now the server has it.
         if (result.tournamentRound > 0)
           tournamentChanges_.push_back({true, result.tournamentId, result.tournamentRound, result.tournamentScore,
                                         result.roundStrokes, result.name});
         break;
       }
-      note_ = result.kept ? "Your round kept from earlier was sent to the score server."
-                          : "Your round was sent to the score server.";
+      note.kind = Note::Kind::Sent;
       break;
-    case SubmissionOutcome::NameRefused: {
-      const std::string why = nameRefusalReason(result.problem);
-      note_ = "The score server refused your round for its name \"" + result.name + "\"" +
-              (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept: give another name to send it under.";
+    case SubmissionOutcome::NameRefused:
+      note.kind = Note::Kind::NameRefused;
+      note.why = result.problem;
       // Told once, when the server refused it (not again when the round waiting is finished again).
       if (result.tournamentRound > 0 && !result.sent.empty())
         tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
                                       result.roundStrokes, result.name});
       break;
-    }
     case SubmissionOutcome::Refused:
       if (!result.tournamentRefusal.empty()) {
         // A round of this game counted before stands: the progress keeps it.
@@ -582,18 +622,23 @@ void OnlineService::delivered(const SubmissionResult& result) {
           tournamentChanges_.push_back({false, result.tournamentId, result.tournamentRound, result.tournamentScore,
                                         result.roundStrokes, result.name});
         // The boards may have taken the round; the tournament's refusal is what the player must hear.
-        note_ = tournamentRefusalNote(result.name, result.tournamentRound, result.tournamentRefusal,
-                                      result.countedBefore);
+        note.kind = Note::Kind::NotCounted;
+        note.words = tournamentRefusalNote(result.name, result.tournamentRound, result.tournamentRefusal,
+                                           result.countedBefore);
         ++tournamentRefusals_;
-        tournamentRefusalText_ = note_;
+        tournamentRefusalText_ = note.words;
         tournamentRefusal_ = {result.tournamentId, result.tournamentRound, result.tournamentScore,
                               result.roundStrokes, result.name};
         break;
       }
-      note_ = std::string(result.kept ? "The score server refused your round kept from earlier (" :
-                                        "The score server refused your round (") + result.problem + ").";
+      note.kind = Note::Kind::Refused;
+      note.why = result.problem;
       break;
     case SubmissionOutcome::Kept: {
+      morePromoted_ = false;  // the rounds read since wait for the server as the others do
+      note.kind = Note::Kind::Kept;
+      note.why = result.problem;
+      note.answered = result.answerStatus != 0;
       serverAway_ = result.answerStatus == 0;
       // Never sooner than the server asked.
       holdUntil_ = result.retryAfter > 0
@@ -606,41 +651,90 @@ void OnlineService::delivered(const SubmissionResult& result) {
         busyTryCounted_ = true;
         nextRetry_ = holdUntil_;
         retryNow_ = false;
-        note_ = "Your round could not be sent now; the score server said: \"" + result.problem +
-                "\". It is kept and will be sent again " + inTime(holdUntil_ - lastTick_) + ".";
+        note.busy = true;
+        note.retryAt = holdUntil_;
         break;
       }
       if (result.retryAfter <= 0) busyTries_ = 0;
       retryDelay_ = std::min(retryDelay_ * 2, 600.0);
       nextRetry_ = lastTick_ + retryDelay_;
-      const double wait = std::max(nextRetry_, holdUntil_) - lastTick_;
-      if (result.answerStatus != 0)
-        note_ = "Your round could not be sent; the score server said: \"" + result.problem +
-                "\". It is kept and will be sent again " + inTime(wait) + " (or at the next start).";
-      else
-        note_ = "Your round could not be sent (" + result.problem + "). It is kept and will be sent when the score " +
-                "server can be reached: tried again " + inTime(wait) + ", and at the next start.";
+      note.retryAt = std::max(nextRetry_, holdUntil_);
       break;
     }
     case SubmissionOutcome::Disabled:
     case SubmissionOutcome::Dropped: return;
   }
-  // The rounds still waiting are told as they are whenever the note is read (submissionNote).
-  noteWaiting_ = result.outcome == SubmissionOutcome::NameRefused ? WaitingWords::None
-                 : result.outcome == SubmissionOutcome::Kept      ? WaitingWords::AlsoWaiting
-                                                                  : WaitingWords::StillWaiting;
+  note_ = std::move(note);
 }
 
 std::string OnlineService::submissionNote() const {
-  if (noteWaiting_ == WaitingWords::None) return note_;
-  const int waiting = unsentRounds();
-  if (noteWaiting_ == WaitingWords::StillWaiting && waiting > 0)
-    return note_ + " " + std::to_string(waiting) + (waiting == 1 ? " round is" : " rounds are") +
+  std::lock_guard lock(unsent_->mutex);
+  return noteWords(*unsent_);
+}
+
+std::string OnlineService::noteWords(const UnsentFile& held) const {
+  const Note& n = note_;
+  const bool onTheList = std::any_of(held.rounds.begin(), held.rounds.end(),
+                                     [&](const UnsentRound& u) { return u.key == n.key; }) ||
+                         held.holdsLater(n.key);
+  const size_t waiting = held.rounds.size() + held.later.size();
+  // The rounds waiting as they are now, after the note's own words.
+  auto stillWaiting = [&](std::string words) {
+    if (waiting == 0) return words;
+    return words + " " + std::to_string(waiting) + (waiting == 1 ? " round is" : " rounds are") +
            " still waiting to be sent.";
-  // The round kept is one of them.
-  if (noteWaiting_ == WaitingWords::AlsoWaiting && waiting > 1)
-    return note_ + " " + std::to_string(waiting) + " rounds are waiting.";
-  return note_;
+  };
+  switch (n.kind) {
+    case Note::Kind::None: return {};
+    case Note::Kind::Sent:
+      return stillWaiting(n.kept ? "Your round kept from earlier was sent to the score server."
+                                 : "Your round was sent to the score server.");
+    case Note::Kind::SentRenamed:
+      return stillWaiting("Your round was sent to the score server under the name \"" + n.name + "\".");
+    case Note::Kind::SentBefore: return "Your round was sent to the score server before; it is not sent again.";
+    case Note::Kind::NotToBeSent: return "You chose not to send this round; it is not sent.";
+    case Note::Kind::Refused:
+      return stillWaiting(std::string(n.kept ? "The score server refused your round kept from earlier ("
+                                             : "The score server refused your round (") + n.why + ").");
+    case Note::Kind::NotCounted: return stillWaiting(n.words);
+    case Note::Kind::NameRefused: {
+      // Told while the round waits for another name: once sent or dropped, it tells nothing.
+      if (!onTheList) return {};
+      const std::string why = nameRefusalReason(n.why);
+      return "The score server refused your round for its name \"" + n.name + "\"" +
+             (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept: give another name to send it under.";
+    }
+    case Note::Kind::Kept: {
+      // Told while the round waits: once it was sent (or dropped), it tells nothing.
+      if (!onTheList) return {};
+      const std::string others = waiting > 1 ? " " + std::to_string(waiting) + " rounds are waiting." : "";
+      const double wait = n.retryAt - lastTick_;
+      if (n.busy)
+        return "Your round could not be sent now; the score server said: \"" + n.why +
+               "\". It is kept and will be sent again " + inTime(wait) + "." + others;
+      if (n.answered)
+        return "Your round could not be sent; the score server said: \"" + n.why + "\". It is kept and will be sent again " +
+               inTime(wait) + " (or at the next start)." + others;
+      return "Your round could not be sent (" + n.why + "). It is kept and will be sent when the score server can be "
+             "reached: tried again " + inTime(wait) + ", and at the next start." + others;
+    }
+  }
+  return {};
+}
+
+bool OnlineService::holdsRound(const std::string& key) const {
+  std::lock_guard lock(unsent_->mutex);
+  return unsent_->find(key) != nullptr || unsent_->holdsLater(key);
+}
+
+std::vector<int> OnlineService::waitingTournamentRounds(int id, const std::string& name) const {
+  std::lock_guard lock(unsent_->mutex);
+  const std::string kept = keptName(name);
+  std::vector<int> rounds;
+  for (const UnsentRound& u : unsent_->rounds)
+    if (!u.awaitingName && u.round.tournament && u.round.tournamentId == id && keptName(u.round.name) == kept)
+      rounds.push_back(u.round.tournamentRound);
+  return rounds;
 }
 
 void OnlineService::postSend(const std::string& key, std::function<void(const SubmissionResult&)> done) {
@@ -661,6 +755,7 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
       const UnsentRound* found = box->find(key);
       if (found) u = *found;
     }
+    result->key = key;
     result->kept = u.attempts > 0;
     result->name = u.round.name;
     result->tournamentRound = u.round.tournament ? u.round.tournamentRound : 0;
@@ -708,12 +803,12 @@ void OnlineService::postSend(const std::string& key, std::function<void(const Su
       result->kept = true;
       finish(SubmissionOutcome::NameRefused, u.why);  // nothing is sent until it has another name
     } else {
-      platform::logLine("B");
+      platform::logLine("B: round %s: is the score server at %s reachable?", key.c_str(), base.c_str());
       result->reachable = client.probe(base);
       if (!result->reachable) {
         finish(SubmissionOutcome::Kept, "the score server cannot be reached");
       } else {
-        platform::logLine("C");
+        platform::logLine("C: round %s: the score server can be reached; sending it", key.c_str());
         std::optional<std::pair<SubmissionOutcome, std::string>> end;
         for (int attempt = 0; attempt < 2 && !end; ++attempt) {
           if (u.code.empty()) {

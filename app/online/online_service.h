@@ -22,6 +22,7 @@
 
 #include "app/online/parsers.h"
 #include "app/online/requests.h"
+#include "app/online/unsent_rounds.h"
 #include "platform/web/web_worker.h"
 
 namespace online {
@@ -89,6 +90,7 @@ struct SubmissionResult {
   long retryAfter = 0;
   // A tournament round the server would not count, and why (its own words); empty otherwise.
   std::string tournamentRefusal;
+  std::string key;          // the round's key on the unsent list
   std::string name;         // the name the round was sent under
   int tournamentRound = 0;  // the tournament round it was, 1-4 (0: not a tournament round)
   int tournamentId = 0;
@@ -177,9 +179,19 @@ class OnlineService {
   // may have changed the boards and the standings.
   int roundsDelivered() const { return roundsDelivered_; }
   // What the player is told about the last submission (empty before any): sent, refused (and
-  // why), or kept to be sent later, and how many rounds wait to be sent as they are now (none
-  // told once none waits: sent, or dropped by the player).
+  // why), or kept to be sent later, and how many rounds wait to be sent, in words made from what
+  // the service holds when it is read: a note about a round that has left the list since (sent,
+  // or dropped by the player) is not told, nor a count of rounds once none waits.
   std::string submissionNote() const;
+  // How often the score server was reached (a download, a reachability test or a submission
+  // that reached it): a note that it could not be reached stands while this stays as it was.
+  int serverAnswers() const { return serverAnswers_; }
+  // Whether the round under `key` is on the unsent list (waiting to be sent, being sent, or
+  // waiting for another name).
+  bool holdsRound(const std::string& key) const;
+  // The tournament rounds (1-4) of tournament `id` under `name` waiting on the unsent list to be
+  // sent (not those waiting for another name), in the order kept.
+  std::vector<int> waitingTournamentRounds(int id, const std::string& name) const;
   // Tournament rounds the server would not count, since the start, and what the player was told
   // about the last one (the controller shows it once, wherever the player is).
   int tournamentRefusals() const { return tournamentRefusals_; }
@@ -258,10 +270,38 @@ class OnlineService {
   std::shared_ptr<CodeBox> code_;
   struct UnsentBox;  // the unsent list, shared with the worker's jobs
   std::shared_ptr<UnsentBox> unsent_;
-  std::string note_;
-  // What the note says after its own words about the rounds waiting, counted when it is read.
-  enum class WaitingWords { None, StillWaiting, AlsoWaiting };
-  WaitingWords noteWaiting_ = WaitingWords::None;
+  // What the last submission told, recorded as what it is about (the round, its name, the
+  // server's answer): submissionNote() makes its words when it is read, from what the service
+  // holds then, and leaves out a note whose round has left the list since.
+  struct Note {
+    enum class Kind {
+      None,
+      Sent,          // sent (kept: from earlier)
+      SentRenamed,   // sent under the name the player gave after a refusal
+      SentBefore,    // finished again, though the server has it: not sent again
+      NotToBeSent,   // finished again, though the player chose not to send it
+      Refused,       // refused on purpose (why: the server's words)
+      NotCounted,    // a tournament round the server would not count (words: the note made for it)
+      NameRefused,   // refused for its name, kept for another: told while it waits on the list
+      Kept,          // could not be sent, kept: told while it waits on the list
+    };
+    Kind kind = Kind::None;
+    std::string key;      // the round
+    std::string name;     // the name it was sent under
+    std::string why;      // the server's words, or why it could not be sent
+    std::string words;    // NotCounted: the note as the player reads it in the alert too
+    bool kept = false;    // an earlier attempt at it had failed
+    bool answered = false;  // Kept: the server answered (a fault, or busy)
+    bool busy = false;      // Kept: the server asked for time (Retry-After)
+    double retryAt = 0;     // Kept: when it is sent again (main loop's seconds)
+  };
+  Note note_;
+  std::string noteWords(const UnsentFile& held) const;
+  // The server's answers (downloads, tests and submissions that reached it) since the start.
+  int serverAnswers_ = 0;
+  // Rounds past what the service holds at once were taken from the file as others left: the
+  // next tick sends them, unless the last attempt found no server.
+  bool morePromoted_ = false;
   std::vector<TournamentChange> tournamentChanges_;
   int tournamentRefusals_ = 0;
   std::string tournamentRefusalText_;

@@ -1,5 +1,6 @@
 #include "app/online/unsent_rounds.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -262,7 +263,11 @@ bool UnsentFileReader::add(std::string_view line) {
   bool taken = false;
   if (line.substr(0, 6) == "round\t") {
     if (auto round = readLine(line)) {
-      if (file_.rounds.size() < kMaxUnsentRounds) file_.rounds.push_back(std::move(*round));
+      // Past the bound a round is kept as its line, read when the rounds before it have gone.
+      if (file_.rounds.size() < kMaxUnsentRounds)
+        file_.rounds.push_back(std::move(*round));
+      else
+        file_.later.push_back({std::move(round->key), std::string(line)});
       taken = true;
     }
   } else if (auto sent = readKeyLine(line, "sent")) {
@@ -285,6 +290,21 @@ void UnsentFile::keepMostRecent() {
   online::keepMostRecent(counted);
 }
 
+size_t UnsentFile::takeLater() {
+  size_t taken = 0;
+  while (rounds.size() < kMaxUnsentRounds && taken < later.size()) {
+    // Read as it was when the file was read: it reads the same.
+    if (auto round = readLine(later[taken].line)) rounds.push_back(std::move(*round));
+    ++taken;
+  }
+  later.erase(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(taken));
+  return taken;
+}
+
+bool UnsentFile::holdsLater(const std::string& key) const {
+  return std::any_of(later.begin(), later.end(), [&](const LaterRound& r) { return r.key == key; });
+}
+
 UnsentFile UnsentFileReader::take() {
   file_.keepMostRecent();
   linesRead_ = 0;
@@ -298,21 +318,16 @@ UnsentFile parseUnsentFile(std::string_view text) {
 }
 
 std::string formatUnsentFile(const UnsentFile& file) {
-  return formatUnsentRounds(file.rounds) + formatSentKeys(file.sent) + formatDroppedKeys(file.dropped) +
-         formatCountedRounds(file.counted);
+  std::string text = formatUnsentRounds(file.rounds);
+  for (const LaterRound& r : file.later) text += r.line + "\n";
+  return text + formatSentKeys(file.sent) + formatDroppedKeys(file.dropped) + formatCountedRounds(file.counted);
 }
 
 std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds) {
-  // As many as the reader takes, the first; a round whose name no reader would take (no name the
-  // rule takes is that long) is not written.
+  // A round whose name no reader would take (no name the rule takes is that long) is not written.
   std::string text;
-  size_t written = 0;
-  for (const UnsentRound& u : rounds) {
-    if (written == kMaxUnsentRounds) break;
-    if (!validUnsentKey(u.key) || u.round.name.size() > kMaxKeptNameBytes) continue;
-    text += formatRound(u);
-    ++written;
-  }
+  for (const UnsentRound& u : rounds)
+    if (validUnsentKey(u.key) && u.round.name.size() <= kMaxKeptNameBytes) text += formatRound(u);
   return text;
 }
 

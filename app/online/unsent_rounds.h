@@ -6,7 +6,9 @@
 // answered yet, so the server keeps it once.
 //
 // One line per round: "round" followed by tab-separated key=value fields, text values
-// percent-encoded. Lines that do not read are skipped (and dropped at the next write). The fields
+// percent-encoded. Lines that do not read are skipped (and dropped at the next write). The game
+// reads at most kMaxUnsentRounds rounds of the file at a time: the rounds past them stay in the
+// file as their lines stand, and are read, first first, as the rounds before them leave. The fields
 // of a round waiting for another name ("rename", "why", "renamed") may be missing: such a line is
 // a round sent as it is.
 //
@@ -97,7 +99,7 @@ struct UnsentRound {
   bool renamed = false;  // the name is one the player gave after such a refusal
 };
 
-// The first kMaxUnsentRounds rounds (as many as the reader takes).
+// Every round given, in order (a round whose key or name no reader would take is left out).
 std::string formatUnsentRounds(const std::vector<UnsentRound>& rounds);
 // At most kMaxUnsentRounds rounds, in file order; never fails on any input.
 std::vector<UnsentRound> parseUnsentRounds(std::string_view text);
@@ -121,16 +123,30 @@ struct CountedRound {
 std::vector<CountedRound> parseCountedRounds(std::string_view text);
 std::string formatCountedRounds(const std::vector<CountedRound>& rounds);
 
+// A round of the file past the kMaxUnsentRounds the game holds read: its line as it stands in
+// the file, written back unchanged, and its key.
+struct LaterRound {
+  std::string key;
+  std::string line;  // without its end
+};
+
 // Everything the file holds, read one line at a time (the file may be larger than the game
 // would hold whole): a line of another kind, or one that does not read, is skipped.
 struct UnsentFile {
-  std::vector<UnsentRound> rounds;    // at most kMaxUnsentRounds, the first in the file
+  std::vector<UnsentRound> rounds;    // the first kMaxUnsentRounds in the file, and those added since
+  std::vector<LaterRound> later;      // the rounds of the file past those, in file order
   std::vector<std::string> sent;      // keys of the rounds the server took (or refused), oldest first
   std::vector<std::string> dropped;   // keys of the rounds the player chose not to send, oldest first
   std::vector<CountedRound> counted;  // tournament rounds of this game the server counted
-  bool empty() const { return rounds.empty() && sent.empty() && dropped.empty() && counted.empty(); }
+  bool empty() const {
+    return rounds.empty() && later.empty() && sent.empty() && dropped.empty() && counted.empty();
+  }
   // Keeps the most recent kMaxSentKeys of the sent, dropped and counted lists (as the file does).
   void keepMostRecent();
+  // Reads the later rounds, first first, into `rounds` while it holds fewer than
+  // kMaxUnsentRounds; how many it read.
+  size_t takeLater();
+  bool holdsLater(const std::string& key) const;
 };
 
 class UnsentFileReader {
@@ -148,7 +164,8 @@ class UnsentFileReader {
 };
 
 UnsentFile parseUnsentFile(std::string_view text);
-// The whole file: rounds, then the sent, dropped and counted lines.
+// The whole file: rounds, the later rounds as they were read, then the sent, dropped and counted
+// lines.
 std::string formatUnsentFile(const UnsentFile& file);
 
 // Whether `key` can name a round in the file (1-32 letters and digits).

@@ -110,7 +110,7 @@ TEST(UnsentFile, EveryRoundTheGameKeepsReadsBackWhole) {
 }
 
 // What the reader would not take is not written: a name longer than any the rule takes (the line
-// of one is skipped and the lines around it still read), rounds past the most the reader takes.
+// of one is skipped and the lines around it still read).
 TEST(UnsentFile, WhatTheReaderWouldNotTakeIsNotWritten) {
   online::UnsentRound u;
   u.key = "00000000000000aa";
@@ -130,13 +130,31 @@ TEST(UnsentFile, WhatTheReaderWouldNotTakeIsNotWritten) {
   EXPECT_EQ(back[0].key, "00000000000000aa");
   EXPECT_EQ(back[1].key, "00000000000000bb");
 
-  std::vector<online::UnsentRound> many(online::kMaxUnsentRounds + 1, u);
+}
+
+// Rounds past the most the reader takes are kept as their lines, written back as they were, and
+// read, first first, as the rounds before them leave.
+TEST(UnsentFile, RoundsPastTheReadersBoundStayInTheFileAsTheyWere) {
+  online::UnsentRound u;
+  u.round = sample();
+  std::vector<online::UnsentRound> many(online::kMaxUnsentRounds + 2, u);
   for (size_t i = 0; i < many.size(); ++i) many[i].key = "k" + std::to_string(i);
   const std::string all = online::formatUnsentRounds(many);
-  const auto kept = online::parseUnsentRounds(all);
-  ASSERT_EQ(kept.size(), online::kMaxUnsentRounds);
-  EXPECT_EQ(kept.back().key, "k499");
-  EXPECT_EQ(online::formatUnsentRounds(kept), all);
+  const std::string sent = online::formatSentKeys({"s1"});
+  online::UnsentFile file = online::parseUnsentFile(all + "garbage\n" + sent);
+  ASSERT_EQ(file.rounds.size(), online::kMaxUnsentRounds);
+  EXPECT_EQ(file.rounds.back().key, "k499");
+  ASSERT_EQ(file.later.size(), 2u);
+  EXPECT_EQ(file.later[0].key, "k500");
+  EXPECT_TRUE(file.holdsLater("k501"));
+  EXPECT_EQ(online::formatUnsentFile(file), all + sent);
+  EXPECT_EQ(file.takeLater(), 0u) << "none while the reader's bound is full";
+  file.rounds.erase(file.rounds.begin());
+  EXPECT_EQ(file.takeLater(), 1u);
+  EXPECT_EQ(file.rounds.back().key, "k500");
+  EXPECT_EQ(file.rounds.back().round.name, u.round.name);
+  ASSERT_EQ(file.later.size(), 1u);
+  EXPECT_EQ(online::formatUnsentFile(file), all.substr(all.find('\n') + 1) + sent);
 }
 
 // The file read one line at a time: every kind of line to its own list, a line past the line
