@@ -11,6 +11,7 @@
 #include "app/online/unsent_rounds.h"
 #include "names/player_name.h"
 #include "tests/app/app_harness.h"
+#include "tests/app_online/pump.h"
 #include "tests/online/closed_port.h"
 #include "tests/online/local_server_client.h"
 #include "tools/scoreserver/score_server.h"
@@ -22,16 +23,6 @@ using namespace std::chrono_literals;
 
 std::unique_ptr<online::OnlineService> serviceFor(const std::string& base, const std::filesystem::path& folder) {
   return std::make_unique<online::OnlineService>(onlinetest::localServerClient(), base, folder);
-}
-
-// Runs the main loop's online step until `done` holds (bounded by the client's time-outs).
-template <typename Done>
-bool pump(app::controller& c, Done done) {
-  for (int i = 0; i < 20000 && !done(); ++i) {
-    c.onlineTick();
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
 }
 
 bool panesSettled(const app::controller& c) {

@@ -16,6 +16,7 @@
 #include "app/online/unsent_rounds.h"
 #include "names/player_name.h"
 #include "tests/app/app_harness.h"
+#include "tests/app_online/pump.h"
 #include "tests/app_online/older_server.h"
 #include "tests/online/closed_port.h"
 #include "tests/online/local_server_client.h"
@@ -25,15 +26,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename Done>
-bool pump(app::controller& c, Done done) {
-  for (int i = 0; i < 20000 && !done(); ++i) {
-    c.onlineTick();
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 std::unique_ptr<online::OnlineService> serviceAt(int port, const std::filesystem::path& folder) {
   return std::make_unique<online::OnlineService>(onlinetest::localServerClient(),

@@ -13,6 +13,7 @@
 #include "app/online/unsent_rounds.h"
 #include "names/player_name.h"
 #include "tests/app/app_harness.h"
+#include "tests/app_online/pump.h"
 #include "tests/online/closed_port.h"
 #include "tests/app_online/older_server.h"
 #include "tests/online/local_server_client.h"
@@ -22,15 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename Done>
-bool pump(app::controller& c, Done done) {
-  for (int i = 0; i < 20000 && !done(); ++i) {
-    c.onlineTick();
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
 
 }  // namespace
 
