@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "app/online/unsent_rounds.h"
@@ -319,6 +320,9 @@ TEST(PanelNotes, AFileWithoutReadPermissionIsToldAsSuch) {
   ASSERT_EQ(::chmod((folder / online::kUnsentRoundsFile).c_str(), 0), 0);
   {
     WithoutPermissionOverride reader;
+    // A user whose override cannot be set aside reads the file whatever its permission.
+    if (std::ifstream(folder / online::kUnsentRoundsFile).is_open())
+      GTEST_SKIP() << "this user reads a file without read permission";
     c.online_ = serviceAt(onlinetest::closedPort(), folder);
   }
   c.internet.state = 1;
