@@ -877,7 +877,7 @@ void controller::playTournament() {
       if (result.haveStandings) showStandings(result, par);
       // A round refused for its name while the name was checked holds the next one back too.
       if (tellHeldTournamentRound(id)) return;
-      online::NameProgress from = online::roundGoesOnFrom(playedHere, nullptr);
+      online::NameProgress from = playedHere;
       if (result.status == online::FetchStatus::Fresh) {
         const online::NameCheck check = online::checkTournamentName(
             result.standings, name, played, onlineService().unsentTournamentRounds(id, name),

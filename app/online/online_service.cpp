@@ -116,7 +116,6 @@ struct OnlineService::UnsentBox : UnsentFile {
       if (u.key == key) return &u;
     return nullptr;
   }
-  const UnsentRound* find(const std::string& key) const { return const_cast<UnsentBox*>(this)->find(key); }
   void remove(const std::string& key) {
     std::erase_if(rounds, [&](const UnsentRound& u) { return u.key == key; });
     if (isRoundKey(key) && std::find(sent.begin(), sent.end(), key) == sent.end()) sent.push_back(key);
@@ -227,8 +226,7 @@ void OnlineService::postBoard(const std::string& channel, const BoardRequest& re
       result->board = parseBoard(*text);
     }
     return platform::WebWorker::Delivery([this, result, done] {
-      if (result->status == FetchStatus::Fresh) serverReachable();
-      if (result->status != FetchStatus::Offline) ++serverAnswers_;
+      answered(result->status);
       if (done) done(*result);
     });
   });
@@ -257,8 +255,7 @@ void OnlineService::loadCurrentTournament(std::function<void(const CurrentTourna
         [](const std::string& body) { return parseCurrentTournament(body).has_value(); }, text, result->error);
     if (text) result->tournament = parseCurrentTournament(*text);
     return platform::WebWorker::Delivery([this, result, done] {
-      if (result->status == FetchStatus::Fresh) serverReachable();
-      if (result->status != FetchStatus::Offline) ++serverAnswers_;
+      answered(result->status);
       if (done) done(*result);
     });
   });
@@ -290,8 +287,7 @@ void OnlineService::loadStandings(int tournamentId, std::function<void(const Sta
       result->standings = parseStandings(*text);
     }
     return platform::WebWorker::Delivery([this, result, done] {
-      if (result->status == FetchStatus::Fresh) serverReachable();
-      if (result->status != FetchStatus::Offline) ++serverAnswers_;
+      answered(result->status);
       if (done) done(*result);
     });
   });
@@ -549,6 +545,11 @@ bool OnlineService::dropAwaitingName(const std::string& key) {
   return true;
 }
 
+void OnlineService::answered(FetchStatus status) {
+  if (status == FetchStatus::Fresh) serverReachable();
+  if (status != FetchStatus::Offline) ++serverAnswers_;
+}
+
 void OnlineService::serverReachable() {
   if (serverAway_) retryNow_ = true;
 }
@@ -674,9 +675,7 @@ std::string OnlineService::submissionNote() const {
 
 std::string OnlineService::noteWords(const UnsentFile& held) const {
   const Note& n = note_;
-  const bool onTheList = std::any_of(held.rounds.begin(), held.rounds.end(),
-                                     [&](const UnsentRound& u) { return u.key == n.key; }) ||
-                         held.holdsLater(n.key);
+  const bool onTheList = held.holds(n.key);
   const size_t waiting = held.rounds.size() + held.later.size();
   // The rounds waiting as they are now, after the note's own words.
   auto stillWaiting = [&](std::string words) {
@@ -724,7 +723,7 @@ std::string OnlineService::noteWords(const UnsentFile& held) const {
 
 bool OnlineService::holdsRound(const std::string& key) const {
   std::lock_guard lock(unsent_->mutex);
-  return unsent_->find(key) != nullptr || unsent_->holdsLater(key);
+  return unsent_->holds(key);
 }
 
 std::vector<int> OnlineService::waitingTournamentRounds(int id, const std::string& name) const {

@@ -259,6 +259,8 @@ class OnlineService {
   void postSend(const std::string& key, std::function<void(const SubmissionResult&)> done);
   void delivered(const SubmissionResult& result);
   void serverReachable();  // a download or the reachability test reached the server
+  // A download answered with `status`: what it tells of the server (reached, answering).
+  void answered(FetchStatus status);
 
   std::string baseUrl_;
   std::filesystem::path folder_;

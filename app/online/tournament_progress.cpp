@@ -11,8 +11,6 @@ namespace {
 
 std::string key(const char* stem, int id) { return stem + std::to_string(id); }
 
-bool sameName(const std::string& a, const std::string& b) { return keptName(a) == keptName(b); }
-
 // A count read from the store as a number of rounds or strokes: never below 0.
 NameProgress clean(NameProgress p) {
   p.rounds = std::clamp(p.rounds, 0, 4);
@@ -60,7 +58,8 @@ std::vector<OtherNameProgress> parseOtherNames(const std::string& text) {
       continue;
     entry.progress = clean(entry.progress);
     // A name held twice: the first line holds it.
-    if (std::none_of(names.begin(), names.end(), [&](const OtherNameProgress& n) { return sameName(n.name, entry.name); }))
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const OtherNameProgress& n) { return sameKeptName(n.name, entry.name); }))
       names.push_back(std::move(entry));
   }
   return names;
@@ -80,24 +79,25 @@ std::string progressName(const platform::UserDefaults& d, int id, const std::str
 
 NameProgress heldProgress(const platform::UserDefaults& d, int id, const std::string& name,
                           const std::string& unnamed) {
-  if (sameName(name, progressName(d, id, unnamed))) {
+  if (sameKeptName(name, progressName(d, id, unnamed))) {
     return keysProgress(d, id);
   }
   for (const OtherNameProgress& n : otherNames(d, id))
-    if (sameName(n.name, name)) return n.progress;
+    if (sameKeptName(n.name, name)) return n.progress;
   return {};
 }
 
 void setHeldProgress(platform::UserDefaults& d, int id, const std::string& name, NameProgress progress,
                      const std::string& unnamed) {
   progress = clean(progress);
-  if (sameName(name, progressName(d, id, unnamed))) {
+  if (sameKeptName(name, progressName(d, id, unnamed))) {
     d.setInteger(key("tournamentMRound-", id), progress.rounds);
     d.setInteger(key("tournamentMScore-", id), progress.total);
     return;
   }
   std::vector<OtherNameProgress> names = otherNames(d, id);
-  auto held = std::find_if(names.begin(), names.end(), [&](const OtherNameProgress& n) { return sameName(n.name, name); });
+  auto held =
+      std::find_if(names.begin(), names.end(), [&](const OtherNameProgress& n) { return sameKeptName(n.name, name); });
   if (held == names.end())
     names.push_back({name, progress});
   else
@@ -107,7 +107,7 @@ void setHeldProgress(platform::UserDefaults& d, int id, const std::string& name,
 
 void playUnder(platform::UserDefaults& d, int id, const std::string& name, const std::string& unnamed) {
   const std::string current = progressName(d, id, unnamed);
-  if (sameName(name, current)) {
+  if (sameKeptName(name, current)) {
     if (d.stringForKey(key("tournamentMName-", id)) != current) d.setString(key("tournamentMName-", id), current);
     return;
   }
@@ -117,7 +117,7 @@ void playUnder(platform::UserDefaults& d, int id, const std::string& name, const
   std::vector<OtherNameProgress> names = otherNames(d, id);
   NameProgress taken;
   std::erase_if(names, [&](const OtherNameProgress& n) {
-    if (!sameName(n.name, name)) return false;
+    if (!sameKeptName(n.name, name)) return false;
     taken = n.progress;
     return true;
   });
@@ -132,7 +132,9 @@ void renameProgress(platform::UserDefaults& d, int id, const std::string& name, 
   std::vector<OtherNameProgress> names = otherNames(d, id);
   // The name the keys counted for keeps nothing: its progress is the one renamed.
   const std::string current = progressName(d, id, unnamed);
-  std::erase_if(names, [&](const OtherNameProgress& n) { return sameName(n.name, name) || sameName(n.name, current); });
+  std::erase_if(names, [&](const OtherNameProgress& n) {
+    return sameKeptName(n.name, name) || sameKeptName(n.name, current);
+  });
   setOtherNames(d, id, names);
   if (d.stringForKey(key("tournamentMName-", id)) != name) d.setString(key("tournamentMName-", id), name);
 }

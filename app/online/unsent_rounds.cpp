@@ -305,6 +305,11 @@ bool UnsentFile::holdsLater(const std::string& key) const {
   return std::any_of(later.begin(), later.end(), [&](const LaterRound& r) { return r.key == key; });
 }
 
+bool UnsentFile::holds(const std::string& key) const {
+  return std::any_of(rounds.begin(), rounds.end(), [&](const UnsentRound& u) { return u.key == key; }) ||
+         holdsLater(key);
+}
+
 UnsentFile UnsentFileReader::take() {
   file_.keepMostRecent();
   linesRead_ = 0;

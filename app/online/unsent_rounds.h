@@ -147,6 +147,8 @@ struct UnsentFile {
   // kMaxUnsentRounds; how many it read.
   size_t takeLater();
   bool holdsLater(const std::string& key) const;
+  // Whether the round under `key` is held: read, or among the later rounds.
+  bool holds(const std::string& key) const;
 };
 
 class UnsentFileReader {
