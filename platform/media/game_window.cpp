@@ -631,9 +631,9 @@ bool GameWindow::pumpEvents(InputSink& sink) {
   takeTypedForBox();
   takePastedForBox();
   while (SDL_PollEvent(&e)) {
-    // Typed text with characters beyond U+FFFF goes to the box being typed in past the
-    // interface library, which would lose them.
-    if (e.type == SDL_TEXTINPUT && beyondPlane(e.text.text)) {
+    // Typed text the interface library's boxes cannot hold as it is (characters beyond U+FFFF,
+    // private-use characters, bytes that are not UTF-8) goes to the box being typed in past it.
+    if (e.type == SDL_TEXTINPUT && typedPastTheLibrary(e.text.text)) {
       keepTypedForBox(e.text.text);
       e.text.text[0] = '\0';
     }

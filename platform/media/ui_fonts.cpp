@@ -168,7 +168,9 @@ void UiFonts::drawnText(const ImFont& font, const char* begin, const char* end) 
     }
     unsigned int c = 0;
     p += ImTextCharFromUtf8(&c, p, end);
-    if (c == 0 || c >= 0x10000 || settled_.test(c)) continue;
+    // A private-use character that stands in for none is never drawn: a text's own are drawn
+    // through stand-ins of their own (standIns), so that none is taken for another's glyph.
+    if (c == 0 || c >= 0x10000 || settled_.test(c) || heldAsStandIn(c)) continue;
     if (&font != atlas_.Fonts[0] || font.FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
     settled_.set(c);
     pending_.push_back(static_cast<ImWchar>(c));
@@ -271,7 +273,7 @@ bool UiFonts::standIns(std::string_view text, std::string* out) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t from = at;
     const char32_t c = nextCharacter(text, at);
-    if (c < 0x10000) {
+    if (!heldAsStandIn(c)) {
       shown.append(text.substr(from, at - from));
       continue;
     }
@@ -291,7 +293,7 @@ bool UiFonts::standIns(std::string_view text, std::string* out) {
 }
 
 char32_t UiFonts::heldAs(char32_t c) {
-  if (c < 0x10000) return c;
+  if (!heldAsStandIn(c)) return c;
   auto it = standIn_.find(c);
   if (it == standIn_.end()) {
     if (nextStandIn_ > kLastStandIn) return 0;
@@ -313,6 +315,8 @@ ImWchar UiFonts::standInFor(char32_t c) const {
   const auto it = standIn_.find(c);
   return it == standIn_.end() ? 0 : it->second;
 }
+
+int UiFonts::standInsLeft() const { return kLastStandIn + 1 - static_cast<int>(nextStandIn_); }
 
 const SystemFace* UiFonts::faceOf(char32_t c) const {
   const auto it = sources_.find(c);

@@ -11,10 +11,11 @@
 // (a joiner, a variation selector: platform::drawnAsNothing) is an empty glyph with no advance.
 //
 // The interface library holds 16-bit characters. A character beyond U+FFFF (an emoji, Adlam) is
-// drawn with a glyph of the atlas's own on a private-use character that stands in for it (the
-// name rule refuses private-use characters in names, so no name can hold one that clashes): the
-// text the interface draws and measures has the stand-in in its place (ui_text_capture.h), and
-// refresh() draws the character's glyph from its face into the atlas with FreeType, as the
+// drawn with a glyph of the atlas's own on a private-use character that stands in for it, and so
+// is a private-use character itself (with the glyph a face has for it, or the missing mark), so
+// that no text's own private-use character is ever drawn as, or taken for, another's stand-in:
+// the text the interface draws and measures has the stand-in in its place (ui_text_capture.h),
+// and refresh() draws the character's glyph from its face into the atlas with FreeType, as the
 // library's FreeType builder draws the others.
 #pragma once
 
@@ -60,8 +61,11 @@ class UiFonts : public DrawnTextListener {
   bool standIns(std::string_view text, std::string* out) override;
   char32_t heldAs(char32_t c) override;
   char32_t heldCharacter(char32_t standIn) const override;
-  // The character that stands in for c (beyond U+FFFF) in the atlas; 0 when none does yet.
+  // The character that stands in for c (beyond U+FFFF, or private-use) in the atlas; 0 when none
+  // does yet.
   ImWchar standInFor(char32_t c) const;
+  // How many more characters can be given stand-ins.
+  int standInsLeft() const;
 
  private:
   // A glyph drawn for a character beyond U+FFFF, to be put in the atlas at its stand-in.

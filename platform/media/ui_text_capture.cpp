@@ -29,11 +29,25 @@ DrawnTextListener* listenerOf(const ImFontAtlas* atlas) {
 
 DrawnTextListener* listenerOf(const ImFont* font) { return font ? listenerOf(font->ContainerAtlas) : nullptr; }
 
-// Whether the text holds a character beyond U+FFFF (a four-byte sequence).
-bool beyondPlane(const char* begin, const char* end) {
-  for (const char* p = begin; p < end; ++p)
-    if ((static_cast<unsigned char>(*p) & 0xF8) == 0xF0) return true;
+// Whether the text holds a character a box holds as a stand-in: one beyond U+FFFF (a four-byte
+// sequence) or one from U+E000 (EE 80 80) to U+F8FF (EF A3 BF).
+bool holdsStandIns(const char* begin, const char* end) {
+  for (const char* p = begin; p < end; ++p) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if ((b & 0xF8) == 0xF0 || b == 0xEE) return true;
+    if (b == 0xEF && p + 1 < end && static_cast<unsigned char>(p[1]) < 0xA4) return true;
+  }
   return false;
+}
+
+// The text a box draws with its stand-ins in it, while it draws it.
+struct HeldRange {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+};
+HeldRange& heldRange() {
+  thread_local HeldRange range;
+  return range;
 }
 
 std::string& typedForBox() {
@@ -46,17 +60,24 @@ std::string& pastedForBox() {
   return pasted;
 }
 
-// `text` without its control characters (one byte each in UTF-8, never part of another
-// character's bytes) added to `kept`.
+// `text` as valid UTF-8 (each byte that is not made U+FFFD), without its control characters,
+// added to `kept`. Read as UTF-8 first, so that taking a control character out never joins the
+// bytes around it into a character that was not there.
 void keepPrintable(std::string& kept, std::string_view text) {
-  kept.reserve(kept.size() + text.size());
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
+  const std::string valid = validUtf8(text);
+  kept.reserve(kept.size() + valid.size());
+  for (const char c : valid)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;  // one byte each in UTF-8
 }
 
 }  // namespace
 
-bool beyondPlane(std::string_view text) { return beyondPlane(text.data(), text.data() + text.size()); }
+bool holdsStandIns(std::string_view text) { return holdsStandIns(text.data(), text.data() + text.size()); }
+
+DrawingHeldText::DrawingHeldText(const char* begin, const char* end) { heldRange() = {begin, end}; }
+DrawingHeldText::~DrawingHeldText() { heldRange() = {}; }
+
+bool typedPastTheLibrary(std::string_view text) { return holdsStandIns(text) || validUtf8(text) != text; }
 
 void keepTypedForBox(std::string_view text) { keepPrintable(typedForBox(), text); }
 
@@ -104,9 +125,9 @@ std::string mapped(std::string_view text, Map map) {
 
 std::string heldText(std::string_view text) {
   DrawnTextListener* listener = interfaceListener();
-  if (!listener || !beyondPlane(text.data(), text.data() + text.size())) return std::string(text);
+  if (!listener || !holdsStandIns(text.data(), text.data() + text.size())) return std::string(text);
   return mapped(text, [listener](char32_t c) -> char32_t {
-    if (c < 0x10000) return 0;
+    if (!heldAsStandIn(c)) return 0;
     const char32_t standIn = listener->heldAs(c);
     return standIn != 0 ? standIn : kReplacementCharacter;
   });
@@ -149,11 +170,14 @@ void drawable(const ImFont* font, const char*& begin, const char*& end, std::str
   if (!begin) return;
   if (!end) end = begin + std::strlen(begin);
   if (beingEdited(begin)) return;
+  // A box's own text holds its stand-ins already (every private-use character in it is one).
+  const platform::HeldRange& held = platform::heldRange();
+  const bool heldText = held.begin && begin >= held.begin && begin < held.end;
   if (platform::drawnForm(std::string_view(begin, static_cast<std::size_t>(end - begin)), &drawn)) {
     begin = drawn.data();
     end = begin + drawn.size();
   }
-  if (!platform::beyondPlane(std::string_view(begin, static_cast<std::size_t>(end - begin)))) return;
+  if (heldText || !platform::holdsStandIns(std::string_view(begin, static_cast<std::size_t>(end - begin)))) return;
   platform::DrawnTextListener* listener = platform::listenerOf(font);
   std::string standing;
   if (!listener || !listener->standIns(std::string_view(begin, static_cast<std::size_t>(end - begin)), &standing))

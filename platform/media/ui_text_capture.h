@@ -27,12 +27,14 @@ class DrawnTextListener {
   virtual ~DrawnTextListener() = default;
   // [begin, end): UTF-8, drawn with `font` (a font of the atlas listened to).
   virtual void drawnText(const ImFont& font, const char* begin, const char* end) = 0;
-  // `text` (UTF-8) with each character beyond U+FFFF put as the atlas's character that stands in
-  // for it, into *out; false (and *out untouched) when it has none.
+  // `text` (UTF-8) with each character a box holds as a stand-in (heldAsStandIn: beyond U+FFFF,
+  // or private-use) put as the atlas's character that stands in for it, into *out; false (and
+  // *out untouched) when it has none.
   virtual bool standIns(std::string_view text, std::string* out) = 0;
   // For text boxes, which hold 16-bit characters: the atlas's character that stands in for c
-  // (beyond U+FFFF; drawn as c, or as nothing when c is drawn as nothing), made when c has none
-  // yet; 0 when no more can be made.
+  // (heldAsStandIn(c); drawn as c, or as nothing when c is drawn as nothing), made when c has none
+  // yet; 0 when no more can be made. A listener without stand-ins holds the Basic Multilingual
+  // Plane's characters as themselves.
   virtual char32_t heldAs(char32_t c) { return c < 0x10000 ? c : 0; }
   // The character a stand-in stands for; 0 when it stands for none.
   virtual char32_t heldCharacter(char32_t standIn) const { return standIn < 0x10000 ? 0 : standIn; }
@@ -44,25 +46,48 @@ void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener);
 
 // A text box's text: the interface library holds 16-bit characters and would put U+FFFD in place
 // of each character beyond U+FFFF, so a box holds such a character as the stand-in the interface's
-// atlas draws it with (heldText), and gives it back when its text is taken (typedText). Outside
-// the interface (no Dear ImGui context, or no listener for its atlas) the text as it is.
+// atlas draws it with (heldText), and gives it back when its text is taken (typedText). The
+// stand-ins are private-use characters, so a private-use character of the text is held as a
+// stand-in of its own too: every private-use character a box holds stands in for another, and
+// none is ever read back as a character it was not. Outside the interface (no Dear ImGui context,
+// or no listener for its atlas) the text as it is. `text` is valid UTF-8.
 std::string heldText(std::string_view text);
 std::string typedText(std::string_view held);
-// Whether the text holds a character beyond U+FFFF.
-bool beyondPlane(std::string_view text);
+// Whether a box holds c as a stand-in: a character beyond U+FFFF, or a private-use one of the
+// Basic Multilingual Plane (U+E000 to U+F8FF, where the stand-ins are).
+constexpr bool heldAsStandIn(char32_t c) { return c >= 0x10000 || (c >= 0xE000 && c <= 0xF8FF); }
+// Whether the text holds a character a box holds as a stand-in.
+bool holdsStandIns(std::string_view text);
 
-// Text typed that holds characters beyond U+FFFF: the library's boxes would lose them (and take
-// no stand-ins from the keyboard), so the window's event pump keeps it here instead, and the box
-// being typed in puts it in at its cursor (view::nameInput); what no box took in a frame is
-// dropped at the next pump. Control characters are left out, as the library leaves them out.
+// While a text box draws the text it holds (view::nameInput), with the stand-ins in it already:
+// that text is drawn as it is held, the other texts as they are.
+class DrawingHeldText {
+ public:
+  DrawingHeldText(const char* begin, const char* end);
+  ~DrawingHeldText();
+  DrawingHeldText(const DrawingHeldText&) = delete;
+  DrawingHeldText& operator=(const DrawingHeldText&) = delete;
+};
+
+// Text typed that the library's boxes cannot hold as it is: characters beyond U+FFFF (which
+// they would lose, and take no stand-ins for from the keyboard), private-use characters (which
+// they would leave out, or take for stand-ins) and bytes that are not UTF-8 (which they would
+// read otherwise than the box). The window's event pump keeps such text here instead
+// (typedPastTheLibrary says which), and the box being typed in puts it in at its cursor
+// (view::nameInput); what no box took in a frame is dropped at the next pump. It is kept as valid
+// UTF-8 (each byte that is not made U+FFFD, which the name rule refuses), and then its control
+// characters are left out, as the library leaves them out.
+bool typedPastTheLibrary(std::string_view text);
 void keepTypedForBox(std::string_view text);
 std::string takeTypedForBox();
 
 // The clipboard's text pasted into a box: all of it goes past the interface library, as typed
 // text with characters beyond U+FFFF does (keepTypedForBox), so that the box being typed in cuts
 // it to the characters it holds as it cuts typed text (takePastedForBox); the library would
-// refuse a paste longer than the box's buffer whole, and lose those characters. The line breaks
-// and other control characters are left out, as the library leaves them out of a one-line box.
+// refuse a paste longer than the box's buffer whole, and lose those characters. Any program can
+// put any bytes on the clipboard: they are kept as valid UTF-8 as typed text is, and then the
+// line breaks and other control characters are left out, as the library leaves them out of a
+// one-line box.
 // Returns what the library is handed in its place: nothing.
 const char* pasteForBox(std::string_view clipboard);
 std::string takePastedForBox();

@@ -2,162 +2,55 @@
 // as the game window hands them over: thousands of random keys (typing in several scripts, an
 // emoji and an emoji family, an accent typed apart; pastes of any length; Shift selections,
 // Ctrl+A, cursor moves, Delete, Backspace, Ctrl+X, Ctrl+C, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z). After
-// every key the name is valid UTF-8 and holds no more than the box's characters, and undo and
-// redo give back exactly the texts the box held before and after each edit, however it was made.
+// every key the name is valid UTF-8, holds no more than the box's characters and no character
+// that was not put in (a byte that is not UTF-8 is put in as U+FFFD), and undo and redo give back
+// exactly the texts the box held before and after each edit, however it was made.
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
-#include <imgui.h>
-#include <imgui_internal.h>
 
+#include <cstdio>
 #include <deque>
-#include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "names/player_name.h"
-#include "platform/media/ui_fonts.h"
-#include "platform/media/ui_text_capture.h"
+#include "platform/utf8.h"
 #include "tests/names/name_table.h"
+#include "tests/support/name_box_driver.h"
 #include "view/panels/name_box.h"
 
 namespace {
 
-constexpr unsigned kCtrl = 1, kShift = 2;
-
-// One name box in a window of the interface, the keyboard sent to it.
-class Box {
- public:
-  Box(std::string text, int most) : text_(std::move(text)), most_(most) {
-    context_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(800, 600);
-    fonts_ = std::make_unique<platform::UiFonts>(*io.Fonts);
-    recorder_.fonts = fonts_.get();
-    platform::listenToDrawnText(io.Fonts, &recorder_);
-    // The keys as the game window's interface backend maps them (SDL scan codes).
-    const std::pair<ImGuiKey, int> keys[] = {
-        {ImGuiKey_Tab, SDL_SCANCODE_TAB},       {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
-        {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
-        {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN}, {ImGuiKey_PageUp, SDL_SCANCODE_PAGEUP},
-        {ImGuiKey_PageDown, SDL_SCANCODE_PAGEDOWN}, {ImGuiKey_Home, SDL_SCANCODE_HOME},
-        {ImGuiKey_End, SDL_SCANCODE_END},       {ImGuiKey_Insert, SDL_SCANCODE_INSERT},
-        {ImGuiKey_Delete, SDL_SCANCODE_DELETE}, {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
-        {ImGuiKey_Space, SDL_SCANCODE_SPACE},   {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
-        {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE}, {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
-        {ImGuiKey_A, SDL_SCANCODE_A},           {ImGuiKey_C, SDL_SCANCODE_C},
-        {ImGuiKey_V, SDL_SCANCODE_V},           {ImGuiKey_X, SDL_SCANCODE_X},
-        {ImGuiKey_Y, SDL_SCANCODE_Y},           {ImGuiKey_Z, SDL_SCANCODE_Z},
-    };
-    for (const auto& [key, scancode] : keys) io.KeyMap[key] = scancode;
-    // The clipboard as the game window hands it to the library and takes it back.
-    io.ClipboardUserData = &clipboard;
-    io.GetClipboardTextFn = [](void* text) { return platform::pasteForBox(*static_cast<std::string*>(text)); };
-    io.SetClipboardTextFn = [](void* text, const char* copied) {
-      *static_cast<std::string*>(text) = platform::typedText(copied ? copied : "");
-    };
-    frame({}, -1, 0, true);  // the keyboard sent to the box, as a click or Tab sends it
-    frame();
-  }
-  ~Box() {
-    ImGui::SetCurrentContext(context_);
-    fonts_.reset();
-    ImGui::DestroyContext(context_);
-  }
-
-  // A key pressed with modifiers, then let go.
-  void press(int scancode, unsigned mods = 0) {
-    frame({}, scancode, mods);
-    frame();
-  }
-  // A key's text typed (one text event, as the window's event pump gets it from the keyboard).
-  void type(const std::string& typed) { frame({typed}); }
-  void paste(const std::string& text) {
-    clipboard = text;
-    press(SDL_SCANCODE_V, kCtrl);
-  }
-
-  const std::string& text() const { return text_; }
-  // The text the last frame drew, every string of it in a line of its own.
-  std::string drawn() const {
-    std::string all;
-    for (const std::string& t : recorder_.drawn) all += t + "\n";
-    return all;
-  }
-  bool active() const { return active_; }
-  int most() const { return most_; }
-  std::string clipboard;
-
- private:
-  // The interface's atlas, and a record of the text drawn with it.
-  struct Recorder : platform::DrawnTextListener {
-    void drawnText(const ImFont& font, const char* begin, const char* end) override {
-      drawn.emplace_back(begin, end);
-      fonts->drawnText(font, begin, end);
-    }
-    bool standIns(std::string_view text, std::string* out) override { return fonts->standIns(text, out); }
-    char32_t heldAs(char32_t c) override { return fonts->heldAs(c); }
-    char32_t heldCharacter(char32_t standIn) const override { return fonts->heldCharacter(standIn); }
-    platform::UiFonts* fonts = nullptr;
-    std::vector<std::string> drawn;
-  };
-
-  void frame(const std::vector<std::string>& typed = {}, int scancode = -1, unsigned mods = 0, bool focus = false) {
-    ImGui::SetCurrentContext(context_);
-    fonts_->refresh();
-    recorder_.drawn.clear();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DeltaTime = 1.0f / 60.0f;
-    for (bool& down : io.KeysDown) down = false;
-    if (scancode >= 0) io.KeysDown[scancode] = true;
-    io.KeyCtrl = (mods & kCtrl) != 0;
-    io.KeyShift = (mods & kShift) != 0;
-    io.KeyAlt = io.KeySuper = false;
-    // The window's event pump: what holds characters beyond U+FFFF goes past the library.
-    platform::takeTypedForBox();
-    for (const std::string& t : typed)
-      if (platform::beyondPlane(t))
-        platform::keepTypedForBox(t);
-      else
-        io.AddInputCharactersUTF8(t.c_str());
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(780, 200));
-    ImGui::Begin("Names");
-    ImGui::SetNextItemWidth(-1.0f);
-    if (focus) ImGui::SetKeyboardFocusHere();
-    view::nameInput("##name", text_, most_);
-    active_ = ImGui::GetActiveID() == ImGui::GetID("##name");
-    ImGui::End();
-    ImGui::Render();
-  }
-
-  ImGuiContext* context_ = nullptr;
-  std::unique_ptr<platform::UiFonts> fonts_;
-  Recorder recorder_;
-  std::string text_;
-  int most_ = 0;
-  bool active_ = false;
-};
+using Box = testsupport::NameBoxDriver;
+constexpr unsigned kCtrl = Box::kCtrl, kShift = Box::kShift;
 
 // What a player types, a key's text at a time: Latin, "Zoë", Tamil, an emoji, a family, an
-// accent typed apart from its letter, a blank.
+// accent typed apart from its letter, a blank; private-use characters (the first is the stand-in
+// the box makes first), and a byte that is not UTF-8, as an input method may send them.
 const std::vector<std::string>& typedPieces() {
   static const std::vector<std::string> pieces = {
       "a", "b", "k", "Q", "x", "Z", "o", "\u00eb", "\u0ba4", "\u0bae", "\u0bbf", "\u0bb4", "\u0bcd",
-      "\U0001F600", nametable::kFamily, "e", "\u0301", " ", "-"};
+      "\U0001F600", nametable::kFamily, "e", "\u0301", " ", "-", "\uE000", "\uF8FF", "\xF3"};
   return pieces;
 }
 
 // What the clipboard holds: short names, texts far longer than a box, line breaks, a letter with
-// more marks than a box has room for, nothing at all.
+// more marks than a box has room for, nothing at all; bytes that are not UTF-8, any bytes at all,
+// private-use characters among characters beyond U+FFFF.
 std::string clipboardText(std::mt19937& random) {
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const auto& pieces = typedPieces();
-  switch (below(10)) {
+  switch (below(13)) {
+    case 10: return below(2) ? std::string("\xFF") : std::string("S\xF3'f\xA7");
+    case 11: {
+      std::string bytes;
+      for (int i = 0, n = 1 + below(60); i < n; ++i) bytes += static_cast<char>(below(256));
+      return bytes;
+    }
+    case 12: return below(2) ? std::string("\uE000") : "\U0001F600\uE000\uE001" + nametable::kFamily + "\uE002";
     case 0: return "Q";
     case 1: return "Zo\u00eb";
     case 2: return "\u0ba4\u0bae\u0bbf\u0bb4\u0bcd";
@@ -213,6 +106,13 @@ std::string randomRun(unsigned seed, int count, std::string start, int most) {
   bool undoAfterPaste = false;
   std::string beforePaste;
   int edits = 0, walks = 0, pastes = 0;  // keys that changed the name
+  // Every character put in (valid UTF-8 as the box reads it): the name holds no other.
+  std::set<char32_t> putIn;
+  const auto put = [&](const std::string& text) {
+    const std::string valid = platform::validUtf8(text);
+    for (size_t at = 0; at < valid.size();) putIn.insert(platform::nextCharacter(valid, at));
+  };
+  put(start);
   for (int i = 0; i < count; ++i) {
     const std::string before = box.text();
     std::string key;
@@ -239,10 +139,12 @@ std::string randomRun(unsigned seed, int count, std::string start, int most) {
       const auto& pieces = typedPieces();
       const std::string typed = pieces[static_cast<size_t>(below(static_cast<int>(pieces.size())))];
       key = "type \"" + typed + "\"";
+      put(typed);
       box.type(typed);
     } else if (choice < 61) {
       const std::string clip = clipboardText(random);
       key = "paste " + (clip.size() > 40 ? std::to_string(clip.size()) + " bytes" : "\"" + clip + "\"");
+      put(clip);
       box.paste(clip);
       pasted = true;
     } else if (choice < 76) {
@@ -281,10 +183,14 @@ std::string randomRun(unsigned seed, int count, std::string start, int most) {
       fault = "the name is not valid UTF-8";
     else if (names::nameCharacters(now) > most)
       fault = "the name holds " + std::to_string(names::nameCharacters(now)) + " characters";
-    else if (now.find("\xef\xbf\xbd") != std::string::npos)
-      fault = "a character was lost to U+FFFD";
     else if (walk && now != expected)
       fault = "it gave \"" + now + "\", not \"" + expected + "\"";
+    for (size_t at = 0; fault.empty() && at < now.size();)
+      if (const char32_t c = platform::nextCharacter(now, at); !putIn.count(c)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        fault = std::string("it holds ") + code + ", which no key put in";
+      }
     if (!fault.empty()) {
       std::ostringstream out;
       out << "seed " << seed << ", key " << i << " (" << key << "): " << fault << "; before it: \"" << before
@@ -387,3 +293,67 @@ TEST(NameBoxEditing, APasteTheBoxHoldsNothingOfLeavesItAsItWasAndSaysWhy) {
 }
 
 }  // namespace
+
+// Whatever reaches a box is held as valid UTF-8, each byte that is not as U+FFFD (which the name
+// rule refuses), and no edit after it loses the box's place in its text; a private-use character
+// is held as itself, never as the character beyond U+FFFF whose stand-in it matches.
+TEST(NameBoxEditing, BytesThatAreNotUtf8AndPrivateUseCharactersAreTakenAsTheyRead) {
+  const std::string fffd = "\uFFFD";
+  // Pasted over the selected name, twice, then undone and pasted again.
+  for (const std::string& bytes : {std::string("\xFF"), std::string("S\xF3'f\xA7")}) {
+    SCOPED_TRACE(bytes);
+    const std::string once = platform::validUtf8(bytes);
+    Box box("Player1", names::kMaxNameCharacters);
+    box.press(SDL_SCANCODE_A, kCtrl);
+    box.paste(bytes);
+    EXPECT_EQ(box.text(), once);
+    box.paste(bytes);
+    EXPECT_EQ(box.text(), once + once);
+    box.press(SDL_SCANCODE_Z, kCtrl);
+    box.paste(bytes);
+    EXPECT_EQ(box.text(), once + once);
+    box.press(SDL_SCANCODE_Z, kCtrl);
+    box.press(SDL_SCANCODE_Z, kCtrl);
+    EXPECT_EQ(box.text(), "Player1");
+    box.type("Q");
+    EXPECT_EQ(box.text(), "Q") << "the name came back selected";
+    EXPECT_NE(names::judgeName(once).why.find("U+FFFD"), std::string::npos) << names::judgeName(once).why;
+  }
+  // Typed, as an input method may send them, at the cursor.
+  Box typed("Jo", names::kMaxNameCharacters);
+  typed.press(SDL_SCANCODE_END);
+  typed.type("\xF3");
+  typed.type("e");
+  EXPECT_EQ(typed.text(), "Jo" + fffd + "e");
+
+  // A name kept in bytes that are not UTF-8 opens as the box reads it, and is edited from there.
+  Box kept("\xFF" "ab\xFE", names::kMaxNameCharacters);
+  EXPECT_NE(kept.drawn().find(fffd + "ab" + fffd), std::string::npos) << kept.drawn();
+  kept.press(SDL_SCANCODE_END);
+  kept.type("c");
+  EXPECT_EQ(kept.text(), fffd + "ab" + fffd + "c");
+  kept.press(SDL_SCANCODE_Z, kCtrl);
+  EXPECT_EQ(kept.text(), fffd + "ab" + fffd);
+
+  // U+E000 is the first stand-in the box makes (here for 😀): pasted or typed after it, it is
+  // still U+E000, and so are the others of its block.
+  for (const bool paste : {true, false}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    Box box("Player1", names::kMaxNameCharacters);
+    box.press(SDL_SCANCODE_END);
+    for (const std::string& c : {std::string("\U0001F600"), std::string("\uE000"), std::string("\uE001")}) {
+      if (paste)
+        box.paste(c);
+      else
+        box.type(c);
+    }
+    EXPECT_EQ(box.text(), "Player1\U0001F600\uE000\uE001");
+    box.press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(box.text(), "Player1\U0001F600\uE000");
+    EXPECT_NE(names::judgeName(box.text()).why.find("U+E000"), std::string::npos) << names::judgeName(box.text()).why;
+    // Copied out, it is what was put in.
+    box.press(SDL_SCANCODE_A, kCtrl);
+    box.press(SDL_SCANCODE_C, kCtrl);
+    EXPECT_EQ(box.clipboard, "Player1\U0001F600\uE000");
+  }
+}

@@ -4,6 +4,7 @@
 // library, and gives the name back whole. A paste of any length is cut as typed text is.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ struct Interface {
   }
   // One frame with the box (`focus`: the keyboard sent to it; `end`: the End key down; `paste`:
   // Ctrl+V down, pasting `clipboard`); `typed` comes as the window's event pump hands it on (to
-  // the library, or past it when it holds characters beyond U+FFFF).
+  // the library, or past it when it holds what the library's boxes cannot hold as it is).
   void frame(std::string& name, const std::string& typed = {}, bool focus = false, bool end = false,
              bool paste = false, int most = names::kMaxNameCharacters) {
     fonts->refresh();
@@ -53,7 +54,7 @@ struct Interface {
     io.KeyCtrl = paste;
     ImGui::NewFrame();
     platform::takeTypedForBox();
-    if (platform::beyondPlane(typed))
+    if (platform::typedPastTheLibrary(typed))
       platform::keepTypedForBox(typed);
     else if (!typed.empty())
       ImGui::GetIO().AddInputCharactersUTF8(typed.c_str());
@@ -159,6 +160,42 @@ TEST(NameBoxBeyondThePlane, APasteOfAnyLengthIsCutAsTypedTextIs) {
     EXPECT_LE(names::nameCharacters(box), c.most);
     EXPECT_EQ(box.find("\xef\xbf\xbd"), std::string::npos) << "nothing was lost to U+FFFD";
   }
+}
+
+// A private-use character in a text a panel draws (a name kept from elsewhere, the box's own
+// text once it is let go of) is drawn as itself, through a stand-in of its own: never with the
+// glyph of the character beyond U+FFFF whose stand-in it matches.
+TEST(NameBoxBeyondThePlane, APrivateUseCharacterIsNeverDrawnAsAnother) {
+  Interface ui;
+  std::string grin = kGrin;
+  ui.frame(grin, {}, true);  // the box makes its first stand-in, U+E000, for 😀
+  ui.frame(grin);
+  ASSERT_EQ(ui.fonts->standInFor(0x1F600), 0xE000);
+  std::string name = "Jo\uE000";
+  for (int i = 0; i < 3; ++i) {  // the atlas takes what was drawn between frames
+    ui.fonts->refresh();
+    ImGui::NewFrame();
+    ImGui::Begin("Names");
+    ImGui::TextUnformatted(name.c_str());
+    ImGui::End();
+    ImGui::Render();
+  }
+  const ImWchar own = ui.fonts->standInFor(0xE000);
+  EXPECT_NE(own, 0);
+  EXPECT_NE(own, 0xE000);
+  EXPECT_FALSE(ui.drew(0x1F600)) << "the private-use character was drawn as the emoji";
+  EXPECT_EQ(platform::typedText(platform::heldText(name)), name);
+
+  // The box let go of draws the text it holds as it holds it: 😀 as 😀.
+  std::string box = kGrin + "\uE000";
+  ui.frame(box, {}, true);
+  ui.frame(box);
+  ImGui::ClearActiveID();
+  ui.frame(box);
+  ui.frame(box);
+  EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+  EXPECT_TRUE(ui.drew(0x1F600));
+  EXPECT_EQ(box, kGrin + "\uE000");
 }
 
 }  // namespace

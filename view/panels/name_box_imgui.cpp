@@ -24,13 +24,16 @@ namespace {
 constexpr size_t kNameBufferBytes = 2 * static_cast<size_t>(names::kMaxKeptNameBytes) + 1;
 
 // What a box takes of a text typed or pasted into it, as the box holds it: the text's first
-// characters, whole, as many as the box holds (`most`) and as fit in `room` bytes. Only a beginning
-// as long as the room is looked at, so that a paste of any length costs no more than a name.
+// characters, whole, as many as the box holds (`most`) and as fit in `room` bytes, read as valid
+// UTF-8 (a byte that is not is U+FFFD, which the name rule refuses with its reason). Only a
+// beginning as long as the room is looked at, so that a paste of any length costs no more than a
+// name.
 std::string fittingText(std::string_view typed, int most, size_t room) {
-  const std::string_view head = platform::utf8Head(typed, room);
+  bool all = false;
+  const std::string head = platform::validUtf8Head(typed, room, &all);
   // A beginning cut from a longer text may end inside its last character: that one is not taken.
-  const int whole = names::nameCharacters(head) - (head.size() < typed.size() ? 1 : 0);
-  // Held, a character takes no more bytes than typed (a stand-in for one beyond U+FFFF takes 3).
+  const int whole = names::nameCharacters(head) - (all ? 0 : 1);
+  // Held, a character takes no more bytes than typed (a stand-in takes 3).
   return platform::heldText(names::cutToCharacters(head, std::min(most, whole)));
 }
 
@@ -191,15 +194,22 @@ int editBox(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 bool nameInput(const char* id, std::string& text, int maxCharacters, const char* hint) {
-  const std::string held = platform::heldText(text);
+  // Whatever the text came from (the profile, a file, a server), the box holds it as valid UTF-8:
+  // the library reads bytes that are not otherwise than the box does, and would lose its place in
+  // them.
+  const std::string held = platform::heldText(platform::validUtf8(text));
   std::vector<char> buffer(std::max(kNameBufferBytes, held.size() + 1), '\0');
   held.copy(buffer.data(), buffer.size() - 1);
   BoxCall call{ImGui::GetID(id), maxCharacters, &held};
   // The library's undo is off: the box answers its keys itself (editBox).
   const ImGuiInputTextFlags flags =
       ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_NoUndoRedo;
-  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, editBox, &call)
-                           : ImGui::InputText(id, buffer.data(), buffer.size(), flags, editBox, &call);
+  bool edited = false;
+  {
+    const platform::DrawingHeldText drawing(buffer.data(), buffer.data() + buffer.size());
+    edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, editBox, &call)
+                  : ImGui::InputText(id, buffer.data(), buffer.size(), flags, editBox, &call);
+  }
   // A paste the box took nothing of is told under it, as a name it will not take is.
   if (const EditedBox& box = editedBox();
       box.context == ImGui::GetCurrentContext() && box.id == call.id && !box.note.empty())
