@@ -72,6 +72,12 @@ void keepPrintable(std::string& kept, std::string_view text) {
 
 }  // namespace
 
+std::string boxText(std::string_view text) {
+  std::string kept;
+  keepPrintable(kept, text);
+  return kept;
+}
+
 bool holdsStandIns(std::string_view text) { return holdsStandIns(text.data(), text.data() + text.size()); }
 
 DrawingHeldText::DrawingHeldText(const char* begin, const char* end) { heldRange() = {begin, end}; }

@@ -53,6 +53,10 @@ void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener);
 // or no listener for its atlas) the text as it is. `text` is valid UTF-8.
 std::string heldText(std::string_view text);
 std::string typedText(std::string_view held);
+// `text` as a box takes it, from wherever it came (typed, pasted, a name kept in a file or sent by
+// a server): valid UTF-8, each byte that is not made U+FFFD (which the name rule refuses), and
+// then without its control characters, which a one-line box leaves out.
+std::string boxText(std::string_view text);
 // Whether a box holds c as a stand-in: a character beyond U+FFFF, or a private-use one of the
 // Basic Multilingual Plane (U+E000 to U+F8FF, where the stand-ins are).
 constexpr bool heldAsStandIn(char32_t c) { return c >= 0x10000 || (c >= 0xE000 && c <= 0xF8FF); }

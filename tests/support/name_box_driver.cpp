@@ -64,9 +64,10 @@ void NameBoxDriver::paste(const std::string& text) {
   press(SDL_SCANCODE_V, kCtrl);
 }
 
-void NameBoxDriver::restart(std::string text) {
+void NameBoxDriver::restart(std::string text, int most) {
   frame({}, -1, 0, false, false);
   text_ = std::move(text);
+  most_ = most;
   frame({}, -1, 0, true);
   frame();
 }
@@ -111,11 +112,13 @@ void NameBoxDriver::frame(const std::vector<std::string>& typed, int scancode, u
   ImGui::SetNextWindowSize(ImVec2(780, 200));
   ImGui::Begin("Names");
   ImGui::SetNextItemWidth(-1.0f);
+  active_ = false;
   if (box) {
     if (focus) ImGui::SetKeyboardFocusHere();
     view::nameInput("##name", text_, most_);
+    // (Asking the window for an id keeps a widget of that id alive: only while the box is there.)
+    active_ = ImGui::GetActiveID() == ImGui::GetID("##name");
   }
-  active_ = ImGui::GetActiveID() == ImGui::GetID("##name");
   ImGui::End();
   ImGui::Render();
 }

@@ -38,8 +38,9 @@ class NameBoxDriver {
   void type(const std::string& typed);
   // Ctrl+V with `text` on the clipboard.
   void paste(const std::string& text);
-  // The box let go of (a frame without it), given `text`, and the keyboard sent to it again.
-  void restart(std::string text);
+  // The box let go of (a frame without it), given `text` and `most` characters, and the keyboard
+  // sent to it again.
+  void restart(std::string text, int most);
 
   const std::string& text() const { return text_; }
   // The text the last frame drew, every string of it in a line of its own.

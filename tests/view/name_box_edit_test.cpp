@@ -334,6 +334,12 @@ TEST(NameBoxEditing, BytesThatAreNotUtf8AndPrivateUseCharactersAreTakenAsTheyRea
   EXPECT_EQ(kept.text(), fffd + "ab" + fffd + "c");
   kept.press(SDL_SCANCODE_Z, kCtrl);
   EXPECT_EQ(kept.text(), fffd + "ab" + fffd);
+  // So is one with control characters, which the box leaves out as it leaves them out of a paste
+  // (a zero byte would end its text there).
+  Box control(std::string("E\0r\to", 5), names::kMaxNameCharacters);
+  control.press(SDL_SCANCODE_END);
+  control.type("x");
+  EXPECT_EQ(control.text(), "Erox");
 
   // U+E000 is the first stand-in the box makes (here for 😀): pasted or typed after it, it is
   // still U+E000, and so are the others of its block.
