@@ -134,7 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string piece = in.bytes();
         std::string clip;
         for (int i = 0; i < 64 * count; ++i) clip += piece;
+        // The characters of the paste: those of its first pieces, read from any byte of the first
+        // (a character takes at most four bytes, and may begin in one piece and end in another).
         put(piece);
+        const std::string pieces = clip.substr(0, 5 * piece.size());
+        for (size_t from = 0; from < piece.size(); ++from) {
+          size_t at = from;
+          putIn.insert(platform::nextCharacter(pieces, at));
+        }
         box->paste(clip);
         break;
       }

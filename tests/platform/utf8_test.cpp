@@ -1,0 +1,53 @@
+// Reading any bytes as UTF-8: each byte that starts no valid sequence is one U+FFFD, the rest is
+// kept as it is, and a beginning cut to a number of bytes ends between whole characters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/utf8.h"
+
+namespace {
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+TEST(Utf8, BytesThatAreNotUtf8ReadAsReplacementCharactersAndTheRestAsItIs) {
+  struct Case {
+    const char* what;
+    std::string bytes, valid;
+  } cases[] = {
+      {"valid text of every length", "a\u00e9\u20ac\U0001F600", "a\u00e9\u20ac\U0001F600"},
+      {"a lone byte past 0xF7", "\xFF", kFffd},
+      {"stray continuation bytes", "S\xF3'f\xA7", "S" + kFffd + "'f" + kFffd},
+      {"a sequence cut short", "ab\xE2\x82", "ab" + kFffd + kFffd},
+      {"an overlong slash", "\xC0\xAF", kFffd + kFffd},
+      {"a surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
+      {"a control character between two bytes that would join", "\xCC\t\x8E", kFffd + "\t" + kFffd},
+      {"a replacement character already there", kFffd, kFffd},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::validUtf8(c.bytes), c.valid) << c.what;
+}
+
+TEST(Utf8, AHeadEndsBetweenWholeCharactersAndSaysWhetherItIsAll) {
+  struct Case {
+    std::string bytes;
+    size_t most;
+    std::string head;
+    bool whole;
+  } cases[] = {
+      {"abc", 3, "abc", true},
+      {"abc", 2, "ab", false},
+      {"a\U0001F600", 4, "a", false},  // the emoji's four bytes do not fit
+      {"a\U0001F600", 5, "a\U0001F600", true},
+      {"\xFF\xFF", 3, kFffd, false},  // a byte read as U+FFFD takes three
+      {"\xFF\xFF", 6, kFffd + kFffd, true},
+      {"", 0, "", true},
+  };
+  for (const Case& c : cases) {
+    bool whole = false;
+    EXPECT_EQ(platform::validUtf8Head(c.bytes, c.most, &whole), c.head) << c.bytes << " in " << c.most;
+    EXPECT_EQ(whole, c.whole) << c.bytes << " in " << c.most;
+  }
+}
+
+}  // namespace
