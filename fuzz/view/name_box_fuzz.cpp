@@ -108,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   const std::string start = in.bytes();
   put(start);
+  // The name as the box holds it: the caller's name stays as it was given until the box edits it,
+  // and the box holds that as it takes it.
+  const auto held = [&](const std::string& name) {
+    return name == start ? names::cutToCharacters(platform::boxText(start), most) : name;
+  };
   box->restart(start, most);
 
   for (int steps = 0; in.more() && steps < 64; ++steps) {
@@ -153,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What the box takes of it: its first characters, as many as the box holds; nothing of
         // it leaves the name as it was.
         const std::string piece = names::cutToCharacters(printable(platform::validUtf8(clip)), most);
-        expected = piece.empty() ? before : piece;
+        expected = piece.empty() ? held(before) : piece;
         exact = true;
         break;
       }
@@ -175,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at < after.size();)
       if (!putIn.count(platform::nextCharacter(after, at))) fail("the name holds a character that was not put in", after);
     if (platform::typedText(platform::heldText(after)) != after) fail("the name does not read back as held", after);
-    if (exact && after != expected) fail("a paste over the whole name did not give what the box takes of it", after, &expected);
+    if (exact && held(after) != expected)
+      fail("a paste over the whole name did not give what the box takes of it", held(after), &expected);
     if (!box->active()) {
       // Return, Esc or Tab let the box go: it is clicked into again.
       box->restart(after, most);
@@ -183,11 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((op & 0x80) && !walked && after != before) {
       box->press(SDL_SCANCODE_Z, Box::kCtrl);
-      // (The name the box opened with, unedited, is the caller's: the box holds it as it takes it.)
-      const std::string held = before == start ? names::cutToCharacters(platform::boxText(start), most) : before;
-      if (box->text() != held) fail("an undo right after an edit did not give the name before it", box->text(), &held);
+      const std::string heldBefore = held(before);
+      if (held(box->text()) != heldBefore)
+        fail("an undo right after an edit did not give the name before it", box->text(), &heldBefore);
       box->press(op & 1 ? SDL_SCANCODE_Y : SDL_SCANCODE_Z, op & 1 ? Box::kCtrl : Box::kCtrl | Box::kShift);
-      if (box->text() != after) fail("a redo did not give the name after the edit", box->text(), &after);
+      if (held(box->text()) != held(after)) fail("a redo did not give the name after the edit", box->text(), &after);
     }
   }
   return 0;
