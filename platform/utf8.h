@@ -1,4 +1,4 @@
-// Reading UTF-8 text one character at a time.
+// Reading UTF-8 text one character at a time, and making any bytes valid UTF-8.
 #pragma once
 
 #include <algorithm>

@@ -50,7 +50,8 @@ void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener);
 // stand-ins are private-use characters, so a private-use character of the text is held as a
 // stand-in of its own too: every private-use character a box holds stands in for another, and
 // none is ever read back as a character it was not. Outside the interface (no Dear ImGui context,
-// or no listener for its atlas) the text as it is. `text` is valid UTF-8.
+// or no listener for its atlas) the text as it is. Bytes that are not UTF-8 are left as they are
+// (a box holds only valid UTF-8: boxText).
 std::string heldText(std::string_view text);
 std::string typedText(std::string_view held);
 // `text` as a box takes it, from wherever it came (typed, pasted, a name kept in a file or sent by
