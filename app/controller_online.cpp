@@ -14,6 +14,7 @@
 #include "names/player_name.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 #include "platform/web/score_server.h"
 #include "platform/web/web_client.h"
 #include "view/scoring/high_scores.h"
@@ -216,9 +217,10 @@ void controller::openRoundNameBox(const online::RoundAwaitingName& r) {
   box.name = names::cutToCharacters(r.round.name, box.maxCharacters);
   const std::string why = online::nameRefusalReason(r.why);
   box.title = "Send your round under another name";
+  // The name as the box below shows it (a name kept in bytes that are not text, say).
   box.message = "The score server refused your round on " + getCourse(r.round.course) + " (" +
-                strokesWords(r.round.submittedScore) + ") for its name \"" + r.round.name + "\"" +
-                (why.empty() ? std::string() : ": " + why) +
+                strokesWords(r.round.submittedScore) + ") for its name \"" +
+                platform::printableUtf8(r.round.name) + "\"" + (why.empty() ? std::string() : ": " + why) +
                 ".\n\nThe round is kept. Type another name and Send to send it under that name.";
   if (r.round.tournament)
     box.message += " It is round " + std::to_string(r.round.tournamentRound) +
@@ -616,10 +618,12 @@ void controller::fillTournamentPanel() {
           if (r.key != line.key) continue;
           const std::string words = roundWords(r.round, getCourse(r.round.course));
           if (r.awaitingName)
-            return words + ", waits for another name: the score server refused the name \"" + r.round.name +
+            return words + ", waits for another name: the score server refused the name \"" +
+                   platform::printableUtf8(r.round.name) +
                    "\". Send it under another name (or drop it) in the box; Play Round plays the next round once "
                    "that is done.";
-          return words + ", is on its way to the score server under the name \"" + r.round.name +
+          return words + ", is on its way to the score server under the name \"" +
+                 platform::printableUtf8(r.round.name) +
                  "\" and not counted yet; Play Round plays the next round once the server has it.";
         }
         break;  // sent, or dropped

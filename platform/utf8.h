@@ -111,4 +111,18 @@ inline std::string validUtf8(std::string_view text) {
   return validUtf8Head(text, static_cast<std::size_t>(-1));
 }
 
+// `text` as a one-line text box takes it, from wherever it came (typed, pasted, a name kept in a
+// file or sent by a server), and as messages quote such a name: valid UTF-8 (each byte that is
+// not made U+FFFD, which the name rule refuses), and then without its control characters (a zero
+// byte would end the text where it is drawn). Made valid first, so that taking a control
+// character out never joins the bytes around it into a character that was not there.
+inline std::string printableUtf8(std::string_view text) {
+  const std::string valid = validUtf8(text);
+  std::string kept;
+  kept.reserve(valid.size());
+  for (const char c : valid)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;  // one byte each in UTF-8
+  return kept;
+}
+
 }  // namespace platform

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The name as the box holds it: the caller's name stays as it was given until the box edits it,
   // and the box holds that as it takes it.
   const auto held = [&](const std::string& name) {
-    return name == start ? names::cutToCharacters(platform::boxText(start), most) : name;
+    return name == start ? names::cutToCharacters(platform::printableUtf8(start), most) : name;
   };
   box->restart(start, most);
 
@@ -176,9 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // (The name the box opened with is the caller's, as it was, until the box edits it.)
     const bool given = after == start;
     if (!given && !names::validUtf8(after)) fail("the name is not valid UTF-8", after);
-    if (!given && names::nameCharacters(after) > most) fail("the name holds more characters than the box", after);
+    if (!given && names::nameCharacters(after) > most)
+      fail("the name holds more characters than the box", after);
     for (size_t at = 0; at < after.size();)
-      if (!putIn.count(platform::nextCharacter(after, at))) fail("the name holds a character that was not put in", after);
+      if (!putIn.count(platform::nextCharacter(after, at)))
+        fail("the name holds a character that was not put in", after);
     if (platform::typedText(platform::heldText(after)) != after) fail("the name does not read back as held", after);
     if (exact && held(after) != expected)
       fail("a paste over the whole name did not give what the box takes of it", held(after), &expected);

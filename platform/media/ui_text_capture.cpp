@@ -60,23 +60,10 @@ std::string& pastedForBox() {
   return pasted;
 }
 
-// `text` as valid UTF-8 (each byte that is not made U+FFFD), without its control characters,
-// added to `kept`. Read as UTF-8 first, so that taking a control character out never joins the
-// bytes around it into a character that was not there.
-void keepPrintable(std::string& kept, std::string_view text) {
-  const std::string valid = validUtf8(text);
-  kept.reserve(kept.size() + valid.size());
-  for (const char c : valid)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;  // one byte each in UTF-8
-}
+// `text` as a box takes it (printableUtf8), added to `kept`.
+void keepPrintable(std::string& kept, std::string_view text) { kept += printableUtf8(text); }
 
 }  // namespace
-
-std::string boxText(std::string_view text) {
-  std::string kept;
-  keepPrintable(kept, text);
-  return kept;
-}
 
 bool holdsStandIns(std::string_view text) { return holdsStandIns(text.data(), text.data() + text.size()); }
 

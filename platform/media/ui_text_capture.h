@@ -51,13 +51,9 @@ void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener);
 // stand-in of its own too: every private-use character a box holds stands in for another, and
 // none is ever read back as a character it was not. Outside the interface (no Dear ImGui context,
 // or no listener for its atlas) the text as it is. Bytes that are not UTF-8 are left as they are
-// (a box holds only valid UTF-8: boxText).
+// (a box holds only valid UTF-8: platform::printableUtf8).
 std::string heldText(std::string_view text);
 std::string typedText(std::string_view held);
-// `text` as a box takes it, from wherever it came (typed, pasted, a name kept in a file or sent by
-// a server): valid UTF-8, each byte that is not made U+FFFD (which the name rule refuses), and
-// then without its control characters, which a one-line box leaves out.
-std::string boxText(std::string_view text);
 // Whether a box holds c as a stand-in: a character beyond U+FFFF, or a private-use one of the
 // Basic Multilingual Plane (U+E000 to U+F8FF, where the stand-ins are).
 constexpr bool heldAsStandIn(char32_t c) { return c >= 0x10000 || (c >= 0xE000 && c <= 0xF8FF); }
@@ -79,9 +75,9 @@ class DrawingHeldText {
 // they would leave out, or take for stand-ins) and bytes that are not UTF-8 (which they would
 // read otherwise than the box). The window's event pump keeps such text here instead
 // (typedPastTheLibrary says which), and the box being typed in puts it in at its cursor
-// (view::nameInput); what no box took in a frame is dropped at the next pump. It is kept as valid
-// UTF-8 (each byte that is not made U+FFFD, which the name rule refuses), and then its control
-// characters are left out, as the library leaves them out.
+// (view::nameInput); what no box took in a frame is dropped at the next pump. It is kept as a box
+// takes text (printableUtf8: valid UTF-8, each byte that is not made U+FFFD, which the name rule
+// refuses, and then without control characters, as the library leaves them out).
 bool typedPastTheLibrary(std::string_view text);
 void keepTypedForBox(std::string_view text);
 std::string takeTypedForBox();
@@ -90,9 +86,9 @@ std::string takeTypedForBox();
 // text with characters beyond U+FFFF does (keepTypedForBox), so that the box being typed in cuts
 // it to the characters it holds as it cuts typed text (takePastedForBox); the library would
 // refuse a paste longer than the box's buffer whole, and lose those characters. Any program can
-// put any bytes on the clipboard: they are kept as valid UTF-8 as typed text is, and then the
-// line breaks and other control characters are left out, as the library leaves them out of a
-// one-line box.
+// put any bytes on the clipboard: they are kept as typed text is (printableUtf8), so the line
+// breaks and other control characters are left out, as the library leaves them out of a one-line
+// box.
 // Returns what the library is handed in its place: nothing.
 const char* pasteForBox(std::string_view clipboard);
 std::string takePastedForBox();

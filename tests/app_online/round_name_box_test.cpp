@@ -369,3 +369,22 @@ TEST(RoundNameBox, NoRoundIsToldAsWaitingOnceTheLastOneWaitingIsDropped) {
   EXPECT_EQ(c.online_->submissionNote(), shown);
   EXPECT_EQ(server_store.count("tournament_rounds"), 1) << "the round dropped was never sent";
 }
+
+// A kept round's name in bytes that are not text (a zero byte among them) is quoted in the box's
+// note as the box shows it: every byte that is not UTF-8 a U+FFFD, and the rest of the note after
+// it, never cut at the zero byte.
+TEST(RoundNameBox, ANameInBytesThatAreNotTextIsQuotedAsTheBoxShowsIt) {
+  AppHarness h("round-name-box-bytes");
+  app::controller& c = h.start();
+  online::RoundAwaitingName r;
+  r.key = "00000000000000a2";
+  r.round.name = std::string("\xFF" "ab\xFE\0x", 6);
+  r.round.course = 2;
+  r.round.submittedScore = 90;
+  r.why = "name: not valid UTF-8";
+  c.openRoundNameBox(r);
+  const std::string& note = c.roundNameBox.message;
+  EXPECT_NE(note.find("for its name \"\uFFFDab\uFFFDx\""), std::string::npos) << note;
+  EXPECT_EQ(note.find('\0'), std::string::npos);
+  EXPECT_NE(note.find("The round is kept"), std::string::npos) << note;
+}
