@@ -62,27 +62,6 @@ inline std::string_view utf8Head(std::string_view text, std::size_t most) {
   return text.substr(0, cut);
 }
 
-// `c` as UTF-8, appended to `out` (a value that is no character, a surrogate or one past
-// U+10FFFF, as U+FFFD).
-inline void appendCharacter(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementCharacter;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The beginning of `text` as valid UTF-8, read as nextCharacter reads it (each byte that starts
 // no valid sequence made U+FFFD), as many whole code points as fit in `mostBytes` bytes. Only as
 // much of `text` is read as that takes, so a text of any length costs no more than its beginning.
@@ -93,13 +72,11 @@ inline std::string validUtf8Head(std::string_view text, std::size_t mostBytes, b
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t next = at;
-    const char32_t c = nextCharacter(text, next);
-    const std::size_t bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    if (out.size() + bytes > mostBytes) break;
-    if (c == kReplacementCharacter || next - at != bytes)
-      appendCharacter(out, c);
-    else
-      out.append(text.substr(at, bytes));
+    // A character read is kept as its bytes; one that was not, as U+FFFD's three.
+    const bool replaced = nextCharacter(text, next) == kReplacementCharacter;
+    const std::string_view bytes = replaced ? std::string_view("\xEF\xBF\xBD") : text.substr(at, next - at);
+    if (out.size() + bytes.size() > mostBytes) break;
+    out += bytes;
     at = next;
   }
   if (whole) *whole = at == text.size();

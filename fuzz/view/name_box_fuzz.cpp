@@ -76,14 +76,6 @@ class Reader {
   size_t at_ = 0;
 };
 
-// The box's text with its control characters left out, as a paste is taken.
-std::string printable(const std::string& valid) {
-  std::string kept;
-  for (const char c : valid)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
-  return kept;
-}
-
 }  // namespace
 
 // The font configuration keeps caches of its own for the whole run, as the tests' main says.
@@ -157,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         box->paste(clip);
         // What the box takes of it: its first characters, as many as the box holds; nothing of
         // it leaves the name as it was.
-        const std::string piece = names::cutToCharacters(printable(platform::validUtf8(clip)), most);
+        const std::string piece = names::cutToCharacters(platform::printableUtf8(clip), most);
         expected = piece.empty() ? held(before) : piece;
         exact = true;
         break;

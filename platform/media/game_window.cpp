@@ -633,10 +633,7 @@ bool GameWindow::pumpEvents(InputSink& sink) {
   while (SDL_PollEvent(&e)) {
     // Typed text the interface library's boxes cannot hold as it is (characters beyond U+FFFF,
     // private-use characters, bytes that are not UTF-8) goes to the box being typed in past it.
-    if (e.type == SDL_TEXTINPUT && typedPastTheLibrary(e.text.text)) {
-      keepTypedForBox(e.text.text);
-      e.text.text[0] = '\0';
-    }
+    if (e.type == SDL_TEXTINPUT && keepTypedPastTheLibrary(e.text.text)) e.text.text[0] = '\0';
     events.push_back(e);
   }
 

@@ -168,9 +168,9 @@ void UiFonts::drawnText(const ImFont& font, const char* begin, const char* end) 
     }
     unsigned int c = 0;
     p += ImTextCharFromUtf8(&c, p, end);
-    // A private-use character that stands in for none is never drawn: a text's own are drawn
-    // through stand-ins of their own (standIns), so that none is taken for another's glyph.
-    if (c == 0 || c >= 0x10000 || settled_.test(c) || heldAsStandIn(c)) continue;
+    // A character beyond U+FFFF or a private-use one is drawn through its stand-in (standIns),
+    // never looked up itself: so no text's own private-use character is taken for another's glyph.
+    if (c == 0 || heldAsStandIn(c) || settled_.test(c)) continue;
     if (&font != atlas_.Fonts[0] || font.FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
     settled_.set(c);
     pending_.push_back(static_cast<ImWchar>(c));

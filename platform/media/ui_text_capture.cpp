@@ -60,9 +60,6 @@ std::string& pastedForBox() {
   return pasted;
 }
 
-// `text` as a box takes it (printableUtf8), added to `kept`.
-void keepPrintable(std::string& kept, std::string_view text) { kept += printableUtf8(text); }
-
 }  // namespace
 
 bool holdsStandIns(std::string_view text) { return holdsStandIns(text.data(), text.data() + text.size()); }
@@ -70,14 +67,16 @@ bool holdsStandIns(std::string_view text) { return holdsStandIns(text.data(), te
 DrawingHeldText::DrawingHeldText(const char* begin, const char* end) { heldRange() = {begin, end}; }
 DrawingHeldText::~DrawingHeldText() { heldRange() = {}; }
 
-bool typedPastTheLibrary(std::string_view text) { return holdsStandIns(text) || validUtf8(text) != text; }
-
-void keepTypedForBox(std::string_view text) { keepPrintable(typedForBox(), text); }
+bool keepTypedPastTheLibrary(std::string_view text) {
+  if (!holdsStandIns(text) && validUtf8(text) == text) return false;
+  typedForBox() += printableUtf8(text);
+  return true;
+}
 
 std::string takeTypedForBox() { return std::exchange(typedForBox(), std::string()); }
 
 const char* pasteForBox(std::string_view clipboard) {
-  keepPrintable(pastedForBox(), clipboard);
+  pastedForBox() += printableUtf8(clipboard);
   return "";
 }
 

@@ -73,17 +73,17 @@ class DrawingHeldText {
 // Text typed that the library's boxes cannot hold as it is: characters beyond U+FFFF (which
 // they would lose, and take no stand-ins for from the keyboard), private-use characters (which
 // they would leave out, or take for stand-ins) and bytes that are not UTF-8 (which they would
-// read otherwise than the box). The window's event pump keeps such text here instead
-// (typedPastTheLibrary says which), and the box being typed in puts it in at its cursor
-// (view::nameInput); what no box took in a frame is dropped at the next pump. It is kept as a box
-// takes text (printableUtf8: valid UTF-8, each byte that is not made U+FFFD, which the name rule
-// refuses, and then without control characters, as the library leaves them out).
-bool typedPastTheLibrary(std::string_view text);
-void keepTypedForBox(std::string_view text);
+// read otherwise than the box). The window's event pump hands every text event here first:
+// keepTypedPastTheLibrary keeps such text (true: the library is handed nothing of it), and the
+// box being typed in puts it in at its cursor (view::nameInput); what no box took in a frame is
+// dropped at the next pump. It is kept as a box takes text (printableUtf8: valid UTF-8, each byte
+// that is not made U+FFFD, which the name rule refuses, and then without control characters, as
+// the library leaves them out).
+bool keepTypedPastTheLibrary(std::string_view text);
 std::string takeTypedForBox();
 
 // The clipboard's text pasted into a box: all of it goes past the interface library, as typed
-// text with characters beyond U+FFFF does (keepTypedForBox), so that the box being typed in cuts
+// text with characters beyond U+FFFF does (keepTypedPastTheLibrary), so that the box being typed in cuts
 // it to the characters it holds as it cuts typed text (takePastedForBox); the library would
 // refuse a paste longer than the box's buffer whole, and lose those characters. Any program can
 // put any bytes on the clipboard: they are kept as typed text is (printableUtf8), so the line

@@ -102,10 +102,7 @@ void NameBoxDriver::frame(const std::vector<std::string>& typed, int scancode, u
   platform::takePastedForBox();
   for (const std::string& piece : typed) {
     const std::string_view t(piece.c_str());  // a text event's text ends at its first zero byte
-    if (platform::typedPastTheLibrary(t))
-      platform::keepTypedForBox(t);
-    else
-      io.AddInputCharactersUTF8(t.data());
+    if (!platform::keepTypedPastTheLibrary(t)) io.AddInputCharactersUTF8(t.data());
   }
   ImGui::NewFrame();
   ImGui::SetNextWindowPos(ImVec2(0, 0));

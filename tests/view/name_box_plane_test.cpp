@@ -54,9 +54,7 @@ struct Interface {
     io.KeyCtrl = paste;
     ImGui::NewFrame();
     platform::takeTypedForBox();
-    if (platform::typedPastTheLibrary(typed))
-      platform::keepTypedForBox(typed);
-    else if (!typed.empty())
+    if (!typed.empty() && !platform::keepTypedPastTheLibrary(typed))
       ImGui::GetIO().AddInputCharactersUTF8(typed.c_str());
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(780, 200));
