@@ -237,13 +237,14 @@ void controller::sendRoundUnderName() {
   while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.erase(0, 1);
   typed = names::cutToCharacters(typed, box.maxCharacters);  // as the box holds it
   if (typed.empty()) {
-    box.problem = "Type a name to send the round under.";
+    box.tell("Type a name to send the round under.");
     return;
   }
   // The name as the boards keep it, judged by the rule the score server judges it by.
   const names::NameJudgement judged = names::judgeName(names::boardName(typed));
   if (!judged.name) {
-    box.problem = "The score server would not take this name either (" + judged.why + "). Type another.";
+    box.tell("The score server would not take this name, \"" + platform::printableUtf8(typed) + "\", either (" +
+             judged.why + "). Type another.");
     return;
   }
   const std::optional<online::RoundAwaitingName> waiting = onlineService().roundAwaitingName(box.key);
@@ -256,13 +257,13 @@ void controller::sendRoundUnderName() {
   const std::string key = box.key;
   if (!onlineService().sendUnderName(
           key, *judged.name, [this, key](const online::SubmissionResult& result) { roundNameAnswered(key, result); })) {
-    box.problem = "The round cannot be sent now (the internet setting is off, or it is being sent).";
+    box.tell("The round cannot be sent now (the internet setting is off, or it is being sent).");
     return;
   }
   // The tournament's name and progress stay as they are until the server has stored the round
   // under the new name (followTournamentChanges): the box waits for the answer.
   box.sending = true;
-  box.problem = "Sending the round under the name \"" + *judged.name + "\"...";
+  box.tell("Sending the round under the name \"" + *judged.name + "\"...");
 }
 
 void controller::roundNameAnswered(const std::string& key, const online::SubmissionResult& result) {
@@ -277,9 +278,8 @@ void controller::roundNameAnswered(const std::string& key, const online::Submiss
       return;
     case online::SubmissionOutcome::NameRefused: {
       const std::string why = online::nameRefusalReason(result.problem);
-      box.problem = "The score server refused the name \"" + result.name + "\" too" +
-                    (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept." + stays +
-                    " Type another name.";
+      box.tell("The score server refused the name \"" + result.name + "\" too" +
+               (why.empty() ? std::string() : " (" + why + ")") + ". The round is kept." + stays + " Type another name.");
       box.focusNext = true;
       return;
     }

@@ -44,12 +44,12 @@ void drawRoundNameBox(controller& c) {
     const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
     // Why the name typed will not be taken, told at once; what the server said after a Send below.
     view::nameRefusalLine(box.verdict.why(box.name, names::boardName));
-    if (!box.problem.empty()) {
+    if (const std::string& problem = box.shownProblem(); !problem.empty()) {
       // A Send under way is told in the text's own colour; why a name is not taken stands out.
       ImGui::PushStyleColor(ImGuiCol_Text, box.sending ? ImGui::GetStyleColorVec4(ImGuiCol_Text)
                                                        : ImVec4(1.0f, 0.55f, 0.45f, 1.0f));
       ImGui::PushTextWrapPos(0.0f);
-      ImGui::TextUnformatted(box.problem.c_str());
+      ImGui::TextUnformatted(problem.c_str());
       ImGui::PopTextWrapPos();
       ImGui::PopStyleColor();
     }

@@ -88,18 +88,42 @@ inline std::string validUtf8(std::string_view text) {
   return validUtf8Head(text, static_cast<std::size_t>(-1));
 }
 
+// Whether a box leaves c out of its text: the control characters, C0 (with DEL) and C1.
+constexpr bool controlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The beginning of `text` as a one-line text box takes it (printableUtf8): as many whole
+// characters as fit in `mostBytes` bytes, read from no more than the first `readBytes` bytes of
+// `text` (a character that starts within them is read whole), so that a text of any length costs
+// no more than that beginning. *whole (when given) tells whether all of `text` was read.
+inline std::string printableUtf8Head(std::string_view text, std::size_t mostBytes, std::size_t readBytes,
+                                     bool* whole = nullptr) {
+  std::string kept;
+  kept.reserve(std::min({text.size(), mostBytes, readBytes}));
+  std::size_t at = 0;
+  while (at < text.size() && at < readBytes) {
+    std::size_t next = at;
+    const char32_t c = nextCharacter(text, next);
+    if (!controlCharacter(c)) {
+      // A character read is kept as its bytes; one that was not, as U+FFFD's three.
+      const std::string_view bytes =
+          c == kReplacementCharacter ? std::string_view("\xEF\xBF\xBD") : text.substr(at, next - at);
+      if (kept.size() + bytes.size() > mostBytes) break;
+      kept += bytes;
+    }
+    at = next;
+  }
+  if (whole) *whole = at == text.size();
+  return kept;
+}
+
 // `text` as a one-line text box takes it, from wherever it came (typed, pasted, a name kept in a
 // file or sent by a server), and as messages quote such a name: valid UTF-8 (each byte that is
-// not made U+FFFD, which the name rule refuses), and then without its control characters (a zero
-// byte would end the text where it is drawn). Made valid first, so that taking a control
-// character out never joins the bytes around it into a character that was not there.
+// not made U+FFFD, which the name rule refuses), and then without its control characters (C0 and
+// C1; a zero byte would end the text where it is drawn). Read as valid UTF-8 first, so that
+// taking a control character out never joins the bytes around it into a character that was not
+// there.
 inline std::string printableUtf8(std::string_view text) {
-  const std::string valid = validUtf8(text);
-  std::string kept;
-  kept.reserve(valid.size());
-  for (const char c : valid)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;  // one byte each in UTF-8
-  return kept;
+  return printableUtf8Head(text, static_cast<std::size_t>(-1), static_cast<std::size_t>(-1));
 }
 
 }  // namespace platform

@@ -4,7 +4,10 @@
 // characters; it holds no character that was not put in (a byte that is not UTF-8 is put in as
 // U+FFFD) and reads back as the box holds it; a paste over the whole name gives exactly what the
 // box takes of it, and an undo right after an edit gives the name before it back, a redo the
-// name after it.
+// name after it. The box has a small number of stand-ins, and a panel draws characters never
+// put in beside it at every step, so stand-ins are given back within each input: what the box
+// holds still reads back as it was put in (a copy of it gives it back exactly, or a part of it
+// when a part is selected).
 //
 // The input: a first byte (bit 0: the tournament's box of 15 characters, else 20), the name the
 // box opens with (a length byte, then its bytes), then steps, each an operation byte and what it
@@ -82,14 +85,11 @@ class Reader {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // One box for the whole run (the interface and its fonts take a while to set up), made again
-  // before its stand-ins could run out: an input never holds more new characters than bytes.
+  // One box for the whole run (the interface and its fonts take a while to set up), with few
+  // stand-ins: a box being typed in holds at most its text, the text it opened with and a paste.
   // (Never destroyed at exit: the listeners of drawn text it leaves go before it.)
-  static Box* box = nullptr;
-  if (!box || box->fonts().standInsLeft() < static_cast<int>(size) + 64) {
-    delete box;
-    box = new Box(std::string(), names::kMaxNameCharacters, false);
-  }
+  constexpr int kStandIns = 96, kPanelCharacters = 96;
+  static Box* box = new Box(std::string(), names::kMaxNameCharacters, false, kStandIns);
 
   Reader in(data, size);
   const int most = in.byte() & 1 ? view::kTournamentNameCharacters : names::kMaxNameCharacters;
@@ -108,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   box->restart(start, most);
 
   for (int steps = 0; in.more() && steps < 64; ++steps) {
+    box->drawNewCharacters(kPanelCharacters, putIn);
     const uint8_t op = in.byte();
     const std::string before = box->text();
     std::string expected;
@@ -181,6 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       box->restart(after, most);
       continue;
     }
+    // What the library holds of the name, copied (all of it, or the part selected).
+    box->clipboard = "\x01";
+    box->press(SDL_SCANCODE_C, Box::kCtrl);
+    if (const std::string whole = held(after);
+        box->clipboard != "\x01" && whole.find(box->clipboard) == std::string::npos)
+      fail("a copy of the name gave what it does not hold", box->clipboard, &whole);
     if ((op & 0x80) && !walked && after != before) {
       box->press(SDL_SCANCODE_Z, Box::kCtrl);
       const std::string heldBefore = held(before);

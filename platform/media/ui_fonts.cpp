@@ -28,9 +28,6 @@ constexpr char32_t kFirstLargeBlock = 0x2E80;
 constexpr int kMarkWidth = 6, kMarkHeight = 9, kMarkTop = 2;
 constexpr float kMarkAdvance = 7.0f;
 
-// The last of the private-use characters (from U+E000) that stand in for those beyond U+FFFF.
-constexpr ImWchar kLastStandIn = 0xF8FF;
-
 ImVector<ImWchar> rangesOf(const std::set<ImWchar>& chars) {
   ImVector<ImWchar> r;
   for (auto it = chars.begin(); it != chars.end();) {
@@ -64,7 +61,7 @@ float lineOverEm(const std::vector<char>& data, int index) {
 
 }  // namespace
 
-UiFonts::UiFonts(ImFontAtlas& atlas) : atlas_(atlas) {
+UiFonts::UiFonts(ImFontAtlas& atlas, int standIns) : atlas_(atlas), standIns_(standIns) {
   // The em every merged face is given: that of the interface's first face at the built-in size.
   if (const SystemFace* first = faces_.faceFor('A'))
     if (const float ratio = lineOverEm(fileData(first->file), first->index); ratio > 0) em_ = kSize / ratio;
@@ -76,7 +73,12 @@ UiFonts::UiFonts(ImFontAtlas& atlas) : atlas_(atlas) {
   listenToDrawnText(&atlas_, this);
 }
 
-UiFonts::~UiFonts() { listenToDrawnText(&atlas_, nullptr); }
+UiFonts::~UiFonts() {
+  listenToDrawnText(&atlas_, nullptr);
+  for (const auto& [face, f] : openFaces_)
+    if (f) FT_Done_Face(f);
+  if (freeType_) FT_Done_FreeType(freeType_);
+}
 
 const std::vector<char>& UiFonts::fileData(const std::string& path) {
   auto it = files_.find(path);
@@ -112,7 +114,7 @@ void UiFonts::build() {
     const int mark = atlas_.AddCustomRectFontGlyph(ui, kMissingMark, kMarkWidth, kMarkHeight, kMarkAdvance,
                                                    ImVec2(0, kMarkTop));
     std::vector<int> planeRects;
-    for (const PlaneGlyph& g : planeGlyphs_)
+    for (const auto& [standIn, g] : planeGlyphs_)
       planeRects.push_back(atlas_.AddCustomRectFontGlyph(ui, g.standIn, std::max(g.width, 1), std::max(g.height, 1),
                                                          g.advance, ImVec2(static_cast<float>(g.left),
                                                                            std::round(ascent_) - static_cast<float>(g.top))));
@@ -141,8 +143,9 @@ void UiFonts::build() {
           pixels[(r->Y + y) * width + r->X + x] = edge ? 0xFF : 0x00;
         }
     for (const ImWchar c : invisible_) ui->AddGlyph(nullptr, c, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f);
-    for (std::size_t k = 0; k < planeGlyphs_.size() && pixels; ++k) {
-      const PlaneGlyph& g = planeGlyphs_[k];
+    std::size_t k = 0;
+    for (auto it = planeGlyphs_.begin(); it != planeGlyphs_.end() && pixels; ++it, ++k) {
+      const PlaneGlyph& g = it->second;
       const ImFontAtlasCustomRect* r = atlas_.GetCustomRectByIndex(planeRects[k]);
       if (!r || !r->IsPacked()) continue;
       for (int y = 0; y < g.height; ++y)
@@ -179,20 +182,22 @@ void UiFonts::drawnText(const ImFont& font, const char* begin, const char* end) 
 
 bool UiFonts::refresh() {
   if (pending_.empty() && pendingPlane_.empty()) return false;
-  for (const char32_t c : pendingPlane_) {
+  for (const ImWchar standIn : pendingPlane_) {
+    const char32_t c = standIns_.character(standIn);
+    if (c == 0) continue;
     if (drawnAsNothing(c)) {  // held in a text box: an empty glyph with no advance
-      invisible_.insert(standIn_.at(c));
+      invisible_.insert(standIn);
       continue;
     }
     const SystemFace* face = faces_.faceFor(c);
     PlaneGlyph glyph;
-    glyph.standIn = standIn_.at(c);
+    glyph.standIn = standIn;
     if (!face || !drawPlaneGlyph(*face, c, glyph)) {
-      missing_.push_back(c);
+      planeMissing_.insert(standIn);
       continue;
     }
     sources_[c] = face;
-    planeGlyphs_.push_back(std::move(glyph));
+    planeGlyphs_[standIn] = std::move(glyph);
   }
   pendingPlane_.clear();
   for (const ImWchar c : pending_) {
@@ -232,38 +237,43 @@ float UiFonts::sizeOf(const SystemFace& face) {
   return it->second;
 }
 
-bool UiFonts::drawPlaneGlyph(const SystemFace& face, char32_t c, PlaneGlyph& glyph) {
-  const std::vector<char>& data = fileData(face.file);
-  if (data.empty()) return false;
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return false;
+FT_Face UiFonts::openFace(const SystemFace& face) {
+  if (const auto it = openFaces_.find(&face); it != openFaces_.end()) return it->second;
   FT_Face f = nullptr;
-  bool drawn = false;
-  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), static_cast<FT_Long>(data.size()),
+  const std::vector<char>& data = fileData(face.file);
+  if (!data.empty() && (freeType_ || FT_Init_FreeType(&freeType_) == 0) &&
+      FT_New_Memory_Face(freeType_, reinterpret_cast<const FT_Byte*>(data.data()), static_cast<FT_Long>(data.size()),
                          face.index, &f) == 0) {
-    // Sized and drawn as the library's FreeType builder sizes and draws the merged faces.
+    // Sized as the library's FreeType builder sizes the merged faces.
     FT_Size_RequestRec request{};
     request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
     request.height = static_cast<FT_Long>(std::round(sizeOf(face))) * 64;  // whole pixels, as the builder asks
-    if (FT_Request_Size(f, &request) == 0 &&
-        FT_Load_Char(f, c, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL | FT_LOAD_RENDER) == 0 &&
-        f->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      const FT_Bitmap& b = f->glyph->bitmap;
-      glyph.width = static_cast<int>(b.width);
-      glyph.height = static_cast<int>(b.rows);
-      glyph.left = f->glyph->bitmap_left;
-      glyph.top = f->glyph->bitmap_top;
-      glyph.advance = std::ceil(static_cast<float>(f->glyph->advance.x) / 64.0f);
-      glyph.alpha.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
-      for (int y = 0; y < glyph.height; ++y)
-        std::copy_n(b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch, glyph.width,
-                    glyph.alpha.data() + static_cast<std::ptrdiff_t>(y) * glyph.width);
-      drawn = true;
+    if (FT_Request_Size(f, &request) != 0) {
+      FT_Done_Face(f);
+      f = nullptr;
     }
-    FT_Done_Face(f);
   }
-  FT_Done_FreeType(library);
-  return drawn;
+  openFaces_.emplace(&face, f);
+  return f;
+}
+
+bool UiFonts::drawPlaneGlyph(const SystemFace& face, char32_t c, PlaneGlyph& glyph) {
+  const FT_Face f = openFace(face);
+  // Drawn as the library's FreeType builder draws the merged faces.
+  if (!f || FT_Load_Char(f, c, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL | FT_LOAD_RENDER) != 0 ||
+      f->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+    return false;
+  const FT_Bitmap& b = f->glyph->bitmap;
+  glyph.width = static_cast<int>(b.width);
+  glyph.height = static_cast<int>(b.rows);
+  glyph.left = f->glyph->bitmap_left;
+  glyph.top = f->glyph->bitmap_top;
+  glyph.advance = std::ceil(static_cast<float>(f->glyph->advance.x) / 64.0f);
+  glyph.alpha.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height));
+  for (int y = 0; y < glyph.height; ++y)
+    std::copy_n(b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch, glyph.width,
+                glyph.alpha.data() + static_cast<std::ptrdiff_t>(y) * glyph.width);
+  return true;
 }
 
 bool UiFonts::standIns(std::string_view text, std::string* out) {
@@ -279,7 +289,7 @@ bool UiFonts::standIns(std::string_view text, std::string* out) {
     }
     any = true;
     if (drawnAsNothing(c)) continue;
-    const char32_t standIn = heldAs(c);
+    const char32_t standIn = standInOf(c, false);
     if (standIn == 0) {  // all taken: the mark
       shown += "\xEF\xBF\xBD";
       continue;
@@ -292,31 +302,48 @@ bool UiFonts::standIns(std::string_view text, std::string* out) {
   return true;
 }
 
-char32_t UiFonts::heldAs(char32_t c) {
-  if (!heldAsStandIn(c)) return c;
-  auto it = standIn_.find(c);
-  if (it == standIn_.end()) {
-    if (nextStandIn_ > kLastStandIn) return 0;
-    it = standIn_.emplace(c, nextStandIn_++).first;
-    standsFor_.emplace(it->second, c);
-    settled_.set(it->second);
-    pendingPlane_.push_back(c);
+long UiFonts::frame() const { return ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0; }
+
+ImWchar UiFonts::standInOf(char32_t c, bool box) {
+  const StandInPool::Given given = standIns_.take(c, frame(), box);
+  const auto standIn = static_cast<ImWchar>(given.standIn);
+  if (!given.fresh) return standIn;
+  if (given.before != 0) {
+    // Given back: its old glyph goes, and until the new one is in the atlas it draws as the mark.
+    sources_.erase(given.before);
+    planeGlyphs_.erase(standIn);
+    planeMissing_.erase(standIn);
+    invisible_.erase(standIn);
+    if (!atlas_.Fonts.empty()) {
+      ImFont& ui = *atlas_.Fonts[0];
+      if (standIn < ui.IndexLookup.Size) ui.IndexLookup[standIn] = static_cast<ImWchar>(-1);
+      if (standIn < ui.IndexAdvanceX.Size) ui.IndexAdvanceX[standIn] = ui.FallbackAdvanceX;
+    }
   }
-  return it->second;
+  settled_.set(standIn);
+  pendingPlane_.insert(standIn);
+  return standIn;
 }
 
-char32_t UiFonts::heldCharacter(char32_t standIn) const {
-  if (standIn >= 0x10000) return 0;
-  const auto it = standsFor_.find(static_cast<ImWchar>(standIn));
-  return it == standsFor_.end() ? 0 : it->second;
+char32_t UiFonts::heldAs(char32_t c) { return heldAsStandIn(c) ? standInOf(c, true) : c; }
+
+void UiFonts::keepHeld(char32_t standIn) { standIns_.keep(standIn, frame()); }
+
+char32_t UiFonts::heldCharacter(char32_t standIn) const { return standIns_.character(standIn); }
+
+ImWchar UiFonts::standInFor(char32_t c) const { return static_cast<ImWchar>(standIns_.standInFor(c)); }
+
+std::size_t UiFonts::standInGlyphBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [standIn, g] : planeGlyphs_) bytes += g.alpha.size();
+  return bytes;
 }
 
-ImWchar UiFonts::standInFor(char32_t c) const {
-  const auto it = standIn_.find(c);
-  return it == standIn_.end() ? 0 : it->second;
+std::vector<char32_t> UiFonts::missing() const {
+  std::vector<char32_t> all = missing_;
+  for (const ImWchar standIn : planeMissing_) all.push_back(standIns_.character(standIn));
+  return all;
 }
-
-int UiFonts::standInsLeft() const { return kLastStandIn + 1 - static_cast<int>(nextStandIn_); }
 
 const SystemFace* UiFonts::faceOf(char32_t c) const {
   const auto it = sources_.find(c);

@@ -55,9 +55,22 @@ std::string& typedForBox() {
   return typed;
 }
 
-std::string& pastedForBox() {
-  static std::string pasted;
+struct Pasted {
+  std::string text;
+  bool cut = false;  // a beginning of a longer clipboard
+};
+Pasted& pastedForBox() {
+  static Pasted pasted;
   return pasted;
+}
+
+// Whether the text holds a C1 control character (C2 80 to C2 9F), which the library would keep.
+bool holdsC1(std::string_view text) {
+  for (std::size_t k = 0; k + 1 < text.size(); ++k)
+    if (static_cast<unsigned char>(text[k]) == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0 &&
+        static_cast<unsigned char>(text[k + 1]) >= 0x80)
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -68,7 +81,7 @@ DrawingHeldText::DrawingHeldText(const char* begin, const char* end) { heldRange
 DrawingHeldText::~DrawingHeldText() { heldRange() = {}; }
 
 bool keepTypedPastTheLibrary(std::string_view text) {
-  if (!holdsStandIns(text) && validUtf8(text) == text) return false;
+  if (!holdsStandIns(text) && !holdsC1(text) && validUtf8(text) == text) return false;
   typedForBox() += printableUtf8(text);
   return true;
 }
@@ -76,11 +89,19 @@ bool keepTypedPastTheLibrary(std::string_view text) {
 std::string takeTypedForBox() { return std::exchange(typedForBox(), std::string()); }
 
 const char* pasteForBox(std::string_view clipboard) {
-  pastedForBox() += printableUtf8(clipboard);
+  Pasted& pasted = pastedForBox();
+  if (pasted.cut || pasted.text.size() >= kPastedBytes) return "";  // the box takes no more
+  bool whole = false;
+  pasted.text += printableUtf8Head(clipboard, kPastedBytes - pasted.text.size(), kPasteBytesRead, &whole);
+  pasted.cut = !whole;
   return "";
 }
 
-std::string takePastedForBox() { return std::exchange(pastedForBox(), std::string()); }
+std::string takePastedForBox(bool* cut) {
+  Pasted taken = std::exchange(pastedForBox(), Pasted{});
+  if (cut) *cut = taken.cut;
+  return std::move(taken.text);
+}
 
 void listenToDrawnText(const ImFontAtlas* atlas, DrawnTextListener* listener) {
   auto& all = listeners();
@@ -123,6 +144,22 @@ std::string heldText(std::string_view text) {
     const char32_t standIn = listener->heldAs(c);
     return standIn != 0 ? standIn : kReplacementCharacter;
   });
+}
+
+void keepHeldWhileEdited(std::string_view held) {
+  DrawnTextListener* listener = interfaceListener();
+  if (!listener) return;
+  const auto keep = [listener](char32_t c) {
+    if (c >= 0xE000 && c <= 0xF8FF) listener->keepHeld(c);
+  };
+  for (std::size_t at = 0; at < held.size();) keep(nextCharacter(held, at));
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return;
+  const ImGuiInputTextState& state = g.InputTextState;
+  for (int k = 0; k < state.CurLenW && k < state.TextW.Size; ++k) keep(state.TextW[k]);
+  const std::string_view initial(state.InitialTextA.Data, static_cast<std::size_t>(state.InitialTextA.Size));
+  const std::string_view initialText = initial.substr(0, std::min(initial.size(), initial.find('\0')));
+  for (std::size_t at = 0; at < initialText.size();) keep(nextCharacter(initialText, at));
 }
 
 std::string typedText(std::string_view held) {

@@ -32,12 +32,15 @@ class DrawnTextListener {
   // *out untouched) when it has none.
   virtual bool standIns(std::string_view text, std::string* out) = 0;
   // For text boxes, which hold 16-bit characters: the atlas's character that stands in for c
-  // (heldAsStandIn(c); drawn as c, or as nothing when c is drawn as nothing), made when c has none
-  // yet; 0 when no more can be made. A listener without stand-ins holds the Basic Multilingual
-  // Plane's characters as themselves.
+  // (heldAsStandIn(c); drawn as c, or as nothing when c is drawn as nothing), given to c when it
+  // has none, and held by a box in this frame; 0 when none can be given. A listener without
+  // stand-ins holds the Basic Multilingual Plane's characters as themselves.
   virtual char32_t heldAs(char32_t c) { return c < 0x10000 ? c : 0; }
   // The character a stand-in stands for; 0 when it stands for none.
   virtual char32_t heldCharacter(char32_t standIn) const { return standIn < 0x10000 ? 0 : standIn; }
+  // A stand-in a box being typed in holds, in this frame and the next: it is not given to
+  // another character meanwhile.
+  virtual void keepHeld(char32_t /*standIn*/) {}
 };
 
 // The listener for the text drawn with the fonts of `atlas`; nullptr stops listening. One listener
@@ -59,6 +62,10 @@ std::string typedText(std::string_view held);
 constexpr bool heldAsStandIn(char32_t c) { return c >= 0x10000 || (c >= 0xE000 && c <= 0xF8FF); }
 // Whether the text holds a character a box holds as a stand-in.
 bool holdsStandIns(std::string_view text);
+// For the box being typed in, in every frame it is drawn: its text as held (`held`), and the
+// library's own copies of it (the text it edits, the text Esc gives back), keep their stand-ins
+// through the next frame, so that none stands for another character when the box reads it back.
+void keepHeldWhileEdited(std::string_view held);
 
 // While a text box draws the text it holds (view::nameInput), with the stand-ins in it already:
 // that text is drawn as it is held, the other texts as they are.
@@ -78,19 +85,24 @@ class DrawingHeldText {
 // box being typed in puts it in at its cursor (view::nameInput); what no box took in a frame is
 // dropped at the next pump. It is kept as a box takes text (printableUtf8: valid UTF-8, each byte
 // that is not made U+FFFD, which the name rule refuses, and then without control characters, as
-// the library leaves them out).
+// the library leaves them out; the library would keep the C1 ones, so those go past it too).
 bool keepTypedPastTheLibrary(std::string_view text);
 std::string takeTypedForBox();
 
-// The clipboard's text pasted into a box: all of it goes past the interface library, as typed
-// text with characters beyond U+FFFF does (keepTypedPastTheLibrary), so that the box being typed in cuts
-// it to the characters it holds as it cuts typed text (takePastedForBox); the library would
-// refuse a paste longer than the box's buffer whole, and lose those characters. Any program can
-// put any bytes on the clipboard: they are kept as typed text is (printableUtf8), so the line
-// breaks and other control characters are left out, as the library leaves them out of a one-line
-// box.
+// The clipboard's text pasted into a box: it goes past the interface library, as typed text with
+// characters beyond U+FFFF does (keepTypedPastTheLibrary), so that the box being typed in cuts it
+// to the characters it holds as it cuts typed text (takePastedForBox); the library would refuse a
+// paste longer than the box's buffer whole, and lose those characters. Any program can put any
+// bytes on the clipboard: they are kept as typed text is (printableUtf8), so the line breaks and
+// other control characters are left out, as the library leaves them out of a one-line box. Only
+// the beginning a box could take is read (kPastedBytes of text kept, from at most
+// kPasteBytesRead of the clipboard), so a paste of any length costs no more than a name; a
+// beginning cut from more is marked so (pastedWasCut), and the box does not take its last
+// character, which may go on past the cut.
 // Returns what the library is handed in its place: nothing.
+inline constexpr std::size_t kPastedBytes = 8 * 1024;
+inline constexpr std::size_t kPasteBytesRead = 64 * 1024;
 const char* pasteForBox(std::string_view clipboard);
-std::string takePastedForBox();
+std::string takePastedForBox(bool* cut = nullptr);
 
 }  // namespace platform

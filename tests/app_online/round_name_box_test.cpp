@@ -84,8 +84,9 @@ TEST(RoundNameBox, ATournamentRoundRefusedForItsNameCountsOnlyOnceSentUnderAnoth
   };
   const Case refused[] = {
       {"   ", "Type a name"},
-      {"J\xd0\xb0" "ck", "would not take this name either"},
-      {"Jo\xe2\x80\x8bhn", "would not take this name either"},
+      {"J\xd0\xb0" "ck", "would not take this name, \"J\xd0\xb0" "ck\", either"},
+      {"Jo\xe2\x80\x8bhn", "would not take this name, \"Jo\xe2\x80\x8bhn\", either"},
+      {"\xff" "ab", "would not take this name, \"\xef\xbf\xbd" "ab\", either (not valid UTF-8)"},
   };
   // A tournament round's box holds what the tournament's box holds: the name it is stored under
   // is the player's name for the tournament's next rounds.
@@ -97,6 +98,13 @@ TEST(RoundNameBox, ATournamentRoundRefusedForItsNameCountsOnlyOnceSentUnderAnoth
     EXPECT_TRUE(c.roundNameBox.open);
     EXPECT_NE(c.roundNameBox.problem.find(t.told), std::string::npos) << c.roundNameBox.problem;
     EXPECT_TRUE(c.online_->idle());
+    // The line under the box follows the name: it goes once another is typed, and stands again
+    // for the name it was told of.
+    EXPECT_EQ(c.roundNameBox.shownProblem(), c.roundNameBox.problem);
+    c.roundNameBox.name = "Zed\xF0\x9F\x98\x80";
+    EXPECT_EQ(c.roundNameBox.shownProblem(), "");
+    c.roundNameBox.name = t.typed;
+    EXPECT_EQ(c.roundNameBox.shownProblem(), c.roundNameBox.problem);
   }
   EXPECT_EQ(server_store.count("codes"), 0);
 

@@ -1,6 +1,7 @@
 // Any bytes made valid UTF-8: each byte that starts no valid sequence (as nextCharacter reads them,
 // tested with the text lines' scripts) is one U+FFFD, the rest is kept as it is, and a beginning
-// cut to a number of bytes ends between whole characters.
+// cut to a number of bytes ends between whole characters. A text box's text is that without the
+// control characters, C0 and C1, read only as far as the box could take it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,28 @@ TEST(Utf8, AHeadEndsBetweenWholeCharactersAndSaysWhetherItIsAll) {
     EXPECT_EQ(platform::validUtf8Head(c.bytes, c.most, &whole), c.head) << c.bytes << " in " << c.most;
     EXPECT_EQ(whole, c.whole) << c.bytes << " in " << c.most;
   }
+}
+
+TEST(Utf8, ABoxLeavesControlCharactersOutAndReadsOnlyTheBeginningItCanTake) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t most, read;
+    std::string kept;
+    bool whole;
+  } cases[] = {
+      {"C0, DEL and C1 characters", "a\t\x7F\u0085\u0080\u009Fb\u00A0c\n", 99, 99, "ab\u00A0c", true},
+      {"no bytes joined once a control character goes", "\xCC\t\x8E", 99, 99, kFffd + kFffd, true},
+      {"cut to the bytes a box takes", "ab\U0001F600c", 5, 99, "ab", false},
+      {"read no further than asked", "ab" + std::string(1000, '\n') + "cd", 99, 100, "ab", false},
+      {"a character begun inside what is read is read whole", "a\U0001F600b", 99, 2, "a\U0001F600", false},
+  };
+  for (const Case& c : cases) {
+    bool whole = false;
+    EXPECT_EQ(platform::printableUtf8Head(c.bytes, c.most, c.read, &whole), c.kept) << c.what;
+    EXPECT_EQ(whole, c.whole) << c.what;
+  }
+  EXPECT_EQ(platform::printableUtf8("a\u0085f"), "af");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bidi.h"
+#include "platform/media/stand_in_pool.h"
 #include "platform/media/ui_fonts.h"
 #include "tests/names/name_table.h"
 #include "tests/support/drawn_glyph.h"
@@ -234,6 +235,85 @@ TEST_F(UiFontsTest, ACharacterNoFaceHasIsTheMarkAndIsLookedUpOnce) {
   frame({"A\xc3" "BC"});
   EXPECT_TRUE(drew(UiFonts::kMissingMark));
   EXPECT_TRUE(drew('C'));
+}
+
+// The stand-ins are given back: the one used longest ago, once it is neither used in this frame
+// nor held by a box; a box's character may take one a panel drew in this frame, never one a box
+// holds; a box being typed in keeps its own through the next frame.
+TEST(StandInPool, GivesBackTheOneUsedLongestAgoThatNothingDrawsOrHolds) {
+  using platform::StandInPool;
+  constexpr char32_t a = 0x1F600, b = 0x1F601, c = 0x1F602, d = 0x1F603;
+  constexpr char32_t first = StandInPool::kFirst, second = StandInPool::kFirst + 1;
+  StandInPool pool(2);
+  EXPECT_EQ(pool.take(a, 1, false).standIn, first);
+  EXPECT_EQ(pool.take(b, 1, false).standIn, second);
+  EXPECT_EQ(pool.take(c, 1, false).standIn, 0u) << "both drawn in this frame";
+  EXPECT_EQ(pool.take(a, 2, false).standIn, first);
+  StandInPool::Given given = pool.take(c, 2, false);  // b, used longest ago, is given back
+  EXPECT_EQ(given.standIn, second);
+  EXPECT_TRUE(given.fresh);
+  EXPECT_EQ(given.before, b);
+  EXPECT_EQ(pool.standInFor(b), 0u);
+  EXPECT_EQ(pool.character(second), c);
+  EXPECT_FALSE(pool.take(c, 3, false).fresh) << "its own, still";
+
+  // A box's character comes first: it takes one a panel drew in this frame.
+  given = pool.take(d, 3, true);
+  EXPECT_EQ(given.standIn, first);
+  EXPECT_EQ(given.before, a);
+  EXPECT_EQ(pool.take(a, 3, true).standIn, second);
+  // What a box holds, in this frame and the next, is given to nothing, box or panel.
+  EXPECT_EQ(pool.take(b, 4, true).standIn, 0u);
+  EXPECT_EQ(pool.take(b, 4, false).standIn, 0u);
+
+  // Kept by a box being typed in: through the next frame, undrawn; then given back.
+  pool.keep(first, 4);  // d
+  EXPECT_EQ(pool.take(b, 5, false).standIn, second) << "a's, not d's";
+  EXPECT_EQ(pool.take(c, 5, true).standIn, second) << "b's: only a panel drew it";
+  EXPECT_EQ(pool.take(b, 5, false).standIn, 0u);
+  EXPECT_EQ(pool.take(b, 6, false).standIn, first);
+  EXPECT_EQ(pool.character(first), b);
+}
+
+// A stand-in given to another character is never drawn with the glyph of the one it stood for:
+// it is the mark until its new glyph is in the atlas, by the next frame.
+TEST_F(UiFontsTest, AStandInGivenBackIsNeverDrawnWithItsOldGlyph) {
+  fonts.reset();
+  fonts = std::make_unique<UiFonts>(*ImGui::GetIO().Fonts, 1);
+  const std::string grin = "\xf0\x9f\x98\x80", adlam = "\xf0\x9e\xa4\x80";  // 😀, 𞤀
+  frame({grin});
+  frame({grin});
+  const ImWchar standIn = fonts->standInFor(0x1F600);
+  ASSERT_TRUE(drew(standIn));
+  const ImFontGlyph grinGlyph = *ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(standIn);
+  const auto drewGrin = [&] {
+    const ImDrawData* d = ImGui::GetDrawData();
+    for (int l = 0; l < d->CmdListsCount; ++l)
+      for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer)
+        if (v.uv.x == grinGlyph.U0 && v.uv.y == grinGlyph.V0) return true;
+    return false;
+  };
+  ASSERT_TRUE(drewGrin());
+
+  frame({adlam});  // 😀 is no longer drawn: its stand-in goes to 𞤀
+  EXPECT_EQ(fonts->standInFor(0x1E900), standIn);
+  EXPECT_EQ(fonts->standInFor(0x1F600), 0);
+  EXPECT_EQ(fonts->heldCharacter(standIn), 0x1E900u);
+  EXPECT_FALSE(drewGrin());
+  EXPECT_TRUE(drew(UiFonts::kMissingMark));
+  frame({adlam});  // its own glyph now (where the atlas, built again, may have put it)
+  EXPECT_TRUE(drew(standIn));
+  const ImFontGlyph* adlamGlyph = ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(standIn);
+  ASSERT_NE(adlamGlyph, nullptr);
+  EXPECT_NE(adlamGlyph->AdvanceX, grinGlyph.AdvanceX);
+  EXPECT_FALSE(drew(UiFonts::kMissingMark));
+  EXPECT_TRUE(fonts->missing().empty());
+  EXPECT_EQ(fonts->standInGlyphs(), 1u) << "the atlas keeps one glyph a stand-in";
+
+  // Two such characters on screen with one stand-in: one is the mark, neither the other's glyph.
+  frame({grin + adlam});
+  frame({grin + adlam});
+  EXPECT_TRUE(drew(UiFonts::kMissingMark));
 }
 
 }  // namespace

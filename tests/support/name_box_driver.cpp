@@ -11,14 +11,14 @@
 
 namespace testsupport {
 
-NameBoxDriver::NameBoxDriver(std::string text, int most, bool glyphs)
+NameBoxDriver::NameBoxDriver(std::string text, int most, bool glyphs, int standIns)
     : text_(std::move(text)), most_(most), glyphs_(glyphs) {
   context_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(800, 600);
-  fonts_ = std::make_unique<platform::UiFonts>(*io.Fonts);
+  fonts_ = std::make_unique<platform::UiFonts>(*io.Fonts, standIns);
   recorder_.fonts = fonts_.get();
   platform::listenToDrawnText(io.Fonts, &recorder_);
   // The keys as the game window's interface backend maps them (SDL scan codes).
@@ -72,6 +72,18 @@ void NameBoxDriver::restart(std::string text, int most) {
   frame();
 }
 
+void NameBoxDriver::drawNewCharacters(int count, const std::set<char32_t>& avoid) {
+  panel.clear();
+  for (int k = 0; k < count; ++nextNew_) {
+    if (nextNew_ > 0x10FFFD) nextNew_ = 0xF0000;
+    if (avoid.count(nextNew_) || (nextNew_ & 0xFFFE) == 0xFFFE) continue;
+    const char32_t c = nextNew_;
+    panel += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    ++k;
+  }
+}
+
 std::string NameBoxDriver::drawn() const {
   std::string all;
   for (const std::string& t : recorder_.drawn) all += t + "\n";
@@ -85,6 +97,7 @@ void NameBoxDriver::Recorder::drawnText(const ImFont& font, const char* begin, c
 bool NameBoxDriver::Recorder::standIns(std::string_view text, std::string* out) { return fonts->standIns(text, out); }
 char32_t NameBoxDriver::Recorder::heldAs(char32_t c) { return fonts->heldAs(c); }
 char32_t NameBoxDriver::Recorder::heldCharacter(char32_t standIn) const { return fonts->heldCharacter(standIn); }
+void NameBoxDriver::Recorder::keepHeld(char32_t standIn) { fonts->keepHeld(standIn); }
 
 void NameBoxDriver::frame(const std::vector<std::string>& typed, int scancode, unsigned mods, bool focus, bool box) {
   ImGui::SetCurrentContext(context_);
@@ -105,6 +118,17 @@ void NameBoxDriver::frame(const std::vector<std::string>& typed, int scancode, u
     if (!platform::keepTypedPastTheLibrary(t)) io.AddInputCharactersUTF8(t.data());
   }
   ImGui::NewFrame();
+  const auto drawPanel = [this](const char* name) {
+    if (panel.empty()) return;
+    ImGui::SetNextWindowPos(ImVec2(0, 220));
+    ImGui::SetNextWindowSize(ImVec2(780, 300));
+    ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoInputs);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(panel.c_str(), panel.c_str() + panel.size());
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+  };
+  drawPanel("Scores");
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(780, 200));
   ImGui::Begin("Names");
@@ -117,6 +141,7 @@ void NameBoxDriver::frame(const std::vector<std::string>& typed, int scancode, u
     active_ = ImGui::GetActiveID() == ImGui::GetID("##name");
   }
   ImGui::End();
+  drawPanel("More scores");
   ImGui::Render();
 }
 

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/media/stand_in_pool.h"
 #include "platform/media/ui_text_capture.h"
 
 struct ImGuiContext;
@@ -26,8 +28,9 @@ class NameBoxDriver {
 
   // A box holding `text`, of at most `most` characters, given the keyboard. With `glyphs`, the
   // atlas takes the characters drawn between frames, as the game's does (a face looked up and the
-  // atlas built again for each new script: slow); without, it only makes the stand-ins.
-  NameBoxDriver(std::string text, int most, bool glyphs = true);
+  // atlas built again for each new script: slow); without, it only gives the stand-ins, of which
+  // there are `standIns`.
+  NameBoxDriver(std::string text, int most, bool glyphs = true, int standIns = platform::StandInPool::kSize);
   ~NameBoxDriver();
   NameBoxDriver(const NameBoxDriver&) = delete;
   NameBoxDriver& operator=(const NameBoxDriver&) = delete;
@@ -49,6 +52,12 @@ class NameBoxDriver {
   int most() const { return most_; }
   platform::UiFonts& fonts() { return *fonts_; }
   std::string clipboard;
+  // Text a panel draws in every frame, before the box and after it (as what a score server sent
+  // is drawn beside a box): its characters take stand-ins as the box's do.
+  std::string panel;
+  // Sets `panel` to `count` characters beyond U+FFFF that the panel has not drawn before (of the
+  // private-use planes, which no face draws) and that are not in `avoid`.
+  void drawNewCharacters(int count, const std::set<char32_t>& avoid);
 
  private:
   // The interface's atlas, and a record of the text drawn with it.
@@ -57,6 +66,7 @@ class NameBoxDriver {
     bool standIns(std::string_view text, std::string* out) override;
     char32_t heldAs(char32_t c) override;
     char32_t heldCharacter(char32_t standIn) const override;
+    void keepHeld(char32_t standIn) override;
     platform::UiFonts* fonts = nullptr;
     std::vector<std::string> drawn;
   };
@@ -71,6 +81,7 @@ class NameBoxDriver {
   int most_ = 0;
   bool glyphs_ = true;
   bool active_ = false;
+  char32_t nextNew_ = 0xF0000;
 };
 
 }  // namespace testsupport

@@ -4,7 +4,9 @@
 // Ctrl+A, cursor moves, Delete, Backspace, Ctrl+X, Ctrl+C, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z). After
 // every key the name is valid UTF-8, holds no more than the box's characters and no character
 // that was not put in (a byte that is not UTF-8 is put in as U+FFFD), and undo and redo give back
-// exactly the texts the box held before and after each edit, however it was made.
+// exactly the texts the box held before and after each edit, however it was made. The box has few
+// stand-ins, and a panel draws characters never put in beside it at every key, so that stand-ins
+// are given back all through a run: none is read back as another's character.
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
@@ -100,7 +102,10 @@ struct Steps {
 std::string randomRun(unsigned seed, int count, std::string start, int most) {
   std::mt19937 random(seed);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  Box box(start, most);
+  // A box being typed in holds at most its text, the text it opened with and a paste. The panel
+  // changes every few keys (the atlas is built again for every new character).
+  constexpr int kStandIns = 48, kPanelCharacters = 48, kKeysAPanel = 16;
+  Box box(start, most, true, kStandIns);
   Steps steps{{box.text()}, 0};
   std::deque<std::string> lastKeys;
   bool undoAfterPaste = false;
@@ -114,6 +119,7 @@ std::string randomRun(unsigned seed, int count, std::string start, int most) {
   };
   put(start);
   for (int i = 0; i < count; ++i) {
+    if (i % kKeysAPanel == 0) box.drawNewCharacters(kPanelCharacters, putIn);
     const std::string before = box.text();
     std::string key;
     std::string expected;
@@ -169,6 +175,7 @@ std::string randomRun(unsigned seed, int count, std::string start, int most) {
       box.press(SDL_SCANCODE_X, kCtrl);
     } else {
       key = "Ctrl+C";
+      box.clipboard = "\x01";
       box.press(SDL_SCANCODE_C, kCtrl);
     }
     lastKeys.push_back(key);
@@ -185,6 +192,8 @@ std::string randomRun(unsigned seed, int count, std::string start, int most) {
       fault = "the name holds " + std::to_string(names::nameCharacters(now)) + " characters";
     else if (walk && now != expected)
       fault = "it gave \"" + now + "\", not \"" + expected + "\"";
+    else if (key == "Ctrl+C" && now.find(box.clipboard) == std::string::npos)
+      fault = "a copy gave \"" + box.clipboard + "\", which it does not hold";
     for (size_t at = 0; fault.empty() && at < now.size();)
       if (const char32_t c = platform::nextCharacter(now, at); !putIn.count(c)) {
         char code[16];

@@ -2,16 +2,19 @@
 // would turn each of them into U+FFFD at the first edit, or drop it when typed or pasted. The box
 // holds them as the stand-ins its atlas draws them with, takes them typed and pasted past the
 // library, and gives the name back whole. A paste of any length is cut as typed text is.
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/media/ui_fonts.h"
 #include "platform/media/ui_text_capture.h"
 #include "tests/names/name_table.h"
+#include "tests/support/name_box_driver.h"
 #include "tests/support/drawn_glyph.h"
 #include "view/panels/name_box.h"
 
@@ -194,6 +197,54 @@ TEST(NameBoxBeyondThePlane, APrivateUseCharacterIsNeverDrawnAsAnother) {
   EXPECT_FALSE(ImGui::GetIO().WantTextInput);
   EXPECT_TRUE(ui.drew(0x1F600));
   EXPECT_EQ(box, kGrin + "\uE000");
+}
+
+// A score server's boards can hold more characters beyond U+FFFF than there are stand-ins: the
+// panels drawing them take the stand-ins nothing draws or holds any more, and a name in a box
+// keeps its characters whatever the panels have drawn: typed, pasted, undone and redone, let go of
+// and opened again, never read back or drawn as another character, never U+FFFD.
+TEST(NameBoxBeyondThePlane, PanelsDrawingMoreCharactersThanTheStandInsNeverCostABoxOne) {
+  using Box = testsupport::NameBoxDriver;
+  const std::string zoe = "Zo\u00eb" + kGrin, smile = "\U0001F642";
+  Box box(zoe, names::kMaxNameCharacters, true, 16);
+  const std::set<char32_t> ours = {0x1F600, 0x1F642};
+  const auto boards = [&](int count) {  // each drawn for a key, and more characters than the pool
+    for (int k = 0; k < count; ++k) {
+      box.drawNewCharacters(40, ours);
+      box.press(SDL_SCANCODE_END);
+    }
+  };
+  boards(4);
+  box.type("x");
+  EXPECT_EQ(box.text(), zoe + "x");
+  boards(3);
+  box.paste(smile);  // an emoji the run has not met
+  EXPECT_EQ(box.text(), zoe + "x" + smile);
+  boards(3);
+  box.press(SDL_SCANCODE_Z, Box::kCtrl);
+  EXPECT_EQ(box.text(), zoe + "x");
+  box.press(SDL_SCANCODE_Z, Box::kCtrl);
+  EXPECT_EQ(box.text(), zoe);
+  boards(3);
+  box.press(SDL_SCANCODE_Y, Box::kCtrl);
+  box.press(SDL_SCANCODE_Y, Box::kCtrl);
+  EXPECT_EQ(box.text(), zoe + "x" + smile);
+  box.press(SDL_SCANCODE_A, Box::kCtrl);
+  box.press(SDL_SCANCODE_C, Box::kCtrl);
+  EXPECT_EQ(box.clipboard, zoe + "x" + smile);
+  // Drawn with their own glyphs, in the box being typed in and in the box let go of.
+  boards(2);
+  EXPECT_TRUE(testsupport::drewGlyph(box.fonts().standInFor(0x1F600)));
+  EXPECT_TRUE(testsupport::drewGlyph(box.fonts().standInFor(0x1F642)));
+  box.press(SDL_SCANCODE_RETURN);
+  EXPECT_FALSE(box.active());
+  boards(3);
+  EXPECT_TRUE(testsupport::drewGlyph(box.fonts().standInFor(0x1F600)));
+  box.restart(box.text(), names::kMaxNameCharacters);
+  boards(2);
+  box.press(SDL_SCANCODE_BACKSPACE);
+  EXPECT_EQ(box.text(), zoe + "x");
+  EXPECT_EQ(box.fonts().heldCharacter(box.fonts().standInFor(0x1F600)), 0x1F600u);
 }
 
 }  // namespace

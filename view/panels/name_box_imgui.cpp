@@ -22,17 +22,19 @@ namespace {
 // Room for any name the rule takes as the box holds it, and for as much again typed or pasted
 // into it before the edit is cut back to the characters the box holds.
 constexpr size_t kNameBufferBytes = 2 * static_cast<size_t>(names::kMaxKeptNameBytes) + 1;
+// A paste is read only as far as a box could take it.
+static_assert(kNameBufferBytes <= platform::kPastedBytes);
 
 // What a box takes of a text typed or pasted into it, as the box holds it: the text's first
 // characters, whole, as many as the box holds (`most`) and as fit in `room` bytes, read as valid
 // UTF-8 (a byte that is not is U+FFFD, which the name rule refuses with its reason). Only a
 // beginning as long as the room is looked at, so that a paste of any length costs no more than a
-// name.
-std::string fittingText(std::string_view typed, int most, size_t room) {
+// name. `cut`: the text is itself the beginning of a longer one.
+std::string fittingText(std::string_view typed, int most, size_t room, bool cut) {
   bool all = false;
   const std::string head = platform::validUtf8Head(typed, room, &all);
   // A beginning cut from a longer text may end inside its last character: that one is not taken.
-  const int whole = names::nameCharacters(head) - (all ? 0 : 1);
+  const int whole = names::nameCharacters(head) - (all && !cut ? 0 : 1);
   // Held, a character takes no more bytes than typed (a stand-in takes 3).
   return platform::heldText(names::cutToCharacters(head, std::min(most, whole)));
 }
@@ -45,18 +47,35 @@ std::string keptText(const std::string& held, int most) {
   return kept.size() < typed.size() ? platform::heldText(kept) : held;  // a beginning of `held`
 }
 
-// A box's text as the library holds it, with its cursor and selection (bytes into the text).
+// A box's text as typed (its own characters, not the stand-ins the library holds for some: those
+// can stand for other characters by the time an undo shows the text again), with its cursor and
+// selection in code points, which a text and its held form have alike.
 struct BoxState {
-  std::string held;
+  std::string typed;
   int cursor = 0, selectionStart = 0, selectionEnd = 0;
 };
+
+// How many code points the first `bytes` bytes of a held text (valid UTF-8) hold, and the other way.
+int codePointsIn(std::string_view held, int bytes) {
+  int points = 0;
+  for (int k = 0; k < bytes && k < static_cast<int>(held.size()); ++k)
+    if ((static_cast<unsigned char>(held[static_cast<size_t>(k)]) & 0xC0) != 0x80) ++points;
+  return points;
+}
+int bytesOfCodePoints(std::string_view held, int points) {
+  size_t at = 0;
+  for (int k = 0; k < points && at < held.size(); ++k) platform::nextCharacter(held, at);
+  return static_cast<int>(at);
+}
 
 BoxState stateOf(const ImGuiInputTextCallbackData& data) {
   // With nothing selected the library leaves both ends of the selection where they last were,
   // which need not be in the text any more: they are kept at the cursor.
   const bool selection = data.HasSelection();
-  return {std::string(data.Buf, static_cast<size_t>(data.BufTextLen)), data.CursorPos,
-          selection ? data.SelectionStart : data.CursorPos, selection ? data.SelectionEnd : data.CursorPos};
+  const std::string_view held(data.Buf, static_cast<size_t>(data.BufTextLen));
+  const auto at = [&](int bytes) { return codePointsIn(held, bytes); };
+  return {platform::typedText(held), at(data.CursorPos), at(selection ? data.SelectionStart : data.CursorPos),
+          at(selection ? data.SelectionEnd : data.CursorPos)};
 }
 
 // The box being typed in. The library's own undo list records only the edits the library makes,
@@ -85,23 +104,24 @@ struct BoxCall {
   const std::string* held = nullptr;  // the text before this frame, as the library holds it
 };
 
-void show(ImGuiInputTextCallbackData& data, const BoxState& state) {
+// `state`, whose text the library holds as `held`.
+void show(ImGuiInputTextCallbackData& data, const std::string& held, const BoxState& state) {
   data.DeleteChars(0, data.BufTextLen);
-  data.InsertChars(0, state.held.data(), state.held.data() + state.held.size());
-  data.CursorPos = state.cursor;
-  data.SelectionStart = state.selectionStart;
-  data.SelectionEnd = state.selectionEnd;
+  data.InsertChars(0, held.data(), held.data() + held.size());
+  data.CursorPos = bytesOfCodePoints(held, state.cursor);
+  data.SelectionStart = bytesOfCodePoints(held, state.selectionStart);
+  data.SelectionEnd = bytesOfCodePoints(held, state.selectionEnd);
 }
 
 // `text` put in at the cursor, over the selection, as much of it as the box holds; the
 // characters after the cursor that no longer fit go (as they go when a letter is typed there).
 // The box is left as it was when nothing of the text would go in; then *why says why, for a paste.
-void putIn(ImGuiInputTextCallbackData& data, std::string_view text, int most, std::string* why) {
+void putIn(ImGuiInputTextCallbackData& data, std::string_view text, bool cut, int most, std::string* why) {
   const bool selection = data.HasSelection();
   const int from = selection ? std::min(data.SelectionStart, data.SelectionEnd) : data.CursorPos;
   const int to = selection ? std::max(data.SelectionStart, data.SelectionEnd) : data.CursorPos;
   const size_t room = static_cast<size_t>(data.BufSize - 1 - (data.BufTextLen - (to - from)));
-  const std::string piece = fittingText(text, most, room);
+  const std::string piece = fittingText(text, most, room, cut);
   const std::string held(data.Buf, static_cast<size_t>(data.BufTextLen));
   const std::string after = held.substr(0, static_cast<size_t>(from)) + piece + held.substr(static_cast<size_t>(to));
   if (piece.empty() || keptText(after, most) == held) {
@@ -139,9 +159,9 @@ int editBox(ImGuiInputTextCallbackData* data) {
   if (box.context != &g || box.id != call.id || g.ActiveIdIsJustActivated) {
     // A box just given the keyboard: its edits start from the text it had.
     BoxState start = stateOf(*data);
-    if (start.held != *call.held) {
-      const int end = static_cast<int>(call.held->size());
-      start = {*call.held, end, end, end};
+    if (const std::string given = platform::typedText(*call.held); start.typed != given) {
+      const int end = codePointsIn(*call.held, static_cast<int>(call.held->size()));
+      start = {given, end, end, end};
     }
     box = EditedBox{&g, call.id, {std::move(start)}, 0, {}};
   }
@@ -150,18 +170,19 @@ int editBox(ImGuiInputTextCallbackData* data) {
   // this way (it would refuse the whole of a paste longer than its buffer).
   bool changed = data->EventFlag == ImGuiInputTextFlags_CallbackEdit;
   if (const std::string typed = platform::takeTypedForBox(); !typed.empty()) {
-    putIn(*data, typed, call.most, nullptr);
+    putIn(*data, typed, false, call.most, nullptr);
     changed = true;
   }
   std::string why;
-  if (const std::string pasted = platform::takePastedForBox(); !pasted.empty()) {
-    putIn(*data, pasted, call.most, &why);
+  bool cut = false;
+  if (const std::string pasted = platform::takePastedForBox(&cut); !pasted.empty()) {
+    putIn(*data, pasted, cut, call.most, &why);
     changed = true;
   }
   if (changed) keepCharacters(*data, call.most);
 
   BoxState now = stateOf(*data);
-  if (now.held != box.states[box.at].held) {
+  if (now.typed != box.states[box.at].typed) {
     box.states.resize(box.at + 1);
     box.states.push_back(std::move(now));
     if (box.states.size() > static_cast<size_t>(kNameBoxUndoSteps) + 1) box.states.pop_front();
@@ -183,9 +204,11 @@ int editBox(ImGuiInputTextCallbackData* data) {
   const size_t to = undo && box.at > 0 ? box.at - 1 : redo && box.at + 1 < box.states.size() ? box.at + 1 : box.at;
   // Every state the box held fitted its buffer; one that would not (a buffer made smaller
   // meanwhile) is not shown.
-  if (to != box.at && box.states[to].held.size() < static_cast<size_t>(data->BufSize)) {
+  if (to == box.at) return 0;
+  if (const std::string held = platform::heldText(box.states[to].typed);
+      held.size() < static_cast<size_t>(data->BufSize)) {
     box.at = to;
-    show(*data, box.states[to]);
+    show(*data, held, box.states[to]);
     box.note.clear();
   }
   return 0;
@@ -210,6 +233,9 @@ bool nameInput(const char* id, std::string& text, int maxCharacters, const char*
     edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, editBox, &call)
                   : ImGui::InputText(id, buffer.data(), buffer.size(), flags, editBox, &call);
   }
+  // Being typed in, the box and the library keep what they hold of its text until it is drawn
+  // again.
+  if (ImGui::GetActiveID() == call.id) platform::keepHeldWhileEdited(buffer.data());
   // A paste the box took nothing of is told under it, as a name it will not take is.
   if (const EditedBox& box = editedBox();
       box.context == ImGui::GetCurrentContext() && box.id == call.id && !box.note.empty())
