@@ -349,6 +349,16 @@ TEST(NameBoxEditing, BytesThatAreNotUtf8AndPrivateUseCharactersAreTakenAsTheyRea
   control.press(SDL_SCANCODE_END);
   control.type("x");
   EXPECT_EQ(control.text(), "Erox");
+  // C1 control characters as well, pasted (drawn, U+0085 would look like an ellipsis) or typed.
+  control.paste("a\u0085f\u009F");
+  control.type("\u0080");
+  control.type("\u0085g");
+  EXPECT_EQ(control.text(), "Eroxafg");
+  // A name given longer than the box holds is shown as what an edit keeps of it.
+  Box longer("Abcdefghijklmnopqrstuvwxyz", view::kTournamentNameCharacters);
+  longer.clipboard.clear();
+  longer.press(SDL_SCANCODE_C, kCtrl);
+  EXPECT_EQ(longer.clipboard, "Abcdefghijklmno");
 
   // U+E000 is the first stand-in the box makes (here for 😀): pasted or typed after it, it is
   // still U+E000, and so are the others of its block.

@@ -219,8 +219,10 @@ int editBox(ImGuiInputTextCallbackData* data) {
 bool nameInput(const char* id, std::string& text, int maxCharacters, const char* hint) {
   // Whatever the text came from (the profile, a file, a server), the box holds it as it takes
   // typed text: valid UTF-8 (the library reads bytes that are not otherwise than the box does, and
-  // would lose its place in them), without control characters (a zero byte would end it there).
-  const std::string held = platform::heldText(platform::printableUtf8(text));
+  // would lose its place in them), without control characters (a zero byte would end it there),
+  // and no more characters than it holds (what it shows is what an edit keeps).
+  const std::string held =
+      platform::heldText(names::cutToCharacters(platform::printableUtf8(text), maxCharacters));
   std::vector<char> buffer(std::max(kNameBufferBytes, held.size() + 1), '\0');
   held.copy(buffer.data(), buffer.size() - 1);
   BoxCall call{ImGui::GetID(id), maxCharacters, &held};
