@@ -131,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int count = 1 + in.byte();
         const std::string piece = in.bytes();
         std::string clip;
+        clip.reserve(piece.size() * 64 * static_cast<size_t>(count));
         for (int i = 0; i < 64 * count; ++i) clip += piece;
         // The characters of the paste: those of its first pieces, read from any byte of the first
         // (a character takes at most four bytes, and may begin in one piece and end in another).
@@ -140,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           size_t at = from;
           putIn.insert(platform::nextCharacter(pieces, at));
         }
-        box->paste(clip);
+        box->paste(std::move(clip));
         break;
       }
       case 3: {

@@ -59,8 +59,8 @@ void NameBoxDriver::press(int scancode, unsigned mods) {
 
 void NameBoxDriver::type(const std::string& typed) { frame({typed}); }
 
-void NameBoxDriver::paste(const std::string& text) {
-  clipboard = text;
+void NameBoxDriver::paste(std::string text) {
+  clipboard = std::move(text);
   press(SDL_SCANCODE_V, kCtrl);
 }
 

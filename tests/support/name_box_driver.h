@@ -40,7 +40,7 @@ class NameBoxDriver {
   // A key's text typed (one text event, as the window's event pump gets it from the keyboard).
   void type(const std::string& typed);
   // Ctrl+V with `text` on the clipboard.
-  void paste(const std::string& text);
+  void paste(std::string text);
   // The box let go of (a frame without it), given `text` and `most` characters, and the keyboard
   // sent to it again.
   void restart(std::string text, int most);
