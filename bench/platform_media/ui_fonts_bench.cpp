@@ -7,26 +7,18 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/resident.h"
 #include "platform/font_faces.h"
 #include "platform/media/ui_fonts.h"
 
 namespace {
 
-double residentMB() {
-  long pages = 0, resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  std::fclose(f);
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using benchsupport::residentMB;
 
 std::string utf8(char32_t c) {
   char bytes[5] = {};

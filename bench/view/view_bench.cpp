@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "bench/support/bench_view_services.h"
+#include "bench/support/resident.h"
 #include "course/catalogue/catalogue.h"
 #include "course/level.h"
 #include "platform/media/alerts.h"
@@ -23,14 +24,7 @@
 
 namespace {
 
-double residentMB() {
-  long pages = 0, resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  std::fclose(f);
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using benchsupport::residentMB;
 
 // The hole with the most terrain: the largest course file, counting course 27's two-byte values
 // as one.
