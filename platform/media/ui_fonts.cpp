@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "platform/log.h"
 #include "platform/utf8.h"
@@ -83,8 +82,14 @@ UiFonts::~UiFonts() {
 const std::vector<char>& UiFonts::fileData(const std::string& path) {
   auto it = files_.find(path);
   if (it != files_.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read whole at once (a face for a large script is megabytes).
+  std::vector<char> data;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1; size > 0) {
+    data.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(data.data(), size)) data.clear();
+  }
   return files_.emplace(path, std::move(data)).first->second;
 }
 
