@@ -5,9 +5,8 @@
 // U+FFFD) and reads back as the box holds it; a paste over the whole name gives exactly what the
 // box takes of it, and an undo right after an edit gives the name before it back, a redo the
 // name after it. The box has a small number of stand-ins, and a panel draws characters never
-// put in beside it at every step, so stand-ins are given back within each input: what the box
-// holds still reads back as it was put in (a copy of it gives it back exactly, or a part of it
-// when a part is selected).
+// put in beside it at every step, so stand-ins are given back within each input: what the
+// library holds of the name still reads back as the name.
 //
 // The input: a first byte (bit 0: the tournament's box of 15 characters, else 20), the name the
 // box opens with (a length byte, then its bytes), then steps, each an operation byte and what it
@@ -183,12 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       box->restart(after, most);
       continue;
     }
-    // What the library holds of the name, copied (all of it, or the part selected).
-    box->clipboard = "\x01";
-    box->press(SDL_SCANCODE_C, Box::kCtrl);
-    if (const std::string whole = held(after);
-        box->clipboard != "\x01" && whole.find(box->clipboard) == std::string::npos)
-      fail("a copy of the name gave what it does not hold", box->clipboard, &whole);
+    // The library's own copy of the name reads back as the name, whatever stand-ins were given
+    // back meanwhile.
+    if (const std::string library = box->libraryText(); library != held(after))
+      fail("the library's copy of the name reads back otherwise", library, &after);
     if ((op & 0x80) && !walked && after != before) {
       box->press(SDL_SCANCODE_Z, Box::kCtrl);
       const std::string heldBefore = held(before);

@@ -84,6 +84,17 @@ void NameBoxDriver::drawNewCharacters(int count, const std::set<char32_t>& avoid
   }
 }
 
+std::string NameBoxDriver::libraryText() const {
+  ImGui::SetCurrentContext(context_);
+  const ImGuiContext& g = *context_;
+  if (!active_ || g.InputTextState.ID != g.ActiveId) return std::string();
+  const ImGuiInputTextState& state = g.InputTextState;
+  std::string held(static_cast<size_t>(state.CurLenW) * 3 + 1, '\0');
+  held.resize(static_cast<size_t>(ImTextStrToUtf8(held.data(), static_cast<int>(held.size()), state.TextW.Data,
+                                                  state.TextW.Data + state.CurLenW)));
+  return platform::typedText(held);
+}
+
 std::string NameBoxDriver::drawn() const {
   std::string all;
   for (const std::string& t : recorder_.drawn) all += t + "\n";

@@ -46,6 +46,9 @@ class NameBoxDriver {
   void restart(std::string text, int most);
 
   const std::string& text() const { return text_; }
+  // The text the interface library holds for the box being typed in (its own copy, which the box
+  // writes back to text() at each edit), read back as the box reads it; "" when no box is.
+  std::string libraryText() const;
   // The text the last frame drew, every string of it in a line of its own.
   std::string drawn() const;
   bool active() const { return active_; }

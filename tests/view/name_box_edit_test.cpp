@@ -194,6 +194,8 @@ std::string randomRun(unsigned seed, int count, std::string start, int most) {
       fault = "it gave \"" + now + "\", not \"" + expected + "\"";
     else if (key == "Ctrl+C" && now.find(box.clipboard) == std::string::npos)
       fault = "a copy gave \"" + box.clipboard + "\", which it does not hold";
+    else if (const std::string library = box.libraryText(); library != now)
+      fault = "the library's copy reads back as \"" + library + "\"";
     for (size_t at = 0; fault.empty() && at < now.size();)
       if (const char32_t c = platform::nextCharacter(now, at); !putIn.count(c)) {
         char code[16];

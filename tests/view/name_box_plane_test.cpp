@@ -245,6 +245,16 @@ TEST(NameBoxBeyondThePlane, PanelsDrawingMoreCharactersThanTheStandInsNeverCostA
   box.press(SDL_SCANCODE_BACKSPACE);
   EXPECT_EQ(box.text(), zoe + "x");
   EXPECT_EQ(box.fonts().heldCharacter(box.fonts().standInFor(0x1F600)), 0x1F600u);
+
+  // Esc gives back the text the box opened with, from the library's copy of it: its characters
+  // keep their stand-ins while the box is typed in, though the text no longer holds them.
+  box.restart(zoe + smile, names::kMaxNameCharacters);
+  box.press(SDL_SCANCODE_BACKSPACE);
+  box.press(SDL_SCANCODE_BACKSPACE);
+  EXPECT_EQ(box.text(), "Zo\u00eb");
+  boards(4);
+  box.press(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(box.text(), zoe + smile);
 }
 
 }  // namespace
