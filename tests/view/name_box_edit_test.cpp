@@ -102,9 +102,10 @@ struct Steps {
 std::string randomRun(unsigned seed, int count, std::string start, int most) {
   std::mt19937 random(seed);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  // A box being typed in holds at most its text, the text it opened with and a paste. The panel
-  // changes every few keys (the atlas is built again for every new character).
-  constexpr int kStandIns = 48, kPanelCharacters = 48, kKeysAPanel = 16;
+  // The panel changes every few keys (the atlas is built again for every new character), each
+  // time taking the stand-ins of what is no longer shown: the box's characters typed over, cut or
+  // undone, which an undo, a redo or a paste then brings back.
+  constexpr int kStandIns = 48, kPanelCharacters = 24, kKeysAPanel = 16;
   Box box(start, most, true, kStandIns);
   Steps steps{{box.text()}, 0};
   std::deque<std::string> lastKeys;
