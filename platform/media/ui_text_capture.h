@@ -14,6 +14,7 @@
 // is measured as it is drawn); a character drawn as nothing there is left out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -97,8 +98,8 @@ std::string takeTypedForBox();
 // other control characters are left out, as the library leaves them out of a one-line box. Only
 // the beginning a box could take is read (kPastedBytes of text kept, from at most
 // kPasteBytesRead of the clipboard), so a paste of any length costs no more than a name; a
-// beginning cut from more is marked so (pastedWasCut), and the box does not take its last
-// character, which may go on past the cut.
+// beginning cut from more is told so (takePastedForBox's *cut), and the box does not take its
+// last character, which may go on past the cut.
 // Returns what the library is handed in its place: nothing.
 inline constexpr std::size_t kPastedBytes = 8 * 1024;
 inline constexpr std::size_t kPasteBytesRead = 64 * 1024;
