@@ -20,13 +20,6 @@ namespace {
 
 using benchsupport::residentMB;
 
-std::string utf8(char32_t c) {
-  char bytes[5] = {};
-  if (c < 0x10000) return ImTextCharToUtf8(bytes, static_cast<unsigned>(c));
-  return {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-          static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-}
-
 // Characters beyond U+FFFF that a system face draws (emoji, historic scripts, symbols), in order;
 // then, for more, CJK Extension B and on, which no face the project installs has.
 const std::vector<char32_t>& drawable() {
@@ -57,7 +50,8 @@ std::vector<std::string> board(std::size_t from, std::size_t count, char32_t (*n
   std::vector<std::string> rows;
   for (std::size_t k = 0; k < count; ++k) {
     if (k % 20 == 0) rows.emplace_back();
-    rows.back() += utf8(nth(from + k));
+    char bytes[5] = {};
+    rows.back() += ImTextCharToUtf8(bytes, static_cast<unsigned>(nth(from + k)));
   }
   return rows;
 }

@@ -16,7 +16,6 @@
 // characters than the pool holds.
 #pragma once
 
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -47,8 +46,6 @@ class StandInPool {
   char32_t standInFor(char32_t c) const;
   char32_t character(char32_t standIn) const;
   int size() const { return static_cast<int>(slots_.size()); }
-  // How many were ever given (at most size()).
-  int given() const { return given_; }
 
  private:
   struct Slot {

@@ -64,15 +64,6 @@ Pasted& pastedForBox() {
   return pasted;
 }
 
-// Whether the text holds a C1 control character (C2 80 to C2 9F), which the library would keep.
-bool holdsC1(std::string_view text) {
-  for (std::size_t k = 0; k + 1 < text.size(); ++k)
-    if (static_cast<unsigned char>(text[k]) == 0xC2 && static_cast<unsigned char>(text[k + 1]) < 0xA0 &&
-        static_cast<unsigned char>(text[k + 1]) >= 0x80)
-      return true;
-  return false;
-}
-
 }  // namespace
 
 bool holdsStandIns(std::string_view text) { return holdsStandIns(text.data(), text.data() + text.size()); }
@@ -81,8 +72,9 @@ DrawingHeldText::DrawingHeldText(const char* begin, const char* end) { heldRange
 DrawingHeldText::~DrawingHeldText() { heldRange() = {}; }
 
 bool keepTypedPastTheLibrary(std::string_view text) {
-  if (!holdsStandIns(text) && !holdsC1(text) && validUtf8(text) == text) return false;
-  typedForBox() += printableUtf8(text);
+  std::string printable = printableUtf8(text);
+  if (!holdsStandIns(text) && printable == text) return false;
+  typedForBox() += printable;
   return true;
 }
 
@@ -146,20 +138,16 @@ std::string heldText(std::string_view text) {
   });
 }
 
-void keepHeldWhileEdited(std::string_view held) {
+void keepHeldWhileEdited() {
   DrawnTextListener* listener = interfaceListener();
   if (!listener) return;
-  const auto keep = [listener](char32_t c) {
-    if (c >= 0xE000 && c <= 0xF8FF) listener->keepHeld(c);
-  };
-  for (std::size_t at = 0; at < held.size();) keep(nextCharacter(held, at));
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return;
-  const ImGuiInputTextState& state = g.InputTextState;
-  for (int k = 0; k < state.CurLenW && k < state.TextW.Size; ++k) keep(state.TextW[k]);
-  const std::string_view initial(state.InitialTextA.Data, static_cast<std::size_t>(state.InitialTextA.Size));
-  const std::string_view initialText = initial.substr(0, std::min(initial.size(), initial.find('\0')));
-  for (std::size_t at = 0; at < initialText.size();) keep(nextCharacter(initialText, at));
+  const ImVector<char>& initial = g.InputTextState.InitialTextA;
+  const std::string_view text(initial.Data, static_cast<std::size_t>(initial.Size));
+  const std::string_view held = text.substr(0, std::min(text.size(), text.find('\0')));
+  for (std::size_t at = 0; at < held.size();)
+    if (const char32_t c = nextCharacter(held, at); c >= 0xE000 && c <= 0xF8FF) listener->keepHeld(c);
 }
 
 std::string typedText(std::string_view held) {

@@ -63,10 +63,11 @@ std::string typedText(std::string_view held);
 constexpr bool heldAsStandIn(char32_t c) { return c >= 0x10000 || (c >= 0xE000 && c <= 0xF8FF); }
 // Whether the text holds a character a box holds as a stand-in.
 bool holdsStandIns(std::string_view text);
-// For the box being typed in, in every frame it is drawn: its text as held (`held`), and the
-// library's own copies of it (the text it edits, the text Esc gives back), keep their stand-ins
-// through the next frame, so that none stands for another character when the box reads it back.
-void keepHeldWhileEdited(std::string_view held);
+// For the box being typed in, in every frame it is drawn: the library's copy of the text Esc
+// gives back keeps its stand-ins through the next frame, so that none stands for another
+// character when the box reads it back. (The box holds the stand-ins of the text it shows and
+// edits itself, through heldText.)
+void keepHeldWhileEdited();
 
 // While a text box draws the text it holds (view::nameInput), with the stand-ins in it already:
 // that text is drawn as it is held, the other texts as they are.
@@ -85,8 +86,8 @@ class DrawingHeldText {
 // keepTypedPastTheLibrary keeps such text (true: the library is handed nothing of it), and the
 // box being typed in puts it in at its cursor (view::nameInput); what no box took in a frame is
 // dropped at the next pump. It is kept as a box takes text (printableUtf8: valid UTF-8, each byte
-// that is not made U+FFFD, which the name rule refuses, and then without control characters, as
-// the library leaves them out; the library would keep the C1 ones, so those go past it too).
+// that is not made U+FFFD, which the name rule refuses, and then without control characters):
+// text that holds control characters goes past the library too, which would keep the C1 ones.
 bool keepTypedPastTheLibrary(std::string_view text);
 std::string takeTypedForBox();
 

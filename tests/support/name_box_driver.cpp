@@ -77,9 +77,8 @@ void NameBoxDriver::drawNewCharacters(int count, const std::set<char32_t>& avoid
   for (int k = 0; k < count; ++nextNew_) {
     if (nextNew_ > 0x10FFFD) nextNew_ = 0xF0000;
     if (avoid.count(nextNew_) || (nextNew_ & 0xFFFE) == 0xFFFE) continue;
-    const char32_t c = nextNew_;
-    panel += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    char bytes[5] = {};
+    panel += ImTextCharToUtf8(bytes, static_cast<unsigned>(nextNew_));
     ++k;
   }
 }

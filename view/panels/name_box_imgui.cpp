@@ -235,9 +235,8 @@ bool nameInput(const char* id, std::string& text, int maxCharacters, const char*
     edited = hint ? ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size(), flags, editBox, &call)
                   : ImGui::InputText(id, buffer.data(), buffer.size(), flags, editBox, &call);
   }
-  // Being typed in, the box and the library keep what they hold of its text until it is drawn
-  // again.
-  if (ImGui::GetActiveID() == call.id) platform::keepHeldWhileEdited(buffer.data());
+  // Being typed in, the box keeps the text Esc gives back until it is drawn again.
+  if (ImGui::GetActiveID() == call.id) platform::keepHeldWhileEdited();
   // A paste the box took nothing of is told under it, as a name it will not take is.
   if (const EditedBox& box = editedBox();
       box.context == ImGui::GetCurrentContext() && box.id == call.id && !box.note.empty())
